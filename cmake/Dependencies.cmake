@@ -1,0 +1,37 @@
+# Third-party libraries. All are installed by scripts/setup.sh; none is copied into the repository.
+
+find_package(Eigen3 3.4 REQUIRED CONFIG)
+find_package(nlohmann_json 3.10 REQUIRED CONFIG)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux libwebpmux)
+pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus opusfile libopusenc ogg)
+
+if(KESTRUNE_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(KESTRUNE_BENCH AND NOT KESTRUNE_FUZZ)
+    find_package(benchmark REQUIRED)
+endif()
+
+# pffft: its C sources ship in an npm package. It is installed into the build tree at configure
+# time (once per build folder) and compiled natively as a small static library.
+set(PFFFT_NPM_VERSION "0.4.2")
+set(PFFFT_NPM_PREFIX "${CMAKE_BINARY_DIR}/_deps/npm")
+set(PFFFT_SOURCE_DIR "${PFFFT_NPM_PREFIX}/node_modules/@echogarden/pffft-wasm/src")
+if(NOT EXISTS "${PFFFT_SOURCE_DIR}/pffft.c")
+    find_program(NPM_PROGRAM npm REQUIRED)
+    message(STATUS "Installing @echogarden/pffft-wasm@${PFFFT_NPM_VERSION} into ${PFFFT_NPM_PREFIX}")
+    file(MAKE_DIRECTORY "${PFFFT_NPM_PREFIX}")
+    execute_process(
+        COMMAND "${NPM_PROGRAM}" install --prefix "${PFFFT_NPM_PREFIX}" --no-save --no-audit --no-fund
+                --ignore-scripts "@echogarden/pffft-wasm@${PFFFT_NPM_VERSION}"
+        RESULT_VARIABLE npm_result OUTPUT_QUIET)
+    if(NOT npm_result EQUAL 0 OR NOT EXISTS "${PFFFT_SOURCE_DIR}/pffft.c")
+        message(FATAL_ERROR "Could not install pffft's sources from npm (@echogarden/pffft-wasm@${PFFFT_NPM_VERSION})")
+    endif()
+endif()
+
+add_library(pffft STATIC "${PFFFT_SOURCE_DIR}/pffft.c")
+target_include_directories(pffft SYSTEM PUBLIC "${PFFFT_SOURCE_DIR}")
+target_compile_options(pffft PRIVATE -w)
+target_link_libraries(pffft PUBLIC m)

@@ -1,0 +1,229 @@
+#include "SettingsStore.h"
+
+#include "Product.h"
+#include "platform/Folders.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace wendmark::appkit
+{
+namespace
+{
+constexpr const char* makerFolder = "Vashtrel";
+constexpr int writeBufferBytes = 16384;
+
+// Serialises all settings access in the process, for every product. Taken only by polling.
+std::recursive_mutex& settingsProcessLock()
+{
+    static auto* lock = new std::recursive_mutex(); // lives until the process ends
+    return *lock;
+}
+
+juce::File userApplicationSupport()
+{
+    return juce::File (juce::String (wendmark::platform::userApplicationSupport().string()));
+}
+
+juce::String toHex64 (juce::uint64 value)
+{
+    if (value == 0)
+        return "0";
+
+    juce::String text;
+    while (value != 0)
+    {
+        text = juce::String::charToString ("0123456789abcdef"[value & 15u]) + text;
+        value >>= 4;
+    }
+    return text;
+}
+} // namespace
+
+juce::String settingsLockName (const juce::File& settingsFile)
+{
+    const auto path = settingsFile.getFullPathName().toLowerCase();
+    juce::uint64 hash = 0;
+
+    for (auto p = path.getCharPointer(); ! p.isEmpty();)
+        hash = hash * 101u + static_cast<juce::uint64> (p.getAndAdvance());
+
+    return "wendmark.settings." + toHex64 (hash);
+}
+
+SettingsStore::SettingsStore (juce::String makerName, juce::String productName, juce::File baseFolder)
+    : maker (std::move (makerName)),
+      product (std::move (productName)),
+      folder (std::move (baseFolder)),
+      lockName (settingsLockName (settingsFile())),
+      interProcessLock (lockName.toStdString())
+{
+}
+
+SettingsStore& SettingsStore::forProduct (const kestruneamp::Product& productRecord)
+{
+    static auto* registryMutex = new std::mutex();
+    static auto* registry = new std::map<juce::String, std::unique_ptr<SettingsStore>>();
+
+    const std::lock_guard<std::mutex> guard (*registryMutex);
+    const juce::String name (juce::CharPointer_UTF8 (productRecord.name != nullptr ? productRecord.name : ""));
+
+    auto& slot = (*registry)[name];
+    if (slot == nullptr)
+        slot.reset (new SettingsStore (makerFolder, name, userApplicationSupport()));
+
+    return *slot;
+}
+
+juce::File SettingsStore::settingsFile() const
+{
+    const auto base = folder == juce::File() ? userApplicationSupport() : folder;
+    return base.getChildFile (maker).getChildFile (product).getChildFile ("settings.json");
+}
+
+SettingsStore::LockToken SettingsStore::lock (wendmark::platform::InterProcessLock& ipLock)
+{
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds (lockBudgetMs);
+    LockToken token;
+    token.interProcessLock = &ipLock;
+
+    while (! settingsProcessLock().try_lock())
+    {
+        if (clock::now() >= deadline)
+            return token;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - clock::now()).count();
+
+    if (! ipLock.enter (static_cast<int> (std::max<long long> (1, left))))
+    {
+        settingsProcessLock().unlock();
+        return token;
+    }
+
+    token.holdsProcessLock = true;
+    token.holdsInterProcessLock = true;
+    token.locked = true;
+    return token;
+}
+
+void SettingsStore::unlock (const LockToken& token)
+{
+    if (token.holdsInterProcessLock && token.interProcessLock != nullptr)
+        token.interProcessLock->exit();
+
+    if (token.holdsProcessLock)
+        settingsProcessLock().unlock();
+}
+
+juce::var SettingsStore::readObject (FileState& state) const
+{
+    const auto file = settingsFile();
+
+    if (! file.existsAsFile())
+    {
+        state = FileState::missing;
+        return new juce::DynamicObject();
+    }
+
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+    {
+        state = FileState::unreadable;
+        return new juce::DynamicObject();
+    }
+
+    const auto text = in.readEntireStreamAsString();
+    auto parsed = juce::JSON::parse (text);
+
+    if (parsed.isObject() && parsed.getDynamicObject() != nullptr)
+    {
+        state = FileState::object;
+        return parsed;
+    }
+
+    // An empty file holds nothing worth keeping; anything else that is not an object is.
+    state = text.trim().isEmpty() ? FileState::missing : FileState::malformed;
+    return new juce::DynamicObject();
+}
+
+juce::var SettingsStore::readAll() const
+{
+    FileState state;
+    return readObject (state);
+}
+
+juce::var SettingsStore::get (const juce::Identifier& key, const juce::var& defaultValue) const
+{
+    const auto token = lock (interProcessLock);
+    const auto object = readAll();
+    unlock (token);
+
+    const auto* dynamicObject = object.getDynamicObject();
+    if (dynamicObject == nullptr || ! dynamicObject->hasProperty (key))
+        return defaultValue;
+
+    return dynamicObject->getProperty (key);
+}
+
+void SettingsStore::set (const juce::Identifier& key, const juce::var& value) const
+{
+    update ([&] (juce::DynamicObject& object) { object.setProperty (key, value); });
+}
+
+void SettingsStore::update (const std::function<void (juce::DynamicObject&)>& change) const
+{
+    const auto token = lock (interProcessLock);
+    if (! token.locked)
+    {
+        unlock (token);
+        return;
+    }
+
+    const auto file = settingsFile();
+    FileState state;
+    auto object = readObject (state);
+
+    const bool keptWhatWasThere = [&]
+    {
+        if (state == FileState::unreadable)
+            return false;
+
+        if (state == FileState::malformed)
+            return file.copyFileTo (file.getSiblingFile (file.getFileName() + ".bak"));
+
+        return true;
+    }();
+
+    if (keptWhatWasThere)
+    {
+        change (*object.getDynamicObject());
+
+        if (file.getParentDirectory().createDirectory().wasOk())
+        {
+            juce::TemporaryFile temporary (file);
+            bool written = false;
+            {
+                juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
+
+                if (out.openedOk())
+                {
+                    out.writeText (juce::JSON::toString (object, false, 15).removeCharacters ("\r"), false, false, nullptr);
+                    out.flush();
+                    written = out.getStatus().wasOk();
+                }
+            }
+
+            if (written)
+                temporary.overwriteTargetFileWithTemporary();
+        } // the temporary file, if still there, goes with its object
+    }
+
+    unlock (token);
+}
+} // namespace wendmark::appkit

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit and integration
+# tests, a smoke run of each benchmark, and a short run of each fuzz target under ASan/UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+build=${KESTRUNE_BUILD_DIR:-build}
+
+cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build/release" --parallel "$jobs"
+ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
+
+# The fuzz targets are built with clang and libFuzzer in a folder of their own.
+cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
+cmake --build "$build/fuzz" --target fuzzers --parallel "$jobs"
+ctest --test-dir "$build/fuzz" -L fuzz --output-on-failure --parallel "$jobs" --no-tests=ignore
