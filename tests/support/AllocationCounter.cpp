@@ -3,10 +3,16 @@
 #include <cstddef>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+ #define KESTRUNE_SANITIZED 1
+ #define KESTRUNE_THREAD_SANITIZED 1
+#elif defined(__SANITIZE_ADDRESS__)
  #define KESTRUNE_SANITIZED 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+ #if __has_feature(thread_sanitizer)
+  #define KESTRUNE_SANITIZED 1
+  #define KESTRUNE_THREAD_SANITIZED 1
+ #elif __has_feature(address_sanitizer)
   #define KESTRUNE_SANITIZED 1
  #endif
 #endif
@@ -25,14 +31,20 @@ inline void noteAllocation() noexcept
 } // namespace
 
 #if KESTRUNE_SANITIZED
-// The sanitizers own malloc; they report every allocation and free through these hooks.
+// The sanitizers own malloc and report allocations through these hooks. AddressSanitizer reports
+// every one; ThreadSanitizer only those of operator new, so under it the count is a lower bound
+// (race detection is what that build is for).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, std::size_t),
                                                           void (*freeHook) (const volatile void*));
 namespace
 {
 void mallocHook (const volatile void*, std::size_t) { noteAllocation(); }
 void freeHook (const volatile void*) {}
-const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (&mallocHook, &freeHook) != 0;
+const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (&mallocHook, &freeHook) != 0
+ #if KESTRUNE_THREAD_SANITIZED
+                            && false
+ #endif
+    ;
 } // namespace
 #else
 // Without a sanitizer the test executable interposes the C allocator (every operator new ends

@@ -28,7 +28,7 @@ private:
     std::int64_t startCount;
 };
 
-// True when allocations are actually observed in this build (always, unless a sanitizer without
-// allocation hooks is in use); tests of the counter itself check it.
+// True when every allocation is observed in this build; false under ThreadSanitizer, where only
+// some are (counts are then a lower bound).
 bool allocationCountingWorks() noexcept;
 } // namespace kestrune::testing
