@@ -1,5 +1,7 @@
 #include "tables/Choices.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -92,4 +94,16 @@ TEST (Choices, theBassSwitchHelpLinesAreSpelledExactly)
         EXPECT_TRUE (line->contains (":   ") && ! line->contains (":    ")) << *line;
         EXPECT_TRUE (line->contains ("   (") && ! line->contains ("    (")) << *line;
     }
+}
+
+TEST (Choices, theAudioThreadBoundsItsChoicesWithoutAllocating)
+{
+    int sum = 0;
+    {
+        kestrune::testing::ScopedAllocationCounter counter;
+        for (const auto* list : { &choices::stereoModes, &choices::slopes, &choices::delayDivisions, &choices::reverbTypes })
+            sum += list->size() + choices::clampedIndex (99.0, *list);
+        EXPECT_EQ (counter.count(), 0);
+    }
+    EXPECT_EQ (sum, 3 + 5 + 13 + 6 + 2 + 4 + 12 + 5);
 }
