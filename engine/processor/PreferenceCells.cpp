@@ -5,8 +5,9 @@
 #include "analysis/Tunings.h"
 #include "tables/SettingsKeys.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,15 +51,11 @@ juce::var readSetting (const Product& product, const juce::Identifier& key, cons
     return wendmark::appkit::SettingsStore::forProduct (product).get (key, defaultValue);
 }
 
-// Walks the candidates in order, the first one kept; a later one wins only when strictly nearer.
-template <typename T>
-T snap (T value, T first, std::initializer_list<T> others) noexcept
+// Walks the allowed values in ascending order, the first one kept; a later one wins only when
+// strictly nearer, so a tie and a value that is not a number keep the lower one.
+template <typename T, size_t size>
+T snap (T value, const std::array<T, size>& allowedValues) noexcept
 {
-    T kept = first;
-    if constexpr (std::is_floating_point_v<T>)
-        if (std::isnan (value))
-            return kept;
-
     auto distance = [value] (T candidate)
     {
         if constexpr (std::is_floating_point_v<T>)
@@ -67,19 +64,21 @@ T snap (T value, T first, std::initializer_list<T> others) noexcept
             return std::abs (static_cast<long long> (candidate) - static_cast<long long> (value));
     };
 
-    for (auto candidate : others)
+    T kept = allowedValues.front();
+    for (auto candidate : allowedValues)
         if (distance (candidate) < distance (kept))
             kept = candidate;
 
     return kept;
 }
 
+// "off" 0, "50" 1, "60" 2, "auto" 3; any other text 0.
 int mainsCode (const juce::String& text) noexcept
 {
-    if (text == "off") return 0;
-    if (text == "50") return 1;
-    if (text == "60") return 2;
-    if (text == "auto") return 3;
+    for (size_t code = 0; code < mainsTexts.size(); ++code)
+        if (text == mainsTexts[code])
+            return static_cast<int> (code);
+
     return 0;
 }
 
@@ -97,27 +96,27 @@ int tuningRow (const Product& product, const juce::String& id)
 
 int snapTunerReferenceHz (int hz) noexcept
 {
-    return snap (hz, 440, { 432, 436, 437, 438, 439, 440, 441, 442, 443, 444, 445 });
+    return snap (hz, allowed::tunerReferenceHz);
 }
 
 int snapTunerFloorDb (int db) noexcept
 {
-    return snap (db, -80, { -70, -60, -50 });
+    return snap (db, allowed::tunerFloorDb);
 }
 
 float snapHumWidthPlaying (float hz) noexcept
 {
-    return snap (hz, 0.25f, { 0.5f, 1.0f, 2.0f, 4.0f });
+    return snap (hz, allowed::humWidthPlaying);
 }
 
 float snapHumWidthQuiet (float hz) noexcept
 {
-    return snap (hz, 1.0f, { 3.0f, 6.0f });
+    return snap (hz, allowed::humWidthQuiet);
 }
 
 float snapHumUpTo (float hz) noexcept
 {
-    return snap (hz, 1200.0f, { 2000.0f, 3200.0f, 4800.0f, 6400.0f });
+    return snap (hz, allowed::humUpTo);
 }
 
 int* tunerDisplay (const Product& product)
@@ -125,8 +124,9 @@ int* tunerDisplay (const Product& product)
     static auto& table = newTable<int>();
     return table.get (product, [&]
     {
-        const int value = readSetting (product, keys::tunerDisplay, 0);
-        return value >= 0 && value <= 3 ? value : 0;
+        const int value = readSetting (product, keys::tunerDisplay, defaults::tunerDisplay);
+        const auto& styles = allowed::tunerDisplay;
+        return std::find (styles.begin(), styles.end(), value) != styles.end() ? value : defaults::tunerDisplay;
     });
 }
 
@@ -135,26 +135,26 @@ int* tunerTuning (const Product& product)
     static auto& table = newTable<int>();
     return table.get (product, [&]
     {
-        return tuningRow (product, readSetting (product, keys::tunerTuning, juce::String()).toString());
+        return tuningRow (product, readSetting (product, keys::tunerTuning, defaults::tunerTuning).toString());
     });
 }
 
 int* tunerReferenceHz (const Product& product)
 {
     static auto& table = newTable<int>();
-    return table.get (product, [&] { return snapTunerReferenceHz (readSetting (product, keys::tunerReferenceHz, 440)); });
+    return table.get (product, [&] { return snapTunerReferenceHz (readSetting (product, keys::tunerReferenceHz, defaults::tunerReferenceHz)); });
 }
 
 int* tunerFloorDb (const Product& product)
 {
     static auto& table = newTable<int>();
-    return table.get (product, [&] { return snapTunerFloorDb (readSetting (product, keys::tunerFloorDb, -60)); });
+    return table.get (product, [&] { return snapTunerFloorDb (readSetting (product, keys::tunerFloorDb, defaults::tunerFloorDb)); });
 }
 
 std::atomic<int>* humMains (const Product& product)
 {
     static auto& table = newTable<std::atomic<int>>();
-    return table.get (product, [&] { return mainsCode (readSetting (product, keys::humMains, "off").toString()); });
+    return table.get (product, [&] { return mainsCode (readSetting (product, keys::humMains, defaults::humMains).toString()); });
 }
 
 std::atomic<int>* humLastOn (const Product& product)
@@ -162,7 +162,7 @@ std::atomic<int>* humLastOn (const Product& product)
     static auto& table = newTable<std::atomic<int>>();
     return table.get (product, [&]
     {
-        const int code = mainsCode (readSetting (product, keys::humLastOn, "auto").toString());
+        const int code = mainsCode (readSetting (product, keys::humLastOn, defaults::humLastOn).toString());
         return code == 1 || code == 2 ? code : 3;
     });
 }
@@ -178,7 +178,7 @@ std::atomic<float>* humWidthPlaying (const Product& product)
     static auto& table = newTable<std::atomic<float>>();
     return table.get (product, [&]
     {
-        return snapHumWidthPlaying (static_cast<float> (static_cast<double> (readSetting (product, keys::humWidthPlaying, 0.5))));
+        return snapHumWidthPlaying (static_cast<float> (static_cast<double> (readSetting (product, keys::humWidthPlaying, defaults::humWidthPlaying))));
     });
 }
 
@@ -187,7 +187,7 @@ std::atomic<float>* humWidthQuiet (const Product& product)
     static auto& table = newTable<std::atomic<float>>();
     return table.get (product, [&]
     {
-        return snapHumWidthQuiet (static_cast<float> (static_cast<double> (readSetting (product, keys::humWidthQuiet, 3.0))));
+        return snapHumWidthQuiet (static_cast<float> (static_cast<double> (readSetting (product, keys::humWidthQuiet, defaults::humWidthQuiet))));
     });
 }
 
@@ -196,7 +196,7 @@ std::atomic<float>* humUpTo (const Product& product)
     static auto& table = newTable<std::atomic<float>>();
     return table.get (product, [&]
     {
-        return snapHumUpTo (static_cast<float> (static_cast<double> (readSetting (product, keys::humUpTo, 2000.0))));
+        return snapHumUpTo (static_cast<float> (static_cast<double> (readSetting (product, keys::humUpTo, defaults::humUpTo))));
     });
 }
 
