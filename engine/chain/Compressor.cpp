@@ -27,9 +27,13 @@ double oneMinusExp (double ms, double fs) noexcept
     return ms <= 0.0 ? 1.0 : 1.0 - std::exp (-1.0 / (ms * 0.001 * fs));
 }
 
+// Moves by at most step, landing exactly on the target (a last step that rounding left a hair
+// short lands too, so a 20 ms glide takes 20 ms).
 double moveToward (double value, double target, double step) noexcept
 {
-    return value < target ? std::min (value + step, target) : std::max (value - step, target);
+    if (std::fabs (target - value) <= step * (1.0 + 1e-9))
+        return target;
+    return value < target ? value + step : value - step;
 }
 } // namespace
 
