@@ -283,7 +283,7 @@ void Compressor::runSpan (float* samples, int start, int end, const MixRamp& ram
         if (dryPeak > presenceGate)
             makeUpMemory += (reduction - makeUpMemory) * makeUpMemoryCoefficient;
         makeUp += (makeUpMemory - makeUp) * (makeUpMemory > makeUp ? makeUpAttack : makeUpRelease);
-        const double wet = out * std::exp (makeUp * 0.11512925464970229);
+        const double wet = out * std::exp (static_cast<float> (makeUp) * 0.11512925f);
 
         if (outputEnabled)
         {

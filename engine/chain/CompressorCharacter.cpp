@@ -30,22 +30,26 @@ void CompressorCharacter::prepare (double rate) noexcept
     rmsCoefficient = 1.0 - std::exp (-1.0 / (0.01 * rate));
     peakReleaseCoefficient = 1.0 - std::exp (-1.0 / (0.1 * rate));
     taps = halfBand();
+    for (std::size_t j = 0; j < evenTaps.size(); ++j)
+        evenTaps[j] = taps[2 * j];
     clear();
 }
 
 void CompressorCharacter::clear() noexcept
 {
     u = meanSquare = memory = colourPeak = darkLow = 0.0;
-    recent.fill (0.0);
-    shaped.fill (0.0);
+    recent.clear();
+    shapedFirst.clear();
+    shapedSecond.clear();
 }
 
 void CompressorCharacter::start (double gainReductionDb) noexcept
 {
     u = std::max (gainReductionDb, 0.0);
     memory = colourPeak = darkLow = 0.0;
-    recent.fill (0.0);
-    shaped.fill (0.0);
+    recent.clear();
+    shapedFirst.clear();
+    shapedSecond.clear();
 }
 
 void CompressorCharacter::run (const float* key, float* signal, float* trace, int n) noexcept
@@ -68,11 +72,11 @@ void CompressorCharacter::run (const float* key, float* signal, float* trace, in
         if (s.rmsDetector)
         {
             meanSquare += (x * x - meanSquare) * rmsCoefficient;
-            level = 10.0 * std::log10 (std::max (meanSquare, 1e-14));
+            level = 10.0f * std::log10 (static_cast<float> (std::max (meanSquare, 1e-14)));
         }
         else
         {
-            level = 20.0 * std::log10 (std::max (std::fabs (x), 1e-7));
+            level = 20.0f * std::log10 (std::max (static_cast<float> (std::fabs (x)), 1e-7f));
         }
         if (! std::isfinite (level))
             level = -140.0;
@@ -109,36 +113,28 @@ void CompressorCharacter::run (const float* key, float* signal, float* trace, in
                 memory += (v - memory) * (s.secondReleaseCoefficient / k);
         }
 
-        double y = signal[i] * std::exp (-u * 0.11512925464970229);
+        double y = signal[i] * std::exp (static_cast<float> (-u) * 0.11512925f);
         const double r = std::clamp (u / 12.0, 0.0, 1.0);
 
         if (s.colourDrive > 0.0)
         {
-            std::copy_backward (recent.begin(), recent.end() - 1, recent.end());
-            recent[0] = y;
-            double a = 0.0;
-            for (std::size_t j = 0; j < 16; ++j)
-                a += taps[2 * j] * recent[j];
-            a *= 2.0;
-            const double b = recent[7];
-
-            for (double z : { a, b })
+            const double* newest = recent.push (y);
+            const double a = 2.0 * evenTapSum (newest);
+            const double b = newest[7];
+            const double drive = s.colourDrive * r;
+            const auto shape = [this, drive] (double z)
             {
+                // A pure third harmonic of a steady sine, scaled by the gain reduction.
                 const double m = std::fabs (z);
                 colourPeak = m > colourPeak ? m : colourPeak + (m - colourPeak) * peakReleaseCoefficient;
-                double shapedValue = 0.0;
-                if (s.colourDrive * r > 0.0 && colourPeak > 1e-9)
-                {
-                    const double q = z / colourPeak;
-                    shapedValue = -s.colourDrive * r * colourPeak * (q * q * q - 0.75 * q);
-                }
-                std::copy_backward (shaped.begin(), shaped.end() - 1, shaped.end());
-                shaped[0] = shapedValue;
-            }
-            double added = 0.0;
-            for (std::size_t j = 0; j < halfBandTaps; ++j)
-                added += taps[j] * shaped[j];
-            y += added;
+                if (! (drive > 0.0 && colourPeak > 1e-9))
+                    return 0.0;
+                const double q = z / colourPeak;
+                return -drive * colourPeak * (q * q * q - 0.75 * q);
+            };
+            const double* first = shapedFirst.push (shape (a));
+            const double* second = shapedSecond.push (shape (b));
+            y += taps[15] * first[7] + evenTapSum (second);
         }
 
         if (s.darkeningCoefficient > 0.0)

@@ -44,6 +44,16 @@ public:
     double gainReduction() const noexcept { return u; }
 
 private:
+    // The even taps against 16 contiguous values.
+    double evenTapSum (const double* values) const noexcept
+    {
+        double lanes[4] {};
+        for (int j = 0; j < recentLength; j += 4)
+            for (int k = 0; k < 4; ++k)
+                lanes[k] += evenTaps[static_cast<std::size_t> (j + k)] * values[j + k];
+        return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    }
+
     double sampleRate = 48000.0;
     double rmsCoefficient = 0.0;
     double peakReleaseCoefficient = 0.0;
@@ -54,7 +64,28 @@ private:
     double memory = 0.0;     // dB
     double colourPeak = 0.0;
     double darkLow = 0.0;
-    std::array<double, 16> recent {};              // last values of y, newest first
-    std::array<double, halfBandTaps> shaped {};    // last shaped values, newest first
+    // Mirrored rings (each value written twice, a ring length apart), so the newest 16 values
+    // are always contiguous from the position: the last values of y, and the shaped values of
+    // the two upsampled points of each sample. Of the 31 shaped values the half-band filter
+    // reads, the even ones are the second points of the last 16 samples and the only odd tap,
+    // the centre, is the first point of 7 samples ago.
+    static constexpr int recentLength = 16;
+    struct Ring
+    {
+        std::array<double, 2 * recentLength> values {};
+        int position = 0;
+
+        const double* push (double x) noexcept
+        {
+            position = position == 0 ? recentLength - 1 : position - 1;
+            values[static_cast<std::size_t> (position)] = x;
+            values[static_cast<std::size_t> (position + recentLength)] = x;
+            return values.data() + position;
+        }
+        const double* newest() const noexcept { return values.data() + position; }
+        void clear() noexcept { values.fill (0.0); position = 0; }
+    };
+    Ring recent, shapedFirst, shapedSecond;
+    std::array<double, recentLength> evenTaps {};   // taps 0, 2, .., 30
 };
 } // namespace kestruneamp

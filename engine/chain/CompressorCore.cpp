@@ -18,32 +18,7 @@ float timeCoefficient (double ms, double rate) noexcept
     return c >= 1.0f ? std::nextafter (1.0f, 0.0f) : c;
 }
 
-double softKnee (double overshoot, double knee) noexcept
-{
-    if (knee <= 0.0)
-        return std::max (overshoot, 0.0);
-    if (overshoot <= -knee / 2.0)
-        return 0.0;
-    if (overshoot >= knee / 2.0)
-        return overshoot;
-    const double x = overshoot + knee / 2.0;
-    return x * x / (2.0 * knee);
-}
 } // namespace
-
-double CompressorCurve::gainDb (double level) const noexcept
-{
-    double g;
-    switch (curveMode)
-    {
-        case 0: g = -(1.0 - 1.0 / ratio) * softKnee (level - threshold, knee); break;
-        case 1: g = (1.0 - 1.0 / ratio) * softKnee (threshold - level, knee); break;
-        case 2: g = -(ratio - 1.0) * softKnee (threshold - level, knee); break;
-        default: g = 0.0; break;
-    }
-    g = std::clamp (g, -range, range);
-    return std::isnan (g) ? 0.0 : g;
-}
 
 void CompressorDetector::retime() noexcept
 {
@@ -164,7 +139,7 @@ void CompressorCore::run (const float* detectorInput, float* signal, float* trac
         if (power)
             d *= d;
         envelope = d + (envelope - d) * c;
-        const double level = 20.0 * std::log10 (std::max (static_cast<double> (power ? std::sqrt (envelope) : envelope), 1e-12));
+        const double level = 20.0f * std::log10 (std::max (power ? std::sqrt (envelope) : envelope, 1e-12f));
         const auto g = static_cast<float> (det.curve.gainDb (level));
         s = g + (s - g) * (std::fabs (g) > std::fabs (s) ? det.attackCoefficient : det.releaseCoefficient);
         trace[i] = s;
@@ -185,7 +160,7 @@ void CompressorCore::run (const float* detectorInput, float* signal, float* trac
             makeUpDb = --makeUpCountdown == 0 ? makeUpTargetDb : makeUpDb + makeUpStep;
         }
         gainDb += makeUpDb;
-        signal[i] = x * (gainDb < -400.0 ? 1e-20f : static_cast<float> (std::exp (gainDb * 0.11512925464970229)));
+        signal[i] = x * (gainDb < -400.0 ? 1e-20f : std::exp (static_cast<float> (gainDb) * 0.11512925f));
     }
 
     if (! std::isfinite (envelope) || envelope < (power ? 1e-30f : 1e-15f))

@@ -32,7 +32,32 @@ struct CompressorCurve
     std::int32_t curveMode = 0;
 
     // Gain in dB for a level in dB, clamped to +-range (so an invalid range gives 0).
-    double gainDb (double levelDb) const noexcept;
+    double gainDb (double levelDb) const noexcept
+    {
+        double g;
+        switch (curveMode)
+        {
+            case 0: g = -(1.0 - 1.0 / ratio) * softKnee (levelDb - threshold, knee); break;
+            case 1: g = (1.0 - 1.0 / ratio) * softKnee (threshold - levelDb, knee); break;
+            case 2: g = -(ratio - 1.0) * softKnee (threshold - levelDb, knee); break;
+            default: g = 0.0; break;
+        }
+        g = g < -range ? -range : g > range ? range : g;
+        return g != g ? 0.0 : g;
+    }
+
+    // The overshoot through a soft knee of the given total width.
+    static double softKnee (double overshoot, double knee) noexcept
+    {
+        if (knee <= 0.0)
+            return overshoot > 0.0 ? overshoot : 0.0;
+        if (overshoot <= -knee / 2.0)
+            return 0.0;
+        if (overshoot >= knee / 2.0)
+            return overshoot;
+        const double x = overshoot + knee / 2.0;
+        return x * x / (2.0 * knee);
+    }
 };
 
 // The level detector with its curve and the smoothing of the computed gain.

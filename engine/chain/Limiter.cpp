@@ -158,7 +158,7 @@ void Limiter::processChunk (float* const* channels, int c, int offset, int m) no
         {
             lastHead = head;
             lastCeiling = ceiling;
-            needed = static_cast<float> (std::min (0.0, ceiling - 20.0 * std::log10 (std::max (static_cast<double> (head), 1e-12))));
+            needed = std::min (0.0f, static_cast<float> (ceiling) - 20.0f * std::log10 (std::max (head, 1e-12f)));
         }
         gain = std::min (gain * releaseCoefficient, needed);
         if (gain != linearFor)

@@ -96,16 +96,16 @@ void Oversampler::reset() noexcept
 
 float Oversampler::dot (const float* a, const float* b, int paddedCount) noexcept
 {
-    // Four lanes; the padding makes the count a multiple of four.
-    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
-    for (int t = 0; t < paddedCount; t += 4)
-    {
-        s0 += a[t] * b[t];
-        s1 += a[t + 1] * b[t + 1];
-        s2 += a[t + 2] * b[t + 2];
-        s3 += a[t + 3] * b[t + 3];
-    }
-    return (s0 + s1) + (s2 + s3);
+    // Eight lanes while they last, then four; the padding makes the count a multiple of four.
+    float lanes[8] {};
+    int t = 0;
+    for (; t + 8 <= paddedCount; t += 8)
+        for (int k = 0; k < 8; ++k)
+            lanes[k] += a[t + k] * b[t + k];
+    for (; t < paddedCount; t += 4)
+        for (int k = 0; k < 4; ++k)
+            lanes[k] += a[t + k] * b[t + k];
+    return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
 }
 
 void Oversampler::upsample (const float* const* inputs, int streams, int count, float* const* outputs) noexcept

@@ -50,7 +50,7 @@ public:
     const std::vector<float>& getPrototype() const noexcept { return prototype; }
 
 private:
-    static float dot (const float* a, const float* b, int paddedCount) noexcept;
+    static inline float dot (const float* a, const float* b, int paddedCount) noexcept;
 
     std::int32_t factor = 0;
     std::int32_t tapsPerPhase = 0;

@@ -17,7 +17,9 @@ TEST (CompressorCharacter, halfBandFilterPassesDirectCurrentAtUnity)
     for (std::size_t i = 1; i < h.size(); i += 2)
     {
         if (i != 15)
+        {
             EXPECT_EQ (h[i], 0.0);
+        }
     }
     for (std::size_t i = 0; i < h.size(); ++i)
         EXPECT_NEAR (h[i], h[h.size() - 1 - i], 1e-15);

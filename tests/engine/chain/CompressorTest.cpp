@@ -219,3 +219,41 @@ TEST (Compressor, fillsItsHistoryOnlyWhileSomethingHappens)
     run (comp, 4800, 0.0, a);
     EXPECT_EQ (history.writeCount(), before + grown);
 }
+
+TEST (Compressor, colourAddsAThirdHarmonicOnlyForFetAndSquash)
+{
+    const auto harmonicDb = [] (const std::vector<float>& x, std::size_t from)
+    {
+        // Goertzel-style correlation at 1 kHz and 3 kHz.
+        double re1 = 0, im1 = 0, re3 = 0, im3 = 0;
+        for (std::size_t i = from; i < x.size(); ++i)
+        {
+            const double w = 2.0 * std::numbers::pi * 1000.0 * static_cast<double> (i) / rate48k;
+            re1 += x[i] * std::cos (w);
+            im1 += x[i] * std::sin (w);
+            re3 += x[i] * std::cos (3.0 * w);
+            im3 += x[i] * std::sin (3.0 * w);
+        }
+        return 10.0 * std::log10 ((re3 * re3 + im3 * im3) / (re1 * re1 + im1 * im1));
+    };
+    struct Case
+    {
+        int character;
+        bool coloured;
+    };
+    for (const auto& c : { Case { Compressor::smooth, false }, Case { Compressor::opto, false }, Case { Compressor::fet, true },
+                           Case { Compressor::squash, true } })
+    {
+        Comp comp;
+        Args a;
+        a.character = c.character;
+        a.threshold = -40.0;
+        a.ratio = 10.0;
+        const auto out = run (comp, 48000, 0.5, a);
+        const double db = harmonicDb (out, 24000);
+        if (c.coloured)
+            EXPECT_GT (db, -50.0) << c.character;
+        else
+            EXPECT_LT (db, -50.0) << c.character;
+    }
+}
