@@ -1,25 +1,13 @@
 #include "CompressorCore.h"
 
+#include "TimeConstant.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace kestruneamp
 {
-namespace
-{
-float timeCoefficient (double ms, double rate) noexcept
-{
-    if (! std::isfinite (ms) || ms <= 0.0 || ! std::isfinite (rate) || rate <= 0.0)
-        return 0.0f;
-    const auto c = static_cast<float> (std::exp (-1.0 / (ms / 1000.0 * rate)));
-    if (c < 1e-15f)
-        return 0.0f;
-    return c >= 1.0f ? std::nextafter (1.0f, 0.0f) : c;
-}
-
-} // namespace
-
 void CompressorDetector::retime() noexcept
 {
     curve.curveMode = requested.curveMode;
@@ -31,8 +19,8 @@ void CompressorDetector::retime() noexcept
 
     attackMs = requested.attack;
     releaseMs = requested.release;
-    attackCoefficient = timeCoefficient (attackMs, rate);
-    releaseCoefficient = timeCoefficient (releaseMs, rate);
+    attackCoefficient = timeConstantCoefficient (attackMs, rate);
+    releaseCoefficient = timeConstantCoefficient (releaseMs, rate);
 
     if (requested.detectorMode != activeMode)
     {
@@ -49,7 +37,7 @@ void CompressorDetector::retime() noexcept
         activeMode = requested.detectorMode;
     }
     averageMs = activeMode == 1 ? requested.averageMs : 0.0;
-    averageCoefficient = timeCoefficient (averageMs, rate);
+    averageCoefficient = timeConstantCoefficient (averageMs, rate);
 }
 
 void CompressorCore::prepare (double sampleRate)
@@ -61,7 +49,7 @@ void CompressorCore::prepare (double sampleRate)
     det.rate = std::isfinite (rate) && rate > 0.0 ? rate : 48000.0;
     det.activeMode = det.requested.detectorMode;
     det.averageMs = det.activeMode == 1 ? det.requested.averageMs : 0.0;
-    det.averageCoefficient = timeCoefficient (det.averageMs, det.rate);
+    det.averageCoefficient = timeConstantCoefficient (det.averageMs, det.rate);
     det.level = 0.0f;
     det.retime();
     makeUpRampLength = std::max (1, static_cast<int> (std::lround (0.03 * rate)));

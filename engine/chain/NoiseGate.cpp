@@ -1,5 +1,7 @@
 #include "NoiseGate.h"
 
+#include "TimeConstant.h"
+
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -8,17 +10,6 @@ namespace kestruneamp
 {
 namespace
 {
-float onePoleCoefficient (double ms, double rate) noexcept
-{
-    const double samples = ms * 0.001 * rate;
-    if (! std::isfinite (samples) || samples <= 0.0)
-        return 0.0f;
-    const auto c = static_cast<float> (std::exp (-1.0 / samples));
-    if (c < 1e-15f)
-        return 0.0f;
-    return c >= 1.0f ? std::nextafter (1.0f, 0.0f) : c;
-}
-
 float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 float flushTiny (float x) noexcept { return std::fabs (x) < 1e-15f ? 0.0f : x; }
 } // namespace
@@ -58,8 +49,8 @@ void NoiseGate::configure (const Settings& settings) noexcept
 
     attackMs = settings.attack;
     releaseMs = settings.release;
-    attackCoeff = onePoleCoefficient (attackMs, fs);
-    releaseCoeff = onePoleCoefficient (releaseMs, fs);
+    attackCoeff = timeConstantCoefficient (attackMs, fs);
+    releaseCoeff = timeConstantCoefficient (releaseMs, fs);
     holdSamples = static_cast<std::int32_t> (std::lround (settings.hold * 0.001 * fs));
     keyCoeff = static_cast<float> (std::exp (-2.0 * std::numbers::pi * std::max (static_cast<double> (settings.keyHighPass), 0.0) / fs));
     floorLinear = static_cast<float> (std::pow (10.0, settings.floor / 20.0));

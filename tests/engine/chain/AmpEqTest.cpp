@@ -1,6 +1,7 @@
 #include "chain/AmpEq.h"
 
 #include "AllocationCounter.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,8 @@ AmpEq preparedBank (const EqSpec& spec, int channels = 2)
 double measuredGainDb (AmpEq& bank, double hz)
 {
     const int total = 72000, settle = 24000; // whole cycles of every tested frequency
-    std::vector<float> x (total), y (total);
-    for (int i = 0; i < total; ++i)
-        x[static_cast<std::size_t> (i)] = y[static_cast<std::size_t> (i)] = static_cast<float> (0.3 * std::sin (2.0 * std::numbers::pi * hz * i / fs));
+    const auto x = kestrune::testing::sine (total, hz, 0.3, fs);
+    auto y = x;
     for (int start = 0; start < total; start += 512)
     {
         float* ch[] = { y.data() + start };
@@ -39,13 +39,7 @@ double measuredGainDb (AmpEq& bank, double hz)
         bank.process (ch, 1, std::min (512, total - start));
         EXPECT_EQ (counter.count(), 0);
     }
-    double in = 0.0, out = 0.0;
-    for (int i = settle; i < total; ++i)
-    {
-        in += double (x[static_cast<std::size_t> (i)]) * x[static_cast<std::size_t> (i)];
-        out += double (y[static_cast<std::size_t> (i)]) * y[static_cast<std::size_t> (i)];
-    }
-    return 10.0 * std::log10 (out / in);
+    return kestrune::testing::levelRatioDb (x, y, settle);
 }
 } // namespace
 

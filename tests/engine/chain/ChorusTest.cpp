@@ -2,6 +2,7 @@
 #include "chain/ChorusView.h"
 
 #include "AllocationCounter.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ struct PreparedChorus : Chorus
 
 std::vector<float> sine (int n, double hz, int offset = 0)
 {
-    std::vector<float> x (static_cast<std::size_t> (n));
-    for (int i = 0; i < n; ++i)
-        x[static_cast<std::size_t> (i)] = static_cast<float> (0.5 * std::sin (2.0 * std::numbers::pi * hz * (offset + i) / sampleRate48k));
-    return x;
+    return kestrune::testing::sine (n, hz, 0.5, sampleRate48k, offset);
 }
 
 // Runs n samples of a sine through both channels; returns channel 0 and 1 outputs.
@@ -50,16 +48,14 @@ std::pair<std::vector<float>, std::vector<float>> run (Chorus& chorus, int n, do
     return { out0, out1 };
 }
 
+// The level of what the chorus added, against the input.
 double differenceDb (const std::vector<float>& out, double hz, std::size_t from)
 {
     const auto in = sine (static_cast<int> (out.size()), hz);
-    double e = 0.0, s = 0.0;
-    for (std::size_t i = from; i < out.size(); ++i)
-    {
-        e += (out[i] - in[i]) * (out[i] - in[i]);
-        s += in[i] * in[i];
-    }
-    return 10.0 * std::log10 (e / s);
+    std::vector<float> added (out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        added[i] = out[i] - in[i];
+    return kestrune::testing::levelRatioDb (in, added, from);
 }
 } // namespace
 

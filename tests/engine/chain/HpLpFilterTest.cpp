@@ -2,6 +2,7 @@
 #include "chain/HpLpFilter.h"
 
 #include "AllocationCounter.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,7 @@ constexpr double fs = 48000.0;
 double measuredGainDb (HpLpFilter& filter, const HpLpFilter::Spec& spec, double hz, int block = 64)
 {
     const int total = 48000, settle = 24000;
-    std::vector<float> x (static_cast<std::size_t> (total));
-    for (int i = 0; i < total; ++i)
-        x[static_cast<std::size_t> (i)] = static_cast<float> (std::sin (2.0 * std::numbers::pi * hz * i / fs));
+    const auto x = kestrune::testing::sine (total, hz, 1.0, fs);
     std::vector<float> y = x;
     for (int start = 0; start < total; start += block)
     {
@@ -33,13 +32,7 @@ double measuredGainDb (HpLpFilter& filter, const HpLpFilter::Spec& spec, double 
         filter.process (ch, 1, std::min (block, total - start), spec);
         EXPECT_EQ (counter.count(), 0);
     }
-    double in = 0.0, out = 0.0;
-    for (int i = settle; i < total; ++i)
-    {
-        in += double (x[static_cast<std::size_t> (i)]) * x[static_cast<std::size_t> (i)];
-        out += double (y[static_cast<std::size_t> (i)]) * y[static_cast<std::size_t> (i)];
-    }
-    return 10.0 * std::log10 (out / in);
+    return kestrune::testing::levelRatioDb (x, y, settle);
 }
 
 double sectionResponseDb (const HpLpFilter::Section& s, double hz)

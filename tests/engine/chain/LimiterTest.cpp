@@ -2,6 +2,7 @@
 #include "chain/Limiter.h"
 
 #include "AllocationCounter.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,9 @@ void run (Limiter& limiter, std::vector<std::vector<float>>& data, int block)
     }
 }
 
-std::vector<float> sine (int n, double hz, double amplitude, double rate = 48000.0)
+std::vector<float> sine (int n, double hz, double amplitude)
 {
-    std::vector<float> x (static_cast<std::size_t> (n));
-    for (int i = 0; i < n; ++i)
-        x[static_cast<std::size_t> (i)] = static_cast<float> (amplitude * std::sin (2.0 * std::numbers::pi * hz * i / rate));
-    return x;
+    return kestrune::testing::sine (n, hz, amplitude, 48000.0);
 }
 
 double peakDb (const std::vector<float>& x, std::size_t from)
@@ -179,8 +177,12 @@ TEST (FixedDelay, delaysByItsLengthInPlaceAndFeedsWithoutOutputs)
     b = a;
     float* ch[] = { a.data(), b.data() };
     const float* in[] = { a.data(), b.data() };
-    delay.process (in, ch, 2, 7);
-    delay.process (in, nullptr, 2, 0);
+    {
+        ScopedAllocationCounter counter;
+        delay.process (in, ch, 2, 7);
+        delay.process (in, nullptr, 2, 0);
+        EXPECT_EQ (counter.count(), 0);
+    }
     const float* rest[] = { a.data() + 7, b.data() + 7 };
     float* restOut[] = { a.data() + 7, b.data() + 7 };
     delay.process (rest, restOut, 2, 5);
