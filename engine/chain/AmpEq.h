@@ -36,7 +36,7 @@ public:
     void setRate (double sampleRate) noexcept { rate = sampleRate > 0.0 ? sampleRate : 48000.0; }
     void setChannelCount (int count) noexcept { channels = count >= 2 ? 2 : 1; }
 
-    // Designs all 13 slots from the spec at the bank's rate and stores the spec; with clearStates
+    // Designs all 13 slots from the EQ description at the bank's rate and keeps it; with clearStates
     // the state of every section of both channels is zeroed.
     void design (const EqSpec& spec, bool clearStates) noexcept;
 
