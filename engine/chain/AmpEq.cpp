@@ -1,0 +1,94 @@
+#include "AmpEq.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestruneamp
+{
+void AmpEq::setSlot (int slot, bool on, const Coeffs& c) noexcept
+{
+    enabled[static_cast<std::size_t> (slot)] = on ? 1 : 0;
+    designedCoeffs[static_cast<std::size_t> (slot)] = c;
+    sections[index (slot, 0)].coeffs = c;
+    sections[index (slot, 1)].coeffs = c;
+}
+
+void AmpEq::designCutoff (int firstSlot, bool on, bool highPass, int slopeDbPerOctave, double hz) noexcept
+{
+    const auto stages = eqdesign::cutStages (highPass, slopeDbPerOctave, hz, rate);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i < stages.used)
+            setSlot (firstSlot + i, on, stages.coeffs[static_cast<std::size_t> (i)]);
+        else
+            setSlot (firstSlot + i, false, Coeffs {});
+    }
+}
+
+void AmpEq::design (const EqSpec& spec, bool clearStates) noexcept
+{
+    designCutoff (highPassSlot, spec.hpfOn, true, spec.hpfSlope, spec.hpfHz);
+    designCutoff (lowPassSlot, spec.lpfOn, false, spec.lpfSlope, spec.lpfHz);
+    setSlot (lowShelfSlot, spec.loDb != 0.0, eqdesign::lowShelf (spec.loDb, spec.loHz, rate));
+
+    const auto gain = [] (double db) { return std::pow (10.0, db / 20.0); };
+    setSlot (firstBellSlot, spec.b1Db != 0.0, designBell (spec.b1Hz, rate, spec.b1Q, gain (spec.b1Db)));
+    setSlot (firstBellSlot + 1, spec.b2Db != 0.0, designBell (spec.b2Hz, rate, spec.b2Q, gain (spec.b2Db)));
+    setSlot (firstBellSlot + 2, spec.b3Db != 0.0 && spec.b3On, designBell (spec.b3Hz, rate, spec.b3Q, gain (spec.b3Db)));
+    setSlot (highShelfSlot, spec.hiDb != 0.0, eqdesign::highShelf (spec.hiDb, spec.hiHz, rate));
+
+    storedSpec = spec;
+    if (clearStates)
+        for (auto& s : sections)
+            s.s1 = s.s2 = 0.0f;
+}
+
+void AmpEq::process (float* const* channelData, int numChannels, int n) noexcept
+{
+    const int used = channelData != nullptr ? std::min (channels, numChannels) : 0;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (enabled[static_cast<std::size_t> (slot)] != 1)
+            continue;
+
+        for (int c = 0; c < used; ++c)
+        {
+            auto& sec = sections[index (slot, c)];
+            const double b0 = sec.coeffs.b0, b1 = sec.coeffs.b1, b2 = sec.coeffs.b2;
+            const double a1 = sec.coeffs.a1, a2 = sec.coeffs.a2;
+            float s1 = sec.s1, s2 = sec.s2;
+            float* x = channelData[c];
+            for (int i = 0; i < n; ++i)
+            {
+                const double in = x[i];
+                const double y = b0 * in + s1;
+                s1 = static_cast<float> (b1 * in - a1 * y + s2);
+                s2 = static_cast<float> (b2 * in - a2 * y);
+                x[i] = static_cast<float> (y);
+            }
+
+            if (! std::isfinite (s1) || ! std::isfinite (s2))
+                s1 = s2 = 0.0f;
+            if (std::fabs (s1) < 1e-15f)
+                s1 = 0.0f;
+            if (std::fabs (s2) < 1e-15f)
+                s2 = 0.0f;
+            sec.s1 = s1;
+            sec.s2 = s2;
+        }
+    }
+}
+
+double AmpEq::sumResponse (double hz, int lastSlot) const noexcept
+{
+    const double f = std::clamp (hz, 1.0, 0.499 * rate);
+    double db = 0.0;
+    for (int slot = 0; slot <= lastSlot; ++slot)
+        if (isEnabled (slot))
+            db += eqdesign::responseDb (designed (slot), f, rate);
+    return db;
+}
+
+double AmpEq::responseDb (double hz) const noexcept { return sumResponse (hz, numSlots - 1); }
+double AmpEq::nativeResponseDb (double hz) const noexcept { return sumResponse (hz, lowPassSlot + 3); }
+} // namespace kestruneamp
