@@ -29,46 +29,36 @@ std::vector<float> ramp (size_t n)
     return values;
 }
 
-// tanh over a 16-channel block, as one WaveNet layer applies it.
-void tanhCLibrary (benchmark::State& state)
+// An activation over a 16-channel block, as one WaveNet layer applies it; the copy that restores
+// the input each round is part of every variant alike.
+template <typename Apply>
+void activationBlock (benchmark::State& state, Apply apply)
 {
     const auto source = ramp (16 * blockSize);
     auto values = source;
     for (auto _ : state)
     {
-        for (auto& v : values)
-            v = std::tanh (v);
+        apply (values.data(), static_cast<long> (values.size()));
         benchmark::DoNotOptimize (values.data());
         values = source;
     }
     reportRealtime (state, blockSize);
 }
 
-void tanhVectorised (benchmark::State& state)
+void tanhCLibrary (benchmark::State& state)
 {
-    const auto source = ramp (16 * blockSize);
-    auto values = source;
-    for (auto _ : state)
-    {
-        nam::activations::tanh_in_place (values.data(), static_cast<long> (values.size()));
-        benchmark::DoNotOptimize (values.data());
-        values = source;
-    }
-    reportRealtime (state, blockSize);
+    activationBlock (state, [] (float* data, long n) {
+        for (long i = 0; i < n; ++i)
+            data[i] = std::tanh (data[i]);
+    });
 }
+
+void tanhVectorised (benchmark::State& state) { activationBlock (state, nam::activations::tanh_in_place); }
 
 void fastTanh (benchmark::State& state)
 {
-    const auto source = ramp (16 * blockSize);
-    auto values = source;
     const auto activation = nam::activations::Activation::get_activation ("Fasttanh");
-    for (auto _ : state)
-    {
-        activation->apply (values.data(), static_cast<long> (values.size()));
-        benchmark::DoNotOptimize (values.data());
-        values = source;
-    }
-    reportRealtime (state, blockSize);
+    activationBlock (state, [&] (float* data, long n) { activation->apply (data, n); });
 }
 
 // A 16-channel dilated convolution of kernel 3, the core of a WaveNet layer.

@@ -366,25 +366,19 @@ ModelFixture makeContainer (const ContainerSpec& spec, const FileSpec& file)
 
 WaveNetSpec standardWaveNetSpec()
 {
-    LayerArraySpec first;
-    first.inputSize = 1;
-    first.conditionSize = 1;
-    first.channels = 4;
-    first.headSize = 2;
-    first.headBias = false;
-    first.dilations = { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 };
-    first.kernelSizes = { 3 };
-
+    const LayerArraySpec first { .inputSize = 1,
+                                 .conditionSize = 1,
+                                 .channels = 4,
+                                 .headSize = 2,
+                                 .headBias = false,
+                                 .dilations = { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 },
+                                 .kernelSizes = { 3 } };
     LayerArraySpec second = first;
     second.inputSize = 4;
     second.channels = 2;
     second.headSize = 1;
     second.headBias = true;
-
-    WaveNetSpec spec;
-    spec.layers = { first, second };
-    spec.headScale = 0.02f;
-    return spec;
+    return { .layers = { first, second }, .headScale = 0.02f };
 }
 
 std::vector<std::pair<std::string, ModelFixture>> standardFixtures()
@@ -403,32 +397,29 @@ std::vector<std::pair<std::string, ModelFixture>> standardFixtures()
 
     // Every layer option at once: per-layer gating and activations, a bottleneck, grouped
     // convolutions and 1x1s, a head 1x1, four FiLM stages and a head rechannel of kernel 2.
-    LayerArraySpec rich;
-    rich.channels = 8;
-    rich.bottleneck = 4;
-    rich.headSize = 2;
-    rich.headKernelSize = 2;
-    rich.headBias = true;
-    rich.legacyHead = false;
-    rich.dilations = { 1, 2, 4 };
-    rich.kernelSizes = { 3, 2, 3 };
-    rich.activation = { "Tanh", { { "type", "LeakyReLU" }, { "negative_slope", 0.1 } }, "SiLU" };
-    rich.gatingMode = { "gated", "blended", "none" };
-    rich.secondaryActivation = { "Sigmoid", { { "type", "LeakyHardtanh" } }, "Tanh" };
-    rich.groupsInput = 2;
-    rich.layer1x1Groups = 2;
-    rich.head1x1Active = true;
-    rich.head1x1OutChannels = 4;
-    rich.head1x1Groups = 2;
-    rich.films = { { "conv_pre_film", { true, 1 } },
+    const LayerArraySpec rich {
+        .channels = 8,
+        .bottleneck = 4,
+        .headSize = 2,
+        .headKernelSize = 2,
+        .headBias = true,
+        .legacyHead = false,
+        .dilations = { 1, 2, 4 },
+        .kernelSizes = { 3, 2, 3 },
+        .activation = { "Tanh", { { "type", "LeakyReLU" }, { "negative_slope", 0.1 } }, "SiLU" },
+        .gatingMode = { "gated", "blended", "none" },
+        .secondaryActivation = { "Sigmoid", { { "type", "LeakyHardtanh" } }, "Tanh" },
+        .groupsInput = 2,
+        .layer1x1Groups = 2,
+        .head1x1Active = true,
+        .head1x1OutChannels = 4,
+        .head1x1Groups = 2,
+        .films = { { "conv_pre_film", { true, 1 } },
                    { "activation_post_film", { false, 1 } },
                    { "layer1x1_post_film", { true, 1 } },
-                   { "head1x1_post_film", { true, 1 } } };
-    LayerArraySpec tail;
-    tail.inputSize = 8;
-    tail.channels = 2;
-    tail.headSize = 1;
-    tail.dilations = { 1, 8 };
+                   { "head1x1_post_film", { true, 1 } } },
+    };
+    const LayerArraySpec tail { .inputSize = 8, .channels = 2, .headSize = 1, .dilations = { 1, 8 } };
     fixtures.emplace_back ("wavenet_features", makeWaveNet ({ .layers = { rich, tail }, .headScale = 0.5f }, 8));
 
     auto withHead = standardWaveNetSpec();
