@@ -1,0 +1,38 @@
+#include "nam/RingBuffer.h"
+
+#include <cassert>
+
+namespace nam
+{
+void RingBuffer::Reset (int channels, int max_buffer_size_)
+{
+    max_buffer_size = max_buffer_size_;
+    storage.setZero (channels, 2 * max_lookback + max_buffer_size);
+    write_pos = max_lookback;
+}
+
+bool RingBuffer::NeedsRewind (int num_frames) const { return write_pos + num_frames > storage.cols(); }
+
+void RingBuffer::Rewind()
+{
+    // write_pos is past 2 × max_lookback whenever a rewind is needed, so source and target never
+    // overlap.
+    if (max_lookback > 0)
+        storage.leftCols (max_lookback) = storage.middleCols (write_pos - max_lookback, max_lookback);
+    write_pos = max_lookback;
+}
+
+void RingBuffer::Write (const Eigen::MatrixXf& input, int num_frames)
+{
+    assert (num_frames <= max_buffer_size);
+    if (NeedsRewind (num_frames))
+        Rewind();
+    storage.middleCols (write_pos, num_frames) = input.leftCols (num_frames);
+}
+
+RingBuffer::Block RingBuffer::Read (int num_frames, std::int64_t lookback)
+{
+    assert (lookback <= max_lookback);
+    return storage.middleCols (write_pos - lookback, num_frames);
+}
+} // namespace nam
