@@ -1,7 +1,7 @@
 #include "chain/PartitionedConvolver.h"
 
 #include "AllocationCounter.h"
-#include "TestSignals.h"
+#include "NoiseSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -459,24 +459,32 @@ TEST (PartitionedConvolver, stagingOnTheMessageThreadWhileAudioRunsKeepsTheLates
         audioAllocations = allocations;
     });
 
+    // A hand-over that never completes fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    auto waitFor = [&] (auto&& done)
+    {
+        while (! done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        return done();
+    };
+
     const std::int32_t lengths[] = { 1, 300, 5000, 140000 };
-    for (std::uint32_t i = 0; i < 60; ++i)
+    bool handedOver = true;
+    for (std::uint32_t i = 0; i < 60 && handedOver; ++i)
     {
         const auto length = lengths[i % 4];
         const auto h = response (static_cast<std::size_t> (length), i);
         convolver.setImpulseResponse (h.data(), length, rate);
-        while (! convolver.finishPendingIr())
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        handedOver = waitFor ([&] { return convolver.finishPendingIr(); });
     }
     const float half = 0.5f;
     convolver.setImpulseResponse (&half, 1, rate);
-    while (! convolver.finishPendingIr())
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    while (convolver.isSwitching())
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    handedOver = handedOver && waitFor ([&] { return convolver.finishPendingIr(); })
+                 && waitFor ([&] { return ! convolver.isSwitching(); });
 
     stop = true;
     audio.join();
+    ASSERT_TRUE (handedOver);
     EXPECT_TRUE (finite.load());
     if (kestrune::testing::allocationCountingWorks())
     {

@@ -1,7 +1,7 @@
 #include "chain/RealFft.h"
 
 #include "AllocationCounter.h"
-#include "TestSignals.h"
+#include "NoiseSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "chain/WindowedSincResampler.h"
 
-#include "TestSignals.h"
+#include "NoiseSignal.h"
 
 #include <gtest/gtest.h>
 
