@@ -16,8 +16,8 @@ constexpr std::int32_t tailPartitionLength = 2048;
 
 std::int32_t PartitionedConvolver::coveredLength() const noexcept
 {
-    if (levels == 0)
-        return headLength;
+    if (levels <= 0)
+        return levels == 0 ? headLength : 0;
 
     const auto& last = plan[static_cast<std::size_t> (levels - 1)];
     return last.firstTap + last.partitionCount * last.partitionLength;

@@ -97,12 +97,14 @@ private:
     {
         RealFft fft;        // audio thread
         RealFft stagingFft; // message thread
-        // Per channel: the previous block in the first half, the block being filled in the second.
+        // Audio thread, per channel: the previous block in the first half, the block being filled
+        // in the second.
         std::array<AlignedFloats, 2> timeBuffer;
-        // Per channel: the spectra of the last partition-count blocks.
+        // Audio thread, per channel: the spectra of the last partition-count blocks, shared by
+        // both slots.
         std::array<AlignedFloats, 2> history;
-        std::int32_t position = 0;   // samples of the current block received
-        std::int32_t writeIndex = 0; // history entry the next completed block goes to
+        std::int32_t position = 0;   // audio thread: samples of the current block received
+        std::int32_t writeIndex = 0; // audio thread: history entry the next completed block goes to
     };
 
     struct Path
