@@ -18,23 +18,39 @@ void charge (const TimeStageCall& call, Clock::time_point start) noexcept
     if (call.stageTime != nullptr)
         *call.stageTime += static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count());
 }
+
+// The bass chain: the runner decides; its time counts only while it keeps the engine active.
+template <typename RunTails>
+void runTails (const TimeStageCall& call, const TailRunner::Effect& effect, RunTails&& run) noexcept
+{
+    const auto start = Clock::now();
+    run();
+    if (effect.active)
+        charge (call, start);
+}
+
+// The other chains: an inactive block or an engine that is not ready is reset, untimed.
+template <typename Engine>
+bool readyToRun (const TimeStageCall& call, const TailRunner::Effect& effect, Engine& engine) noexcept
+{
+    if (call.blockActive && effect.ready)
+        return true;
+    engine.reset();
+    return false;
+}
 } // namespace
 
 void runDelayStage (bool bassChain, TailRunner& runner, Delay& delay, const TimeStageCall& call) noexcept
 {
     if (bassChain)
     {
-        const auto start = Clock::now();
-        runner.runDelayTails (delay, call.switches, call.mixAboveZero, call.channels, call.count, call.n);
-        if (runner.delay.active)
-            charge (call, start);
+        runTails (call, runner.delay, [&] {
+            runner.runDelayTails (delay, call.switches, call.mixAboveZero, call.channels, call.count, call.n);
+        });
         return;
     }
-    if (! call.blockActive || ! runner.delay.ready)
-    {
-        delay.reset();
+    if (! readyToRun (call, runner.delay, delay))
         return;
-    }
     const auto start = Clock::now();
     delay.process (call.channels, std::min (call.count, 2), call.n, call.switches.presentAndOn());
     charge (call, start);
@@ -45,17 +61,13 @@ void runReverbStage (bool bassChain, TailRunner& runner, Reverb& reverb, const T
 {
     if (bassChain)
     {
-        const auto start = Clock::now();
-        runner.runReverbTails (reverb, call.switches, call.mixAboveZero, call.channels, call.count, call.n);
-        if (runner.reverb.active)
-            charge (call, start);
+        runTails (call, runner.reverb, [&] {
+            runner.runReverbTails (reverb, call.switches, call.mixAboveZero, call.channels, call.count, call.n);
+        });
         return;
     }
-    if (! call.blockActive || ! runner.reverb.ready)
-    {
-        reverb.reset();
+    if (! readyToRun (call, runner.reverb, reverb))
         return;
-    }
     const auto start = Clock::now();
     const bool on = call.switches.presentAndOn();
     const bool haveAudio = call.channels != nullptr && call.count >= 1;

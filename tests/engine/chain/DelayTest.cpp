@@ -20,11 +20,11 @@ namespace
 constexpr double sampleRate48k = 48000.0;
 constexpr double rate = sampleRate48k;
 constexpr int block = 512;
-using Channels = std::vector<std::vector<float>>;
+using kestrune::testing::Channels;
 
 Channels silence (int n, int channels = 2)
 {
-    return Channels (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (n), 0.0f));
+    return kestrune::testing::silence (n, channels);
 }
 
 // A delay that repeats its echo once (repeats 0) at full mix through an open loop filter.
@@ -40,21 +40,11 @@ struct PreparedDelay : Delay
     }
 };
 
-// Runs the channels through in blocks, each call under an allocation guard.
 Channels run (Delay& delay, Channels in, bool feed = true, int size = block)
 {
-    const int n = static_cast<int> (in[0].size());
-    const int c = static_cast<int> (in.size());
-    for (int done = 0; done < n; done += size)
-    {
-        float* ch[2] {};
-        for (int k = 0; k < c; ++k)
-            ch[k] = in[static_cast<std::size_t> (k)].data() + done;
-        ScopedAllocationCounter counter;
-        delay.process (ch, c, std::min (size, n - done), feed);
-        EXPECT_EQ (counter.count(), 0);
-    }
-    return in;
+    return kestrune::testing::inBlocks (std::move (in), size, [&] (float* const* ch, int c, int n, int) {
+        delay.process (ch, c, n, feed);
+    });
 }
 
 Channels impulse (int n, int channels = 2, float amplitude = 0.1f)
@@ -146,15 +136,7 @@ TEST (Delay, keepsEchoesAtFullRepeatsAndStaysBoundedForFullScaleInput)
     delay.setTap (1, { 0.5f, 1.0f, -1.0f });
     delay.setTap (2, { 0.25f, 1.0f, 1.0f });
     delay.setTap (3, { 0.75f, 1.0f, 0.0f });
-    auto noise = silence (96000);
-    unsigned seed = 3;
-    for (auto& ch : noise)
-        for (auto& v : ch)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = (seed >> 31) != 0 ? 1.0f : -1.0f;
-        }
-    const auto out = run (delay, noise);
+    const auto out = run (delay, kestrune::testing::fullScaleNoise (96000, 2));
     float peak = 0.0f;
     for (const auto& ch : out)
         for (float v : ch)

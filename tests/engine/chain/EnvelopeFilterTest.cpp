@@ -44,16 +44,9 @@ EnvelopeFilter::Settings settings (int bandpass, float keepLows, float mix = 1.0
 // allocation guard.
 std::vector<float> run (EnvelopeFilter& filter, std::vector<float> x, const std::vector<float>* key = nullptr)
 {
-    const int n = static_cast<int> (x.size());
-    for (int done = 0; done < n; done += block)
-    {
-        float* ch[] = { x.data() + done };
-        const float* k = key != nullptr ? key->data() + done : nullptr;
-        ScopedAllocationCounter counter;
-        filter.process (ch, 1, std::min (block, n - done), k, key != nullptr);
-        EXPECT_EQ (counter.count(), 0);
-    }
-    return x;
+    return kestrune::testing::inBlocks ({ std::move (x) }, block, [&] (float* const* ch, int c, int n, int offset) {
+        filter.process (ch, c, n, key != nullptr ? key->data() + offset : nullptr, key != nullptr);
+    })[0];
 }
 
 std::vector<float> sine (int n, double hz, double amplitude = 0.5)

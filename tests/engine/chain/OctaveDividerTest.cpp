@@ -33,15 +33,9 @@ struct PreparedOctave : OctaveDivider
 
 std::vector<float> run (OctaveDivider& octave, std::vector<float> x)
 {
-    const int n = static_cast<int> (x.size());
-    for (int done = 0; done < n; done += block)
-    {
-        float* ch[] = { x.data() + done };
-        ScopedAllocationCounter counter;
-        octave.process (ch, 1, std::min (block, n - done));
-        EXPECT_EQ (counter.count(), 0);
-    }
-    return x;
+    return kestrune::testing::inBlocks ({ std::move (x) }, block, [&] (float* const* ch, int c, int n, int) {
+        octave.process (ch, c, n);
+    })[0];
 }
 
 // The amplitude of the component at hz in x[from..], by correlation.

@@ -3,6 +3,7 @@
 #include "chain/ReverbRefresh.h"
 
 #include "AllocationCounter.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ using kestruneamp::ReverbImpulse;
 namespace
 {
 constexpr double rate = 48000.0;
-using Channels = std::vector<std::vector<float>>;
+using kestrune::testing::Channels;
 
 Channels silence (int n, int channels = 2)
 {
-    return Channels (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (n), 0.0f));
+    return kestrune::testing::silence (n, channels);
 }
 
 Channels impulse (int n, int channels = 2)
@@ -34,21 +35,11 @@ Channels impulse (int n, int channels = 2)
     return x;
 }
 
-// Renders the channels in blocks, each call under an allocation guard.
 Channels render (Reverb& reverb, Channels in, int block, bool feed = true)
 {
-    const int n = static_cast<int> (in[0].size());
-    const int c = static_cast<int> (in.size());
-    for (int done = 0; done < n; done += block)
-    {
-        float* ch[2] {};
-        for (int k = 0; k < c; ++k)
-            ch[k] = in[static_cast<std::size_t> (k)].data() + done;
-        ScopedAllocationCounter counter;
-        reverb.render (ch, c, std::min (block, n - done), feed);
-        EXPECT_EQ (counter.count(), 0);
-    }
-    return in;
+    return kestrune::testing::inBlocks (std::move (in), block, [&] (float* const* ch, int c, int n, int) {
+        reverb.render (ch, c, n, feed);
+    });
 }
 
 int firstAbove (const std::vector<float>& x, float level)
@@ -289,15 +280,7 @@ TEST (Reverb, staysBoundedForFullScaleNoiseAtTheLongestDecay)
     reverb.applyType (2);
     reverb.applyDecay (2.0f);
     reverb.setMix (1.0f);
-    auto x = silence (96000);
-    unsigned seed = 1;
-    for (auto& ch : x)
-        for (auto& v : ch)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = (seed >> 31) != 0 ? 1.0f : -1.0f;
-        }
-    const auto out = render (reverb, x, 512);
+    const auto out = render (reverb, kestrune::testing::fullScaleNoise (96000, 2), 512);
     const float peak = std::max (peakOf (out[0]), peakOf (out[1]));
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_LT (peak, 16.0f);

@@ -22,7 +22,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int subBlock = 512;
-using Channels = std::vector<std::vector<float>>;
+using kestrune::testing::Channels;
 
 constexpr BlockSwitches playing { true, true };
 constexpr BlockSwitches switchedOff { true, false };
