@@ -82,6 +82,7 @@ private:
     double glideDelay (double target) noexcept;
     float readMain (int channel, double delaySamples) const noexcept;
 
+    // Written by the audio thread (and the refresh and preparation), read by any thread.
     std::atomic<float> tail { 0.0f };
     std::atomic<float> shownTimeMs { 350.0f };
     std::atomic<float> shownOffsetMs { 0.0f };

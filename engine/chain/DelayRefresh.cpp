@@ -1,5 +1,6 @@
 #include "DelayRefresh.h"
 
+#include "ChoiceIndex.h"
 #include "Delay.h"
 #include "FloatTolerance.h"
 
@@ -33,8 +34,7 @@ float DelayRefresh::timeFor (const DelayParameters& p, float hostBpm) noexcept
     if (! p.sync)
         return p.timeMs;
     const float bpm = hostBpm > 0.0f && p.hostTempo ? hostBpm : p.bpm;
-    const int division = std::isfinite (p.division) ? static_cast<int> (std::clamp (p.division, 0.0f, 12.0f) + 0.5f) : 5;
-    return beats (division) * 60000.0f / bpm;
+    return beats (choiceIndex (p.division, numDivisions - 1)) * 60000.0f / bpm;
 }
 
 void DelayRefresh::apply (Delay& delay, const DelayParameters& p, float hostBpm) noexcept

@@ -43,6 +43,6 @@ public:
     float hostTempo() const noexcept { return shownHostBpm.load (std::memory_order_relaxed); }
 
 private:
-    std::atomic<float> shownHostBpm { 0.0f };
+    std::atomic<float> shownHostBpm { 0.0f }; // written by the audio thread, read by the delay panels
 };
 } // namespace kestruneamp

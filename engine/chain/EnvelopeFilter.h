@@ -98,7 +98,7 @@ private:
     void clearStates() noexcept;
     void flushStates (bool tinyToo) noexcept;
 
-    std::atomic<float> shownCutoff { 150.0f };
+    std::atomic<float> shownCutoff { 150.0f }; // written by the audio thread, read by the editor
 
     double targets[numTargets] {};
     float attackMs = 3.0f, releaseMs = 120.0f, rangeLowHz = 150.0f, rangeHighHz = 3000.0f, keepHz = 150.0f;

@@ -103,7 +103,7 @@ private:
     std::int32_t fadeCounter = 0, holdCounter = 0;
     std::int64_t crossings = 0;
     bool locked = false;
-    std::atomic<std::uint8_t> lockedShown { 0 };
+    std::atomic<std::uint8_t> lockedShown { 0 }; // written by the audio thread, read by the editor
 
     std::int32_t cyclePosition = 0;
     bool idle = true, started = false, prepared = false;

@@ -1,5 +1,6 @@
 #include "ReverbRefresh.h"
 
+#include "ChoiceIndex.h"
 #include "FloatTolerance.h"
 #include "Reverb.h"
 
@@ -13,8 +14,7 @@ bool refreshReverb (Reverb& reverb, const ReverbParameters& p) noexcept
     bool reconfigured = false;
     if (std::isfinite (p.type))
     {
-        const auto type = static_cast<std::uint32_t> (std::clamp (static_cast<int> (std::max (0.0f, p.type) + 0.5f), 0,
-                                                                  static_cast<int> (Reverb::numTypes) - 1));
+        const auto type = static_cast<std::uint32_t> (choiceIndex (p.type, static_cast<int> (Reverb::numTypes) - 1));
         if (type != reverb.type())
         {
             reverb.applyType (type);
