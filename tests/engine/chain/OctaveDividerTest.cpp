@@ -161,11 +161,13 @@ TEST (OctaveDivider, fadesTheVoiceOutWhenTheNoteStops)
     std::fill (in.begin() + 24000, in.end(), 0.0f);
     const auto voice = added (run (octave, in), in);
     EXPECT_FALSE (octave.isLocked());
-    // The gate holds 50 ms after the envelope falls; then the voice fades in 4 ms.
+    // No crossing within two periods of the note: the tracker lets go and the voice fades in
+    // 4 ms, long before the gate's hold would close it.
     float tail = 0.0f;
-    for (std::size_t i = 24000 + 9600; i < voice.size(); ++i)
+    for (std::size_t i = 24000 + 2400; i < voice.size(); ++i)
         tail = std::max (tail, std::fabs (voice[i]));
     EXPECT_EQ (tail, 0.0f);
+    EXPECT_GT (std::fabs (voice[23900]), 0.0f);
 }
 
 TEST (OctaveDivider, rampsTheLevelAndGoesIdleAtZero)
