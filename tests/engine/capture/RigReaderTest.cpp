@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -320,6 +321,16 @@ TEST (RigReader, dropsIncompleteControlsAndCaptureFilesAndKeepsOnlyValuesInRange
     ASSERT_TRUE (ok);
     EXPECT_TRUE (eq.chain[0].captures.controls.empty());
     EXPECT_TRUE (eq.chain[0].files.empty());
+}
+
+TEST (RigReader, acceptsEverySeedOfTheFuzzTarget)
+{
+    for (const auto& seed : std::filesystem::directory_iterator (RIG_SEED_DIR))
+    {
+        bool ok = false;
+        const auto rig = parseRig (seedText (seed.path().filename().c_str()), ok);
+        EXPECT_TRUE (ok && ! rig.chain.empty()) << seed.path();
+    }
 }
 
 TEST (RigReader, aRefusalByALaterUnitEmptiesTheWholeRig)
