@@ -19,7 +19,7 @@ constexpr int userFolderDepth = 8;
 bool isRigFolder (const std::filesystem::path& folder)
 {
     std::error_code error;
-    const auto rigJson = findInPackFolder (folder, "rig.json");
+    const auto rigJson = findPackEntry (folder, "rig.json");
     return rigJson && std::filesystem::exists (*rigJson, error) && ! std::filesystem::is_directory (*rigJson, error);
 }
 
@@ -103,14 +103,14 @@ void readSingleCapture (const std::filesystem::path& entry, bool factory, const 
 
 // One device per rig identity: a factory device beats a user device, then the newer file, then
 // the name that sorts first.
-juce::Array<DeviceLibrary::Pack> withoutDuplicates (const juce::Array<DeviceLibrary::Pack>& list)
+juce::Array<DeviceLibrary::Pack> withoutDuplicates (juce::Array<DeviceLibrary::Pack> list)
 {
     juce::Array<DeviceLibrary::Pack> kept;
-    for (const auto& device : list)
+    for (auto& device : list)
     {
         if (device.singleFile || device.id.isEmpty())
         {
-            kept.add (device);
+            kept.add (std::move (device));
             continue;
         }
 
@@ -118,7 +118,7 @@ juce::Array<DeviceLibrary::Pack> withoutDuplicates (const juce::Array<DeviceLibr
                                    [&] (const DeviceLibrary::Pack& other) { return ! other.singleFile && other.id == device.id; });
         if (held == kept.end())
         {
-            kept.add (device);
+            kept.add (std::move (device));
             continue;
         }
 
@@ -127,7 +127,7 @@ juce::Array<DeviceLibrary::Pack> withoutDuplicates (const juce::Array<DeviceLibr
                                   : held->modified != device.modified ? device.modified > held->modified
                                                                       : device.name.compare (held->name) < 0;
         if (replaces)
-            *held = device;
+            *held = std::move (device);
     }
     return kept;
 }
@@ -191,13 +191,15 @@ juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& produc
 
     list.removeIf ([] (const Pack& device) { return device.slot == other; });
     if (resolveDuplicates)
-        list = withoutDuplicates (list);
+        list = withoutDuplicates (std::move (list));
     if (slot != unspecified)
         list.removeIf ([slot] (const Pack& device) { return device.slot != slot && device.slot != unspecified; });
 
     juce::Array<Pack> ordered;
-    for (const int index : menuOrder (buildFolders (list)))
-        ordered.add (list.getReference (index));
+    const auto order = menuOrder (buildFolders (list));
+    ordered.ensureStorageAllocated (order.size());
+    for (const int index : order)
+        ordered.add (std::move (list.getReference (index)));
     return ordered;
 }
 } // namespace kestruneamp::device

@@ -25,26 +25,6 @@ std::vector<std::string_view> partsOf (std::string_view name)
     return parts;
 }
 
-std::optional<std::filesystem::path> findChild (const std::filesystem::path& folder, std::string_view part)
-{
-    std::error_code error;
-    const auto exact = folder / std::filesystem::path (std::string (part));
-    if (std::filesystem::exists (std::filesystem::symlink_status (exact, error)))
-        return exact;
-
-    const auto wanted = textOf (part);
-    std::optional<std::filesystem::path> found;
-    for (std::filesystem::directory_iterator it (folder, error), end; ! error && it != end; it.increment (error))
-    {
-        if (! textOf (it->path().filename().native()).equalsIgnoreCase (wanted))
-            continue;
-        if (found)
-            return std::nullopt; // two candidates: the pack is ambiguous here
-        found = it->path();
-    }
-    return found;
-}
-
 bool liesInside (const std::filesystem::path& folder, const std::filesystem::path& file)
 {
     std::error_code error;
@@ -63,6 +43,26 @@ bool liesInside (const std::filesystem::path& folder, const std::filesystem::pat
     return t != target.end();
 }
 } // namespace
+
+std::optional<std::filesystem::path> findPackEntry (const std::filesystem::path& folder, std::string_view part)
+{
+    std::error_code error;
+    const auto exact = folder / std::filesystem::path (std::string (part));
+    if (std::filesystem::exists (std::filesystem::symlink_status (exact, error)))
+        return exact;
+
+    const auto wanted = textOf (part);
+    std::optional<std::filesystem::path> found;
+    for (std::filesystem::directory_iterator it (folder, error), end; ! error && it != end; it.increment (error))
+    {
+        if (! textOf (it->path().filename().native()).equalsIgnoreCase (wanted))
+            continue;
+        if (found)
+            return std::nullopt; // two candidates: the pack is ambiguous here
+        found = it->path();
+    }
+    return found;
+}
 
 bool isSafePackFileName (std::string_view name)
 {
@@ -89,7 +89,7 @@ std::optional<std::filesystem::path> findInPackFolder (const std::filesystem::pa
     auto current = folder;
     for (const auto part : parts)
     {
-        auto next = findChild (current, part);
+        auto next = findPackEntry (current, part);
         if (! next)
             return std::nullopt;
         current = std::move (*next);

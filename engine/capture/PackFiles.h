@@ -15,6 +15,10 @@ namespace kestruneamp::device
 // ".." component, a backslash or a NUL. Subfolders ("sub/a.nam") are allowed.
 bool isSafePackFileName (std::string_view name);
 
+// The entry of folder named part: the exact name when it exists, else the one entry whose name
+// matches ignoring case (none when several do).
+std::optional<std::filesystem::path> findPackEntry (const std::filesystem::path& folder, std::string_view part);
+
 // The file a pack-relative name stands for inside a rig folder. Each part of the name is looked
 // up exactly first, then as the one entry that matches ignoring case (what the same pack does on
 // a case-insensitive disk); the result must lie inside the folder once links are resolved.
