@@ -81,6 +81,10 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
 
 AmpProcessor::~AmpProcessor()
 {
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && ! messages->isThisTheMessageThread())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+
+    stopTimer();
     parameters.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
     masterReference.clear();

@@ -63,7 +63,12 @@ public:
     juce::String hostDescription() const;
 
 private:
-    // Declared first: the edition is set before anything else, and the guards go last.
+    // Held from the start of the destructor until the last member is gone, when a host destroys
+    // the processor off the message thread (Linux plug-in hosts do): no timer or asynchronous
+    // call of the processor may run on the message thread while it is torn down.
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+
+    // Declared early: the edition is set before anything else, and the guards go last.
     const Product* const product;
     std::vector<NonFiniteGuard> nonFiniteGuards;           // audio thread after construction
     std::int32_t layoutStereoMode = 0;                     // the stereo mode the layout started with

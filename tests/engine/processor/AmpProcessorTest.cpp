@@ -351,3 +351,24 @@ TEST (AmpProcessor, aSavedStateComesBackWhole)
     EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 4.5f);
     EXPECT_TRUE (processor.workspace.slot (2).has_value());
 }
+
+TEST (AmpProcessor, aHostMayDestroyItOffTheMessageThreadWhileItsTimerRuns)
+{
+    // Plug-in hosts on Linux tear plug-ins down on their own threads: the destructor holds the
+    // message thread off while it runs, so no timer step meets a half-destroyed processor.
+    for (int round = 0; round < 5; ++round)
+    {
+        auto processor = std::make_unique<AmpProcessor> (ampProduct());
+        kestrune::testing::pumpMessages (40); // a timer step or so
+
+        std::atomic<bool> destroyed { false };
+        std::thread host ([&processor, &destroyed]
+        {
+            processor.reset();
+            destroyed = true;
+        });
+
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&destroyed] { return destroyed.load(); }, 10000));
+        host.join();
+    }
+}
