@@ -10,6 +10,7 @@
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace

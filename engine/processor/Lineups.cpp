@@ -32,6 +32,18 @@ Lineup makeLineup (const char* stateTag, const char* channelParameter, std::vect
     featuredCabinetSlots (lineup);
     return lineup;
 }
+
+// Editions B and C share their fixed values and watched parameters.
+Lineup quorAndFathomelLineup (const char* stateTag, const char* channelParameter, std::vector<Channel> channels,
+                              std::int32_t defaultChannel, bool paired)
+{
+    auto lineup = makeLineup (stateTag, channelParameter, std::move (channels));
+    lineup.pairedChannels = paired;
+    lineup.channelParameters = { "amp_blend_wet", "octave", "chorus", "comp_threshold" };
+    lineup.fixedValues = quorAndFathomelFixedValues();
+    lineup.defaultChannel = defaultChannel;
+    return lineup;
+}
 } // namespace
 } // namespace kestruneamp::channels
 
@@ -69,15 +81,11 @@ const channels::Lineup& lineup()
         using channels::featuredCabinetIndex;
         const auto thump = featuredCabinetIndex ("rock-14-1x15-thump");
         const auto stack = featuredCabinetIndex ("rock-03-8x10-stack");
-        auto result = channels::makeLineup ("fathomel", "fathomel_channel", {
+        return channels::quorAndFathomelLineup ("fathomel", "fathomel_channel", {
             { "CLEAN", "revolt-bass-clean-0fba", "Plate", 0.0f, 0.0f, std::nullopt, std::nullopt, thump, 1.0f, true },
             { "DIRT", "revolt-bass-dirt-e9d4", "Plate", 0.0f, 0.0f, std::nullopt, std::nullopt, stack, 0.8f, false },
             { "DRIVE", "revolt-bass-drive-2655", "Plate", 0.0f, 0.0f, std::nullopt, std::nullopt, stack, 0.9f, false },
-        });
-        result.channelParameters = { "amp_blend_wet", "octave", "chorus", "comp_threshold" };
-        result.fixedValues = channels::quorAndFathomelFixedValues();
-        result.defaultChannel = 1;
-        return result;
+        }, 1, false);
     }();
     return fathomel;
 }
@@ -91,15 +99,10 @@ const channels::Lineup& lineup()
     {
         // A pair: both channels play the same record.
         const auto stack = channels::featuredCabinetIndex ("rock-03-8x10-stack");
-        auto result = channels::makeLineup ("quor", "quor_channel", {
+        return channels::quorAndFathomelLineup ("quor", "quor_channel", {
             { "SLOW", "sansamp-rbi-8e20", "Plate", 0.0f, 0.0f, std::nullopt, std::nullopt, stack, 0.8f, false },
             { "FAST", "sansamp-rbi-8e20", "Plate", 0.0f, 0.0f, std::nullopt, std::nullopt, stack, 0.8f, false },
-        });
-        result.pairedChannels = true;
-        result.channelParameters = { "amp_blend_wet", "octave", "chorus", "comp_threshold" };
-        result.fixedValues = channels::quorAndFathomelFixedValues();
-        result.defaultChannel = 0;
-        return result;
+        }, 0, true);
     }();
     return quor;
 }

@@ -146,29 +146,29 @@ juce::MemoryBlock UpdateChecker::fetchAnswer()
         openRequest = &request;
     }
 
-    juce::MemoryBlock answer;
+    juce::MemoryOutputStream answer; // grows geometrically: a long answer is not copied over and over
 
     if (request.connect (nullptr) && request.getStatusCode() == 200)
     {
         const auto readingEnds = juce::Time::getMillisecondCounterHiRes() + 2.0 * config.timeoutMs;
         char chunk[1024];
 
-        while (answer.getSize() < static_cast<size_t> (maxAnswerBytes) && ! threadShouldExit()
+        while (answer.getDataSize() < static_cast<size_t> (maxAnswerBytes) && ! threadShouldExit()
                && juce::Time::getMillisecondCounterHiRes() < readingEnds)
         {
-            const auto wanted = static_cast<int> (std::min<size_t> (sizeof (chunk), static_cast<size_t> (maxAnswerBytes) - answer.getSize()));
+            const auto wanted = static_cast<int> (std::min<size_t> (sizeof (chunk), static_cast<size_t> (maxAnswerBytes) - answer.getDataSize()));
             const auto got = request.read (chunk, wanted);
 
             if (got <= 0)
                 break;
 
-            answer.append (chunk, static_cast<size_t> (got));
+            answer.write (chunk, static_cast<size_t> (got));
         }
     }
 
     const juce::ScopedLock guard (lock);
     openRequest = nullptr;
-    return answer;
+    return answer.getMemoryBlock();
 }
 
 UpdateChecker::Result UpdateChecker::readAnswer (const juce::MemoryBlock& answer) const

@@ -165,6 +165,16 @@ void Workspace::commitEdit()
     label = {};
 }
 
+// The register and history operations first close a user edit that is still open.
+void Workspace::commitOpenEdit()
+{
+    if (editDepth > 0)
+    {
+        editDepth = 0;
+        commitEdit();
+    }
+}
+
 void Workspace::beginChange()
 {
     if (busy)
@@ -246,11 +256,7 @@ void Workspace::selectSlot (int index)
 
     const BusyScope scope (*this);
 
-    if (editDepth > 0)
-    {
-        editDepth = 0;
-        commitEdit();
-    }
+    commitOpenEdit();
 
     flushPending();
     slots[static_cast<size_t> (active)] = getLive();
@@ -274,11 +280,7 @@ void Workspace::copySlot (int from, int to)
 
     const BusyScope scope (*this);
 
-    if (editDepth > 0)
-    {
-        editDepth = 0;
-        commitEdit();
-    }
+    commitOpenEdit();
 
     const auto& stored = slots[static_cast<size_t> (from)];
     storeSlot (to, from == active ? getLive() : stored.value_or (juce::ValueTree()), {});
@@ -286,59 +288,41 @@ void Workspace::copySlot (int from, int to)
 
 void Workspace::undo()
 {
-    if (busy)
-        return;
-
-    const BusyScope scope (*this);
-
-    if (editDepth > 0)
-    {
-        editDepth = 0;
-        commitEdit();
-    }
-
-    flushPending();
-    auto& h = currentHistory();
-    if (h.undoSteps.empty())
-        return;
-
-    auto taken = std::move (h.undoSteps.back());
-    h.undoSteps.pop_back();
-
-    h.redoSteps.push_back ({ getLive(), taken.label, taken.kind });
-    while (h.redoSteps.size() > static_cast<size_t> (maxSteps))
-        h.redoSteps.pop_front();
-
-    setLive (taken.tree);
-    rebaseline();
+    stepBetween (&History::undoSteps, &History::redoSteps);
 }
 
 void Workspace::redo()
+{
+    stepBetween (&History::redoSteps, &History::undoSteps);
+}
+
+// Takes the newest step off one list of the active history, keeps the live state on the other
+// list in its place and goes back to the step's state.
+void Workspace::stepBetween (std::deque<Step> History::* from, std::deque<Step> History::* to)
 {
     if (busy)
         return;
 
     const BusyScope scope (*this);
 
-    if (editDepth > 0)
-    {
-        editDepth = 0;
-        commitEdit();
-    }
+    commitOpenEdit();
 
     flushPending();
     auto& h = currentHistory();
-    if (h.redoSteps.empty())
+    auto& taken = h.*from;
+    auto& kept = h.*to;
+
+    if (taken.empty())
         return;
 
-    auto taken = std::move (h.redoSteps.back());
-    h.redoSteps.pop_back();
+    auto step = std::move (taken.back());
+    taken.pop_back();
 
-    h.undoSteps.push_back ({ getLive(), taken.label, taken.kind });
-    while (h.undoSteps.size() > static_cast<size_t> (maxSteps))
-        h.undoSteps.pop_front();
+    kept.push_back ({ getLive(), step.label, step.kind });
+    while (kept.size() > static_cast<size_t> (maxSteps))
+        kept.pop_front();
 
-    setLive (taken.tree);
+    setLive (step.tree);
     rebaseline();
 }
 

@@ -101,6 +101,8 @@ private:
 
     History& currentHistory() { return histories[static_cast<size_t> (active)]; }
     void pushStep (History& history, Step step);
+    void commitOpenEdit();
+    void stepBetween (std::deque<Step> History::* from, std::deque<Step> History::* to);
     void clearHistories();
     void takeAsBaseline (History& history, const juce::ValueTree& state);
 

@@ -6,6 +6,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <dlfcn.h>
+
+// The framework's LV2 host (lilv, inside the framework) keeps a few of its world's strings and
+// its plug-in class list beyond the end of the world.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:lilv_world_set_option\nleak:lilv_plugin_class_new\n"; }
 
 namespace
 {
@@ -18,6 +24,13 @@ struct Edition
 constexpr Edition editions[] { { "KestruneBass", 117 }, { "QuorvaleBass", 119 }, { "MarluneBass", 118 }, { "CindralBass", 118 } };
 
 const juce::File pluginFolder (KESTRUNE_PLUGIN_DIR);
+
+// Keeps a plug-in's binary loaded after its host lets go of it, as most hosts do: its
+// process-wide tables then stay reachable, and a leak checker sees only what is really lost.
+void keepLoaded (const juce::File& binary)
+{
+    ASSERT_NE (dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
+}
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
 {
@@ -138,6 +151,9 @@ void hostEach (juce::AudioPluginFormat& format, Format kind, const std::function
 
 TEST (PluginHosting, eachEditionLoadsAsVst3WithItsParametersAudioAndState)
 {
+    for (const auto& e : editions)
+        keepLoaded (pluginFolder.getChildFile ("VST3").getChildFile (juce::String (e.name) + ".vst3/Contents/x86_64-linux/" + e.name + ".so"));
+
     juce::VST3PluginFormat format;
     hostEach (format, Format::vst3, [] (const Edition& e)
     {
@@ -147,6 +163,9 @@ TEST (PluginHosting, eachEditionLoadsAsVst3WithItsParametersAudioAndState)
 
 TEST (PluginHosting, eachEditionLoadsAsLv2WithItsParametersAudioAndState)
 {
+    for (const auto& e : editions)
+        keepLoaded (pluginFolder.getChildFile ("LV2").getChildFile (juce::String (e.name) + ".lv2/" + e.name + ".so"));
+
     juce::LV2PluginFormat format;
     format.searchPathsForPlugins (juce::FileSearchPath (pluginFolder.getChildFile ("LV2").getFullPathName()), true, false);
     hostEach (format, Format::lv2, [] (const Edition& e) { return "https://vashtrel.com/plugins/" + juce::String (e.name); });

@@ -11,7 +11,7 @@ using wendmark::appkit::UpdateChecker;
 
 namespace
 {
-constexpr int deliveryWaitMs = 15000;
+constexpr int deliveryWaitMs = 60000; // an upper bound: a sanitizer build on a busy machine is slow
 
 // A checker of product "Kestrune Bass" at version 0.5.0 over a properties file of its own, pointed
 // at a loopback server.
@@ -44,10 +44,11 @@ protected:
         return delivered;
     }
 
-    std::optional<UpdateChecker::Result> checkAgainst (int status, const std::string& body, const juce::String& prefix = "bass-")
+    std::optional<UpdateChecker::Result> checkAgainst (int status, const std::string& body, const juce::String& prefix = "bass-",
+                                                       int timeoutMs = 5000)
     {
         FakeReleaseServer server (status, body);
-        UpdateChecker checker (config (server.root(), prefix));
+        UpdateChecker checker (config (server.root(), prefix, timeoutMs));
         return check (checker);
     }
 
@@ -177,15 +178,16 @@ TEST_F (UpdateCheckerTest, failsWithoutWritingOnAMalformedAnswerOrAnErrorStatus)
 
 TEST_F (UpdateCheckerTest, readsNoMoreThanOneMebibyteOfAnAnswer)
 {
-    // A valid release padded to 2 MiB: cut at 1 MiB it no longer parses.
+    // A valid release padded to 2 MiB: cut at 1 MiB it no longer parses. The longest time-out
+    // leaves a slow (sanitizer) build time enough to read a whole mebibyte.
     const auto padded = R"({"tag_name":"v9.0.0","pad":")" + std::string (2 * 1048576, 'x') + R"("})";
-    const auto result = checkAgainst (200, padded, "");
+    const auto result = checkAgainst (200, padded, "", 30000);
     ASSERT_TRUE (result.has_value());
     EXPECT_FALSE (result->ok);
 
     // The same release that fits is read whole.
     const auto fitting = R"({"tag_name":"v9.0.0","pad":")" + std::string (1048576 - 64, 'x') + R"("})";
-    const auto whole = checkAgainst (200, fitting, "");
+    const auto whole = checkAgainst (200, fitting, "", 30000);
     ASSERT_TRUE (whole.has_value());
     EXPECT_TRUE (whole->ok);
 }
