@@ -31,6 +31,10 @@ target_compile_definitions(kestrune_juce
         JUCE_USE_CURL=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
+        # The plug-in hosting classes, so that the tests can load the built VST3 and LV2
+        # plug-ins; the plug-ins' wrappers then include the VST3 headers only.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
     INTERFACE
         $<TARGET_PROPERTY:kestrune_juce,COMPILE_DEFINITIONS>)
 

@@ -1,0 +1,64 @@
+// Edition A: the faceplate edition "KestruneBass".
+#include "BlockLayout.h"
+#include "DeviceListing.h"
+#include "Editions.h"
+
+#include <algorithm>
+
+namespace kestruneamp
+{
+namespace
+{
+// Whether the product's first device plays its tone through measured curves: a section of its
+// first neural unit without numbered steps that has a measured position. Such devices start with
+// the bass low-pass on.
+bool firstDeviceHasMeasuredTone (const Product& product)
+{
+    const auto devices = device::scanDevices (juce::String::fromUTF8 (product.name), 2, true);
+    if (devices.empty())
+        return false;
+
+    const auto& chain = devices.front().chain;
+    const auto unit = std::find_if (chain.begin(), chain.end(),
+                                    [] (const auto& u) { return u.kind == device::RigUnitView::neuralCapture; });
+    if (unit == chain.end())
+        return false;
+
+    return std::any_of (unit->sections.begin(), unit->sections.end(), [] (const auto& section)
+    {
+        return section.sweep <= 0
+            && std::any_of (section.positions.begin(), section.positions.end(), [] (const auto& p) { return p.measured; });
+    });
+}
+} // namespace
+
+const Product& ampProduct()
+{
+    static const Product product {
+        .name = "KestruneBass",
+        .createEditor = createAmpEditor,
+        .addParameters = addAmpParameters,
+        .adjustDefaults = adjustAmpDefaults,
+        .tunerSwitch = false,
+        .chainKind = 1,
+        .blendAt20kHz = false,
+        .tunerLowHz = 25.0,
+        .viewLitDefault = false,
+        .defaultCabinet = defaultAmpCabinet,
+    };
+    return product;
+}
+
+void adjustAmpDefaults (const Product&, LayoutOptions& options)
+{
+    options.ampEqB1Hz = 1000.0f;
+}
+
+void addAmpParameters (const Product& product, params::Layout& layout)
+{
+    LayoutOptions options;
+    options.compMix = 0.75f;
+    options.bassLpfOn = firstDeviceHasMeasuredTone (product);
+    params::addBlockParameters (layout, options);
+}
+} // namespace kestruneamp

@@ -1,0 +1,212 @@
+#include "AmpProcessor.h"
+
+#include "MainLayout.h"
+#include "ParameterDefaults.h"
+#include "PreferenceCells.h"
+#include "tables/FactoryIrs.h"
+
+#include <algorithm>
+
+namespace kestruneamp
+{
+namespace
+{
+constexpr const char* defaultDeviceName = "Soldano X88-IR Crunch";
+constexpr int timerHz = 30;
+
+// The parameters whose last finite value stands in for a value that is not finite: the block
+// amounts and the compressor's settings, which must not jump to their defaults mid-performance.
+bool keepsLastGoodValue (const juce::String& id)
+{
+    static const juce::StringArray ids { "octave", "filter", "chorus", "comp", "comp_threshold", "comp_ratio" };
+    return ids.contains (id);
+}
+} // namespace
+
+AmpProcessor::AmpProcessor (const Product& productToUse)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      product (&productToUse),
+      parameters (*this, nullptr, "state", buildLayout (*this, productToUse, layoutStereoMode)),
+      workspace ([this] { return liveState(); }, [this] (const juce::ValueTree& tree) { replaceLiveState (tree); }),
+      updateStore (prefs::UpdateStore::forProduct (juce::String::fromUTF8 (productToUse.name))),
+      updateChecker (updateConfig (productToUse, updateStore))
+{
+    updateChecker.forgetInstalledRelease();
+
+    setUpChainStages();
+    midiProgram.store (-1);
+
+    bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
+    addParameter (bypassParameter);
+
+    for (auto& cc : midiCc)
+        cc.exchange (-1);
+
+    raw.bind (parameters, *product);
+    lastAutoStereoMode = layoutStereoMode;
+
+    rescanDevices();
+    findDefaultDevice();
+    buildNonFiniteGuards();
+
+    if (product->createEngine != nullptr)
+        engine = product->createEngine (*this);
+
+    rememberDeviceSelection (0);
+    deviceSelectionKnown = true;
+
+    parameters.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
+
+    if (! selectDrawnCab (parameters.state))
+        restoreCabIrSelection (parameters.state);
+
+    workspace.reset();
+    parameters.state.addListener (this);
+    refreshStateBlob (true);
+
+    refreshDelayTempo();
+    refreshReverbType();
+
+    humMainsCell = prefs::humMains (*product);
+    humLastOnCell = prefs::humLastOn (*product);
+    viewLitByGuitarCell = prefs::viewLitByGuitar (*product);
+    humWidthPlayingCell = prefs::humWidthPlaying (*product);
+    humWidthQuietCell = prefs::humWidthQuiet (*product);
+    humUpToCell = prefs::humUpTo (*product);
+
+    startTimerHz (timerHz);
+}
+
+AmpProcessor::~AmpProcessor()
+{
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && ! messages->isThisTheMessageThread())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+
+    stopTimer();
+    parameters.state.removeListener (this);
+    cabPool.removeAllJobs (true, -1);
+    masterReference.clear();
+    engine.reset();
+    // The stages, the pools, the update checker (which stops its thread), the update store, the
+    // workspace and the parameter state follow in the reverse of their declaration order.
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout AmpProcessor::buildLayout (AmpProcessor& self, const Product& product,
+                                                                               std::int32_t& stereoMode)
+{
+    if (product.init != nullptr)
+        product.init (product);
+
+    LayoutOptions options;
+    if (product.adjustDefaults != nullptr)
+        product.adjustDefaults (product, options);
+
+    // The edition's adjustment cannot change the stereo mode or the chain.
+    if (product.chainKind == 1)
+        options.stereoMode = 0;
+    else if (self.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        options.stereoMode = 2;
+    else
+        options.stereoMode = self.getTotalNumInputChannels() >= 2 ? 1 : 0;
+
+    options.bassChain = product.chainKind == 1;
+    stereoMode = options.stereoMode;
+
+    auto layout = params::mainLayout (juce::String::fromUTF8 (product.name), options);
+    if (product.addParameters != nullptr)
+        product.addParameters (product, layout);
+
+    return layout;
+}
+
+wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Product& product,
+                                                                    const std::shared_ptr<prefs::UpdateStore>& store)
+{
+    wendmark::appkit::UpdateChecker::Config config;
+    config.repository = "vashtrel/kestrune-amp";
+    config.tagPrefix = product.chainKind == 1 ? "bass-" : "";
+    config.productName = juce::String::fromUTF8 (product.name);
+    config.currentVersion = "0.5.0";
+    config.store = [store] { return store->userSettings(); };
+    config.lastSeenKey = "updateLastSeenLatest";
+    config.lastCheckKey = "updateLastCheckEpoch";
+    config.autoCheckKey = "updateAutoCheck";
+    config.intervalMs = 86400000;
+    config.timeoutMs = 5000;
+    return config;
+}
+
+void AmpProcessor::findDefaultDevice()
+{
+    const auto named = std::find_if (devices.begin(), devices.end(),
+                                     [] (const auto& d) { return d.displayName() == defaultDeviceName; });
+    defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;
+}
+
+void AmpProcessor::buildNonFiniteGuards()
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        auto* value = parameters.getRawParameterValue (ranged->getParameterID());
+        if (value == nullptr)
+            continue;
+
+        const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex));
+        nonFiniteGuards.push_back ({ value, reset, keepsLastGoodValue (ranged->getParameterID()), reset });
+    }
+}
+
+juce::ValueTree AmpProcessor::liveState()
+{
+    return parameters.copyState();
+}
+
+void AmpProcessor::replaceLiveState (const juce::ValueTree& tree)
+{
+    parameters.replaceState (tree.createCopy());
+    armDeviceRestore();
+}
+
+const juce::String AmpProcessor::getName() const
+{
+    return juce::String::fromUTF8 (product->name);
+}
+
+juce::AudioProcessorEditor* AmpProcessor::createEditor()
+{
+    return product->createEditor != nullptr ? product->createEditor (*this) : nullptr;
+}
+
+double AmpProcessor::tailLengthSeconds (std::int32_t chainKind, float delayTail, float reverbTail, float cabIrSeconds)
+{
+    double t = chainKind == 1 ? 0.17101265341043473 : 0.1;
+    t += static_cast<double> (delayTail);
+    t += static_cast<double> (reverbTail);
+    t += static_cast<double> (cabIrSeconds);
+    return std::min (std::max (t, 8.0), 30.0);
+}
+
+double AmpProcessor::getTailLengthSeconds() const
+{
+    return tailLengthSeconds (product->chainKind, delayTailSeconds(), reverbTailSeconds(), cabIrSeconds());
+}
+
+void AmpProcessor::timerCallback()
+{
+    if (engine != nullptr)
+        engine->tick();
+
+    workspace.tick();
+    restoreDeviceSelection();
+    syncSelections();
+    runTunerAnalysis();
+    storeDeviceSelection();
+    refreshStateBlob (false);
+}
+} // namespace kestruneamp

@@ -1,0 +1,423 @@
+#include "Workspace.h"
+
+namespace kestruneamp
+{
+namespace
+{
+// Two trees hold the same state when they are the very same tree, or both are valid and
+// equivalent (type, properties and children in order).
+bool differs (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    const bool same = a == b || (a.isValid() && b.isValid() && a.isEquivalentTo (b));
+    return ! same;
+}
+
+const juce::Identifier workspaceType ("Workspace");
+const juce::Identifier liveType ("Live");
+const juce::Identifier snapsType ("Snaps");
+const juce::Identifier snapType ("Snap");
+const juce::Identifier schemaKey ("schema");
+const juce::Identifier countKey ("count");
+const juce::Identifier activeKey ("active");
+const juce::Identifier indexKey ("i");
+} // namespace
+
+// Marks the Workspace busy for the scope; restores the previous mark, so operations that call
+// each other keep it set until the outermost one ends.
+class Workspace::BusyScope
+{
+public:
+    explicit BusyScope (Workspace& w) : workspace (w), wasBusy (w.busy) { workspace.busy = true; }
+    ~BusyScope() { workspace.busy = wasBusy; }
+
+private:
+    Workspace& workspace;
+    const bool wasBusy;
+};
+
+Workspace::Workspace (GetLive getLiveState, SetLive setLiveState)
+    : getLive (std::move (getLiveState)), setLive (std::move (setLiveState)),
+      slots (slotCount), histories (slotCount)
+{
+    rebaseline();
+}
+
+void Workspace::pushStep (History& h, Step step)
+{
+    h.undoSteps.push_back (std::move (step));
+    while (h.undoSteps.size() > static_cast<size_t> (maxSteps))
+        h.undoSteps.pop_front();
+
+    h.redoSteps.clear();
+}
+
+void Workspace::takeAsBaseline (History& h, const juce::ValueTree& state)
+{
+    h.lastSeen = state;
+    h.baseline = state;
+    h.settleCount = 0;
+}
+
+void Workspace::rebaseline()
+{
+    takeAsBaseline (currentHistory(), getLive());
+}
+
+void Workspace::flushPending()
+{
+    auto& h = currentHistory();
+
+    if (changeDepth > 0 || ! h.baseline.isValid())
+        return;
+
+    const auto current = getLive();
+    if (! differs (current, h.baseline))
+        return;
+
+    pushStep (h, { h.baseline, {}, Step::settled });
+    takeAsBaseline (h, current);
+}
+
+void Workspace::tick()
+{
+    if (busy)
+        return;
+
+    const BusyScope scope (*this);
+    auto& h = currentHistory();
+    const auto current = getLive();
+
+    if (! h.baseline.isValid())
+    {
+        takeAsBaseline (h, current);
+        return;
+    }
+
+    if (changeDepth > 0)
+    {
+        // A silent change moves the baseline along, unless it runs inside a user edit.
+        if (editDepth == 0)
+            takeAsBaseline (h, current);
+        return;
+    }
+
+    if (editDepth > 0)
+    {
+        h.lastSeen = current; // the edit keeps its baseline
+        return;
+    }
+
+    if (differs (current, h.lastSeen))
+    {
+        h.lastSeen = current; // still moving
+        h.settleCount = 0;
+        return;
+    }
+
+    if (! differs (current, h.baseline))
+        return;
+
+    if (++h.settleCount >= settleTicks)
+    {
+        pushStep (h, { h.baseline, {}, Step::settled });
+        h.baseline = current;
+        h.settleCount = 0;
+    }
+}
+
+void Workspace::beginEdit (const juce::String& editLabel)
+{
+    if (busy)
+        return;
+
+    if (editDepth++ == 0)
+    {
+        flushPending();
+        rebaseline();
+        label = editLabel;
+    }
+}
+
+void Workspace::endEdit()
+{
+    if (busy || editDepth <= 0)
+        return;
+
+    if (--editDepth == 0)
+        commitEdit();
+}
+
+void Workspace::commitEdit()
+{
+    auto& h = currentHistory();
+
+    if (changeDepth < 1 && h.baseline.isValid())
+    {
+        const auto current = getLive();
+
+        if (differs (current, h.baseline))
+        {
+            pushStep (h, { h.baseline, label, Step::edit });
+            takeAsBaseline (h, current);
+        }
+    }
+
+    label = {};
+}
+
+// The register and history operations first close a user edit that is still open.
+void Workspace::commitOpenEdit()
+{
+    if (editDepth > 0)
+    {
+        editDepth = 0;
+        commitEdit();
+    }
+}
+
+void Workspace::beginChange()
+{
+    if (busy)
+        return;
+
+    if (changeDepth == 0)
+    {
+        if (editDepth == 0)
+            flushPending();
+        changeBefore = getLive();
+    }
+
+    ++changeDepth;
+}
+
+void Workspace::endChange()
+{
+    if (busy || changeDepth <= 0)
+        return;
+
+    if (--changeDepth > 0)
+        return;
+
+    // The steps to redo no longer fit a state the system has changed.
+    if (changeBefore.isValid() && differs (getLive(), changeBefore))
+        currentHistory().redoSteps.clear();
+
+    // Outside an edit the change joins the baseline; inside one it joins the edit's step.
+    if (editDepth == 0)
+        rebaseline();
+}
+
+void Workspace::storeSlot (int index, const juce::ValueTree& tree, const juce::String& stepLabel)
+{
+    if (index < 0 || index >= slotCount || ! tree.isValid())
+        return;
+
+    const BusyScope scope (*this);
+
+    if (index == active)
+    {
+        flushPending();
+        const auto before = getLive();
+        setLive (tree);
+        const auto after = getLive();
+
+        if (differs (after, before))
+        {
+            takeAsBaseline (currentHistory(), after);
+            if (changeDepth < 1)
+                pushStep (currentHistory(), { before, stepLabel, Step::slotStore });
+        }
+        return;
+    }
+
+    flushPending();
+    auto& stored = slots[static_cast<size_t> (index)];
+
+    if (stored && ! differs (*stored, tree))
+        return;
+
+    if (changeDepth < 1)
+    {
+        if (stored)
+            pushStep (histories[static_cast<size_t> (index)], { *stored, stepLabel, Step::slotStore });
+    }
+    else
+    {
+        histories[static_cast<size_t> (index)].redoSteps.clear();
+    }
+
+    stored = tree.createCopy();
+}
+
+void Workspace::selectSlot (int index)
+{
+    if (busy || index < 0 || index >= slotCount || index == active)
+        return;
+
+    const BusyScope scope (*this);
+
+    commitOpenEdit();
+
+    flushPending();
+    slots[static_cast<size_t> (active)] = getLive();
+    active = index;
+
+    // A switch to an empty slot keeps the live state: the new slot starts as a copy of the old.
+    if (auto& stored = slots[static_cast<size_t> (index)])
+    {
+        const auto tree = *stored;
+        stored.reset();
+        setLive (tree);
+    }
+
+    rebaseline();
+}
+
+void Workspace::copySlot (int from, int to)
+{
+    if (busy || from == to || from < 0 || from >= slotCount)
+        return;
+
+    const BusyScope scope (*this);
+
+    commitOpenEdit();
+
+    const auto& stored = slots[static_cast<size_t> (from)];
+    storeSlot (to, from == active ? getLive() : stored.value_or (juce::ValueTree()), {});
+}
+
+void Workspace::undo()
+{
+    stepBetween (&History::undoSteps, &History::redoSteps);
+}
+
+void Workspace::redo()
+{
+    stepBetween (&History::redoSteps, &History::undoSteps);
+}
+
+// Takes the newest step off one list of the active history, keeps the live state on the other
+// list in its place and goes back to the step's state.
+void Workspace::stepBetween (std::deque<Step> History::* from, std::deque<Step> History::* to)
+{
+    if (busy)
+        return;
+
+    const BusyScope scope (*this);
+
+    commitOpenEdit();
+
+    flushPending();
+    auto& h = currentHistory();
+    auto& taken = h.*from;
+    auto& kept = h.*to;
+
+    if (taken.empty())
+        return;
+
+    auto step = std::move (taken.back());
+    taken.pop_back();
+
+    kept.push_back ({ getLive(), step.label, step.kind });
+    while (kept.size() > static_cast<size_t> (maxSteps))
+        kept.pop_front();
+
+    setLive (step.tree);
+    rebaseline();
+}
+
+juce::ValueTree Workspace::toTree() const
+{
+    juce::ValueTree root (workspaceType);
+    root.setProperty (schemaKey, 1, nullptr);
+    root.setProperty (countKey, slotCount, nullptr);
+    root.setProperty (activeKey, juce::jlimit (0, slotCount - 1, active), nullptr);
+
+    juce::ValueTree live (liveType);
+    live.appendChild (getLive(), nullptr);
+    root.appendChild (live, nullptr);
+
+    juce::ValueTree snaps (snapsType);
+    for (int i = 0; i < slotCount; ++i)
+    {
+        juce::ValueTree snap (snapType);
+        snap.setProperty (indexKey, i, nullptr);
+
+        if (i != active)
+            if (const auto& stored = slots[static_cast<size_t> (i)])
+                snap.appendChild (stored->createCopy(), nullptr);
+
+        snaps.appendChild (snap, nullptr);
+    }
+    root.appendChild (snaps, nullptr);
+    return root;
+}
+
+void Workspace::load (const juce::ValueTree& tree)
+{
+    if (! tree.hasType (workspaceType))
+        return;
+
+    active = static_cast<int> (tree.getProperty (activeKey, 0));
+    if (active < 0 || active >= slotCount)
+        active = 0;
+
+    for (auto& stored : slots)
+        stored.reset();
+
+    for (const auto& snap : tree.getChildWithName (snapsType))
+    {
+        const auto i = static_cast<int> (snap.getProperty (indexKey, -1));
+
+        if (i >= 0 && i < slotCount && i != active && snap.getNumChildren() > 0)
+            slots[static_cast<size_t> (i)] = snap.getChild (0).createCopy();
+    }
+
+    slots[static_cast<size_t> (active)].reset();
+
+    const auto live = tree.getChildWithName (liveType);
+    if (live.getNumChildren() > 0)
+        setLive (live.getChild (0).createCopy());
+}
+
+void Workspace::restore (const juce::ValueTree& tree)
+{
+    if (busy)
+        return;
+
+    const BusyScope scope (*this);
+
+    if (! tree.hasType (workspaceType) || tree.getChildWithName (liveType).getNumChildren() == 0)
+        return;
+
+    editDepth = 0;
+    changeDepth = 0;
+    label = {};
+    load (tree);
+    clearHistories();
+    rebaseline();
+}
+
+void Workspace::clearHistories()
+{
+    for (auto& h : histories)
+        h = History {};
+}
+
+void Workspace::reset()
+{
+    if (busy)
+        return;
+
+    editDepth = 0;
+    changeDepth = 0;
+    label = {};
+    active = 0;
+
+    for (auto& stored : slots)
+        stored.reset();
+
+    clearHistories();
+    rebaseline();
+}
+} // namespace kestruneamp

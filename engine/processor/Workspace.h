@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kestruneamp
+{
+// The processor's memory of the user's settings: the live state, four stored state slots (the
+// registers A to D) and per slot a bounded history of undo and redo steps. It keeps three kinds of
+// change apart: changes that reach the parameters unannounced (knob drags, automation) are found
+// by the timer and recorded once they have settled for 12 ticks; user edits wrapped in
+// beginEdit/endEdit become one labelled step; changes the system makes itself, wrapped in
+// beginChange/endChange, are never recorded. Message thread only; nothing locks. The busy flag
+// only guards against re-entry, since replacing the live state notifies listeners that may call
+// back in.
+class Workspace
+{
+public:
+    using GetLive = std::function<juce::ValueTree()>;
+    using SetLive = std::function<void (const juce::ValueTree&)>;
+
+    struct Step
+    {
+        static constexpr int settled = 0;   // found by the timer, or when an edit or change opened
+        static constexpr int slotStore = 4;
+        static constexpr int edit = 6;
+
+        juce::ValueTree tree;               // the state to go back to
+        juce::String label;
+        int kind = settled;
+    };
+
+    struct History
+    {
+        std::deque<Step> undoSteps;         // oldest first
+        std::deque<Step> redoSteps;         // oldest first
+        juce::ValueTree baseline;           // the state the next recorded step restores
+        juce::ValueTree lastSeen;           // the live state the previous tick saw
+        int settleCount = 0;
+    };
+
+    static constexpr int slotCount = 4;
+    static constexpr int maxSteps = 64;
+    static constexpr int settleTicks = 12;
+
+    // getLive returns the live state as a new tree; setLive makes a tree the live state. Takes
+    // the current state as the active slot's baseline.
+    Workspace (GetLive getLive, SetLive setLive);
+
+    // The processor's 30 Hz timer step.
+    void tick();
+
+    // A user edit: nested edits join the outermost, which records one step with its label.
+    void beginEdit (const juce::String& label);
+    void endEdit();
+    void commitEdit();
+
+    // A change the system makes by itself: never recorded.
+    void beginChange();
+    void endChange();
+
+    void flushPending();
+    void rebaseline();
+
+    // Stores a tree into a slot as one labelled step of that slot.
+    void storeSlot (int index, const juce::ValueTree& tree, const juce::String& label);
+
+    // The registers: switch the active slot, copy one slot to another, step back and forth.
+    void selectSlot (int index);
+    void copySlot (int from, int to);
+    void undo();
+    void redo();
+
+    // The saved form: "Workspace" with "Live" and "Snaps" (one "Snap" per slot).
+    juce::ValueTree toTree() const;
+
+    // Loads slots and live state from a "Workspace" tree; the histories are left alone.
+    void load (const juce::ValueTree& tree);
+
+    // Loads a restored "Workspace" tree as a fresh start: open gestures dropped, slots and live
+    // state loaded, every history cleared. Does nothing while another operation runs.
+    void restore (const juce::ValueTree& tree);
+
+    // Drops open gestures, slots and histories and takes the live state as the new baseline.
+    void reset();
+
+    int activeSlot() const noexcept { return active; }
+    const History& history (int slot) const { return histories[static_cast<size_t> (slot)]; }
+    const History& activeHistory() const { return history (active); }
+    const std::optional<juce::ValueTree>& slot (int index) const { return slots[static_cast<size_t> (index)]; }
+    bool isBusy() const noexcept { return busy; }
+    int editDepthNow() const noexcept { return editDepth; }
+    int changeDepthNow() const noexcept { return changeDepth; }
+
+private:
+    class BusyScope;
+
+    History& currentHistory() { return histories[static_cast<size_t> (active)]; }
+    void pushStep (History& history, Step step);
+    void commitOpenEdit();
+    void stepBetween (std::deque<Step> History::* from, std::deque<Step> History::* to);
+    void clearHistories();
+    void takeAsBaseline (History& history, const juce::ValueTree& state);
+
+    const GetLive getLive;
+    const SetLive setLive;
+    std::vector<std::optional<juce::ValueTree>> slots;  // the active slot's entry stays empty
+    int active = 0;
+    std::vector<History> histories;
+    int editDepth = 0;
+    int changeDepth = 0;
+    juce::String label;
+    juce::ValueTree changeBefore;
+    bool busy = false;
+};
+} // namespace kestruneamp

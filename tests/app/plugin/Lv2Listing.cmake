@@ -1,0 +1,40 @@
+cmake_minimum_required(VERSION 3.22)
+# Runs lv2ls and lv2info over the build's LV2 bundles only: the four editions must be listed, each
+# under a URI of its own and with its product name.
+if(NOT LV2LS OR NOT LV2INFO)
+    message(FATAL_ERROR "lv2ls and lv2info (Debian package lilv-utils) are needed: run scripts/setup.sh")
+endif()
+
+set(ENV{LV2_PATH} "${LV2_FOLDER}")
+set(editions KestruneBass QuorvaleBass MarluneBass CindralBass)
+
+execute_process(COMMAND "${LV2LS}" -n OUTPUT_VARIABLE names RESULT_VARIABLE failed)
+execute_process(COMMAND "${LV2LS}" OUTPUT_VARIABLE uris RESULT_VARIABLE failed_uris)
+if(failed OR failed_uris)
+    message(FATAL_ERROR "lv2ls failed")
+endif()
+
+string(REGEX REPLACE "\n$" "" names "${names}")
+string(REPLACE "\n" ";" names "${names}")
+list(SORT names)
+set(expected ${editions})
+list(SORT expected)
+if(NOT names STREQUAL expected)
+    message(FATAL_ERROR "lv2ls -n listed '${names}', expected '${expected}'")
+endif()
+
+string(REGEX REPLACE "\n$" "" uris "${uris}")
+string(REPLACE "\n" ";" uris "${uris}")
+list(REMOVE_DUPLICATES uris)
+list(LENGTH uris count)
+if(NOT count EQUAL 4)
+    message(FATAL_ERROR "expected four distinct plug-in URIs, got '${uris}'")
+endif()
+
+foreach(uri IN LISTS uris)
+    execute_process(COMMAND "${LV2INFO}" "${uri}" OUTPUT_VARIABLE info RESULT_VARIABLE failed)
+    string(REGEX MATCH "Name: +([A-Za-z]+)" found "${info}")
+    if(failed OR NOT CMAKE_MATCH_1 IN_LIST editions OR NOT uri MATCHES "/${CMAKE_MATCH_1}$")
+        message(FATAL_ERROR "lv2info ${uri} does not name its edition:\n${info}")
+    endif()
+endforeach()

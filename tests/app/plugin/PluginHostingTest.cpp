@@ -1,0 +1,172 @@
+// Each edition's built plug-in, loaded from its bundle by the framework's hosting classes: its
+// name, its parameters, one processed block and its state traveling out and back in.
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <dlfcn.h>
+
+// The framework's LV2 host (lilv, inside the framework) keeps a few of its world's strings and
+// its plug-in class list beyond the end of the world.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:lilv_world_set_option\nleak:lilv_plugin_class_new\n"; }
+
+namespace
+{
+struct Edition
+{
+    const char* name;
+    int parameters; // the edition's own and "bypass"
+};
+
+constexpr Edition editions[] { { "KestruneBass", 117 }, { "QuorvaleBass", 119 }, { "MarluneBass", 118 }, { "CindralBass", 118 } };
+
+const juce::File pluginFolder (KESTRUNE_PLUGIN_DIR);
+
+// Keeps a plug-in's binary loaded after its host lets go of it, as most hosts do: its
+// process-wide tables then stay reachable, and a leak checker sees only what is really lost.
+void keepLoaded (const juce::File& binary)
+{
+    ASSERT_NE (dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+enum class Format { vst3, lv2 };
+
+// An LV2 state (the host's preset text) whose processor state has "out_trim" set to the value:
+// the processor's blob travels in it as the framework's base-64 text.
+juce::MemoryBlock withLv2Trim (const juce::MemoryBlock& state, float trim)
+{
+    auto text = state.toString();
+    const auto marker = juce::String (":StateString> \"");
+    const auto start = text.indexOf (marker) + marker.length();
+    const auto end = text.indexOf (start, "\"");
+    if (start < marker.length() || end < start)
+        return {};
+
+    juce::MemoryBlock blob;
+    blob.fromBase64Encoding (text.substring (start, end));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    if (xml == nullptr)
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    auto live = tree.getChildWithName ("Live").getChild (0);
+    live.getChildWithProperty ("id", "out_trim").setProperty ("value", trim, nullptr);
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), edited);
+    text = text.substring (0, start) + edited.toBase64Encoding() + text.substring (end);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+// The LV2 host adds a switch of its own for the plug-in's "enabled" port.
+void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition, Format format)
+{
+    EXPECT_EQ (instance.getName(), edition.name);
+    EXPECT_EQ (instance.getParameters().size(), edition.parameters + (format == Format::lv2 ? 1 : 0));
+
+    // One block through the plug-in: a sine comes back as finite samples.
+    constexpr int block = 512;
+    instance.setPlayConfigDetails (2, 2, 48000.0, block);
+    instance.prepareToPlay (48000.0, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    for (int i = 0; i < block; ++i)
+        for (int c = 0; c < 2; ++c)
+            buffer.setSample (c, i, 0.25f * std::sin (0.0072f * static_cast<float> (i)));
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+
+    bool finite = true;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block; ++i)
+            finite = finite && std::isfinite (buffer.getSample (c, i));
+    EXPECT_TRUE (finite);
+    EXPECT_GT (buffer.getMagnitude (0, block), 0.0f);
+
+    // The state carries a changed trim out and back in: a state with the trim at 12 dB is taken,
+    // the trim moved, the state handed back, and the trim must return. The plug-in applies states
+    // and keeps its own state ready on its message thread, and an LV2 host passes parameter
+    // values with the audio, so blocks keep running while the test waits.
+    auto runBlock = [&] { instance.processBlock (buffer, midi); };
+    auto* trim = parameterNamed (instance, "Output Trim");
+    ASSERT_NE (trim, nullptr);
+
+    juce::MemoryBlock saved;
+    if (format == Format::vst3)
+    {
+        juce::MemoryBlock before;
+        instance.getStateInformation (before);
+        trim->setValueNotifyingHost (0.75f);
+
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&]
+        {
+            runBlock();
+            instance.getStateInformation (saved);
+            return saved != before;
+        }, 5000)) << "the state never carried the changed trim";
+    }
+    else
+    {
+        instance.getStateInformation (saved);
+        saved = withLv2Trim (saved, 12.0f);
+        ASSERT_FALSE (saved.isEmpty());
+    }
+
+    trim->setValueNotifyingHost (0.25f);
+    runBlock();
+    instance.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { runBlock(); return std::abs (trim->getValue() - 0.75f) < 1e-4f; }, 5000))
+        << "the restored trim reads " << trim->getValue();
+    instance.releaseResources();
+}
+
+void hostEach (juce::AudioPluginFormat& format, Format kind, const std::function<juce::String (const Edition&)>& identifier)
+{
+    for (const auto& edition : editions)
+    {
+        SCOPED_TRACE (edition.name);
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, identifier (edition));
+        ASSERT_EQ (types.size(), 1);
+        EXPECT_EQ (types[0]->name, edition.name);
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        checkInstance (*instance, edition, kind);
+    }
+}
+} // namespace
+
+TEST (PluginHosting, eachEditionLoadsAsVst3WithItsParametersAudioAndState)
+{
+    for (const auto& e : editions)
+        keepLoaded (pluginFolder.getChildFile ("VST3").getChildFile (juce::String (e.name) + ".vst3/Contents/x86_64-linux/" + e.name + ".so"));
+
+    juce::VST3PluginFormat format;
+    hostEach (format, Format::vst3, [] (const Edition& e)
+    {
+        return pluginFolder.getChildFile ("VST3").getChildFile (juce::String (e.name) + ".vst3").getFullPathName();
+    });
+}
+
+TEST (PluginHosting, eachEditionLoadsAsLv2WithItsParametersAudioAndState)
+{
+    for (const auto& e : editions)
+        keepLoaded (pluginFolder.getChildFile ("LV2").getChildFile (juce::String (e.name) + ".lv2/" + e.name + ".so"));
+
+    juce::LV2PluginFormat format;
+    format.searchPathsForPlugins (juce::FileSearchPath (pluginFolder.getChildFile ("LV2").getFullPathName()), true, false);
+    hostEach (format, Format::lv2, [] (const Edition& e) { return "https://vashtrel.com/plugins/" + juce::String (e.name); });
+}

@@ -1,0 +1,374 @@
+#include "AllocationCounter.h"
+#include "MessageLoop.h"
+#include "TestDevices.h"
+#include "TestProducts.h"
+#include "processor/AmpProcessor.h"
+#include "processor/BlockLayout.h"
+#include "processor/Editions.h"
+#include "processor/PreferenceCells.h"
+#include "platform/Folders.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestruneamp;
+using kestrune::testing::deviceAt;
+using kestrune::testing::freshProduct;
+using kestrune::testing::ScopedDevices;
+
+namespace
+{
+// Sets a parameter as the host does.
+void setValue (AmpProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Writes the raw value as the audio thread reads it, bypassing the parameter (as a broken host
+// value or preset would arrive).
+void setRaw (AmpProcessor& processor, const char* id, float value)
+{
+    processor.parameters.getRawParameterValue (id)->store (value);
+}
+
+float valueOf (AmpProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+void runTimerStep (AmpProcessor& processor)
+{
+    static_cast<juce::Timer&> (processor).timerCallback();
+}
+
+// An engine that counts what the processor asks of it.
+struct CountingEngine : ProductEngine
+{
+    static inline int ticks = 0, resyncs = 0, destroyed = 0;
+    ~CountingEngine() override { ++destroyed; }
+    void tick() override { ++ticks; }
+    void resync() override { ++resyncs; }
+    std::optional<float> blendOverride() const override { return std::nullopt; }
+};
+
+Product withEngine (const Product& base)
+{
+    auto product = base;
+    product.createEngine = [] (AmpProcessor&) -> std::unique_ptr<ProductEngine> { return std::make_unique<CountingEngine>(); };
+    return product;
+}
+
+Product guitarProduct (bool compressor)
+{
+    auto product = freshProduct ("Guitar", 2);
+    product.guitarCompressor = compressor;
+    product.addParameters = [] (const Product&, params::Layout& layout) { params::addBlockParameters (layout, {}); };
+    return product;
+}
+} // namespace
+
+TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
+{
+    {
+        ScopedDevices devices ({ deviceAt ("Alpha", "a", "0"), deviceAt ("Beta", "b", "0"), deviceAt ("Soldano X88-IR Crunch", "s", "0") });
+        AmpProcessor processor (ampProduct());
+        EXPECT_EQ (processor.defaultDeviceIndex, 2);
+        EXPECT_EQ (processor.devices.size(), 3u);
+        EXPECT_EQ (valueOf (processor, "preamp_device"), 2.0f);
+
+        // The device's guard resets a value that is not a number to the default device.
+        setRaw (processor, "preamp_device", std::numeric_limits<float>::quiet_NaN());
+        juce::AudioBuffer<float> buffer (2, 16);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (valueOf (processor, "preamp_device"), 2.0f);
+    }
+
+    ScopedDevices devices ({ deviceAt ("Alpha", "a", "0"), deviceAt ("Beta", "b", "0") });
+    AmpProcessor processor (ampProduct());
+    EXPECT_EQ (processor.defaultDeviceIndex, 0);
+}
+
+TEST (AmpProcessor, takesItsPreferenceCellsAndRunsItsTimerAtThirtyHertz)
+{
+    const auto& product = freshProduct ("Cells");
+    AmpProcessor processor (product);
+
+    EXPECT_EQ (processor.humMainsCell, prefs::humMains (product));
+    EXPECT_EQ (processor.humLastOnCell, prefs::humLastOn (product));
+    EXPECT_EQ (processor.viewLitByGuitarCell, prefs::viewLitByGuitar (product));
+    EXPECT_EQ (processor.humWidthPlayingCell, prefs::humWidthPlaying (product));
+    EXPECT_EQ (processor.humWidthQuietCell, prefs::humWidthQuiet (product));
+    EXPECT_EQ (processor.humUpToCell, prefs::humUpTo (product));
+
+    EXPECT_TRUE (processor.isTimerRunning());
+    EXPECT_EQ (processor.getTimerInterval(), 1000 / 30);
+}
+
+TEST (AmpProcessor, startsWithoutMidiStateWithTheOpeningCabinetAndWithoutChecking)
+{
+    AmpProcessor processor (ampProduct());
+
+    for (const auto& cc : processor.midiCc)
+        EXPECT_EQ (cc.load(), -1);
+    EXPECT_EQ (processor.midiProgram.load(), -1);
+    EXPECT_EQ (static_cast<int> (processor.parameters.state.getProperty ("cab_opening")), 29);
+    EXPECT_FALSE (processor.updateChecker.isChecking());
+    EXPECT_EQ (processor.updateChecker.getConfig().tagPrefix, "bass-");
+    EXPECT_EQ (processor.updateChecker.getConfig().currentVersion, "0.5.0");
+    EXPECT_EQ (processor.getBypassParameter(), processor.bypassParameter);
+    EXPECT_EQ (processor.bypassParameter->getName (100), "Bypass");
+    EXPECT_EQ (processor.engine, nullptr);
+
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    processor.setCurrentProgram (3);
+    processor.changeProgramName (0, "Renamed");
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 8.0);
+
+    // The workspace starts from the state as built.
+    EXPECT_TRUE (processor.workspace.activeHistory().undoSteps.empty());
+    EXPECT_EQ (static_cast<int> (processor.workspace.activeHistory().baseline.getProperty ("cab_opening")), 29);
+}
+
+TEST (AmpProcessor, theTailIsAtLeastEightAndAtMostThirtySeconds)
+{
+    EXPECT_DOUBLE_EQ (AmpProcessor::tailLengthSeconds (1, 0.0f, 0.0f, 0.0f), 8.0);
+    EXPECT_DOUBLE_EQ (AmpProcessor::tailLengthSeconds (1, 5.0f, 2.0f, 3.0f), 0.17101265341043473 + 10.0);
+    EXPECT_DOUBLE_EQ (AmpProcessor::tailLengthSeconds (2, 7.0f, 0.5f, 0.5f), 8.1);
+    EXPECT_DOUBLE_EQ (AmpProcessor::tailLengthSeconds (1, 1.0e6f, 0.0f, 0.0f), 30.0);
+}
+
+TEST (AmpProcessor, theStereoModeStartsFromTheChainAndTheWrapper)
+{
+    {
+        AmpProcessor bass (ampProduct());
+        EXPECT_EQ (bass.lastAutoStereoMode, 0);
+    }
+
+    const auto guitar = guitarProduct (false);
+    {
+        AmpProcessor plugin (guitar); // two input channels
+        EXPECT_EQ (plugin.lastAutoStereoMode, 1);
+        EXPECT_EQ (plugin.parameters.getParameter ("stereo_mode")->getDefaultValue(), 0.5f);
+    }
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    AmpProcessor standalone (guitar);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    EXPECT_EQ (standalone.lastAutoStereoMode, 2);
+    EXPECT_EQ (standalone.hostDescription(), juce::String (guitar.name) + "  Standalone");
+}
+
+TEST (AmpProcessor, looksUpTheRawValuesOfItsOwnChainOnly)
+{
+    AmpProcessor bass (ampProduct());
+    EXPECT_NE (bass.raw.rawComp, nullptr);
+    EXPECT_NE (bass.raw.rawBassHpfOn, nullptr);
+    EXPECT_NE (bass.raw.rawPreampEqBandQ[2], nullptr);
+    EXPECT_EQ (bass.raw.rawDriveGain, nullptr);
+    EXPECT_EQ (bass.raw.rawBlockOn[BlockRow::tuner], nullptr); // edition A's tuner has no switch
+    EXPECT_NE (bass.raw.rawBlockOn[BlockRow::amp], nullptr);
+    EXPECT_EQ (bass.raw.rawBlockPresent[BlockRow::comp], nullptr);
+    EXPECT_NE (bass.raw.rawBlockPresent[BlockRow::chorus], nullptr);
+
+    const auto plain = guitarProduct (false);
+    AmpProcessor guitar (plain);
+    EXPECT_EQ (guitar.raw.rawComp, nullptr);
+    EXPECT_EQ (guitar.raw.rawOctave, nullptr);
+    EXPECT_EQ (guitar.raw.rawAmpBlendWet, nullptr);
+    EXPECT_NE (guitar.raw.rawInTrim, nullptr);
+
+    const auto compressing = guitarProduct (true);
+    AmpProcessor withCompressor (compressing);
+    EXPECT_NE (withCompressor.raw.rawCompRatio, nullptr);
+    EXPECT_EQ (withCompressor.raw.rawChorus, nullptr);
+}
+
+TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllocating)
+{
+    AmpProcessor processor (ampProduct());
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    setValue (processor, "comp_ratio", 6.5f);
+    processor.processBlock (buffer, midi);
+
+    setRaw (processor, "comp_ratio", std::numeric_limits<float>::quiet_NaN());
+    setRaw (processor, "in_trim", std::numeric_limits<float>::infinity());
+    setRaw (processor, "octave", -std::numeric_limits<float>::infinity());
+
+    {
+        kestrune::testing::ScopedAllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0);
+    }
+
+    EXPECT_EQ (valueOf (processor, "comp_ratio"), 6.5f);  // its last finite value
+    EXPECT_EQ (valueOf (processor, "in_trim"), 0.0f);     // its reset value
+    EXPECT_EQ (valueOf (processor, "octave"), 0.0f);      // never changed: its reset value was its last
+}
+
+TEST (AmpProcessor, anyChangeOfTheParameterTreeMarksTheStateDirty)
+{
+    AmpProcessor processor (ampProduct());
+    processor.stopTimer(); // its blob refresh would take the mark
+
+    processor.stateDirty = false;
+    processor.parameters.getParameter ("gate_on")->setValueNotifyingHost (1.0f);
+    kestrune::testing::runMessagesUntil ([&processor] { return processor.stateDirty.load(); }, 2000);
+    EXPECT_TRUE (processor.stateDirty.load());
+
+    processor.stateDirty = false;
+    processor.parameters.state.setProperty ("cab_ir_name", "Mine", nullptr);
+    EXPECT_TRUE (processor.stateDirty.load());
+
+    processor.stateDirty = false;
+    auto replacement = processor.parameters.copyState();
+    processor.parameters.replaceState (replacement);
+    EXPECT_TRUE (processor.stateDirty.load());
+}
+
+TEST (AmpProcessor, processorsOfOneProductShareTheirUpdateStoreWhileAnyLives)
+{
+    const auto& product = freshProduct ("Updates");
+    std::weak_ptr<prefs::UpdateStore> first;
+
+    {
+        AmpProcessor one (product);
+        AmpProcessor two (product);
+        EXPECT_EQ (one.updateStore, two.updateStore);
+        EXPECT_EQ (one.updateStore->getLockName(), juce::String (product.name) + ".update.settings");
+        first = one.updateStore;
+    }
+
+    EXPECT_TRUE (first.expired());
+    AmpProcessor three (product);
+    EXPECT_NE (three.updateStore, nullptr);
+}
+
+TEST (AmpProcessor, forgetsAStoredLatestVersionThatIsAlreadyInstalled)
+{
+    const auto& product = freshProduct ("Installed");
+    const auto file = juce::File (juce::String (wendmark::platform::userApplicationSupport().string()))
+                          .getChildFile ("Vashtrel").getChildFile (product.name).getChildFile ("update.settings");
+
+    auto storeLatest = [&file] (const char* version)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile properties (file, options);
+        properties.setValue ("updateLastSeenLatest", version);
+        properties.saveIfNeeded();
+    };
+
+    storeLatest ("0.5.0");
+    {
+        AmpProcessor processor (product);
+        EXPECT_FALSE (processor.updateStore->userSettings()->containsKey ("updateLastSeenLatest"));
+        EXPECT_FALSE (processor.updateChecker.storedUpdateAvailable());
+    }
+
+    storeLatest ("0.6.0");
+    AmpProcessor processor (product);
+    EXPECT_EQ (processor.updateStore->userSettings()->getValue ("updateLastSeenLatest"), "0.6.0");
+    EXPECT_TRUE (processor.updateChecker.storedUpdateAvailable());
+}
+
+TEST (AmpProcessor, eachTimerStepTicksTheEngineAndTheWorkspace)
+{
+    const auto product = withEngine (freshProduct ("Engine"));
+    CountingEngine::ticks = CountingEngine::destroyed = 0;
+
+    {
+        AmpProcessor processor (product);
+        ASSERT_NE (processor.engine, nullptr);
+        processor.stopTimer();
+
+        setValue (processor, "gate_threshold", -40.0f);
+        for (int i = 0; i < 13; ++i)
+            runTimerStep (processor);
+
+        EXPECT_EQ (CountingEngine::ticks, 13);
+        EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), 1u);
+
+        const auto resyncs = CountingEngine::resyncs;
+        processor.workspace.undo();
+        EXPECT_EQ (CountingEngine::resyncs, resyncs + 1); // the live state was replaced
+        EXPECT_EQ (valueOf (processor, "gate_threshold"), -50.0f);
+    }
+
+    EXPECT_EQ (CountingEngine::destroyed, 1);
+}
+
+TEST (AmpProcessor, destroyingItWaitsForARunningCabinetJob)
+{
+    std::atomic<bool> finished { false };
+    {
+        AmpProcessor processor (ampProduct());
+        std::atomic<bool> started { false };
+        processor.cabPool.addJob ([&started, &finished]
+        {
+            started = true;
+            juce::Thread::sleep (200);
+            finished = true;
+        });
+
+        while (! started)
+            juce::Thread::yield();
+    }
+    EXPECT_TRUE (finished.load());
+}
+
+TEST (AmpProcessor, describesItsHostAndMakesAnEditor)
+{
+    AmpProcessor processor (ampProduct());
+    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
+    EXPECT_EQ (processor.hostDescription(), "KestruneBass  Undefined in " + hostName);
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_NE (editor, nullptr);
+}
+
+TEST (AmpProcessor, aSavedStateComesBackWhole)
+{
+    AmpProcessor processor (ampProduct());
+    setValue (processor, "out_trim", 4.5f);
+    processor.workspace.storeSlot (2, processor.parameters.copyState(), "Copy");
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    setValue (processor, "out_trim", -3.0f);
+    processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 4.5f);
+    EXPECT_TRUE (processor.workspace.slot (2).has_value());
+}
+
+TEST (AmpProcessor, aHostMayDestroyItOffTheMessageThreadWhileItsTimerRuns)
+{
+    // Plug-in hosts on Linux tear plug-ins down on their own threads: the destructor holds the
+    // message thread off while it runs, so no timer step meets a half-destroyed processor.
+    for (int round = 0; round < 5; ++round)
+    {
+        auto processor = std::make_unique<AmpProcessor> (ampProduct());
+        kestrune::testing::pumpMessages (40); // a timer step or so
+
+        std::atomic<bool> destroyed { false };
+        std::thread host ([&processor, &destroyed]
+        {
+            processor.reset();
+            destroyed = true;
+        });
+
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&destroyed] { return destroyed.load(); }, 10000));
+        host.join();
+    }
+}

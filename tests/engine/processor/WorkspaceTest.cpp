@@ -1,0 +1,278 @@
+#include "processor/Workspace.h"
+
+#include <gtest/gtest.h>
+
+using kestruneamp::Workspace;
+
+namespace
+{
+const juce::Identifier valueKey ("v");
+
+// A live state of one number, "v", kept as the processor keeps its parameter state: the getter
+// hands out copies and the setter takes a copy in.
+class WorkspaceTest : public ::testing::Test
+{
+protected:
+    void set (int v) { live.setProperty (valueKey, v, nullptr); }
+    int value() const { return static_cast<int> (live.getProperty (valueKey)); }
+    static juce::ValueTree stateOf (int v) { juce::ValueTree t ("state"); t.setProperty (valueKey, v, nullptr); return t; }
+    static int valueOf (const juce::ValueTree& t) { return static_cast<int> (t.getProperty (valueKey)); }
+
+    void ticks (int count) { for (int i = 0; i < count; ++i) workspace.tick(); }
+
+    juce::ValueTree live = stateOf (0);
+    std::function<void()> onSetLive;
+    Workspace workspace {
+        [this] { return live.createCopy(); },
+        [this] (const juce::ValueTree& t) { live = t.createCopy(); if (onSetLive) onSetLive(); },
+    };
+
+    const Workspace::History& history() const { return workspace.activeHistory(); }
+};
+} // namespace
+
+TEST_F (WorkspaceTest, recordsAnUnannouncedChangeOnTheThirteenthTickAfterItsLastMovement)
+{
+    for (int v = 1; v <= 60; ++v) // two seconds of movement without a pause
+    {
+        set (v);
+        workspace.tick();
+    }
+
+    // The tick that saw the last movement was the first of thirteen.
+    ticks (11);
+    EXPECT_TRUE (history().undoSteps.empty());
+
+    workspace.tick();
+    ASSERT_EQ (history().undoSteps.size(), 1u);
+    EXPECT_EQ (valueOf (history().undoSteps.back().tree), 0);
+    EXPECT_EQ (history().undoSteps.back().kind, Workspace::Step::settled);
+    EXPECT_TRUE (history().undoSteps.back().label.isEmpty());
+}
+
+TEST_F (WorkspaceTest, aPauseOfTwelveQuietTicksSplitsAMovementIntoTwoSteps)
+{
+    set (1);
+    ticks (13);
+    set (2);
+    ticks (13);
+
+    ASSERT_EQ (history().undoSteps.size(), 2u);
+    EXPECT_EQ (valueOf (history().undoSteps[0].tree), 0);
+    EXPECT_EQ (valueOf (history().undoSteps[1].tree), 1);
+}
+
+TEST_F (WorkspaceTest, keepsTheNewestSixtyFourStepsAndEveryNewStepEmptiesTheRedoList)
+{
+    for (int v = 1; v <= 70; ++v)
+    {
+        workspace.beginEdit ("Edit " + juce::String (v));
+        set (v);
+        workspace.endEdit();
+    }
+
+    ASSERT_EQ (history().undoSteps.size(), static_cast<size_t> (Workspace::maxSteps));
+    EXPECT_EQ (valueOf (history().undoSteps.front().tree), 6);
+    EXPECT_EQ (history().undoSteps.back().label, "Edit 70");
+
+    workspace.undo();
+    workspace.undo();
+    EXPECT_EQ (value(), 68);
+    EXPECT_EQ (history().redoSteps.size(), 2u);
+
+    workspace.redo();
+    EXPECT_EQ (value(), 69);
+
+    workspace.beginEdit ("New");
+    set (100);
+    workspace.endEdit();
+    EXPECT_TRUE (history().redoSteps.empty());
+}
+
+TEST_F (WorkspaceTest, nestedEditsRecordOneStepWithTheOutermostLabel)
+{
+    workspace.beginEdit ("Outer");
+    workspace.beginEdit ("Middle");
+    workspace.beginEdit ("Inner");
+    set (5);
+    workspace.endEdit();
+    workspace.endEdit();
+    EXPECT_TRUE (history().undoSteps.empty());
+    workspace.endEdit();
+
+    ASSERT_EQ (history().undoSteps.size(), 1u);
+    EXPECT_EQ (history().undoSteps.back().label, "Outer");
+    EXPECT_EQ (history().undoSteps.back().kind, Workspace::Step::edit);
+
+    // An edit that changes nothing records nothing.
+    workspace.beginEdit ("Nothing");
+    workspace.endEdit();
+    EXPECT_EQ (history().undoSteps.size(), 1u);
+}
+
+TEST_F (WorkspaceTest, aSilentChangeIsNeverRecordedAndEmptiesRedoOnlyWhenItChangedTheState)
+{
+    workspace.beginEdit ("Edit");
+    set (1);
+    workspace.endEdit();
+    workspace.undo();
+    ASSERT_EQ (history().redoSteps.size(), 1u);
+
+    workspace.beginChange();
+    workspace.endChange();
+    EXPECT_EQ (history().redoSteps.size(), 1u);
+
+    workspace.beginChange();
+    set (7);
+    ticks (20);
+    workspace.endChange();
+    ticks (20);
+
+    EXPECT_TRUE (history().undoSteps.empty());
+    EXPECT_TRUE (history().redoSteps.empty());
+}
+
+TEST_F (WorkspaceTest, aSilentChangeInsideAnEditBecomesPartOfTheEdit)
+{
+    workspace.beginEdit ("Pick device");
+    workspace.beginChange();
+    set (3);
+    workspace.endChange();
+    workspace.endEdit();
+
+    ASSERT_EQ (history().undoSteps.size(), 1u);
+    EXPECT_EQ (history().undoSteps.back().label, "Pick device");
+    EXPECT_EQ (valueOf (history().undoSteps.back().tree), 0);
+}
+
+TEST_F (WorkspaceTest, storingIntoTheActiveSlotIsOneLabelledStep)
+{
+    workspace.storeSlot (0, stateOf (9), "Load Bright");
+    EXPECT_EQ (value(), 9);
+    ASSERT_EQ (history().undoSteps.size(), 1u);
+    EXPECT_EQ (history().undoSteps.back().label, "Load Bright");
+    EXPECT_EQ (history().undoSteps.back().kind, Workspace::Step::slotStore);
+
+    workspace.storeSlot (0, stateOf (9), "Load Bright"); // unchanged: no step
+    EXPECT_EQ (history().undoSteps.size(), 1u);
+
+    workspace.storeSlot (4, stateOf (1), "Out of range");
+    workspace.storeSlot (1, juce::ValueTree(), "Invalid");
+    EXPECT_FALSE (workspace.slot (1).has_value());
+}
+
+TEST_F (WorkspaceTest, storingIntoAnotherSlotGivesThatSlotItsOwnStep)
+{
+    workspace.storeSlot (2, stateOf (4), "First");
+    ASSERT_TRUE (workspace.slot (2).has_value());
+    EXPECT_TRUE (workspace.history (2).undoSteps.empty()); // an empty slot stores without a step
+
+    workspace.storeSlot (2, stateOf (4), "Same");
+    EXPECT_TRUE (workspace.history (2).undoSteps.empty());
+
+    workspace.storeSlot (2, stateOf (8), "Second");
+    ASSERT_EQ (workspace.history (2).undoSteps.size(), 1u);
+    EXPECT_EQ (valueOf (workspace.history (2).undoSteps.back().tree), 4);
+
+    workspace.selectSlot (2);
+    EXPECT_EQ (value(), 8);
+    workspace.undo();
+    EXPECT_EQ (value(), 4);
+}
+
+TEST_F (WorkspaceTest, switchingToAnEmptySlotKeepsTheLiveStateAndSwitchingBackRestoresTheFirst)
+{
+    set (3);
+    workspace.selectSlot (1);
+    EXPECT_EQ (workspace.activeSlot(), 1);
+    EXPECT_EQ (value(), 3);
+    ASSERT_TRUE (workspace.slot (0).has_value());
+    EXPECT_FALSE (workspace.slot (1).has_value());
+
+    set (11);
+    workspace.selectSlot (0);
+    EXPECT_EQ (value(), 3);
+    ASSERT_TRUE (workspace.slot (1).has_value());
+    EXPECT_EQ (valueOf (*workspace.slot (1)), 11);
+
+    workspace.copySlot (1, 2);
+    ASSERT_TRUE (workspace.slot (2).has_value());
+    EXPECT_EQ (valueOf (*workspace.slot (2)), 11);
+}
+
+TEST_F (WorkspaceTest, savesItsSlotsAsATreeAndLoadsThemBack)
+{
+    set (1);
+    workspace.storeSlot (3, stateOf (33), {});
+    const auto saved = workspace.toTree();
+
+    EXPECT_EQ (saved.getType().toString(), "Workspace");
+    EXPECT_EQ (static_cast<int> (saved.getProperty ("schema")), 1);
+    EXPECT_EQ (static_cast<int> (saved.getProperty ("count")), 4);
+    EXPECT_EQ (valueOf (saved.getChildWithName ("Live").getChild (0)), 1);
+    const auto snaps = saved.getChildWithName ("Snaps");
+    ASSERT_EQ (snaps.getNumChildren(), 4);
+    EXPECT_EQ (snaps.getChild (0).getNumChildren(), 0); // the active slot lives in "Live"
+    EXPECT_EQ (valueOf (snaps.getChild (3).getChild (0)), 33);
+
+    auto other = saved.createCopy();
+    other.setProperty ("active", 7, nullptr);        // out of range: slot 0
+    other.getChildWithName ("Live").getChild (0).setProperty (valueKey, 50, nullptr);
+    other.getChildWithName ("Snaps").getChild (0).appendChild (stateOf (99), nullptr); // the active slot's snap is ignored
+
+    set (2);
+    workspace.load (other);
+    EXPECT_EQ (workspace.activeSlot(), 0);
+    EXPECT_EQ (value(), 50);
+    EXPECT_FALSE (workspace.slot (0).has_value());
+    EXPECT_EQ (valueOf (*workspace.slot (3)), 33);
+
+    workspace.load (stateOf (5)); // not a workspace tree
+    EXPECT_EQ (value(), 50);
+}
+
+TEST_F (WorkspaceTest, anOperationEnteredWhileAnotherRunsReturnsWithoutEffect)
+{
+    workspace.beginEdit ("Edit");
+    set (1);
+    workspace.endEdit();
+
+    // The live state's listeners call back into the workspace while an undo replaces the state.
+    int calls = 0;
+    onSetLive = [this, &calls]
+    {
+        ++calls;
+        workspace.tick();
+        workspace.beginChange();
+        workspace.beginEdit ("Re-entered");
+        workspace.undo();
+        workspace.selectSlot (3);
+    };
+
+    workspace.undo();
+    EXPECT_EQ (calls, 1);
+    EXPECT_EQ (value(), 0);
+    EXPECT_EQ (workspace.changeDepthNow(), 0);
+    EXPECT_EQ (workspace.editDepthNow(), 0);
+    EXPECT_EQ (workspace.activeSlot(), 0);
+    EXPECT_EQ (history().redoSteps.size(), 1u);
+    EXPECT_FALSE (workspace.isBusy());
+}
+
+TEST_F (WorkspaceTest, restoreAndResetStartFreshHistories)
+{
+    workspace.storeSlot (1, stateOf (4), {});
+    workspace.beginEdit ("Open");
+    set (6);
+
+    auto saved = workspace.toTree();
+    workspace.restore (saved);
+    EXPECT_EQ (workspace.editDepthNow(), 0);
+    EXPECT_TRUE (history().undoSteps.empty());
+    EXPECT_EQ (valueOf (*workspace.slot (1)), 4);
+
+    workspace.reset();
+    EXPECT_FALSE (workspace.slot (1).has_value());
+    EXPECT_EQ (workspace.activeSlot(), 0);
+    EXPECT_EQ (valueOf (history().baseline), 6);
+}
