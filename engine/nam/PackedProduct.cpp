@@ -7,9 +7,13 @@ namespace nam::detail
 {
 namespace
 {
-// Eight floats, one AVX register (two SSE registers in a build without AVX). GCC and Clang both
-// broadcast a scalar operand, so acc += w * x is one multiply-add per register.
+// One vector register of floats: eight with AVX, four without (SSE, or NEON elsewhere). GCC and
+// Clang both broadcast a scalar operand, so acc += w * x is one multiply-add per register.
+#if defined(__AVX__)
 constexpr int lanes = 8;
+#else
+constexpr int lanes = 4;
+#endif
 typedef float Vec __attribute__ ((vector_size (lanes * sizeof (float))));
 
 inline Vec load (const float* p)
@@ -28,16 +32,16 @@ inline void store (float* p, Vec v, int count)
             p[l] = v[l];
 }
 
-// Output rows in runs of eight; a pass takes one or two runs at a time so that its
-// accumulators (runs × columns registers) stay in registers: two runs over six frames, or one run
-// over eight frames.
+// Output rows in runs of one register; a pass takes one or two runs at a time so that its
+// accumulators (runs × columns registers) stay in the sixteen vector registers: two runs over six
+// frames, or one run over twelve frames.
 constexpr int pairColumns = 6;
 constexpr int singleColumns = 12;
 
 struct Pass
 {
-    const float* weights; // each matrix's input rows × runs × 8
-    const float* bias;    // runs × 8, or null
+    const float* weights; // each matrix's input rows × runs × lanes
+    const float* bias;    // runs × lanes, or null
     int firstRow;
     int validRows; // rows of the pass that exist in the output (the last run may be partial)
 };

@@ -8,10 +8,10 @@ namespace nam::detail
 {
 // A sum of matrix products that share their output rows (the taps of a dilated convolution, and a
 // 1x1 mix of a second signal), with the weights copied into the order the audio thread's product
-// reads them: output rows in runs of eight, padded with zero rows, and for each run the matrices
-// and their input rows one after the other. The product streams through the weights once per few
-// frames and reads each input sample straight from its signal, without packing it first, so that a
-// layer's whole inner convolution is one pass.
+// reads them: output rows in runs of one vector register, padded with zero rows, and for each run
+// the matrices and their input rows one after the other. The product streams through the weights
+// once per few frames and reads each input sample straight from its signal, without packing it
+// first, so that a layer's whole inner convolution is one pass.
 class PackedWeights
 {
 public:
@@ -38,7 +38,7 @@ private:
     int rows = 0;
     std::vector<int> depths; // input rows of each matrix
     bool hasBias = false;
-    std::vector<float> data;       // per pass: each matrix's input rows × the pass's runs × 8
-    std::vector<float> paddedBias; // runs × 8
+    std::vector<float> data;       // per pass: each matrix's input rows × the pass's runs × a register
+    std::vector<float> paddedBias; // runs × a register
 };
 } // namespace nam::detail

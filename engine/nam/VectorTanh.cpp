@@ -7,8 +7,12 @@ namespace nam::activations
 {
 namespace
 {
-// Eight floats at a time: one AVX register, or two SSE registers in a build without AVX.
+// One vector register of floats: eight with AVX, four without (SSE, or NEON elsewhere).
+#if defined(__AVX__)
 constexpr long lanes = 8;
+#else
+constexpr long lanes = 4;
+#endif
 typedef float Vec __attribute__ ((vector_size (lanes * sizeof (float))));
 typedef std::int32_t Int __attribute__ ((vector_size (lanes * sizeof (float))));
 
@@ -31,11 +35,13 @@ inline Vec tanh8 (Vec x)
                        + a;
 
     // e^2a: 2a = n ln 2 + r with ln 2 in two parts, a polynomial for e^r, 2^n into the exponent.
-    // tanh rounds to 1 from about 9.01 on; clamping at 10 keeps e^2a finite for any input.
-    const Vec clamped = select (a < 10.0f, a, splat (10.0f));
+    // tanh rounds to 1 from about 9.01 on; clamping at 10 keeps e^2a finite for any input. NaN
+    // fails every comparison, so each select below lets it through to the result.
+    const Vec clamped = select (a > 10.0f, splat (10.0f), a);
     const Vec y = clamped + clamped;
-    const Vec rounder = splat (12582912.0f); // 1.5 × 2^23: adding it rounds to an integer
-    const Vec n = (y * 1.44269504088896341f + rounder) - rounder;
+    // Adding 1.5 × 2^23 rounds to an integer, which then sits in the low bits of t.
+    const Vec t = y * 1.44269504088896341f + 12582912.0f;
+    const Vec n = t - 12582912.0f;
     const Vec r = (y - n * 0.693359375f) - n * -2.12194440e-4f;
     const Vec er = ((((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
                       + 1.6666665459e-1f)
@@ -43,13 +49,11 @@ inline Vec tanh8 (Vec x)
                      + 5.0000001201e-1f)
                         * r * r
                     + r + 1.0f);
-    const Vec e = er * (Vec) ((__builtin_convertvector (n, Int) + 127) << 23);
+    const Vec e = er * (Vec) (((Int) t - splat (0x4B400000 - 127)) << 23);
     const Vec exponential = 1.0f - 2.0f / (e + 1.0f);
 
-    const Vec magnitude = select (a < 0.625f, series, exponential);
-    const Vec result = (Vec) ((Int) magnitude | (bits & splat (static_cast<std::int32_t> (0x80000000u))));
-    // NaN fails every comparison; hand it back unchanged as the C library does.
-    return select (x == x, result, x);
+    const Vec magnitude = select (a >= 0.625f, exponential, series);
+    return (Vec) ((Int) magnitude | (bits & splat (static_cast<std::int32_t> (0x80000000u))));
 }
 } // namespace
 
