@@ -1,36 +1,17 @@
 #include "nam/PackedProduct.h"
 
+#include "nam/FloatVector.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace nam::detail
 {
 namespace
 {
-// One vector register of floats: eight with AVX, four without (SSE, or NEON elsewhere). GCC and
-// Clang both broadcast a scalar operand, so acc += w * x is one multiply-add per register.
-#if defined(__AVX__)
-constexpr int lanes = 8;
-#else
-constexpr int lanes = 4;
-#endif
-typedef float Vec __attribute__ ((vector_size (lanes * sizeof (float))));
-
-inline Vec load (const float* p)
-{
-    Vec v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-
-inline void store (float* p, Vec v, int count)
-{
-    if (count == lanes)
-        std::memcpy (p, &v, sizeof v);
-    else
-        for (int l = 0; l < count; ++l)
-            p[l] = v[l];
-}
+using simd::lanes;
+using simd::load;
+using simd::store;
+using simd::Vec;
 
 // Output rows in runs of one register; a pass takes one or two runs at a time so that its
 // accumulators (runs × columns registers) stay in the sixteen vector registers: two runs over six
@@ -54,15 +35,6 @@ struct Inputs
     const PackedWeights::Input* addend; // or null
 };
 
-inline Vec loadRows (const float* p, int count)
-{
-    if (count == lanes)
-        return load (p);
-    Vec v {};
-    for (int l = 0; l < count; ++l)
-        v[l] = p[l];
-    return v;
-}
 
 template <int runs, int columns, bool fullRuns>
 inline void frames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
@@ -100,12 +72,9 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
             const int rowOffset = pass.firstRow + r * lanes;
             const int count = fullRuns ? lanes : std::min (lanes, pass.validRows - r * lanes);
             if (in.addend != nullptr)
-                acc[r][c] = loadRows (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
+                acc[r][c] = load (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
             float* target = out + (column + c) * outStride + rowOffset;
-            if constexpr (fullRuns)
-                std::memcpy (target, &acc[r][c], sizeof (Vec));
-            else
-                store (target, acc[r][c], count);
+            store (target, acc[r][c], count);
         }
 }
 

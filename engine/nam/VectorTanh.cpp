@@ -1,27 +1,23 @@
 #include "nam/VectorTanh.h"
 
+#include "nam/FloatVector.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace nam::activations
 {
 namespace
 {
-// One vector register of floats: eight with AVX, four without (SSE, or NEON elsewhere).
-#if defined(__AVX__)
-constexpr long lanes = 8;
-#else
-constexpr long lanes = 4;
-#endif
-typedef float Vec __attribute__ ((vector_size (lanes * sizeof (float))));
-typedef std::int32_t Int __attribute__ ((vector_size (lanes * sizeof (float))));
+using detail::simd::Int;
+using detail::simd::lanes;
+using detail::simd::Vec;
 
 inline Vec splat (float value) { return Vec {} + value; }
 inline Int splat (std::int32_t value) { return Int {} + value; }
 inline Vec select (Int mask, Vec yes, Vec no) { return (Vec) ((mask & (Int) yes) | (~mask & (Int) no)); }
 
 // Works on the magnitude and puts the sign back last, so tanh stays odd and -0 stays -0.
-inline Vec tanh8 (Vec x)
+inline Vec tanhOf (Vec x)
 {
     const Int bits = (Int) x;
     const Vec a = (Vec) (bits & splat (0x7fffffff));
@@ -61,19 +57,11 @@ void tanh_in_place (float* data, long size)
 {
     long i = 0;
     for (; i + lanes <= size; i += lanes)
-    {
-        Vec v;
-        std::memcpy (&v, data + i, sizeof v);
-        v = tanh8 (v);
-        std::memcpy (data + i, &v, sizeof v);
-    }
+        detail::simd::store (data + i, tanhOf (detail::simd::load (data + i)));
     if (i < size)
     {
-        const auto bytes = static_cast<size_t> (size - i) * sizeof (float);
-        Vec v {};
-        std::memcpy (&v, data + i, bytes);
-        v = tanh8 (v);
-        std::memcpy (data + i, &v, bytes);
+        const int rest = static_cast<int> (size - i);
+        detail::simd::store (data + i, tanhOf (detail::simd::load (data + i, rest)), rest);
     }
 }
 } // namespace nam::activations

@@ -104,8 +104,7 @@ void Layer::SetMaxBufferSize (int max_buffer_size)
         gating_activation->SetMaxBufferSize (max_buffer_size);
     if (blend_activation != nullptr)
         blend_activation->SetMaxBufferSize (max_buffer_size);
-    for (auto* film : { &conv_pre_film, &conv_post_film, &input_mixin_pre_film, &input_mixin_post_film,
-                        &activation_pre_film, &activation_post_film, &layer1x1_post_film, &head1x1_post_film })
+    for (auto* film : films())
         if (*film != nullptr)
             (*film)->SetMaxBufferSize (max_buffer_size);
 }
@@ -118,12 +117,17 @@ void Layer::set_weights_ (WeightIterator& weights)
         layer1x1->set_weights_ (weights);
     if (head1x1 != nullptr)
         head1x1->set_weights_ (weights);
-    for (auto* film : { &conv_pre_film, &conv_post_film, &input_mixin_pre_film, &input_mixin_post_film,
-                        &activation_pre_film, &activation_post_film, &layer1x1_post_film, &head1x1_post_film })
+    for (auto* film : films())
         if (*film != nullptr)
             (*film)->set_weights_ (weights);
     if (mix_in_convolution)
         conv.set_side_weights_ (input_mixin.get_weight());
+}
+
+std::array<std::unique_ptr<FiLM>*, 8> Layer::films()
+{
+    return { &conv_pre_film,       &conv_post_film,       &input_mixin_pre_film, &input_mixin_post_film,
+             &activation_pre_film, &activation_post_film, &layer1x1_post_film,   &head1x1_post_film };
 }
 
 StridedView Layer::activated (int num_frames) { return leftColumns (sum().topRows (bottleneck), num_frames); }

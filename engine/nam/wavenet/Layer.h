@@ -9,6 +9,7 @@
 
 #include <Eigen/Dense>
 
+#include <array>
 #include <memory>
 
 namespace nam::wavenet::detail
@@ -73,6 +74,8 @@ private:
     const Eigen::MatrixXf& sum() const;
     // The activated signal: the top bottleneck rows of the first num_frames columns of the sum.
     StridedView activated (int num_frames);
+    // The eight modulation stages in their weight order, present or not.
+    std::array<std::unique_ptr<FiLM>*, 8> films();
 
     Conv1D conv;
     Conv1x1 input_mixin;
