@@ -159,7 +159,7 @@ std::vector<Variant> variants()
     v.push_back ({ "condition network", makeWaveNet (conditioned, 29) });
 
     auto activations = arraySpec (4, tenDilations);
-    activations.kernelSizes = { 3, 1, 2, 4, 3, 2, 3, 5, 3, 2 };
+    activations.kernelSizes = { 70, 1, 2, 4, 3, 2, 3, 5, 3, 2 }; // 70 taps: longer than the packed product takes
     activations.activation = nlohmann::json::array ({ "ReLU",
                                                       { { "type", "LeakyReLU" }, { "negative_slope", 0.2 } },
                                                       { { "type", "PReLU" }, { "negative_slopes", { 0.1, 0.2, 0.3, 0.4 } } },
@@ -188,11 +188,14 @@ std::vector<Variant> variants()
     grouped.legacyHead = false;
     v.push_back ({ "grouped convolutions", makeWaveNet ({ .layers = { grouped }, .headScale = 1.0f }, 32) });
 
-    // Each channel scales itself in the dilated convolution and in the layer 1x1.
+    // Each channel scales itself in the dilated convolution, the condition mix and the layer 1x1.
     auto depthwise = arraySpec (4, { 1, 2, 4, 8 });
+    depthwise.inputSize = 4;
+    depthwise.conditionSize = 4;
     depthwise.groupsInput = 4;
+    depthwise.groupsInputMixin = 4;
     depthwise.layer1x1Groups = 4;
-    v.push_back ({ "depthwise convolutions", makeWaveNet ({ .layers = { depthwise }, .headScale = 1.0f }, 33) });
+    v.push_back ({ "depthwise convolutions", makeWaveNet ({ .layers = { depthwise }, .headScale = 1.0f, .inChannels = 4 }, 33) });
 
     auto noLayer1x1 = arraySpec (4, { 1, 2, 4, 8 });
     noLayer1x1.layer1x1Active = false;
