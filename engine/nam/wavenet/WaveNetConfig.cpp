@@ -41,8 +41,10 @@ std::string count (size_t value) { return std::to_string (value); }
 
 FiLMParams filmOf (const json& layer, const char* key)
 {
-    const json& value = member (layer, key);
-    if (value.is_null() || value == json (false))
+    if (! has (layer, key))
+        return {};
+    const json& value = layer.at (key);
+    if (value == json (false))
         return {};
     if (! value.is_object())
         value.get_ref<const json::object_t&>(); // throws the JSON library's type error

@@ -140,6 +140,7 @@ TEST (WaveNetConfig, inconsistentLayerArraysAreRefusedWithTheirIndex)
         { with (with (legacyArray(), "layer1x1", { { "active", false }, { "groups", 1 } }), "layer1x1_post_film", json::object()),
           "Layer array 0: layer1x1_post_film cannot be active when layer1x1.active is false" },
         { with (legacyArray(), "conv_pre_film", true), "[json.exception.type_error" },
+        { with (legacyArray(), "conv_pre_film", json::array()), "[json.exception.type_error" },
         { with (legacyArray(), "channels", nullptr), "[json.exception.type_error.302] type must be number, but is null" },
         { with (legacyArray(), "channels", 1e12), "channels (1000000000000.0) is out of range" },
         { with (legacyArray(), "dilations", { 1, 5000000000 }), "dilations (5000000000) is out of range" },
@@ -151,6 +152,11 @@ TEST (WaveNetConfig, inconsistentLayerArraysAreRefusedWithTheirIndex)
     // The index names the array at fault.
     const json two = { { "layers", { legacyArray(), with (legacyArray(), "kernel_size", nullptr) } }, { "head_scale", 1.0 } };
     EXPECT_EQ (parseFailure (two), "Layer array 1: either kernel_size (int) or kernel_sizes (array) must be provided");
+
+    // A stage given as null is neither false nor an object.
+    json nullStage = legacyArray();
+    nullStage["activation_pre_film"] = nullptr;
+    EXPECT_NE (parseFailure (configWith (nullStage)).find ("type_error"), std::string::npos);
 
     // A head 1x1 stage without the head 1x1 passes the parser; the layer refuses it.
     const auto headFilm = configWith (with (legacyArray(), "head1x1_post_film", json::object()));
