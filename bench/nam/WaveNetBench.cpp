@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -57,7 +58,7 @@ struct Model
 
 // Multiply-adds per second of twelve independent chains of eight-lane multiply-adds: the most the
 // core can do, with nothing to load.
-double multiplyAddRate()
+double multiplyAddRunRate()
 {
     typedef float Vec __attribute__ ((vector_size (32)));
     constexpr int chains = 12;
@@ -65,7 +66,7 @@ double multiplyAddRate()
     for (int c = 0; c < chains; ++c)
         acc[c] = Vec {} + 0.001f * static_cast<float> (c);
     const Vec scale = Vec {} + 0.999f, offset = Vec {} + 0.0001f;
-    constexpr long rounds = 4'000'000;
+    constexpr long rounds = 1'000'000;
 
     const auto start = Clock::now();
     for (long r = 0; r < rounds; ++r)
@@ -77,6 +78,15 @@ double multiplyAddRate()
     for (auto& a : acc)
         benchmark::DoNotOptimize (a);
     return static_cast<double> (rounds) * chains * 8 / seconds;
+}
+
+// The best of several short runs, so that a moment of preemption does not lower the bound.
+double multiplyAddRate()
+{
+    double best = 0.0;
+    for (int run = 0; run < 8; ++run)
+        best = std::max (best, multiplyAddRunRate());
+    return best;
 }
 
 // The model's tanh calls for one block, alone: ten layers of 16 rows, ten of 8.
