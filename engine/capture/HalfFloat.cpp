@@ -52,31 +52,4 @@ std::optional<std::uint16_t> halfFromFloat (float value) noexcept
         return std::nullopt; // rounds above 65,504
     return static_cast<std::uint16_t> (sign | encoded);
 }
-
-float floatFromHalf (std::uint16_t bits) noexcept
-{
-    const std::uint32_t sign = static_cast<std::uint32_t> (bits & 0x8000u) << 16;
-    const std::uint32_t exponent = (bits >> 10) & 0x1Fu;
-    std::uint32_t fraction = bits & 0x3FFu;
-
-    if (exponent == 0x1Fu)
-        return std::bit_cast<float> (sign | 0x7F800000u | (fraction << 13));
-
-    if (exponent == 0)
-    {
-        if (fraction == 0)
-            return std::bit_cast<float> (sign);
-        // Subnormal: normalise into a float, which has the range for it.
-        int e = -1;
-        do
-        {
-            fraction <<= 1;
-            ++e;
-        } while ((fraction & 0x400u) == 0);
-        fraction &= 0x3FFu;
-        return std::bit_cast<float> (sign | (static_cast<std::uint32_t> (127 - 15 - e) << 23) | (fraction << 13));
-    }
-
-    return std::bit_cast<float> (sign | ((exponent + 127 - 15) << 23) | (fraction << 13));
-}
 } // namespace vorm

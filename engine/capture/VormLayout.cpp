@@ -111,28 +111,37 @@ void readElements (const Header& header, const Tables& tables, std::size_t first
 
     if (header.encoding == Encoding::Float16)
     {
-        for (std::size_t i = 0; i < count; ++i)
+        if (header.bytePlanes)
         {
-            const std::size_t e = first + i;
-            const std::uint8_t low = header.bytePlanes ? payload[e] : payload[2 * e];
-            const std::uint8_t high = header.bytePlanes ? payload[total + e] : payload[2 * e + 1];
-            out[i] = floatFromHalf (static_cast<std::uint16_t> (low | (high << 8)));
+            const std::uint8_t* low = payload + first;
+            const std::uint8_t* high = payload + total + first;
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = floatFromHalf (static_cast<std::uint16_t> (low[i] | (high[i] << 8)));
+        }
+        else
+        {
+            const std::uint8_t* pairs = payload + 2 * first;
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = floatFromHalf (static_cast<std::uint16_t> (pairs[2 * i] | (pairs[2 * i + 1] << 8)));
         }
         return;
     }
 
     if (! header.bytePlanes)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = std::bit_cast<float> (readUint32Le (payload + 4 * (first + i)));
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy (out, payload + 4 * first, 4 * count);
+        else
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = std::bit_cast<float> (readUint32Le (payload + 4 * (first + i)));
         return;
     }
 
+    const std::uint8_t* planes[4] = { payload + first, payload + total + first, payload + 2 * total + first, payload + 3 * total + first };
     for (std::size_t i = 0; i < count; ++i)
     {
-        const std::size_t e = first + i;
-        const std::uint32_t bits = std::uint32_t { payload[e] } | (std::uint32_t { payload[total + e] } << 8)
-                                   | (std::uint32_t { payload[2 * total + e] } << 16) | (std::uint32_t { payload[3 * total + e] } << 24);
+        const std::uint32_t bits = std::uint32_t { planes[0][i] } | (std::uint32_t { planes[1][i] } << 8)
+                                   | (std::uint32_t { planes[2][i] } << 16) | (std::uint32_t { planes[3][i] } << 24);
         out[i] = std::bit_cast<float> (bits);
     }
 }
