@@ -20,20 +20,21 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
-std::vector<float> noise (std::size_t length, std::uint32_t seed, float scale)
+// A busy, deterministic signal: three incommensurate sines, peaking near scale.
+std::vector<float> busySignal (std::size_t length, float scale)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (-scale, scale);
     std::vector<float> samples (length);
-    for (auto& s : samples)
-        s = uniform (generator);
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const auto t = static_cast<double> (i);
+        samples[i] = static_cast<float> (scale * (0.5 * std::sin (0.37 * t) + 0.3 * std::sin (2.1 * t) + 0.2 * std::sin (0.011 * t)));
+    }
     return samples;
 }
 
@@ -43,7 +44,7 @@ double seconds (Clock::time_point from) { return std::chrono::duration<double> (
 class ReferenceFir
 {
 public:
-    ReferenceFir() : taps (noise (64, 5, 0.1f)), line (128, 0.0f) {}
+    ReferenceFir() : taps (busySignal (64, 0.1f)), line (128, 0.0f) {}
 
     void process (float* samples, int n) noexcept
     {
@@ -82,7 +83,7 @@ void resamplerPair (benchmark::State& state)
     down.prepare (2 * modelBlock + 16, 48000.0, hostRate);
     ReferenceFir reference;
 
-    const auto source = noise (static_cast<std::size_t> (block), 3, 0.5f);
+    const auto source = busySignal (static_cast<std::size_t> (block), 0.5f);
     std::vector<float> host (static_cast<std::size_t> (block)), model (static_cast<std::size_t> (modelBlock));
     double pairTime = 0.0, referenceTime = 0.0;
     std::int64_t hostSamples = 0;
@@ -119,7 +120,7 @@ std::string captureText (std::size_t count)
     model["config"] = { { "layers", nlohmann::json::array ({ { { "dilations", { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 } },
                                                                 { "kernel_size", 3 }, { "channels", 16 } } }) },
                         { "head_scale", 0.02 } };
-    model["weights"] = noise (count, 9, 0.3f);
+    model["weights"] = busySignal (count, 0.3f);
     return model.dump();
 }
 

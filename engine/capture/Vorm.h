@@ -51,7 +51,7 @@ struct Decoded
 
     // Replaces every integer "weights" member, at any depth, by its tensor's values. Members with
     // an index out of range stay as they are and make the result false.
-    bool refill (nlohmann::json& document) const;
+    bool refill (nlohmann::json& document) const noexcept;
 };
 
 // data is not null, holds at least 4 bytes and starts with the magic.

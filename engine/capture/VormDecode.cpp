@@ -20,7 +20,7 @@ const std::vector<float>* Decoded::weightsOf (const nlohmann::json& value) const
     return index ? &tensors[*index] : nullptr;
 }
 
-bool Decoded::refill (nlohmann::json& target) const
+bool Decoded::refill (nlohmann::json& target) const noexcept
 {
     bool complete = true;
     try

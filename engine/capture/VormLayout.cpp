@@ -106,6 +106,8 @@ std::optional<Tables> readTables (const std::uint8_t* data, std::size_t size, co
 
 void readElements (const Header& header, const Tables& tables, std::size_t first, std::size_t count, float* out) noexcept
 {
+    if (count == 0)
+        return; // an empty tensor has no storage to write to
     const std::uint8_t* payload = tables.payload;
     const std::size_t total = tables.elements;
 

@@ -1,13 +1,15 @@
 #include "capture/CaptureLoader.h"
 
+#include "capture/DirectBuild.h"
 #include "capture/Vorm.h"
 
+#include "FailureMessage.h"
+#include "ModelFixtures.h"
 #include "TestArchitecture.h"
 #include "VormImage.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 
 using capture::testing::firModel;
@@ -46,15 +48,7 @@ Loaded load (const std::vector<std::uint8_t>& bytes, int requested = 1)
 
 std::string failureOf (const std::vector<std::uint8_t>& bytes)
 {
-    try
-    {
-        load (bytes);
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "loaded";
+    return capture::testing::failureOf ([&] { load (bytes); });
 }
 
 // A container whose one tensor holds the given values, under a model document.
@@ -149,4 +143,50 @@ TEST (CaptureLoader, parsesShortInputAsTextAndFailsWithTheParserError)
     NetworkPair networks;
     ModelTraits traits;
     EXPECT_THROW (loadNetworks (nullptr, 0, 1, networks, traits), nlohmann::json::parse_error);
+}
+
+// The standard fixtures of the architectures that are built from tensors (Linear, WaveNet and
+// containers of them) play exactly as their model text does.
+TEST (CaptureLoader, buildsContainersDirectlyBitIdenticalToTheirText)
+{
+    int compared = 0;
+    for (const auto& [name, fixture] : nam::testing::standardFixtures())
+    {
+        SCOPED_TRACE (name);
+        for (const auto encoding : { vorm::Encoding::Float32, vorm::Encoding::Float16 })
+        {
+            vorm::PackOptions options;
+            options.encoding = encoding;
+            options.bytePlanes = encoding == vorm::Encoding::Float16;
+            const auto text = fixture.text();
+            const auto container = vorm::pack (text.data(), text.size(), options);
+            const auto decoded = vorm::decode (container.data(), container.size(), vorm::loaderMaxWeights);
+            ASSERT_TRUE (decoded.has_value());
+            if (! wendmark::nam::detail::directBuildable (decoded->document))
+                continue;
+
+            // The text the container stands for: its weights rounded as stored.
+            const auto unpacked = vorm::unpack (container.data(), container.size(), vorm::maxUnpackedTextBytes);
+            std::unique_ptr<nam::DSP> fromText;
+            try
+            {
+                fromText = nam::get_dsp (json::parse (unpacked.begin(), unpacked.end()));
+            }
+            catch (const std::runtime_error& e)
+            {
+                if (std::string (e.what()).starts_with ("No config parser registered"))
+                    continue; // that architecture is not part of this build
+                throw;
+            }
+
+            const auto direct = load (container, 2);
+            ASSERT_EQ (direct.count, 2);
+            EXPECT_EQ (render (*direct.networks[0]), render (*fromText));
+            EXPECT_EQ (render (*direct.networks[1]), render (*fromText));
+            EXPECT_EQ (direct.traits.signature, load (bytesOf (text)).traits.signature);
+            ++compared;
+        }
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "no architecture that is built from tensors is registered in this build";
 }

@@ -2,12 +2,12 @@
 
 #include "capture/ContainerAssembly.h"
 
+#include "FailureMessage.h"
 #include "TestArchitecture.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+using capture::testing::failureOf;
 using capture::testing::firModel;
 using capture::testing::render;
 using nlohmann::json;
@@ -24,19 +24,6 @@ vorm::Decoded packedAndDecoded (const json& model, vorm::PackOptions options = {
     auto decoded = vorm::decode (bytes.data(), bytes.size(), vorm::loaderMaxWeights);
     EXPECT_TRUE (decoded.has_value());
     return decoded.value_or (vorm::Decoded {});
-}
-
-std::string failureOf (const std::function<void()>& build)
-{
-    try
-    {
-        build();
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "built";
 }
 
 json plainModel (const char* architecture, json config)
@@ -115,7 +102,7 @@ TEST (DirectBuild, refusesModelsWithoutAValidTensorReference)
     auto unsupported = decoded.document;
     unsupported["version"] = "0.9.0";
     EXPECT_EQ (failureOf ([&] { detail::buildDirectModel (unsupported, decoded); }), "Model config is an unsupported version 0.9.0.");
-    EXPECT_NE (failureOf ([&] { detail::buildDirect (vorm::Decoded { json::object(), {} }); }), "built");
+    EXPECT_NE (failureOf ([&] { detail::buildDirect (vorm::Decoded { json::object(), {} }); }), "accepted");
 }
 
 TEST (DirectBuild, readsMetadataOnlyWhereItIsPresent)

@@ -27,7 +27,10 @@ public:
 
 const bool registered = [] {
     nam::ConfigParserRegistry::instance().register_parser ("CaptureTestFir", [] (const nlohmann::json& config, double) {
-        return std::make_unique<FirConfig> (config.at ("taps").get<std::size_t>());
+        const auto& taps = config.at ("taps");
+        if (! taps.is_number_unsigned())
+            throw std::runtime_error ("CaptureTestFir: taps must be a count");
+        return std::make_unique<FirConfig> (taps.get<std::size_t>());
     });
     return true;
 }();
