@@ -14,6 +14,8 @@
 #include "chain/NoiseGate.h"
 #include "chain/Oversampler.h"
 
+#include "../support/BassLine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,59 +27,10 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int maxBlock = 512;
-constexpr int loopLength = 48000;
-
-// One second of a loud bass line (a low E with harmonics and a little noise), looped.
-struct Signal
-{
-    std::vector<float> source[2];
-    std::vector<float> work[2];
-    int position = 0;
-
-    explicit Signal (double gain = 0.9)
-    {
-        std::mt19937 random (7);
-        std::uniform_real_distribution<float> noise (-0.01f, 0.01f);
-        for (auto& s : source)
-        {
-            s.resize (loopLength);
-            for (int i = 0; i < loopLength; ++i)
-            {
-                const double t = i / rate;
-                double x = 0.0;
-                for (int h = 1; h <= 6; ++h)
-                    x += std::sin (2.0 * std::numbers::pi * 41.2 * h * t) / h;
-                const double envelope = std::exp (-3.0 * std::fmod (t, 0.5));
-                s[static_cast<std::size_t> (i)] = static_cast<float> (gain * 0.5 * envelope * x) + noise (random);
-            }
-        }
-        work[0].resize (maxBlock);
-        work[1].resize (maxBlock);
-    }
-
-    // The next block, copied into the work buffers.
-    float* const* next (int n)
-    {
-        if (position + n > loopLength)
-            position = 0;
-        for (int c = 0; c < 2; ++c)
-            std::copy_n (source[c].begin() + position, n, work[c].begin());
-        position += n;
-        channels[0] = work[0].data();
-        channels[1] = work[1].data();
-        return channels;
-    }
-
-    float* channels[2] {};
-};
-
-void countFrames (benchmark::State& state, int n)
-{
-    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (n), benchmark::Counter::kIsIterationInvariantRate
-                                                                                   | benchmark::Counter::kInvert);
-}
+using kestrune::bench::countFrames;
+using kestrune::bench::maxBlock;
+using kestrune::bench::rate;
+using Signal = kestrune::bench::BassLine;
 
 void HpLpFilterPair (benchmark::State& state)
 {

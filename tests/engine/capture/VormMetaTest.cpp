@@ -51,6 +51,8 @@ TEST (VormMeta, isEmptyWithoutAReadableExtension)
     versionOne.version = 1;
     auto runsPastTheEnd = withExtension (R"({"a":"b"})");
     runsPastTheEnd.extensionLength = 200;
+    auto otherMagic = withExtension (R"({"a":"b"})");
+    otherMagic.magic = "VORN";
 
     const struct
     {
@@ -60,7 +62,9 @@ TEST (VormMeta, isEmptyWithoutAReadableExtension)
         { "version 1", versionOne },
         { "no extension", withExtension ("") },
         { "extension past the end", runsPastTheEnd },
+        { "another magic", otherMagic },
         { "not JSON", withExtension (R"({"a":)") },
+        { "a comment", withExtension (R"({"a":"b"} // c)") },
         { "an array", withExtension (R"(["a"])") },
         { "nested 129 levels", withExtension (R"({"a":)" + std::string (128, '[') + std::string (128, ']') + "}") },
     };

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -26,5 +31,47 @@ inline double levelRatioDb (const std::vector<float>& in, const std::vector<floa
         b += double (out[i]) * out[i];
     }
     return 10.0 * std::log10 (b / a);
+}
+
+using Channels = std::vector<std::vector<float>>;
+
+// `channels` channels of n zeros.
+inline Channels silence (int n, int channels)
+{
+    return Channels (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (n), 0.0f));
+}
+
+// `channels` channels of n samples of full-scale random signs: the loudest input a stage can get.
+inline Channels fullScaleNoise (int n, int channels)
+{
+    auto x = silence (n, channels);
+    unsigned seed = 1;
+    for (auto& ch : x)
+        for (auto& v : ch)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (seed >> 31) != 0 ? 1.0f : -1.0f;
+        }
+    return x;
+}
+
+// Runs the channels through a stage in place, in blocks of at most `block` samples:
+// process (channel pointers, channel count, block length, offset of the block). Each call runs
+// under an allocation guard that expects none.
+template <typename Process>
+Channels inBlocks (Channels x, int block, Process&& process)
+{
+    const int n = static_cast<int> (x[0].size());
+    const int c = static_cast<int> (x.size());
+    std::vector<float*> pointers (x.size());
+    for (int done = 0; done < n; done += block)
+    {
+        for (int k = 0; k < c; ++k)
+            pointers[static_cast<std::size_t> (k)] = x[static_cast<std::size_t> (k)].data() + done;
+        ScopedAllocationCounter counter;
+        process (pointers.data(), c, std::min (block, n - done), done);
+        EXPECT_EQ (counter.count(), 0);
+    }
+    return x;
 }
 } // namespace kestrune::testing
