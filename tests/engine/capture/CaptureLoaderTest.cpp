@@ -114,6 +114,7 @@ TEST (CaptureLoader, reportsWhatIsWrongWithABrokenCapture)
     const float inf = std::numeric_limits<float>::infinity();
     const auto directText = R"({"version":"0.5.4","architecture":"WaveNet","config":{},"weights":0})";
     const auto textPathText = R"({"version":"0.5.4","architecture":"CaptureTestFir","config":{"taps":1},"weights":0})";
+    const auto unsupportedText = R"({"version":"0.9.0","architecture":"Linear","config":{},"weights":0})";
     auto truncated = packed (firModel (taps));
     truncated.pop_back();
 
@@ -127,7 +128,8 @@ TEST (CaptureLoader, reportsWhatIsWrongWithABrokenCapture)
         { "a truncated container", truncated, "vorm: not a capture" },
         { "an infinite weight in a directly built container", containerWith (directText, { inf }), "vorm: a weight that is not finite" },
         { "an infinite weight in an unpacked container", containerWith (textPathText, { inf }), "vorm: not a capture" },
-        { "an architecture nobody registered", containerWith (directText, { 1.0f }), "No config parser registered for architecture: WaveNet" },
+        { "an unsupported version in a directly built container", containerWith (unsupportedText, { 1.0f }),
+          "Model config is an unsupported version 0.9.0." },
         { "text nested too deeply", bytesOf (std::string (129, '[') + std::string (129, ']')), "Model file is nested deeper than 128 levels" },
     };
     for (const auto& c : cases)
@@ -146,7 +148,8 @@ TEST (CaptureLoader, parsesShortInputAsTextAndFailsWithTheParserError)
 }
 
 // The standard fixtures of the architectures that are built from tensors (Linear, WaveNet and
-// containers of them) play exactly as their model text does.
+// containers of them) play exactly as their model text does, or fail with the same message where
+// this build cannot load them.
 TEST (CaptureLoader, buildsContainersDirectlyBitIdenticalToTheirText)
 {
     int compared = 0;
@@ -167,16 +170,13 @@ TEST (CaptureLoader, buildsContainersDirectlyBitIdenticalToTheirText)
 
             // The text the container stands for: its weights rounded as stored.
             const auto unpacked = vorm::unpack (container.data(), container.size(), vorm::maxUnpackedTextBytes);
+            const auto model = json::parse (unpacked.begin(), unpacked.end());
             std::unique_ptr<nam::DSP> fromText;
-            try
+            const auto textFailure = capture::testing::failureOf ([&] { fromText = nam::get_dsp (model); });
+            if (fromText == nullptr)
             {
-                fromText = nam::get_dsp (json::parse (unpacked.begin(), unpacked.end()));
-            }
-            catch (const std::runtime_error& e)
-            {
-                if (std::string (e.what()).starts_with ("No config parser registered"))
-                    continue; // that architecture is not part of this build
-                throw;
+                EXPECT_EQ (failureOf (container), textFailure);
+                continue;
             }
 
             const auto direct = load (container, 2);
