@@ -1,9 +1,8 @@
 #include "capture/DirectBuild.h"
 
-#include "capture/ContainerAssembly.h"
-
 #include "nam/ModelConfig.h"
 #include "nam/Version.h"
+#include "nam/container/ContainerModel.h"
 
 #include <stdexcept>
 #include <string>
@@ -85,7 +84,7 @@ bool directBuildableModel (const Json& model)
 
 bool directBuildable (const Json& document)
 {
-    return directBuildableModel (document) || (containerAssemblyAvailable() && directBuildableContainer (document));
+    return directBuildableModel (document) || directBuildableContainer (document);
 }
 
 std::optional<double> optionalNumber (const Json& value, const char* name)
@@ -135,16 +134,16 @@ std::unique_ptr<::nam::DSP> buildDirect (const vorm::Decoded& decoded)
         throw std::runtime_error (missingWeights);
     const auto metadata = readModelMetadata (document);
 
-    std::vector<DirectSubmodel> submodels;
+    std::vector<::nam::container::Submodel> submodels;
     for (const auto& entry : document.at ("config").at ("submodels"))
     {
-        DirectSubmodel submodel;
-        submodel.maxValue = entry.at ("max_value").get<double>();
+        ::nam::container::Submodel submodel;
+        submodel.max_value = entry.at ("max_value").get<double>();
         submodel.model = buildDirectModel (entry.at ("model"), decoded);
         submodels.push_back (std::move (submodel));
     }
 
-    auto container = assembleContainer (std::move (submodels), metadata.sample_rate);
+    auto container = std::make_unique<::nam::container::ContainerModel> (std::move (submodels), metadata.sample_rate);
     applyMetadata (*container, metadata);
     return container;
 }

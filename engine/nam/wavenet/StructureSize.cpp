@@ -8,16 +8,9 @@ namespace
 {
 std::int64_t nonNegative (std::int64_t value) { return std::max<std::int64_t> (value, 0); }
 
-std::int64_t product (std::int64_t a, std::int64_t b)
-{
-    a = nonNegative (a);
-    b = nonNegative (b);
-    if (a != 0 && b > countLimit / a)
-        return countLimit;
-    return a * b;
-}
+std::int64_t product (std::int64_t a, std::int64_t b) { return ::nam::detail::saturating_product (a, b); }
 
-std::int64_t sum (std::int64_t a, std::int64_t b) { return std::min (countLimit, nonNegative (a) + nonNegative (b)); }
+std::int64_t sum (std::int64_t a, std::int64_t b) { return ::nam::detail::saturating_sum (a, b); }
 
 // A convolution's weights: kernel × out × in / groups, plus out with a bias.
 std::int64_t convolution (std::int64_t in, std::int64_t out, std::int64_t kernel, int groups, bool bias)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nam/SizeLimits.h"
 #include "nam/wavenet/Params.h"
 
 #include <cstdint>
@@ -9,14 +10,9 @@
 // refuses a structure it cannot afford before allocating anything for it.
 namespace nam::wavenet::detail
 {
-// The largest channel count a network may have anywhere. Far beyond any capture, it keeps
-// structures that cost no weights (a count multiplied by a zero) from sizing huge buffers.
-constexpr int maxChannels = 8192;
-// The most history values a network's dilated convolutions may keep (256 MiB).
-constexpr std::int64_t maxHistoryValues = std::int64_t (1) << 26;
-
-// Counts saturate at this value instead of overflowing.
-constexpr std::int64_t countLimit = std::int64_t (1) << 62;
+using ::nam::detail::countLimit;
+using ::nam::detail::maxChannels;
+using ::nam::detail::maxHistoryValues;
 
 // The weights one layer array reads, in the order it reads them (rechannel, layers, head
 // rechannel). Sizes that a layer would refuse (negative, or not divisible by their group count)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 using capture::testing::firModel;
 using capture::testing::render;
@@ -149,10 +150,10 @@ TEST (CaptureLoader, parsesShortInputAsTextAndFailsWithTheParserError)
 
 // The standard fixtures of the architectures that are built from tensors (Linear, WaveNet and
 // containers of them) play exactly as their model text does, or fail with the same message where
-// this build cannot load them.
+// the text fails.
 TEST (CaptureLoader, buildsContainersDirectlyBitIdenticalToTheirText)
 {
-    int compared = 0;
+    std::set<std::string> compared;
     for (const auto& [name, fixture] : nam::testing::standardFixtures())
     {
         SCOPED_TRACE (name);
@@ -179,14 +180,16 @@ TEST (CaptureLoader, buildsContainersDirectlyBitIdenticalToTheirText)
                 continue;
             }
 
+            // Rendered once: a reset keeps a Linear model's input history.
+            const auto expected = render (*fromText);
             const auto direct = load (container, 2);
             ASSERT_EQ (direct.count, 2);
-            EXPECT_EQ (render (*direct.networks[0]), render (*fromText));
-            EXPECT_EQ (render (*direct.networks[1]), render (*fromText));
+            EXPECT_EQ (render (*direct.networks[0]), expected);
+            EXPECT_EQ (render (*direct.networks[1]), expected);
             EXPECT_EQ (direct.traits.signature, load (bytesOf (text)).traits.signature);
-            ++compared;
+            compared.insert (name);
         }
     }
-    if (compared == 0)
-        GTEST_SKIP() << "no architecture that is built from tensors is registered in this build";
+    for (const char* name : { "linear", "linear_partitioned", "wavenet", "slimmable_wavenet", "container_of_tensors" })
+        EXPECT_EQ (compared.count (name), 1u) << name;
 }

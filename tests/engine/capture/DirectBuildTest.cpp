@@ -1,7 +1,5 @@
 #include "capture/DirectBuild.h"
 
-#include "capture/ContainerAssembly.h"
-
 #include "FailureMessage.h"
 #include "TestArchitecture.h"
 
@@ -59,7 +57,7 @@ TEST (DirectBuild, takesLinearAndWaveNetModelsWhoseConfigCarriesNoWeights)
         { "not an object", json::array ({ 1 }), false },
         { "a container without sub-models", emptyContainer, false },
         { "a container with an LSTM", mixedContainer, false },
-        { "a container of Linear models", container, detail::containerAssemblyAvailable() },
+        { "a container of Linear models", container, true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (detail::directBuildable (c.document), c.buildable) << c.name;

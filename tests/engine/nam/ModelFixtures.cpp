@@ -448,6 +448,9 @@ std::vector<std::pair<std::string, ModelFixture>> standardFixtures()
     fixtures.emplace_back ("slimmable_wavenet", makeWaveNet (slimmable, 12));
 
     fixtures.emplace_back ("container", makeContainer ({ { { 0.5, linear }, { 1.0, convnet } } }));
+    // Built straight from a packed capture's tensors: every submodel is Linear or WaveNet.
+    fixtures.emplace_back ("container_of_tensors",
+                           makeContainer ({ { { 0.3, linear }, { 0.6, makeWaveNet (slimmable, 13) }, { 1.0, makeWaveNet (standardWaveNetSpec(), 14) } } }));
     return fixtures;
 }
 

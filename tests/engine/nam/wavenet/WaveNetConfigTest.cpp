@@ -1,6 +1,7 @@
 #include "nam/wavenet/WaveNetConfig.h"
 
 #include "nam/ModelFile.h"
+#include "nam/slimmable/SlimmableWavenet.h"
 #include "nam/wavenet/WaveNet.h"
 
 #include "FailureMessage.h"
@@ -203,8 +204,9 @@ TEST (WaveNetConfig, slimmableConfigsAreHandedOnAndUnknownMethodsRefused)
             second["slimmable"]["method"] = method;
         return json { { "layers", { legacyArray(), second } }, { "head_scale", 1.0 } };
     };
-    EXPECT_EQ (failureMessage ([&] { create_config (slimmable ("slice_channels_uniform"), 48000.0); }),
-               "SlimmableWavenet: slimmable WaveNets are not supported yet");
+    EXPECT_NE (dynamic_cast<nam::slimmable_wavenet::SlimmableWavenetConfig*> (
+                   create_config (slimmable ("slice_channels_uniform"), 48000.0).get()),
+               nullptr);
     EXPECT_EQ (failureMessage ([&] { create_config (slimmable ("prune"), 48000.0); }), "SlimmableWavenet: unsupported slimmable method 'prune'");
     EXPECT_NE (dynamic_cast<WaveNetConfig*> (create_config (slimmable (""), 48000.0).get()), nullptr);
     EXPECT_NE (dynamic_cast<WaveNetConfig*> (create_config (slimmable (json()), 48000.0).get()), nullptr);

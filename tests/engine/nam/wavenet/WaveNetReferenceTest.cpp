@@ -2,9 +2,9 @@
 // for every way of cutting the stream into blocks.
 #include "nam/ModelFile.h"
 
-#include "AllocationCounter.h"
 #include "ModelFixtures.h"
 #include "NaiveWaveNet.h"
+#include "ReferenceRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,72 +16,6 @@ using namespace nam::testing;
 
 namespace
 {
-constexpr size_t signalLength = 4500; // past the largest receptive field, and through history rewinds
-
-Signal testSignal (int channels)
-{
-    Signal x (static_cast<size_t> (channels), std::vector<double> (signalLength));
-    std::uint32_t state = 12345;
-    for (size_t c = 0; c < x.size(); ++c)
-        for (size_t t = 0; t < signalLength; ++t)
-        {
-            state = state * 1664525u + 1013904223u;
-            const double noise = static_cast<double> (state >> 8) / 8388608.0 - 1.0;
-            // float values, so that both passes see the same input
-            x[c][t] = static_cast<float> (0.6 * std::sin (0.013 * static_cast<double> (t * (c + 1))) + 0.4 * noise);
-        }
-    return x;
-}
-
-struct Partition
-{
-    const char* name;
-    std::vector<int> blocks; // repeated until the signal ends
-    int maxBlock;
-};
-
-const Partition partitions[] = {
-    { "1", { 1 }, 1 },          { "7", { 7 }, 7 },       { "32", { 32 }, 32 },
-    { "64", { 64 }, 64 },       { "128", { 128 }, 128 }, { "512", { 512 }, 512 },
-    { "mixed", { 3, 1, 64, 0, 17, 512, 128, 5, 200, 511, 2 }, 512 },
-};
-
-// Runs the library's network over the signal in the partition's blocks, each call under an
-// allocation guard.
-Signal runLibrary (nam::DSP& dsp, const Signal& input, const Partition& partition, std::int64_t& allocations)
-{
-    dsp.Reset (48000.0, partition.maxBlock);
-    const auto inputs = input.size();
-    const auto outputs = static_cast<size_t> (dsp.NumOutputChannels());
-    std::vector<std::vector<float>> in (inputs, std::vector<float> (static_cast<size_t> (partition.maxBlock)));
-    std::vector<std::vector<float>> out (outputs, std::vector<float> (static_cast<size_t> (partition.maxBlock)));
-    std::vector<float*> inPointers, outPointers;
-    for (auto& channel : in)
-        inPointers.push_back (channel.data());
-    for (auto& channel : out)
-        outPointers.push_back (channel.data());
-
-    Signal result (outputs, std::vector<double> (signalLength));
-    size_t done = 0;
-    for (size_t b = 0; done < signalLength; ++b)
-    {
-        const auto n = std::min<size_t> (static_cast<size_t> (partition.blocks[b % partition.blocks.size()]), signalLength - done);
-        for (size_t c = 0; c < inputs; ++c)
-            for (size_t t = 0; t < n; ++t)
-                in[c][t] = static_cast<float> (input[c][done + t]);
-        {
-            kestrune::testing::ScopedAllocationCounter counter;
-            dsp.process (inPointers.data(), outPointers.data(), static_cast<int> (n));
-            allocations += counter.count();
-        }
-        for (size_t c = 0; c < outputs; ++c)
-            for (size_t t = 0; t < n; ++t)
-                result[c][done + t] = out[c][t];
-        done += n;
-    }
-    return result;
-}
-
 struct Variant
 {
     std::string name;
@@ -214,32 +148,20 @@ TEST (WaveNetReference, matchesTheNaiveForwardPassForEveryVariantAndEveryBlockPa
     {
         SCOPED_TRACE (variant.name);
         const NaiveWaveNet naive (variant.fixture.model);
-        const auto input = testSignal (naive.inChannels());
+        const auto input = referenceSignal (naive.inChannels());
         const auto expected = naive.run (input);
 
         auto dsp = nam::get_dsp (variant.fixture.model, nam::DspLoadOptions { false });
         ASSERT_EQ (dsp->NumOutputChannels(), naive.outChannels());
         dsp->SetPrewarmOnReset (false);
 
-        for (const auto& partition : partitions)
+        for (const auto& partition : referencePartitions())
         {
             std::int64_t allocations = 0;
-            const auto actual = runLibrary (*dsp, input, partition, allocations);
+            const auto actual = runInBlocks (*dsp, input, partition, allocations);
             EXPECT_EQ (allocations, 0) << "blocks of " << partition.name;
-
-            double worst = 0.0;
-            size_t worstFrame = 0;
-            for (size_t c = 0; c < actual.size(); ++c)
-                for (size_t t = 0; t < signalLength; ++t)
-                {
-                    const double error = std::fabs (actual[c][t] - expected[c][t]) / std::max (1.0, std::fabs (expected[c][t]));
-                    if (error > worst)
-                    {
-                        worst = error;
-                        worstFrame = t;
-                    }
-                }
-            EXPECT_LE (worst, 1e-5) << "blocks of " << partition.name << ", worst at frame " << worstFrame;
+            const auto d = deviation (actual, expected);
+            EXPECT_LE (d.worst, 1e-5) << "blocks of " << partition.name << ", worst at frame " << d.frame;
         }
     }
 }
