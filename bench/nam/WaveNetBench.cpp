@@ -11,6 +11,8 @@
 #include "nam/wavenet/StructureSize.h"
 #include "nam/wavenet/WaveNet.h"
 
+#include "../support/MultiplyAddRate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,39 +58,6 @@ struct Model
     }
 };
 
-// Multiply-adds per second of twelve independent chains of eight-lane multiply-adds: the most the
-// core can do, with nothing to load.
-double multiplyAddRunRate()
-{
-    typedef float Vec __attribute__ ((vector_size (32)));
-    constexpr int chains = 12;
-    Vec acc[chains];
-    for (int c = 0; c < chains; ++c)
-        acc[c] = Vec {} + 0.001f * static_cast<float> (c);
-    const Vec scale = Vec {} + 0.999f, offset = Vec {} + 0.0001f;
-    constexpr long rounds = 1'000'000;
-
-    const auto start = Clock::now();
-    for (long r = 0; r < rounds; ++r)
-    {
-        for (int c = 0; c < chains; ++c)
-            acc[c] = acc[c] * scale + offset;
-    }
-    const double seconds = std::chrono::duration<double> (Clock::now() - start).count();
-    for (auto& a : acc)
-        benchmark::DoNotOptimize (a);
-    return static_cast<double> (rounds) * chains * 8 / seconds;
-}
-
-// The best of several short runs, so that a moment of preemption does not lower the bound.
-double multiplyAddRate()
-{
-    double best = 0.0;
-    for (int run = 0; run < 8; ++run)
-        best = std::max (best, multiplyAddRunRate());
-    return best;
-}
-
 // The model's tanh calls for one block, alone: ten layers of 16 rows, ten of 8.
 double activationSeconds (int block, long blocks)
 {
@@ -117,7 +86,7 @@ void waveNet (benchmark::State& state)
     float* out[] = { output.data() };
     long phase = 0;
 
-    const double rate = multiplyAddRate();
+    const double rate = kestrune::bench::multiplyAddRate();
     long blocks = 0;
     const auto start = Clock::now();
     for (auto _ : state)

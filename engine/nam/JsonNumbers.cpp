@@ -41,6 +41,11 @@ int json_int (const nlohmann::json& value, const char* what)
     return value.get<int>();
 }
 
+int json_int_or (const nlohmann::json& object, const char* key, int fallback)
+{
+    return object.is_object() && object.contains (key) ? json_int (object.at (key), key) : fallback;
+}
+
 float json_float (const nlohmann::json& value, const char* what)
 {
     if (value.is_number())

@@ -12,6 +12,10 @@ namespace nam
 // int, and the JSON library's type error for a value that is no number (null included).
 int json_int (const nlohmann::json& value, const char* what);
 
+// The member key of a config object read as json_int does, or fallback when the object has no
+// such member (or is no object).
+int json_int_or (const nlohmann::json& object, const char* key, int fallback);
+
 // A float from a number (or boolean); a finite number beyond the float range throws
 // std::runtime_error "<what> (<value>) is out of range". Other values: the JSON library's type
 // error.

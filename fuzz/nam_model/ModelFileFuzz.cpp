@@ -1,6 +1,7 @@
 // Arbitrary bytes as a model file: the text is parsed with the loader's nesting limit, loaded
 // through every registered architecture, and a network that loads is reset and run over a few
-// blocks. Any exception is an orderly refusal; a crash, a sanitizer report or a hang is a finding.
+// blocks; a network that can run at several sizes is then run narrowed and widened again. Any
+// exception is an orderly refusal; a crash, a sanitizer report or a hang is a finding.
 //
 // Besides the architectures the library registers, the target registers "FuzzConv", a small
 // network of the convolution primitives and an activation whose sizes come from the file, so
@@ -10,6 +11,7 @@
 #include "nam/Conv1x1.h"
 #include "nam/JsonText.h"
 #include "nam/ModelFile.h"
+#include "nam/SlimmableModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -142,6 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         {
             dsp->SetPrewarmOnReset (false);
             run (*dsp);
+            if (auto* slimmable = dynamic_cast<nam::SlimmableModel*> (dsp.get()))
+                for (const double size : { 0.0, 0.5, 1.0 })
+                {
+                    slimmable->SetSlimmableSize (size);
+                    run (*dsp);
+                }
         }
     }
     catch (const std::exception&)

@@ -5,14 +5,6 @@
 
 namespace nam::convnet
 {
-namespace
-{
-int optionalInt (const nlohmann::json& config, const char* key)
-{
-    return config.contains (key) ? json_int (config.at (key), key) : 1;
-}
-} // namespace
-
 std::unique_ptr<DSP> ConvNetConfig::create (std::vector<float> weights, double expected_sample_rate)
 {
     return std::make_unique<ConvNet> (in_channels, out_channels, channels, dilations, batchnorm, activation, weights,
@@ -27,9 +19,9 @@ ConvNetConfig parse_config_json (const nlohmann::json& config)
         result.dilations.push_back (json_int (dilation, "dilations"));
     result.batchnorm = config.at ("batchnorm").get<bool>();
     result.activation = activations::ActivationConfig::from_json (config.at ("activation"));
-    result.groups = optionalInt (config, "groups");
-    result.in_channels = optionalInt (config, "in_channels");
-    result.out_channels = optionalInt (config, "out_channels");
+    result.groups = json_int_or (config, "groups", 1);
+    result.in_channels = json_int_or (config, "in_channels", 1);
+    result.out_channels = json_int_or (config, "out_channels", 1);
     return result;
 }
 

@@ -18,8 +18,8 @@ LinearConfig parse_config_json (const nlohmann::json& config)
     LinearConfig result;
     result.receptive_field = json_int (config.at ("receptive_field"), "receptive_field");
     result.bias = config.at ("bias").get<bool>();
-    result.in_channels = config.contains ("in_channels") ? json_int (config.at ("in_channels"), "in_channels") : 1;
-    result.out_channels = config.contains ("out_channels") ? json_int (config.at ("out_channels"), "out_channels") : 1;
+    result.in_channels = json_int_or (config, "in_channels", 1);
+    result.out_channels = json_int_or (config, "out_channels", 1);
     result.implementation =
         parse_implementation (config.contains ("implementation") ? config.at ("implementation").get<std::string>() : "auto");
     return result;

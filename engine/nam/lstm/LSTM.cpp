@@ -37,8 +37,6 @@ std::int64_t layoutSize (int out_channels, int num_layers, std::int64_t input_si
 
 // σ(x) = 0.5 · (fast tanh(0.5 · x) + 1): exactly 0.5 at 0, as the exact logistic function.
 float fastSigmoid (float x) { return 0.5f * (activations::fast_tanh (0.5f * x) + 1.0f); }
-
-float sigmoid (float x) { return 1.0f / (1.0f + std::exp (-x)); }
 } // namespace
 
 LSTMCell::LSTMCell (int input_size_, int hidden_size_, WeightIterator& weights)
@@ -81,8 +79,16 @@ void LSTMCell::process_ (const float* x)
         return;
     }
 
-    // The gates' tanh and the cell's tanh each run vectorised over the whole layer.
-    activations::tanh_in_place (g + 2 * h, h);
+    // One vectorised tanh over all four gates: σ(x) = 0.5 · tanh(0.5 · x) + 0.5 for the input,
+    // forget and output gates (exactly 0.5 at 0), the plain tanh for the cell candidate.
+    for (int k = 0; k < h; ++k)
+    {
+        g[k] *= 0.5f;
+        g[h + k] *= 0.5f;
+        g[3 * h + k] *= 0.5f;
+    }
+    activations::tanh_in_place (g, 4 * h);
+    const auto sigmoid = [] (float t) { return 0.5f * t + 0.5f; };
     for (int k = 0; k < h; ++k)
         cell[k] = sigmoid (g[h + k]) * cell[k] + sigmoid (g[k]) * g[2 * h + k];
     std::copy_n (cell, h, hidden);

@@ -17,8 +17,8 @@ LSTMConfig parse_config_json (const nlohmann::json& config)
     result.num_layers = json_int (config.at ("num_layers"), "num_layers");
     result.input_size = json_int (config.at ("input_size"), "input_size");
     result.hidden_size = json_int (config.at ("hidden_size"), "hidden_size");
-    result.in_channels = config.contains ("in_channels") ? json_int (config.at ("in_channels"), "in_channels") : 1;
-    result.out_channels = config.contains ("out_channels") ? json_int (config.at ("out_channels"), "out_channels") : 1;
+    result.in_channels = json_int_or (config, "in_channels", 1);
+    result.out_channels = json_int_or (config, "out_channels", 1);
     return result;
 }
 

@@ -51,7 +51,7 @@ FiLMParams filmOf (const json& layer, const char* key)
     FiLMParams film;
     film.active = value.value ("active", true);
     film.shift = value.value ("shift", true);
-    film.groups = has (value, "groups") ? json_int (value.at ("groups"), "groups") : 1;
+    film.groups = json_int_or (value, "groups", 1);
     return film;
 }
 
@@ -124,11 +124,10 @@ Gating gatingOf (const json& layer, size_t i, size_t n)
 
 LayerArrayParams layerArrayOf (const json& layer, size_t i)
 {
-    const int groups_input = has (layer, "groups_input") ? json_int (layer.at ("groups_input"), "groups_input") : 1;
-    const int groups_input_mixin =
-        has (layer, "groups_input_mixin") ? json_int (layer.at ("groups_input_mixin"), "groups_input_mixin") : 1;
+    const int groups_input = json_int_or (layer, "groups_input", 1);
+    const int groups_input_mixin = json_int_or (layer, "groups_input_mixin", 1);
     const int channels = json_int (member (layer, "channels"), "channels");
-    const int bottleneck = has (layer, "bottleneck") ? json_int (layer.at ("bottleneck"), "bottleneck") : channels;
+    const int bottleneck = json_int_or (layer, "bottleneck", channels);
 
     Layer1x1Params layer1x1;
     if (has (layer, "layer1x1"))
@@ -281,7 +280,7 @@ WaveNetConfig parse_config_json (const json& config, double expected_sample_rate
 
     result.with_head = present (config, "head");
     result.head_scale = json_float (config.at ("head_scale"), "head_scale");
-    result.in_channels = has (config, "in_channels") ? json_int (config.at ("in_channels"), "in_channels") : 1;
+    result.in_channels = json_int_or (config, "in_channels", 1);
 
     if (result.layers.empty())
         throw std::runtime_error ("WaveNet config requires at least one layer array");

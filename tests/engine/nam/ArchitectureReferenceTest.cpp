@@ -56,19 +56,9 @@ TEST (ArchitectureReference, everyArchitectureMatchesTheNaiveForwardPassInEveryB
         const auto input = referenceSignal (naiveInputChannels (variant.fixture.model));
         const auto expected = naiveForward (variant.fixture.model, input);
 
-        for (const auto& partition : referencePartitions())
-        {
-            // A fresh network for each partition: a reset does not bring an LSTM back to the
-            // states stored in its file.
-            auto dsp = nam::get_dsp (variant.fixture.model, nam::DspLoadOptions { false });
-            dsp->SetPrewarmOnReset (false);
-            ASSERT_EQ (static_cast<size_t> (dsp->NumOutputChannels()), expected.size());
-
-            std::int64_t allocations = 0;
-            const auto actual = runInBlocks (*dsp, input, partition, allocations);
-            EXPECT_EQ (allocations, 0) << "blocks of " << partition.name;
-            const auto d = deviation (actual, expected);
-            EXPECT_LE (d.worst, 1e-5) << "blocks of " << partition.name << ", worst at frame " << d.frame;
-        }
+        // A fresh network for each partition: a reset does not bring an LSTM back to the states
+        // stored in its file.
+        expectMatchesInEveryPartition ([&] { return nam::get_dsp (variant.fixture.model, nam::DspLoadOptions { false }); },
+                                       input, expected);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "AllocationCounter.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,5 +79,22 @@ Deviation deviation (const Signal& actual, const Signal& expected)
                 d = { error, t };
         }
     return d;
+}
+
+void expectMatchesInEveryPartition (const std::function<std::unique_ptr<DSP>()>& build, const Signal& input,
+                                    const Signal& expected)
+{
+    for (const auto& partition : referencePartitions())
+    {
+        const auto dsp = build();
+        dsp->SetPrewarmOnReset (false);
+        ASSERT_EQ (static_cast<size_t> (dsp->NumOutputChannels()), expected.size());
+
+        std::int64_t allocations = 0;
+        const auto actual = runInBlocks (*dsp, input, partition, allocations);
+        EXPECT_EQ (allocations, 0) << "blocks of " << partition.name;
+        const auto d = deviation (actual, expected);
+        EXPECT_LE (d.worst, 1e-5) << "blocks of " << partition.name << ", worst at frame " << d.frame;
+    }
 }
 } // namespace nam::testing

@@ -5,6 +5,8 @@
 #include "wavenet/NaiveWaveNet.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // Runs a library network over a test signal cut into blocks, for the comparisons with the naive
@@ -38,4 +40,9 @@ struct Deviation
     size_t frame = 0;
 };
 Deviation deviation (const Signal& actual, const Signal& expected);
+
+// For every reference partition: a network from build, without prewarming, runs the input in the
+// partition's blocks without allocating and gives the expected output within 1e-5.
+void expectMatchesInEveryPartition (const std::function<std::unique_ptr<DSP>()>& build, const Signal& input,
+                                    const Signal& expected);
 } // namespace nam::testing

@@ -151,17 +151,7 @@ TEST (WaveNetReference, matchesTheNaiveForwardPassForEveryVariantAndEveryBlockPa
         const auto input = referenceSignal (naive.inChannels());
         const auto expected = naive.run (input);
 
-        auto dsp = nam::get_dsp (variant.fixture.model, nam::DspLoadOptions { false });
-        ASSERT_EQ (dsp->NumOutputChannels(), naive.outChannels());
-        dsp->SetPrewarmOnReset (false);
-
-        for (const auto& partition : referencePartitions())
-        {
-            std::int64_t allocations = 0;
-            const auto actual = runInBlocks (*dsp, input, partition, allocations);
-            EXPECT_EQ (allocations, 0) << "blocks of " << partition.name;
-            const auto d = deviation (actual, expected);
-            EXPECT_LE (d.worst, 1e-5) << "blocks of " << partition.name << ", worst at frame " << d.frame;
-        }
+        expectMatchesInEveryPartition ([&] { return nam::get_dsp (variant.fixture.model, nam::DspLoadOptions { false }); },
+                                       input, expected);
     }
 }
