@@ -56,8 +56,8 @@ private:
     void waitUntilOutsideProcess() const;
 
     std::vector<Submodel> submodels;
-    std::atomic<std::size_t> active_index;     // any thread (atomic)
-    std::atomic<std::uint64_t> process_calls { 0 }; // audio thread writes: odd while inside process
-    std::mutex mutex;                          // serialises Reset and size changes; never the audio thread
+    std::atomic<std::size_t> active_index;          // any thread (atomic)
+    std::atomic<std::uint64_t> process_calls { 0 }; // audio thread writes, odd while inside process
+    std::mutex mutex;                               // serialises Reset and size changes; never the audio thread
 };
 } // namespace nam::container

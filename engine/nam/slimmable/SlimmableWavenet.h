@@ -87,19 +87,19 @@ private:
     const nlohmann::json condition_dsp_json;
     const std::vector<float> weights;
 
-    std::shared_ptr<DSP> model;                         // audio thread (after construction)
+    std::shared_ptr<DSP> model;                            // audio thread (after construction)
     std::atomic<std::shared_ptr<StagedSlimModel>> pending; // any thread (atomic)
-    std::atomic<bool> pending_flag { false };            // any thread (atomic): pending may hold a network
-    std::vector<int> current_channels;                  // audio thread (after construction)
-    std::atomic<std::uint64_t> active_generation { 0 };  // written by the audio thread
-    int last_max_buffer_size = 0;                       // configuring side
-    double last_sample_rate = 0.0;                      // configuring side
+    std::atomic<bool> pending_flag { false };              // any thread (atomic): pending may hold a network
+    std::vector<int> current_channels;                     // audio thread (after construction)
+    std::atomic<std::uint64_t> active_generation { 0 };    // any thread (atomic), written by the audio thread
+    int last_max_buffer_size = 0;                          // configuring side
+    double last_sample_rate = 0.0;                         // configuring side
 
     // The configuring side, under staging_mutex (never taken by the audio thread).
     std::mutex staging_mutex;
-    std::shared_ptr<StagedSlimModel> known_active; // the network the audio thread plays or has taken
-    std::shared_ptr<StagedSlimModel> last_handed;  // the network last stored into pending, or known_active
-    std::vector<std::shared_ptr<StagedSlimModel>> retired; // once active; freed when a later one is
+    std::shared_ptr<StagedSlimModel> known_active;         // the network the audio thread plays or has taken
+    std::shared_ptr<StagedSlimModel> last_handed;          // the network last stored into pending, or known_active
+    std::vector<std::shared_ptr<StagedSlimModel>> retired; // were active; freed once a later one is
     std::uint64_t next_generation = 0;
 };
 
