@@ -134,7 +134,9 @@ TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread
 
     EXPECT_TRUE (finite);
     if (allocationCountingWorks())
+    {
         EXPECT_EQ (allocations, 0);
+    }
 }
 
 TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
