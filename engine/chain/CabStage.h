@@ -50,6 +50,7 @@ public:
     bool isFlushed() const noexcept { return flushed; }
     std::int64_t muteSamplesLeft() const noexcept { return muteCountdown; }
     int channelCount() const noexcept { return channels; }
+    const PartitionedConvolver& convolution() const noexcept { return convolver; }
     // The length of the prepared response in seconds, for the host's tail; any thread (atomic).
     float responseSeconds() const noexcept { return seconds.load (std::memory_order_relaxed); }
 

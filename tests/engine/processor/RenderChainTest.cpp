@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "ChainFixture.h"
 #include "MessageLoop.h"
+#include "TestProducts.h"
+#include "processor/ParameterFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,8 @@ TEST (RenderChain, preparationSizesEveryStageForTheRateAndBlock)
         EXPECT_EQ (processor->getLatencySamples(), c.latency);
         EXPECT_EQ (chain.limiterLine.delayLength(), c.latency);
         EXPECT_TRUE (chain.cab.isReady());
+        EXPECT_EQ (chain.cab.convolution().crossfadeSamples(), static_cast<int> (std::lround (0.05 * c.rate)));
+        EXPECT_GE (chain.cab.convolution().coveredLength(), static_cast<int> (std::ceil (5.0 * c.rate)));
         EXPECT_EQ (chain.delay.mainLineLength(), c.mainLine);
         EXPECT_EQ (chain.delay.offsetLineLength(), c.offsetLine);
         EXPECT_EQ (chain.chorus.ringSize(), c.chorusRing);
@@ -331,4 +335,97 @@ TEST (RenderChain, theHostHearsOfTheLatencyOnlyWhenItChanges)
     host.join();
     EXPECT_EQ (offThread.getLatencySamples(), 0);
     EXPECT_TRUE (runMessagesUntil ([&offThread] { return offThread.getLatencySamples() == 63; }, 2000));
+}
+
+TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
+{
+    static const Product driven = []
+    {
+        Product product = freshProduct ("Driven", 2);
+        product.guitarDrive = true;
+        product.addParameters = [] (const Product&, params::Layout& layout)
+        {
+            params::addFloat (layout, "drive_gain", "Drive", 0.0f, 10.0f, 0.01f, 1.0f, 5.0f);
+            params::addFloat (layout, "drive_tone", "Tone", 0.0f, 10.0f, 0.01f, 1.0f, 5.0f);
+            params::addFloat (layout, "drive_volume", "Volume", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
+            params::addBool (layout, "drive_on", "Drive On", true);
+            params::addBool (layout, "drive_present", "Drive Present", true);
+        };
+        return product;
+    }();
+
+    AmpProcessor processor (driven);
+    processor.stopTimer();
+    processor.prepareToPlay (96000.0, 256);
+    EXPECT_EQ (processor.chain.drives[0].factor(), 4);
+    EXPECT_EQ (processor.getLatencySamples(), 111 + 63);
+
+    const auto input = bassSignal (4096, 96000.0);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int call = 0; call < 16; ++call)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input.data() + call * 256, 256);
+        if (call == 8)
+            setParameter (processor, "drive_on", 0.0f); // fades to the wire's delayed dry signal
+        ScopedAllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        if (allocationCountingWorks())
+        {
+            EXPECT_EQ (counter.count(), 0);
+        }
+    }
+    EXPECT_GT (processor.chain.meters.driveInputPeak.load(), 0.4f);
+    EXPECT_GT (processor.chain.meters.driveOutputPeak.load(), 0.0f);
+    EXPECT_FALSE (processor.chain.driveActive);
+
+    // Taken out of the strip, the block no longer counts toward the latency.
+    setParameter (processor, "drive_present", 0.0f);
+    processor.checkBypassWires();
+    EXPECT_EQ (processor.getLatencySamples(), 111);
+}
+
+TEST (RenderChain, theInputMixSlidesOverTwentyMillisecondsToTheChosenInput)
+{
+    auto processor = preparedProcessor (48000.0, 256, false, true);
+    processor->chain.inputMode = 1; // the right input only
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    std::vector<float> out;
+    for (int call = 0; call < 6; ++call)
+    {
+        std::fill_n (buffer.getWritePointer (0), 256, 1.0f);
+        std::fill_n (buffer.getWritePointer (1), 256, 0.0f);
+        processor->processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+    }
+    EXPECT_NEAR (out[63 + 480], 0.5f, 2e-3f);  // 10 ms into the slide: halfway
+    EXPECT_EQ (out[63 + 961], 0.0f);           // 20 ms: the left input has gone
+}
+
+TEST (RenderChain, theDemoLoopReplacesTheInputAtItsOwnRateUnlessItsLockIsHeld)
+{
+    auto processor = preparedProcessor (48000.0, 64, false, true);
+    {
+        const juce::SpinLock::ScopedLockType guard (processor->demoRiffLock);
+        processor->demoRiff.setSize (1, 10);
+        for (int i = 0; i < 10; ++i)
+            processor->demoRiff.setSample (0, i, static_cast<float> (i + 1) * 0.1f);
+        processor->demoRiffRate = 24000.0; // half the host's rate: every loop sample twice
+        processor->demoRiffPosition = 0.0;
+    }
+    processor->demoRiffPlaying = true;
+
+    const auto out = runThrough (*processor, std::vector<float> (192, 0.9f), 64);
+    EXPECT_FLOAT_EQ (out[0][63], 0.1f);
+    EXPECT_FLOAT_EQ (out[0][64], 0.1f);
+    EXPECT_FLOAT_EQ (out[1][65], 0.2f);
+    EXPECT_FLOAT_EQ (out[0][63 + 19], 1.0f);
+    EXPECT_FLOAT_EQ (out[0][63 + 20], 0.1f); // the loop wraps
+
+    processor->demoRiffLock.enter(); // the message thread swaps the loop: the input passes
+    const auto live = runThrough (*processor, std::vector<float> (128, 0.9f), 64);
+    processor->demoRiffLock.exit();
+    EXPECT_FLOAT_EQ (live[0][127], 0.9f);
 }
