@@ -48,11 +48,6 @@ double budgetShare (const benchmark::State& state, int n, std::chrono::steady_cl
     return std::chrono::duration<double> (elapsed).count() / audioSeconds * 100.0;
 }
 
-void setUp()
-{
-    static BenchHome home;
-    static juce::ScopedJuceInitialiser_GUI framework;
-}
 
 // Five seconds of decaying noise: the longest cabinet the stage takes.
 std::vector<float> cabinetResponse()
@@ -102,7 +97,6 @@ std::unique_ptr<kestruneamp::AmpProcessor> everyBlockOn (int block)
 
 void WholeChain (benchmark::State& state)
 {
-    setUp();
     const int n = static_cast<int> (state.range (0));
     auto processor = everyBlockOn (n);
     BassLine signal;
@@ -161,3 +155,17 @@ void CabinetOnly (benchmark::State& state)
 
 BENCHMARK (WholeChain)->Arg (32)->Arg (64)->Arg (128)->Arg (256)->Arg (512);
 BENCHMARK (CabinetOnly)->Arg (32)->Arg (64)->Arg (128)->Arg (256)->Arg (512);
+
+// The framework lives for exactly the benchmarks' run: a static initialiser would shut it down
+// after the framework's own statics are gone.
+int main (int argc, char** argv)
+{
+    BenchHome home;
+    juce::ScopedJuceInitialiser_GUI framework;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
