@@ -240,6 +240,57 @@ TEST (SlimmableWavenet, aWidthThatCannotBeCutLeavesTheNetworksAsTheyWere)
     }
 }
 
+// Grouped stages store each group's rows and columns apart, so their blocks cannot be cut from
+// the top: such a model plays at full width, and narrowing the array that holds them is refused.
+// Two input channels give the condition two channels, so the condition mix and the modulation
+// stages can be grouped too.
+TEST (SlimmableWavenet, groupedStagesAreRefusedOnlyWhenNarrowed)
+{
+    struct Case
+    {
+        const char* message;
+        void (*group) (LayerArraySpec&);
+    };
+    const Case cases[] = {
+        { "groups_input > 1 not supported", [] (LayerArraySpec& a) { a.groupsInput = 2; } },
+        { "groups_input_mixin > 1 not supported", [] (LayerArraySpec& a) { a.groupsInputMixin = 2; } },
+        { "layer1x1 groups > 1 not supported", [] (LayerArraySpec& a) { a.layer1x1Groups = 2; } },
+        { "head1x1 groups > 1 not supported",
+          [] (LayerArraySpec& a) {
+              a.head1x1Active = true;
+              a.head1x1OutChannels = 2;
+              a.head1x1Groups = 2;
+          } },
+        { "FiLM groups > 1 not supported", [] (LayerArraySpec& a) { a.films["activation_post_film"] = { .shift = true, .groups = 2 }; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        auto spec = standardSlimmableSpec();
+        spec.inChannels = 2;
+        spec.layers[0].inputSize = 2;
+        for (auto& array : spec.layers)
+        {
+            array.conditionSize = 2;
+            array.dilations = { 1, 2 };
+        }
+        spec.layers[0].slimmableChannels.clear();
+        c.group (spec.layers[1]);
+        auto dsp = load (makeWaveNet (spec, 6));
+        auto& network = slimmable (*dsp);
+        network.Reset (48000.0, 16);
+        EXPECT_EQ (failureMessage ([&] { network.SetSlimmableSize (0.0); }), std::string ("SlimmableWavenet: ") + c.message);
+
+        std::vector<float> left (16, 0.25f), right (16, -0.5f), output (16);
+        float* in[] = { left.data(), right.data() };
+        float* out[] = { output.data() };
+        kestrune::testing::ScopedAllocationCounter counter;
+        dsp->process (in, out, 16);
+        EXPECT_EQ (counter.count(), 0);
+        EXPECT_EQ (network.GetActiveChannels(), (std::vector<int> { 4, 2 }));
+    }
+}
+
 // The width list of every array of the running network keeps its length, so a configuring
 // thread may stage widths while the audio thread plays without the audio thread allocating.
 TEST (SlimmableWavenet, widthsChangeWhileAudioRuns)
