@@ -66,13 +66,7 @@ void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
 
     prepared = true;
     if (active)
-    {
-        rebuildSectionCurves (pre);
-        rebuildBands (pre);
-        rebuildSectionCurves (post);
-        rebuildBands (post);
-        rebuildBlendFilter();
-    }
+        rebuildFilters();
     publishSlotDelays();
     if (active)
         rebuildDelayTable();
@@ -135,13 +129,7 @@ void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment 
 
     active = true;
     if (prepared)
-    {
-        rebuildSectionCurves (pre);
-        rebuildBands (pre);
-        rebuildSectionCurves (post);
-        rebuildBands (post);
-        rebuildBlendFilter();
-    }
+        rebuildFilters();
     applySettings();
 }
 
@@ -201,6 +189,15 @@ void RigPlayer::applyUnitFilters()
     applyFilter (nam ? unit.high_pass : FilterSpec {}, highPassHz, highPassOrder, highPassPlace);
     applyFilter (nam ? unit.low_pass : FilterSpec {}, lowPassHz, lowPassOrder, lowPassPlace);
     filterVersion.fetch_add (1);
+}
+
+void RigPlayer::rebuildFilters()
+{
+    rebuildSectionCurves (pre);
+    rebuildBands (pre);
+    rebuildSectionCurves (post);
+    rebuildBands (post);
+    rebuildBlendFilter();
 }
 
 void RigPlayer::applyUnitGains()

@@ -213,6 +213,8 @@ public:
     std::atomic<bool>& curveBypass (int placement) noexcept { return placement == pre ? preCurveBypass : postCurveBypass; }
 
 private:
+    // Section curves and bands of both placements, then the blend filter.
+    void rebuildFilters();
     void applyUnitGains();
     void setBlendGains();
     void handOverFir (int convolver, const std::vector<float>& taps, std::atomic<bool>& bypass);
