@@ -50,7 +50,10 @@ inline RigUnit dialUnit (const std::vector<int>& positions, int sweep = 10)
     for (const int p : positions)
     {
         values.push_back (std::to_string (p));
-        files.push_back (captureAt ("g" + std::to_string (p) + ".nam", { { "gain", std::to_string (p) } }));
+        std::string file = "g";
+        file += std::to_string (p);
+        file += ".nam";
+        files.push_back (captureAt (file, { { "gain", std::to_string (p) } }));
     }
     return namUnit ({ controlOf ("gain", Control::gain, values, sweep) }, files);
 }
