@@ -160,7 +160,7 @@ void RigPlayer::publishSlotDelays()
     const auto word = [this] (std::uint64_t model, std::size_t slot) -> std::uint64_t {
         return model == 0 ? 0 : (model << 32) | delayOfModel (model, *live[slot].load());
     };
-    slotDelay[0].store (word (modelA.load(), 0));
-    slotDelay[1].store (word (modelB.load(), 1));
+    slotDelay[0].store (word (modelA.load (std::memory_order_relaxed), 0), std::memory_order_relaxed);
+    slotDelay[1].store (word (modelB.load (std::memory_order_relaxed), 1), std::memory_order_relaxed);
 }
 } // namespace wendmark::rigplayer

@@ -38,8 +38,8 @@ RigPlayer::RigPlayer()
     for (std::size_t s = 0; s < 2; ++s)
     {
         live[s].store (&stages[s]);
-        captureTrim[s].store (1.0f);
-        slotDelay[s].store (0);
+        captureTrim[s].store (1.0f, std::memory_order_relaxed);
+        slotDelay[s].store (0, std::memory_order_relaxed);
     }
 }
 
@@ -137,9 +137,9 @@ void RigPlayer::unload()
 {
     active = false;
     ++generation;
-    modelA.store (0);
-    modelB.store (0);
-    position.store (0.0f);
+    modelA.store (0, std::memory_order_relaxed);
+    modelB.store (0, std::memory_order_relaxed);
+    position.store (0.0f, std::memory_order_relaxed);
     for (std::size_t s = 0; s < 2; ++s)
     {
         live[s].exchange (&stages[s]);
@@ -164,21 +164,21 @@ void RigPlayer::unload()
     for (int placement : { pre, post })
     {
         sectionCurveDb[static_cast<std::size_t> (placement)].clear();
-        curveBypass (placement).store (true);
+        curveBypass (placement).store (true, std::memory_order_relaxed);
         bandMailboxes[static_cast<std::size_t> (placement)].post ({});
     }
-    blendOn.store (false);
-    blendFilterBypass.store (true);
-    blendDryGain.store (0.0f);
-    blendWetGain.store (1.0f);
+    blendOn.store (false, std::memory_order_relaxed);
+    blendFilterBypass.store (true, std::memory_order_relaxed);
+    blendDryGain.store (0.0f, std::memory_order_relaxed);
+    blendWetGain.store (1.0f, std::memory_order_relaxed);
 
     applyUnitGains();
     applyUnitFilters();
-    positionTrim.store (1.0f);
+    positionTrim.store (1.0f, std::memory_order_relaxed);
     for (std::size_t s = 0; s < 2; ++s)
     {
-        captureTrim[s].store (1.0f);
-        slotDelay[s].store (0);
+        captureTrim[s].store (1.0f, std::memory_order_relaxed);
+        slotDelay[s].store (0, std::memory_order_relaxed);
     }
     modelRates.clear();
 }
@@ -203,7 +203,7 @@ void RigPlayer::rebuildFilters()
 void RigPlayer::applyUnitGains()
 {
     const bool nam = unit.kind == RigUnit::nam;
-    inputLevel.store (nam ? levelGain (unit.input_db) : 1.0f);
-    outputLevel.store (nam ? levelGain (unit.output_db) : 1.0f);
+    inputLevel.store (nam ? levelGain (unit.input_db) : 1.0f, std::memory_order_relaxed);
+    outputLevel.store (nam ? levelGain (unit.output_db) : 1.0f, std::memory_order_relaxed);
 }
 } // namespace wendmark::rigplayer

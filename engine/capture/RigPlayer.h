@@ -31,7 +31,10 @@ namespace wendmark::rigplayer
 // The message thread (the captured block, the processor's prepare and selection sync) applies the
 // unit and its values here; the audio thread's process step reads only the cells marked "any
 // thread (atomic)" and what the band mailboxes, convolvers and the live delay table hand over.
-// Nothing below locks. The player has no base class and no virtual operations.
+// Plain values cross as relaxed atomics, taken at the next block; the live stages and the delay
+// table are exchanged sequentially consistently and retired against processCount; filterVersion
+// moves after the filter cells it announces. Nothing locks. The player has no base class and no
+// virtual operations.
 class RigPlayer
 {
 public:

@@ -147,22 +147,22 @@ void RigPlayer::applySettings()
 
     if (fileA == -1)
     {
-        modelA.store (0);
-        modelB.store (0);
-        position.store (0.0f);
+        modelA.store (0, std::memory_order_relaxed);
+        modelB.store (0, std::memory_order_relaxed);
+        position.store (0.0f, std::memory_order_relaxed);
         return;
     }
 
     const auto modelOf = [&] (int file) -> std::uint64_t {
         return valid (file, modelOfFile.size()) ? static_cast<std::uint64_t> (modelOfFile[static_cast<std::size_t> (file)] + 1) : 0;
     };
-    modelA.store (modelOf (fileA));
-    modelB.store (modelOf (fileB));
-    position.store (std::clamp (static_cast<float> (mixToB), 0.0f, 1.0f));
+    modelA.store (modelOf (fileA), std::memory_order_relaxed);
+    modelB.store (modelOf (fileB), std::memory_order_relaxed);
+    position.store (std::clamp (static_cast<float> (mixToB), 0.0f, 1.0f), std::memory_order_relaxed);
 
-    captureTrim[0].store (levelGain (inputDbA));
-    captureTrim[1].store (levelGain (inputDbB));
-    positionTrim.store (levelGain (plan.overshootDb));
+    captureTrim[0].store (levelGain (inputDbA), std::memory_order_relaxed);
+    captureTrim[1].store (levelGain (inputDbB), std::memory_order_relaxed);
+    positionTrim.store (levelGain (plan.overshootDb), std::memory_order_relaxed);
 
     publishSlotDelays();
 
@@ -202,13 +202,13 @@ void RigPlayer::setBlendGains()
 {
     if (unit.blend.empty())
     {
-        blendDryGain.store (0.0f);
-        blendWetGain.store (1.0f);
+        blendDryGain.store (0.0f, std::memory_order_relaxed);
+        blendWetGain.store (1.0f, std::memory_order_relaxed);
         return;
     }
     const auto& first = unit.blend.front();
     const auto [dry, wet] = first.gainsAt (blendValues[first.name]);
-    blendDryGain.store (static_cast<float> (std::clamp (dry, -4.0, 4.0)));
-    blendWetGain.store (static_cast<float> (std::clamp (wet, 0.0, 4.0)));
+    blendDryGain.store (static_cast<float> (std::clamp (dry, -4.0, 4.0)), std::memory_order_relaxed);
+    blendWetGain.store (static_cast<float> (std::clamp (wet, 0.0, 4.0)), std::memory_order_relaxed);
 }
 } // namespace wendmark::rigplayer

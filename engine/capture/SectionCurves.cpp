@@ -185,10 +185,10 @@ void RigPlayer::rebuildSectionCurves (int placement)
 void RigPlayer::rebuildBlendFilter()
 {
     blendFir.clear();
-    blendOn.store (! unit.blend.empty());
+    blendOn.store (! unit.blend.empty(), std::memory_order_relaxed);
     if (unit.blend.empty())
     {
-        blendFilterBypass.store (true);
+        blendFilterBypass.store (true, std::memory_order_relaxed);
         setBlendGains();
         return;
     }
@@ -207,10 +207,10 @@ void RigPlayer::handOverFir (int convolver, const std::vector<float>& taps, std:
     // Before the player is prepared the taps are kept; prepare designs and hands them over again.
     if (taps.empty() || ! prepared)
     {
-        bypass.store (true);
+        bypass.store (true, std::memory_order_relaxed);
         return;
     }
     convolvers[static_cast<std::size_t> (convolver)].setImpulseResponse (taps.data(), static_cast<std::int32_t> (taps.size()), hostRate);
-    bypass.store (false);
+    bypass.store (false, std::memory_order_relaxed);
 }
 } // namespace wendmark::rigplayer

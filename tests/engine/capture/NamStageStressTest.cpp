@@ -117,6 +117,8 @@ TEST (NamStageStress, slotsHandedOverWhileAudioRunsAreFreedOnceEachAndNeverByThe
         built.clear();
     }
 
+    RecordProperty ("installs", installs);
+    RecordProperty ("process_calls", processCalls);
     EXPECT_GT (installs, 10);
     EXPECT_GT (processCalls, 100);
     EXPECT_EQ (audioAllocations, 0);

@@ -173,10 +173,13 @@ TEST (NamStage, aSwitchToMonoDrainsTheSecondLaneAcrossTheFollowingBlocks)
             owed += stage.drainedSamples() - before;
         }
 
-        // The drain of a recurrent capture is at least half a second of the model rate.
+        // The LSTM tucked into the config makes the field uncertain: 48000 more samples of prewarm
+        // and 2048 more of drain.
         const std::int64_t total = recurrent ? 48000 + drainTotal + 2048 : drainTotal;
         if (! recurrent)
+        {
             EXPECT_EQ (owed, total) << "lane 1 owed its whole drain, paid 300 samples per mono block";
+        }
 
         // A reset pays what is still owed: lane 0 played; lane 1 of a recurrent capture stays dirty
         // once it has played, so every flush drains it in full.
