@@ -81,6 +81,10 @@ std::vector<float> RigPlayer::designMinimumPhaseFir (const std::vector<double>& 
         const double fade = n < fadeStart ? 1.0 : (1.0 + std::cos (std::numbers::pi * (n - fadeStart) / fadeLength)) / 2.0;
         taps[static_cast<std::size_t> (n)] = static_cast<float> (spectrum[static_cast<std::size_t> (n)].real() * fade);
     }
+    // A curve far beyond any measured level (a corrupt rig) overflows the spectrum; the placement
+    // then plays unfiltered rather than noise.
+    if (! std::all_of (taps.begin(), taps.end(), [] (float t) { return std::isfinite (t); }))
+        return {};
     return taps;
 }
 } // namespace wendmark::rigplayer

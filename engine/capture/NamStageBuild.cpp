@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Building a model slot from capture bytes: any thread, touching no stage.
 namespace wendmark::nam
@@ -15,16 +16,21 @@ constexpr double targetLoudness = -18.0;
 
 void setLoudnessGain (NamStage::Slot& slot, const ::nam::DSP& first, float trimDb)
 {
-    float db = trimDb;
-    // A loudness that is not a finite number is as good as none: it would silence the capture or
-    // make it infinitely loud.
-    if (first.HasLoudness() && std::isfinite (first.GetLoudness()))
-    {
-        slot.loudness = first.GetLoudness();
-        slot.hasLoudness = true;
-        db = trimDb + static_cast<float> (targetLoudness - slot.loudness);
-    }
-    slot.gain = std::pow (10.0f, db * 0.05f);
+    slot.gain = std::pow (10.0f, trimDb * 0.05f);
+    if (! first.HasLoudness())
+        return;
+
+    // A loudness whose levelling gain is not a finite number (a corrupt "loudness" in the file)
+    // is as good as none: it would make the capture infinitely loud or play noise.
+    const double difference = targetLoudness - first.GetLoudness();
+    if (! (std::abs (difference) <= std::numeric_limits<float>::max()))
+        return;
+    const float gain = std::pow (10.0f, (trimDb + static_cast<float> (difference)) * 0.05f);
+    if (! std::isfinite (gain))
+        return;
+    slot.loudness = first.GetLoudness();
+    slot.hasLoudness = true;
+    slot.gain = gain;
 }
 
 NamStage::PreparedHandle build (const void* data, std::size_t size, NamStage::Bytes shared, double hostRate, int maxBlock,

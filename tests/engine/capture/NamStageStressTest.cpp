@@ -26,6 +26,7 @@ TEST (NamStageStress, slotsHandedOverWhileAudioRunsAreFreedOnceEachAndNeverByThe
 {
     const int networksBefore = TestFir::alive();
     std::int64_t audioAllocations = 0;
+    int destroyedByAudio = 0;
     int processCalls = 0;
     int installs = 0;
     {
@@ -55,6 +56,7 @@ TEST (NamStageStress, slotsHandedOverWhileAudioRunsAreFreedOnceEachAndNeverByThe
                 ASSERT_TRUE (latency == 0 || latency == NamStage::rateMatch (44100.0, 48000.0).latency);
                 ++processCalls;
             }
+            destroyedByAudio = TestFir::destroyedOnThisThread();
         });
 
         std::thread worker ([&] {
@@ -122,5 +124,6 @@ TEST (NamStageStress, slotsHandedOverWhileAudioRunsAreFreedOnceEachAndNeverByThe
     EXPECT_GT (installs, 10);
     EXPECT_GT (processCalls, 100);
     EXPECT_EQ (audioAllocations, 0);
+    EXPECT_EQ (destroyedByAudio, 0) << "retired slots die on the message thread";
     EXPECT_EQ (TestFir::alive(), networksBefore) << "every network, and with it every slot, was freed";
 }

@@ -266,18 +266,23 @@ TEST (NamStage, levelsEveryCaptureToMinusEighteenDecibelsPlusTheTrim)
         float trimDb;
         bool applyGain;
         double gainDb;
+        bool levelled = true;
     } cases[] = {
-        { std::nullopt, 0.0f, true, 0.0 },
+        { std::nullopt, 0.0f, true, 0.0, false },
         { -10.0, 0.0f, true, -8.0 },
         { -18.0, 3.0f, true, 3.0 },
         { -24.0, -1.5f, true, 4.5 },
         { -10.0, 6.0f, false, 0.0 },
+        // A corrupt loudness whose levelling gain is not finite counts as none: only the trim.
+        { -1e30, 2.0f, true, 2.0, false },
+        { -1e300, 0.0f, true, 0.0, false },
+        { 1e300, -3.0f, true, -3.0, false },
     };
     for (const auto& c : cases)
     {
         NamStage stage;
         ASSERT_TRUE (stage.install (buildSlot ({ .loudness = c.loudness }, 48000.0, 512, 2, c.trimDb)));
-        EXPECT_EQ (stage.modelHasLoudness(), c.loudness.has_value());
+        EXPECT_EQ (stage.modelHasLoudness(), c.levelled) << c.loudness.value_or (0.0);
         Block block (50);
         const auto input = block.data;
         EXPECT_TRUE (play (stage, block.pointers(), 2, 50, c.applyGain));

@@ -126,6 +126,8 @@ TEST (SectionCurves, aCurveThatCannotBeUsedGivesNoFir)
     EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (loud, f, 0.0).empty());
     EXPECT_TRUE (RigPlayer::designMinimumPhaseFir ({ 3.0 }, { 1000.0 }, 48000.0).empty());
     EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (loud, { 20.0, 20000.0 }, 48000.0).empty());
+    const std::vector<double> corrupt (f.size(), 1000.0);
+    EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (corrupt, f, 48000.0).empty()) << "a level no device has would play noise";
 
     // 0 dB everywhere but +6 dB at the last point: 1024 taps, the last 256 under a raised cosine.
     std::vector<double> edge (f.size(), 0.0);

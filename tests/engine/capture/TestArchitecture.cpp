@@ -37,6 +37,7 @@ const bool registered = [] {
 }();
 
 std::atomic<int> aliveCount { 0 };
+thread_local int destroyedHere = 0;
 } // namespace
 
 TestFir::TestFir (std::vector<float> t, double rate) : DSP (1, 1, rate), taps (std::move (t)), past (taps.size(), 0.0f)
@@ -44,9 +45,15 @@ TestFir::TestFir (std::vector<float> t, double rate) : DSP (1, 1, rate), taps (s
     aliveCount.fetch_add (1);
 }
 
-TestFir::~TestFir() { aliveCount.fetch_sub (1); }
+TestFir::~TestFir()
+{
+    aliveCount.fetch_sub (1);
+    ++destroyedHere;
+}
 
 int TestFir::alive() noexcept { return aliveCount.load(); }
+
+int TestFir::destroyedOnThisThread() noexcept { return destroyedHere; }
 
 void TestFir::process (float** input, float** output, int numFrames)
 {

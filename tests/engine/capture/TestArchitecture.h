@@ -27,6 +27,8 @@ public:
     // Networks of the architecture alive in the process, so that tests can see each one freed
     // exactly once and when.
     static int alive() noexcept;
+    // Networks of the architecture the calling thread has destroyed.
+    static int destroyedOnThisThread() noexcept;
 
 private:
     std::vector<float> past;
