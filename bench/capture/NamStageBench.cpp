@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -80,25 +81,40 @@ struct Channels
     std::vector<float*> pointers;
 };
 
-// Runs the stage on a stereo block and copies a stereo block, both timed, each iteration.
-void raceAgainstCopy (benchmark::State& state, NamStage& stage, int block)
+// Times the stage's call and the reference's call in every iteration; returns both totals.
+template <typename Stage, typename Reference>
+std::pair<double, double> race (benchmark::State& state, Stage&& playStage, Reference&& playReference)
 {
-    Channels played (2, block), source (2, block), copied (2, block);
-    double stageTime = 0.0, copyTime = 0.0;
+    double stageTime = 0.0, referenceTime = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        stage.process (played.pointers.data(), 2, block, true);
-        benchmark::DoNotOptimize (played.pointers.data());
+        playStage();
         stageTime += seconds (start);
 
-        const auto copyStart = Clock::now();
-        for (int c = 0; c < 2; ++c)
-            std::memcpy (copied.pointers[static_cast<std::size_t> (c)], source.pointers[static_cast<std::size_t> (c)],
-                         static_cast<std::size_t> (block) * sizeof (float));
-        benchmark::DoNotOptimize (copied.pointers.data());
-        copyTime += seconds (copyStart);
+        const auto referenceStart = Clock::now();
+        playReference();
+        referenceTime += seconds (referenceStart);
     }
+    return { stageTime, referenceTime };
+}
+
+// Runs the stage on a stereo block against copying a stereo block.
+void raceAgainstCopy (benchmark::State& state, NamStage& stage, int block)
+{
+    Channels played (2, block), source (2, block), copied (2, block);
+    const auto [stageTime, copyTime] = race (
+        state,
+        [&] {
+            stage.process (played.pointers.data(), 2, block, true);
+            benchmark::DoNotOptimize (played.pointers.data());
+        },
+        [&] {
+            for (int c = 0; c < 2; ++c)
+                std::memcpy (copied.pointers[static_cast<std::size_t> (c)], source.pointers[static_cast<std::size_t> (c)],
+                             static_cast<std::size_t> (block) * sizeof (float));
+            benchmark::DoNotOptimize (copied.pointers.data());
+        });
     const double samples = static_cast<double> (state.iterations()) * block * 2;
     state.counters["ns_per_sample"] = stageTime * 1e9 / samples;
     state.counters["ratio_to_copy"] = stageTime / copyTime;
@@ -146,19 +162,16 @@ void waveNet (benchmark::State& state)
     network->Reset (48000.0, modelBlock);
 
     Channels played (1, block), modelIn (1, modelBlock), modelOut (1, modelBlock);
-    double stageTime = 0.0, networkTime = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        stage.process (played.pointers.data(), 1, block, true);
-        benchmark::DoNotOptimize (played.pointers.data());
-        stageTime += seconds (start);
-
-        const auto networkStart = Clock::now();
-        network->process (modelIn.pointers.data(), modelOut.pointers.data(), modelBlock);
-        benchmark::DoNotOptimize (modelOut.pointers.data());
-        networkTime += seconds (networkStart);
-    }
+    const auto [stageTime, networkTime] = race (
+        state,
+        [&] {
+            stage.process (played.pointers.data(), 1, block, true);
+            benchmark::DoNotOptimize (played.pointers.data());
+        },
+        [&] {
+            network->process (modelIn.pointers.data(), modelOut.pointers.data(), modelBlock);
+            benchmark::DoNotOptimize (modelOut.pointers.data());
+        });
     const double samples = static_cast<double> (state.iterations()) * block;
     state.counters["ns_per_sample"] = stageTime * 1e9 / samples;
     state.counters["ratio_to_network"] = stageTime / (networkTime * block * 48000.0 / host / modelBlock);
