@@ -198,4 +198,42 @@ bool Section::sweepAt (std::string_view setting, double& hz, double& q) const
     const double t = (norm - lo.norm) / (hi.norm - lo.norm);
     return give (lo.hz * std::pow (hi.hz / lo.hz, t), lo.q + (hi.q - lo.q) * t);
 }
+
+std::pair<double, double> Blend::gainsAt (std::string_view setting) const
+{
+    // -120 dB or less is silence.
+    const auto linear = [] (double db) { return db <= -120.0 ? 0.0 : std::pow (10.0, db / 20.0); };
+    const double dryLevel = linear (dry_level_db);
+    const auto signedDry = [&] (double dry) { return polarity < 0 ? -dry : dry; };
+
+    int number = 0;
+    if (sweep > 0 && positionNumber (setting, number))
+    {
+        if (positions.empty())
+            return { 0.0, 1.0 };
+        const double m = std::clamp (static_cast<double> (number) / sweep, 0.0, 1.0);
+        const auto gainsOf = [&] (const Position& p) { return std::pair { signedDry (linear (p.dry_db) * dryLevel), linear (p.wet_db) }; };
+        if (positions.size() == 1 || m <= positions.front().norm)
+            return gainsOf (positions.front());
+        if (m >= positions.back().norm)
+            return gainsOf (positions.back());
+
+        std::size_t upper = 1;
+        while (positions[upper].norm < m)
+            ++upper;
+        const auto& lo = positions[upper - 1];
+        const auto& hi = positions[upper];
+        const double gap = hi.norm - lo.norm;
+        const double t = gap > 1e-12 ? (m - lo.norm) / gap : 0.0;
+        // Amplitudes, not decibels, are interpolated.
+        const double dry = dryLevel * (linear (lo.dry_db) + t * (linear (hi.dry_db) - linear (lo.dry_db)));
+        const double wet = linear (lo.wet_db) + t * (linear (hi.wet_db) - linear (lo.wet_db));
+        return { signedDry (dry), wet };
+    }
+
+    for (const auto& p : positions)
+        if (p.value == setting)
+            return { signedDry (linear (p.dry_db) * dryLevel), linear (p.wet_db) };
+    return { 0.0, 1.0 };
+}
 } // namespace wendmark::rigplayer

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The in-memory form of a rig description: which captures a device has, the controls they were
@@ -214,6 +215,11 @@ struct Blend
     std::vector<double> dry;
     double dry_level_db = 0.0;
     std::vector<Position> positions;
+
+    // The {dry, wet} gains at a setting: a position number on a numbered travel interpolates the
+    // positions' linear amplitudes, any other setting names a position; {0, 1} when neither finds
+    // one. The dry gain carries the dry level and the blend's polarity.
+    std::pair<double, double> gainsAt (std::string_view setting) const;
 };
 
 struct RigUnit

@@ -3,6 +3,7 @@
 #include "nam/ModelConfig.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -34,9 +35,25 @@ const bool registered = [] {
     });
     return true;
 }();
+
+std::atomic<int> aliveCount { 0 };
+thread_local int destroyedHere = 0;
 } // namespace
 
-TestFir::TestFir (std::vector<float> t, double rate) : DSP (1, 1, rate), taps (std::move (t)), past (taps.size(), 0.0f) {}
+TestFir::TestFir (std::vector<float> t, double rate) : DSP (1, 1, rate), taps (std::move (t)), past (taps.size(), 0.0f)
+{
+    aliveCount.fetch_add (1);
+}
+
+TestFir::~TestFir()
+{
+    aliveCount.fetch_sub (1);
+    ++destroyedHere;
+}
+
+int TestFir::alive() noexcept { return aliveCount.load(); }
+
+int TestFir::destroyedOnThisThread() noexcept { return destroyedHere; }
 
 void TestFir::process (float** input, float** output, int numFrames)
 {

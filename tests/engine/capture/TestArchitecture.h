@@ -15,10 +15,20 @@ class TestFir : public nam::DSP
 {
 public:
     TestFir (std::vector<float> taps, double rate);
+    ~TestFir() override;
+
+    TestFir (const TestFir&) = delete;
+    TestFir& operator= (const TestFir&) = delete;
 
     void process (float** input, float** output, int numFrames) override;
 
     std::vector<float> taps;
+
+    // Networks of the architecture alive in the process, so that tests can see each one freed
+    // exactly once and when.
+    static int alive() noexcept;
+    // Networks of the architecture the calling thread has destroyed.
+    static int destroyedOnThisThread() noexcept;
 
 private:
     std::vector<float> past;

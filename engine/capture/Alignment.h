@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace wendmark::rigplayer
+{
+// How one capture lines up with the dry signal: its lag, its polarity and the all-pass phase it
+// adds. Declared in a rig description or measured by a capture fit.
+struct CleanMatch
+{
+    std::int32_t lag = 0;                        // samples at rate
+    bool invert = false;                         // the capture inverts polarity
+    std::array<double, 2> allpassHz { 0.0, 0.0 }; // first-order all-pass corners; 0 = no section
+    double rate = 0.0;                           // what lag counts in; 0 for a declared match
+};
+
+// How the captures of one unit line up, keyed by capture file name as the rig gives it. The
+// model delays and the delay table read it.
+struct Alignment
+{
+    std::map<std::string, int> lags; // samples at each capture's own rate
+    bool hasData = false;
+    std::string reference; // the unit's first named capture file
+    std::map<std::string, int> inputLags;
+    std::map<std::string, bool> inverted;
+    bool lagsFromInput = false; // lags were derived from inputLags
+    std::map<std::string, CleanMatch> cleanMatches;
+};
+} // namespace wendmark::rigplayer

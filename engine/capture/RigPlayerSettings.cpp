@@ -1,0 +1,214 @@
+#include "capture/RigPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The player's setters: the controls choose the captures, the gain dial spreads them over the two
+// slots, and sections and blends take their values.
+namespace wendmark::rigplayer
+{
+namespace
+{
+template <typename Element>
+const Element* firstNamed (const std::vector<Element>& list, const std::string& name, bool (*accept) (const Element&))
+{
+    const auto found = std::find_if (list.begin(), list.end(), [&] (const Element& e) { return e.name == name && accept (e); });
+    return found == list.end() ? nullptr : &*found;
+}
+
+template <typename Element>
+bool anyElement (const Element&) { return true; }
+
+template <typename Element>
+bool swept (const Element& e) { return e.sweep > 0; }
+
+// A dial value as the position text of a numbered travel: clamped and rounded, halves away from 0.
+std::string stepText (double value, int sweep) { return std::to_string (static_cast<int> (std::round (std::clamp (value, 0.0, static_cast<double> (sweep))))); }
+} // namespace
+
+bool RigPlayer::setControlValue (const std::string& name, double value)
+{
+    // A value that is not a number would reach the audio thread as a level that is not one.
+    if (! active || ! std::isfinite (value))
+        return false;
+
+    if (! gainControl.empty() && gainControl == name)
+    {
+        gainValue = std::clamp (value, 0.0, static_cast<double> (gainSweep));
+        applySettings();
+        return true;
+    }
+
+    if (const auto* control = firstNamed (unit.captures.controls, name, anyElement<Control>))
+    {
+        const std::string* nearest = nullptr;
+        double distance = 0.0;
+        for (const auto& text : control->values)
+        {
+            int number = 0;
+            if (positionNumber (text, number) && (nearest == nullptr || std::abs (number - value) < distance))
+            {
+                nearest = &text;
+                distance = std::abs (number - value);
+            }
+        }
+        return nearest != nullptr && setControlText (name, *nearest);
+    }
+
+    if (const auto* section = firstNamed (unit.tone, name, swept<Section>))
+    {
+        sectionValues[name] = stepText (value, section->sweep);
+        if (prepared)
+            rebuildSection (*section);
+        return true;
+    }
+
+    if (const auto* blend = firstNamed (unit.blend, name, swept<Blend>))
+    {
+        blendValues[name] = stepText (value, blend->sweep);
+        setBlendGains();
+        return true;
+    }
+    return false;
+}
+
+bool RigPlayer::setControlText (const std::string& name, const std::string& text)
+{
+    if (! active)
+        return false;
+
+    if (firstNamed (unit.captures.controls, name, anyElement<Control>) != nullptr)
+    {
+        if (! gainControl.empty() && gainControl == name)
+        {
+            int number = 0;
+            return positionNumber (text, number) && setControlValue (name, number);
+        }
+        if (matchFile (unit, settings, name, text) == nullptr)
+            return false;
+        applySettings();
+        return true;
+    }
+
+    if (const auto* section = firstNamed (unit.tone, name, anyElement<Section>))
+    {
+        const auto& positions = section->positions;
+        if (section->sweep < 1 && ! positions.empty()
+            && std::none_of (positions.begin(), positions.end(), [&] (const Section::Position& p) { return p.value == text; }))
+            return false;
+        sectionValues[name] = text;
+        if (prepared)
+            rebuildSection (*section);
+        return true;
+    }
+
+    if (firstNamed (unit.blend, name, anyElement<Blend>) != nullptr)
+    {
+        blendValues[name] = text;
+        setBlendGains();
+        return true;
+    }
+    return false;
+}
+
+void RigPlayer::applySettings()
+{
+    applyUnitGains();
+    gainPlan = planGain (unit, settings, gainControl, gainValue, crossover, crossfadeWidth, overshootDbPerStep);
+    const auto& plan = gainPlan;
+    const auto& files = unit.captures.files;
+    const auto valid = [] (int index, std::size_t size) { return index >= 0 && static_cast<std::size_t> (index) < size; };
+
+    // Captures at even plan indices play in slot A and odd ones in slot B, so that a capture keeps
+    // its slot while the gain moves past it.
+    if (plan.loFile == -1)
+    {
+        fileA = fileB = -1;
+        mixToB = positionA = positionB = 0.0;
+    }
+    else if (plan.loIndex < 0)
+    {
+        fileA = plan.loFile;
+        fileB = plan.hiFile;
+        mixToB = plan.fraction;
+        positionA = positionB = 0.0;
+    }
+    else
+    {
+        const bool odd = plan.loIndex % 2 == 1;
+        fileA = odd ? plan.hiFile : plan.loFile;
+        fileB = odd ? plan.loFile : plan.hiFile;
+        mixToB = odd ? 1.0 - plan.fraction : plan.fraction;
+        positionA = plan.entries[static_cast<std::size_t> (odd ? plan.hiIndex : plan.loIndex)].position;
+        positionB = plan.entries[static_cast<std::size_t> (odd ? plan.loIndex : plan.hiIndex)].position;
+    }
+    inputDbA = valid (fileA, files.size()) ? files[static_cast<std::size_t> (fileA)].input_db : 0.0;
+    inputDbB = valid (fileB, files.size()) ? files[static_cast<std::size_t> (fileB)].input_db : 0.0;
+
+    if (fileA == -1)
+    {
+        modelA.store (0, std::memory_order_relaxed);
+        modelB.store (0, std::memory_order_relaxed);
+        position.store (0.0f, std::memory_order_relaxed);
+        return;
+    }
+
+    const auto modelOf = [&] (int file) -> std::uint64_t {
+        return valid (file, modelOfFile.size()) ? static_cast<std::uint64_t> (modelOfFile[static_cast<std::size_t> (file)] + 1) : 0;
+    };
+    modelA.store (modelOf (fileA), std::memory_order_relaxed);
+    modelB.store (modelOf (fileB), std::memory_order_relaxed);
+    position.store (std::clamp (static_cast<float> (mixToB), 0.0f, 1.0f), std::memory_order_relaxed);
+
+    captureTrim[0].store (levelGain (inputDbA), std::memory_order_relaxed);
+    captureTrim[1].store (levelGain (inputDbB), std::memory_order_relaxed);
+    positionTrim.store (levelGain (plan.overshootDb), std::memory_order_relaxed);
+
+    publishSlotDelays();
+
+    // The gain control shows the setting of the capture the dial rests on.
+    if (! gainControl.empty() && valid (plan.loFile, files.size()))
+    {
+        const auto& fileSettings = files[static_cast<std::size_t> (plan.loFile)].settings;
+        if (const auto found = fileSettings.find (gainControl); found != fileSettings.end())
+            settings[gainControl] = found->second;
+    }
+}
+
+void RigPlayer::rebuildSection (const Section& section)
+{
+    const auto& positions = section.positions;
+    const bool ownBands = ! section.sections.empty();
+
+    // A selector whose frequency other sections' bands follow.
+    if (! positions.empty() && ! ownBands && positions.front().hz > 0.0)
+    {
+        rebuildBands (pre);
+        rebuildBands (post);
+        return;
+    }
+
+    const int placement = section.placement == "pre" ? pre : section.placement == "post" ? post : -1;
+    if (placement < 0)
+        return;
+    const bool positionBands = std::any_of (positions.begin(), positions.end(), [] (const Section::Position& p) { return ! p.sections.empty(); });
+    if (! ownBands && ! positionBands)
+        rebuildSectionCurves (placement);
+    else
+        rebuildBands (placement);
+}
+
+void RigPlayer::setBlendGains()
+{
+    if (unit.blend.empty())
+    {
+        blendDryGain.store (0.0f, std::memory_order_relaxed);
+        blendWetGain.store (1.0f, std::memory_order_relaxed);
+        return;
+    }
+    const auto& first = unit.blend.front();
+    const auto [dry, wet] = first.gainsAt (blendValues[first.name]);
+    blendDryGain.store (static_cast<float> (std::clamp (dry, -4.0, 4.0)), std::memory_order_relaxed);
+    blendWetGain.store (static_cast<float> (std::clamp (wet, 0.0, 4.0)), std::memory_order_relaxed);
+}
+} // namespace wendmark::rigplayer
