@@ -140,6 +140,7 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
 
 void AmpProcessor::findDefaultDevice()
 {
+    const auto& devices = deviceChoice.devices;
     const auto named = std::find_if (devices.begin(), devices.end(),
                                      [] (const auto& d) { return d.displayName() == defaultDeviceName; });
     defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace kestruneamp;
-using kestrune::testing::deviceAt;
 using kestrune::testing::freshProduct;
 using kestrune::testing::ScopedDevices;
 
@@ -70,10 +69,10 @@ Product guitarProduct (bool compressor)
 TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
 {
     {
-        ScopedDevices devices ({ deviceAt ("Alpha", "a", "0"), deviceAt ("Beta", "b", "0"), deviceAt ("Soldano X88-IR Crunch", "s", "0") });
+        ScopedDevices devices (ampProduct().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
         AmpProcessor processor (ampProduct());
         EXPECT_EQ (processor.defaultDeviceIndex, 2);
-        EXPECT_EQ (processor.devices.size(), 3u);
+        EXPECT_EQ (processor.deviceChoice.devices.size(), 3);
         EXPECT_EQ (valueOf (processor, "preamp_device"), 2.0f);
 
         // The device's guard resets a value that is not a number to the default device.
@@ -84,7 +83,7 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
         EXPECT_EQ (valueOf (processor, "preamp_device"), 2.0f);
     }
 
-    ScopedDevices devices ({ deviceAt ("Alpha", "a", "0"), deviceAt ("Beta", "b", "0") });
+    ScopedDevices devices (ampProduct().name, { { "Alpha", "a" }, { "Beta", "b" } });
     AmpProcessor processor (ampProduct());
     EXPECT_EQ (processor.defaultDeviceIndex, 0);
 }
