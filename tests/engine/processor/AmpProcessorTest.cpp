@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
 #include "TestDevices.h"
+#include "TestProcessors.h"
 #include "TestProducts.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockLayout.h"
@@ -13,48 +14,19 @@
 using namespace kestruneamp;
 using kestrune::testing::freshProduct;
 using kestrune::testing::ScopedDevices;
+using kestrune::testing::CountingEngine;
+using kestrune::testing::runTimerStep;
+using kestrune::testing::setValue;
+using kestrune::testing::valueOf;
+using kestrune::testing::withEngine;
 
 namespace
 {
-// Sets a parameter as the host does.
-void setValue (AmpProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 // Writes the raw value as the audio thread reads it, bypassing the parameter (as a broken host
 // value or preset would arrive).
 void setRaw (AmpProcessor& processor, const char* id, float value)
 {
     processor.parameters.getRawParameterValue (id)->store (value);
-}
-
-float valueOf (AmpProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
-void runTimerStep (AmpProcessor& processor)
-{
-    static_cast<juce::Timer&> (processor).timerCallback();
-}
-
-// An engine that counts what the processor asks of it.
-struct CountingEngine : ProductEngine
-{
-    static inline int ticks = 0, resyncs = 0, destroyed = 0;
-    ~CountingEngine() override { ++destroyed; }
-    void tick() override { ++ticks; }
-    void resync() override { ++resyncs; }
-    std::optional<float> blendOverride() const override { return std::nullopt; }
-};
-
-Product withEngine (const Product& base)
-{
-    auto product = base;
-    product.createEngine = [] (AmpProcessor&) -> std::unique_ptr<ProductEngine> { return std::make_unique<CountingEngine>(); };
-    return product;
 }
 
 Product guitarProduct (bool compressor)
