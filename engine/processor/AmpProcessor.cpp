@@ -88,6 +88,7 @@ AmpProcessor::~AmpProcessor()
     parameters.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
     masterReference.clear();
+    restoresAlive.reset();
     engine.reset();
     // The stages, the pools, the update checker (which stops its thread), the update store, the
     // workspace and the parameter state follow in the reverse of their declaration order.

@@ -5,9 +5,9 @@
 #include "Product.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
+#include "RestoreQueue.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
-#include "RestoreQueue.h"
 #include "Workspace.h"
 #include "cabir/EmbeddedIrs.h"
 #include "chain/EnvelopeFilter.h"
@@ -157,7 +157,6 @@ private:
     std::shared_ptr<int> restoresAlive = std::make_shared<int> (0); // posted restores hold it weakly
 
 public:
-
     // Stereo.
     std::int32_t lastAutoStereoMode = 0;
     bool stateWasLoaded = false;

@@ -442,6 +442,31 @@ TEST (StateRestore, aWorkspaceWithoutSnapsLoadsTheLiveStateAndEmptiesTheOtherSlo
         EXPECT_FALSE (processor.workspace.slot (slot).has_value());
 }
 
+TEST (StateRestore, anOlderConsoleStateMovesFromDarkMatterToRedGiant)
+{
+    Quiet quiet (fathomel::product());
+    auto& processor = quiet.processor;
+
+    auto older = processor.parameters.copyState();
+    older.removeProperty ("cab_opening", nullptr);
+    savedstate::parameterChild (older, "cab_ir").setProperty ("value", 21.0, nullptr);
+    older.setProperty ("cab_ir_user", processor.embeddedIrs.add (juce::MemoryBlock ("dark matter", 11)), nullptr);
+    older.setProperty ("cab_ir_name", "02-dark-matter", nullptr);
+    older.setProperty ("cab_ir_from", "02-dark-matter.wav", nullptr);
+    juce::ValueTree channel ("Channel");
+    channel.setProperty ("cabinet", "02-dark-matter", nullptr);
+    older.appendChild (channel, nullptr);
+    older.setProperty ("chain", "bass", nullptr);
+
+    restore (processor, stateblob::write (older));
+    const auto& live = processor.parameters.state;
+    EXPECT_EQ (valueOf (processor, "cab_ir"), 29.0f);
+    EXPECT_EQ (static_cast<int> (live.getProperty ("cab_opening")), 29);
+    EXPECT_FALSE (live.hasProperty ("cab_ir_user")); // a bass edition has no factory file to embed
+    EXPECT_FALSE (live.hasProperty ("cab_ir_name"));
+    EXPECT_EQ (live.getChildWithName ("Channel").getProperty ("cabinet").toString(), "11-red-giant");
+}
+
 TEST (StateRestore, aRestoreReappliesTheDeviceSelectionForFiveSeconds)
 {
     const auto product = kestrune::testing::withEngine (kestrune::testing::freshProduct ("Restore"));
