@@ -69,11 +69,11 @@ bool AmpProcessor::selectDrawnCab (juce::ValueTree& tree)
     if (! box)
         return false;
 
-    tree.removeProperty ("cab_ir_user", nullptr);
-    tree.removeProperty ("cab_ir_name", nullptr);
-    tree.removeProperty ("cab_ir_from", nullptr);
-    tree.setProperty ("cab_ir_name", *box, nullptr);
-    tree.setProperty ("cab_ir_from", text, nullptr);
+    tree.removeProperty (savedstate::userIrKey, nullptr);
+    tree.removeProperty (savedstate::irNameKey, nullptr);
+    tree.removeProperty (savedstate::irFromKey, nullptr);
+    tree.setProperty (savedstate::irNameKey, *box, nullptr);
+    tree.setProperty (savedstate::irFromKey, text, nullptr);
 
     if (! cabinetseam::adoptCachedDrawnCab (*this, tree, text))
         cabinetseam::requestDrawnOnce (*this, text);
@@ -104,8 +104,8 @@ EnvelopeFilter::Settings AmpProcessor::envelopeFilterSettings (EnvelopeFilter::S
 void AmpProcessor::setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder,
                                        const juce::String& key)
 {
-    tree.setProperty ("cab_ir_name", file.getFileNameWithoutExtension(), nullptr);
-    tree.setProperty ("cab_ir_from", file.getRelativePathFrom (folder).replaceCharacter ('\\', '/'), nullptr);
-    tree.setProperty ("cab_ir_user", key, nullptr);
+    tree.setProperty (savedstate::irNameKey, file.getFileNameWithoutExtension(), nullptr);
+    tree.setProperty (savedstate::irFromKey, file.getRelativePathFrom (folder).replaceCharacter ('\\', '/'), nullptr);
+    tree.setProperty (savedstate::userIrKey, key, nullptr);
 }
 } // namespace kestruneamp

@@ -210,7 +210,7 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     applyCabDefaults (tree);
     restoreCabinetChoices (tree);
 
-    if (tree.hasType ("Workspace"))
+    if (tree.hasType (savedstate::workspaceType))
     {
         // Drops open gestures, loads the slots and the live state, clears every history; does
         // nothing while another workspace operation runs.
@@ -236,8 +236,8 @@ void AmpProcessor::restoreCabinetChoices (juce::ValueTree& tree)
 
     savedstate::forEachState (tree, [this] (juce::ValueTree& state)
     {
-        const auto from = state.getProperty ("cab_ir_from").toString();
-        const auto key = state.getProperty ("cab_ir_user").toString();
+        const auto from = state.getProperty (savedstate::irFromKey).toString();
+        const auto key = state.getProperty (savedstate::userIrKey).toString();
 
         if (cabinetseam::drawnCabBox (from) && (key.isEmpty() || embeddedIrs.find (key) == nullptr))
             cabinetseam::requestDrawnOnce (*this, from);

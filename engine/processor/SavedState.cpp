@@ -10,16 +10,12 @@ namespace kestruneamp::savedstate
 {
 namespace
 {
-const juce::Identifier workspaceType ("Workspace");
-const juce::Identifier liveType ("Live");
 const juce::Identifier embeddedType ("EmbeddedIRs");
 const juce::Identifier irType ("IR");
 const juce::Identifier dataKey ("data");
 const juce::Identifier productKey ("product");
 const juce::Identifier chainKey ("chain");
 const juce::Identifier inputKey ("input");
-const juce::Identifier idKey ("id");
-const juce::Identifier userIrKey ("cab_ir_user");
 
 int wholeNumberOfText (const juce::String& text)
 {
@@ -170,7 +166,7 @@ void stripMachineProperties (juce::ValueTree& state)
         state.removeProperty ("preamp_meas" + juce::String (n) + "_pos", nullptr);
 
     state.removeProperty (userIrKey, nullptr);
-    state.removeProperty ("cab_ir_name", nullptr);
-    state.removeProperty ("cab_ir_from", nullptr);
+    state.removeProperty (irNameKey, nullptr);
+    state.removeProperty (irFromKey, nullptr);
 }
 } // namespace kestruneamp::savedstate

@@ -16,8 +16,18 @@
 // state tree ("state") with the same tags and files. Message thread.
 namespace kestruneamp::savedstate
 {
-// The type of the processor's parameter state tree.
+// The type of the processor's parameter state tree, and of the saved workspace and its live state.
 inline const juce::Identifier stateType { "state" };
+inline const juce::Identifier workspaceType { "Workspace" };
+inline const juce::Identifier liveType { "Live" };
+
+// Properties of a parameter state tree that several rules read: the user impulse response in use
+// (its content key, display name and origin), and a parameter child's "id" and "value".
+inline const juce::Identifier userIrKey { "cab_ir_user" };
+inline const juce::Identifier irNameKey { "cab_ir_name" };
+inline const juce::Identifier irFromKey { "cab_ir_from" };
+inline const juce::Identifier idKey { "id" };
+inline const juce::Identifier valueKey { "value" };
 
 // A property as a whole number, read from text as the framework reads it (white space, a sign,
 // decimal digits; wrapping modulo 2^32) but without its signed overflow on extreme texts that

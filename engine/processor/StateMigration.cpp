@@ -10,11 +10,12 @@ namespace kestruneamp::migration
 {
 namespace
 {
-const juce::Identifier valueKey ("value");
+using savedstate::irFromKey;
+using savedstate::irNameKey;
+using savedstate::userIrKey;
+using savedstate::valueKey;
+
 const juce::Identifier openingKey ("cab_opening");
-const juce::Identifier userIrKey ("cab_ir_user");
-const juce::Identifier irNameKey ("cab_ir_name");
-const juce::Identifier irFromKey ("cab_ir_from");
 const juce::Identifier cabinetKey ("cabinet");
 
 constexpr int openingIr = choices::defaultFactoryIr; // "RED GIANT"

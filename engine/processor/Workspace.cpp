@@ -14,8 +14,9 @@ bool differs (const juce::ValueTree& a, const juce::ValueTree& b)
     return ! same;
 }
 
-const juce::Identifier workspaceType ("Workspace");
-const juce::Identifier liveType ("Live");
+using savedstate::liveType;
+using savedstate::workspaceType;
+
 const juce::Identifier snapsType ("Snaps");
 const juce::Identifier snapType ("Snap");
 const juce::Identifier schemaKey ("schema");
