@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 
 namespace kestruneamp::stateblob
 {
@@ -85,32 +86,41 @@ bool plainEntities (const char* text)
     return true;
 }
 
-// Every value written as "base64:" declares its byte count before a dot; the framework's reader
-// allocates that count before it decodes anything. Allowed: 1 to 10 digits and no more bytes than
-// the text after the dot can hold.
-bool plainBinaryValues (const juce::XmlElement& element)
+// Each property once: the framework's reader keeps every attribute, its writer only the last of
+// a name, so a property named twice would save otherwise than it restores. An attribute named
+// "base64:" and a name becomes that property when its value holds a dot.
+//
+// Such a value declares its byte count before the dot, and the reader allocates that count
+// before it decodes anything. Allowed: 1 to 10 digits and no more bytes than the text after the
+// dot can hold.
+bool plainElements (const juce::XmlElement& element)
 {
+    std::set<juce::String> names;
+
     for (int i = 0; i < element.getNumAttributes(); ++i)
     {
-        if (! element.getAttributeName (i).startsWith ("base64:"))
-            continue;
-
+        auto name = element.getAttributeName (i);
         const auto& value = element.getAttributeValue (i);
         const auto dot = value.indexOfChar ('.');
-        if (dot < 0)
-            continue; // the reader keeps such a value as text
 
-        const auto count = value.substring (0, dot);
-        if (count.isEmpty() || count.length() > 10 || ! count.containsOnly ("0123456789"))
-            return false;
+        if (name.startsWith ("base64:") && dot >= 0)
+        {
+            name = name.substring (7);
+            const auto count = value.substring (0, dot);
+            if (count.isEmpty() || count.length() > 10 || ! count.containsOnly ("0123456789"))
+                return false;
 
-        const auto capacity = (static_cast<juce::int64> (value.length() - dot - 1) * 3) / 4 + 1;
-        if (count.getLargeIntValue() > capacity)
+            const auto capacity = (static_cast<juce::int64> (value.length() - dot - 1) * 3) / 4 + 1;
+            if (count.getLargeIntValue() > capacity)
+                return false;
+        }
+
+        if (! names.insert (name).second)
             return false;
     }
 
     for (const auto* child : element.getChildIterator())
-        if (! plainBinaryValues (*child))
+        if (! plainElements (*child))
             return false;
 
     return true;
@@ -450,7 +460,7 @@ juce::ValueTree read (const void* data, int size)
         return {};
 
     const auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! plainBinaryValues (*xml))
+    if (xml == nullptr || ! plainElements (*xml))
         return {};
 
     return juce::ValueTree::fromXml (*xml);

@@ -12,8 +12,8 @@ namespace kestruneamp::stateblob
 // made up. Before the framework's XML reader sees the text, the reader here refuses what that
 // reader would handle unsafely and what the framework's writer never writes: text that is not
 // well-formed UTF-8, entity references other than the five named ones and character numbers,
-// elements nested deeper than maxNesting, and base-64 values that declare more bytes than their
-// text holds. Every blob this system ever wrote passes.
+// elements nested deeper than maxNesting, a property given twice on one element, and base-64
+// values that declare more bytes than their text holds. Every blob this system ever wrote passes.
 
 // Deeper than any state tree (a stored slot's parameter lies five levels down).
 inline constexpr int maxNesting = 256;

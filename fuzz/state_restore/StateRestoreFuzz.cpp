@@ -8,6 +8,7 @@
 #include "processor/SavedState.h"
 #include "processor/StateBlob.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,24 @@ juce::MemoryBlock saved (kestruneamp::AmpProcessor& p)
     juce::MemoryBlock blob;
     p.getStateInformation (blob);
     return blob;
+}
+
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (const auto* child : element.getChildIterator())
+        deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
+
+// The framework's reader nests no deeper than the reader's screen counted.
+void requireNestingCounted (const std::uint8_t* data, std::size_t size)
+{
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (data + 4));
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data) + 8,
+                                              std::min (static_cast<int> (size) - 8, length));
+    const auto xml = juce::parseXML (text);
+    require (xml != nullptr && depthOf (*xml) <= kestruneamp::stateblob::nestingDepth (text));
 }
 
 void restore (kestruneamp::AmpProcessor& p, const void* data, std::size_t size)
@@ -75,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
+    requireNestingCounted (data, size);
     restore (p, after.getData(), after.getSize());
     require (saved (p) == after);
     return 0;

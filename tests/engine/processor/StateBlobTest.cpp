@@ -129,6 +129,9 @@ TEST (StateBlob, refusesTextTheFrameworksReaderWouldHandleUnsafely)
         { "a binary value that says it is larger than its text", blobOf ("<state base64:data=\"2000000000.AAAA\"/>"), false },
         { "a binary value with a negative size", blobOf ("<state base64:data=\"-1.AAAA\"/>"), false },
         { "a binary value that fits its text", blobOf ("<state base64:data=\"3.AAAA\"/>"), true },
+        { "a property given twice", blobOf ("<state><PARAM id=\"in_trim\" value=\"x\" value=\"4\"/></state>"), false },
+        { "a property given as text and as bytes", blobOf ("<state data=\"x\" base64:data=\"3.AAAA\"/>"), false },
+        { "a base-64 name without bytes", blobOf ("<state data=\"x\" base64:data=\"AAAA\"/>"), true },
     };
 
     for (const auto& c : cases)
