@@ -29,6 +29,8 @@ if(KESTRUNE_FUZZ)
         message(FATAL_ERROR "KESTRUNE_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++-14)")
     endif()
     # Every library is instrumented for coverage; only the fuzz executables link the fuzzer's main.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # -O1 with line tables is the usual fuzzing trade: quick to build, fast enough to run, and
+    # every report still points at its source line.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1 -gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -51,3 +51,9 @@ target_link_libraries(kestrune_juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::
 # The framework's own sources are third-party code: no project warnings, and its own many
 # deprecation notes under C++20 stay quiet.
 target_compile_options(kestrune_juce PRIVATE -w)
+
+# The fuzz targets exercise our code, not the framework's: the framework is built there without
+# instrumentation, which makes that build several times quicker.
+if(KESTRUNE_FUZZ)
+    target_compile_options(kestrune_juce PRIVATE -fno-sanitize=all -O1 -g0)
+endif()

@@ -3,7 +3,7 @@
 #include "capture/DeviceLibrary.h"
 #include "capture/PackFiles.h"
 #include "capture/RigJson.h"
-#include "capture/VormCatalog.h"
+#include "capture/Vorm.h"
 #include "nam/JsonText.h"
 
 namespace kestruneamp::device
@@ -38,7 +38,7 @@ wendmark::rigplayer::TextMap readCaptureMetadata (const std::filesystem::path& f
         return {};
 
     if (fileOf (file).hasFileExtension ("vorm"))
-        return readVormCatalog (bytes->getData(), bytes->getSize());
+        return vorm::readMeta (bytes->getData(), bytes->getSize());
     return namMetadata (*bytes);
 }
 } // namespace kestruneamp::device

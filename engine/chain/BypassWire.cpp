@@ -19,6 +19,12 @@ void BypassWire::reset (int newCapacity, bool clearReport)
         shortfallReported = false;
 }
 
+void BypassWire::clearHistory() noexcept
+{
+    for (auto& h : history)
+        std::fill (h.begin(), h.end(), 0.0f);
+}
+
 bool BypassWire::stageGrowth (int want)
 {
     want = std::min (want, maxCapacity);

@@ -23,6 +23,10 @@ public:
     // whose line is written once in the life of a processor.
     void reset (int newCapacity, bool clearReport);
 
+    // Audio thread: the carried samples become silence (the drive's wire, when the drive block
+    // runs again after a reset).
+    void clearHistory() noexcept;
+
     // Audio thread. outputs may be null (the block is only recorded) or equal to inputs.
     void process (const float* const* inputs, float* const* outputs, int channels, int n, int delay) noexcept;
 

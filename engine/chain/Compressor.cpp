@@ -71,6 +71,12 @@ void Compressor::prepare (int maxBlock, double sampleRate)
     if (valid)
         core.prepare (fs);
 
+    restart (0.0);
+    prepared = valid;
+}
+
+void Compressor::restart (double value) noexcept
+{
     thresholdTarget = threshold = 0.0;
     ratioTarget = ratio = 4.0;
     glideStarted = blendStarted = settingsApplied = false;
@@ -78,7 +84,7 @@ void Compressor::prepare (int maxBlock, double sampleRate)
     clearAll();
     publishedGainReduction.store (0.0f, std::memory_order_relaxed);
     historyContinuing = false;
-    prepared = valid;
+    snapAmount (value);
 }
 
 void Compressor::snapAmount (double value) noexcept

@@ -35,6 +35,10 @@ public:
     // Snaps the smoothed amount (prepare-to-play, so the first block does not fade).
     void snapAmount (double amount) noexcept;
 
+    // Audio thread: every state back to how prepare leaves it, the smoothed amount snapped (the
+    // guitar chain's second compressor, when it is used again after a pause).
+    void restart (double amount) noexcept;
+
     // Compresses n samples in place. ramp: the block's on/off ramp; the choices are indices as
     // in the enums; amount 0..1 (parallel), threshold dB (-48..0), ratio (1.5..10).
     void process (float* samples, int n, const MixRamp& ramp, int attack, int release, double amount,

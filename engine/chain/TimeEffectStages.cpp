@@ -9,21 +9,31 @@
 
 namespace kestruneamp
 {
+double steadyNanoseconds() noexcept
+{
+    return static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+}
+
 namespace
 {
-using Clock = std::chrono::steady_clock;
+double now (const TimeStageCall& call) noexcept
+{
+    return call.clock != nullptr ? call.clock() : steadyNanoseconds();
+}
 
-void charge (const TimeStageCall& call, Clock::time_point start) noexcept
+void charge (const TimeStageCall& call, double start) noexcept
 {
     if (call.stageTime != nullptr)
-        *call.stageTime += static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count());
+        *call.stageTime += now (call) - start;
 }
 
 // The bass chain: the runner decides; its time counts only while it keeps the engine active.
 template <typename RunTails>
 void runTails (const TimeStageCall& call, const TailRunner::Effect& effect, RunTails&& run) noexcept
 {
-    const auto start = Clock::now();
+    const double start = now (call);
     run();
     if (effect.active)
         charge (call, start);
@@ -51,7 +61,7 @@ void runDelayStage (bool bassChain, TailRunner& runner, Delay& delay, const Time
     }
     if (! readyToRun (call, runner.delay, delay))
         return;
-    const auto start = Clock::now();
+    const double start = now (call);
     delay.process (call.channels, std::min (call.count, 2), call.n, call.switches.presentAndOn());
     charge (call, start);
 }
@@ -68,7 +78,7 @@ void runReverbStage (bool bassChain, TailRunner& runner, Reverb& reverb, const T
     }
     if (! readyToRun (call, runner.reverb, reverb))
         return;
-    const auto start = Clock::now();
+    const double start = now (call);
     const bool on = call.switches.presentAndOn();
     const bool haveAudio = call.channels != nullptr && call.count >= 1;
     if (feed != nullptr && haveAudio)

@@ -18,11 +18,15 @@ struct TimeStageCall
     BlockSwitches switches;     // the block's present and on switches
     bool mixAboveZero = false;  // `delay_mix` or `reverb_mix` above 0 (false when missing)
     bool blockActive = true;    // other chains: the render chain's on/off state of the block
-    double* stageTime = nullptr; // the stage's slot of the load report (steady-clock ns); added to
+    double* stageTime = nullptr; // the stage's slot of the load report (ns); added to; null: untimed
+    double (*clock)() noexcept = nullptr; // the render chain's stage clock (ns); null: the steady clock
 };
 
+// The steady clock in nanoseconds: what the render chain times its stages with.
+double steadyNanoseconds() noexcept;
+
 // The spectrum taps around the reverb of the chains other than bass (the reverb block's picture
-// in those chains). The render chain's spectrum taps implement it; a null feed feeds nothing.
+// in those chains): the render chain's taps 4 and 5. A null feed feeds nothing.
 class ReverbSpectrumFeed
 {
 public:

@@ -74,13 +74,15 @@ ActivationPReLU::ActivationPReLU (std::vector<float> slopes) : negative_slopes (
         throw std::runtime_error ("PReLU needs at least one negative slope");
 }
 
-void ActivationPReLU::apply (Eigen::MatrixXf& matrix)
+void ActivationPReLU::apply (Eigen::MatrixXf& matrix) { apply_per_column (matrix.data(), matrix.rows(), matrix.cols()); }
+
+void ActivationPReLU::apply_per_column (float* data, long rows, long cols)
 {
     const size_t n = negative_slopes.size();
-    for (Eigen::Index c = 0; c < matrix.cols(); ++c)
-        for (Eigen::Index r = 0; r < matrix.rows(); ++r)
-            if (! (matrix (r, c) > 0.0f))
-                matrix (r, c) *= negative_slopes[static_cast<size_t> (r) % n];
+    for (long c = 0; c < cols; ++c, data += rows)
+        for (long r = 0; r < rows; ++r)
+            if (! (data[r] > 0.0f))
+                data[r] *= negative_slopes[static_cast<size_t> (r) % n];
 }
 
 void ActivationPReLU::apply (float* data, long size)

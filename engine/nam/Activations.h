@@ -36,6 +36,11 @@ public:
     virtual void apply (Eigen::Block<Eigen::MatrixXf, -1, -1, true> block);
     virtual void apply (float* data, long size) = 0;
 
+    // A block of cols columns of rows consecutive floats, with the result of applying the matrix
+    // form to each column on its own (where a channel is the row within its column). Equal to the
+    // element-wise kernel for every activation whose result does not depend on the channel.
+    virtual void apply_per_column (float* data, long rows, long cols) { apply (data, rows * cols); }
+
     // The shared registry entry for the plain types; a new object for LeakyReLU with a slope,
     // PReLU and LeakyHardtanh.
     static Ptr get_activation (const ActivationConfig& config);
@@ -105,6 +110,7 @@ public:
     using Activation::apply;
     void apply (Eigen::MatrixXf& matrix) override;
     void apply (float* data, long size) override;
+    void apply_per_column (float* data, long rows, long cols) override;
 
     std::vector<float> negative_slopes;
 };

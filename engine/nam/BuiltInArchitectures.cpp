@@ -2,6 +2,8 @@
 
 namespace nam::detail
 {
+extern const bool wavenet_registered;
+
 // Each architecture registers its config parser from a static initialiser in its own source
 // file. engine_nam is a static library, and the linker only keeps a member that something refers
 // to, so each architecture's source defines a link anchor
@@ -10,12 +12,15 @@ namespace nam::detail
 //
 // and this function refers to all of them. It runs on every use of the parser registry.
 //
-// Seam: the architectures ("WaveNet", "ConvNet", "Linear", "LSTM", "SlimmableContainer") are
-// built later; each adds its anchor to the list below.
+// Seam: the architectures still to come ("ConvNet", "Linear", "LSTM", "SlimmableContainer") each
+// add their anchor to the list below.
 void link_built_in_architectures()
 {
-    [[maybe_unused]] static const bool anchors[] = {
-        true, // placeholder until the first architecture adds its anchor
+    static const bool* const anchors[] = {
+        &wavenet_registered,
     };
+    // A volatile read keeps each reference in the object code; an unused list would be dropped.
+    for (const bool* anchor : anchors)
+        [[maybe_unused]] const bool registered = *static_cast<const volatile bool*> (anchor);
 }
 } // namespace nam::detail

@@ -60,6 +60,8 @@ void Conv1D::set_size_ (int in_channels, int out_channels, int kernel_size, bool
         bias = Eigen::VectorXf::Zero (out_channels);
     else
         bias.resize (0);
+    has_side = false;
+    pack_weights_();
 }
 
 void Conv1D::set_weights_ (WeightIterator& weights)
@@ -84,6 +86,29 @@ void Conv1D::set_weights_ (WeightIterator& weights)
 
     for (Eigen::Index j = 0; j < bias.size(); ++j)
         bias (j) = weights.next();
+    pack_weights_();
+}
+
+void Conv1D::pack_weights_()
+{
+    std::vector<const Eigen::MatrixXf*> matrices;
+    for (const auto& tap : weight)
+        matrices.push_back (&tap);
+    packed.pack (matrices, bias);
+    if (has_side)
+    {
+        matrices.push_back (&side_weight);
+        packed_with_side.pack (matrices, bias);
+    }
+}
+
+void Conv1D::set_side_weights_ (const Eigen::MatrixXf& side)
+{
+    if (is_depthwise || side.rows() != out_count)
+        throw std::runtime_error ("Conv1D: side weights need the general form and the convolution's output rows");
+    side_weight = side;
+    has_side = true;
+    pack_weights_();
 }
 
 void Conv1D::set_size_and_weights_ (int in_channels, int out_channels, int kernel_size, int dilation_, bool do_bias,
@@ -102,8 +127,38 @@ void Conv1D::SetMaxBufferSize (int max_buffer_size_)
     output.setZero (out_count, max_buffer_size);
 }
 
-void Conv1D::Process (const Eigen::MatrixXf& input, int num_frames)
+bool Conv1D::process_packed_ (const InputView& input, const InputView* side, int num_frames)
 {
+    constexpr long maxTaps = 64;
+    const long taps = get_kernel_size();
+    if (is_depthwise || taps > maxTaps)
+        return false;
+
+    if (taps > 0)
+        input_buffer.Write (input, num_frames);
+
+    // Every tap reads its own window of the history, one contiguous run of columns each.
+    detail::PackedWeights::Input inputs[maxTaps + 1];
+    for (long k = 0; k < taps; ++k)
+        inputs[k] = { input_buffer.Read (num_frames, static_cast<std::int64_t> (taps - 1 - k) * dilation).data(),
+                      static_cast<long> (get_in_channels()) };
+    if (side != nullptr)
+    {
+        inputs[taps] = { side->data(), side->outerStride() };
+        packed_with_side.multiply (inputs, output.data(), output.rows(), num_frames);
+    }
+    else
+        packed.multiply (inputs, output.data(), output.rows(), num_frames);
+
+    input_buffer.Advance (num_frames);
+    return true;
+}
+
+void Conv1D::Process (const InputView& input, int num_frames)
+{
+    if (process_packed_ (input, nullptr, num_frames))
+        return;
+
     const long taps = get_kernel_size();
     if (taps > 0)
         input_buffer.Write (input, num_frames);
@@ -124,6 +179,14 @@ void Conv1D::Process (const Eigen::MatrixXf& input, int num_frames)
         out.colwise() += bias;
 
     input_buffer.Advance (num_frames);
+}
+
+void Conv1D::Process (const InputView& input, const InputView& side, int num_frames)
+{
+    if (process_packed_ (input, &side, num_frames))
+        return;
+    Process (input, num_frames);
+    detail::multiplyInto<true> (output.leftCols (num_frames), side_weight, side.leftCols (num_frames));
 }
 
 void Conv1D::process_ (const Eigen::MatrixXf& input, Eigen::MatrixXf& output_, long i_start, long ncols, long j_start) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nam/PackedProduct.h"
 #include "nam/RingBuffer.h"
 #include "nam/WeightIterator.h"
 
@@ -17,6 +18,9 @@ namespace nam
 class Conv1D
 {
 public:
+    // A read-only view of a float matrix with any column stride, bound without a copy.
+    using InputView = Eigen::Ref<const Eigen::MatrixXf, 0, Eigen::OuterStride<>>;
+
     Conv1D() = default;
     Conv1D (int in_channels, int out_channels, int kernel_size, bool do_bias, int dilation, int groups);
 
@@ -34,7 +38,14 @@ public:
 
     // audio thread: convolves the first num_frames columns of input (in_channels rows) into the
     // first num_frames columns of the output and moves the history on. Allocates nothing.
-    void Process (const Eigen::MatrixXf& input, int num_frames);
+    void Process (const InputView& input, int num_frames);
+
+    // A 1x1 mix of a second signal (out_channels × its rows) whose result the convolution adds in
+    // the same pass: a WaveNet layer's condition mix. General form only; call after set_weights_.
+    void set_side_weights_ (const Eigen::MatrixXf& side_weight);
+    bool has_side_weights() const { return has_side; }
+    // audio thread: Process, plus the side weights × the first num_frames columns of side.
+    void Process (const InputView& input, const InputView& side, int num_frames);
     Eigen::Block<Eigen::MatrixXf, -1, -1, true> GetOutput (int num_frames) { return output.leftCols (num_frames); }
 
     // The same convolution over a history the caller holds: input column i_start is the current
@@ -48,8 +59,16 @@ public:
     bool has_bias() const { return bias.size() > 0; }
     bool is_depthwise_form() const { return is_depthwise; }
     long get_num_weights() const;
+    // The whole output matrix (out_channels × max_buffer_size), for a caller that hands it on.
+    const Eigen::MatrixXf& GetOutputMatrix() const { return output; }
+    Eigen::MatrixXf& GetOutputMatrix() { return output; }
 
 private:
+    void pack_weights_();
+    // Writes the block into the history and runs the packed product over every tap's window (and
+    // the side signal when given). False when the general form's product cannot take it.
+    bool process_packed_ (const InputView& input, const InputView* side, int num_frames);
+
     std::vector<Eigen::MatrixXf> weight;
     std::vector<Eigen::VectorXf> depthwise_weight;
     bool is_depthwise = false;
@@ -62,6 +81,12 @@ private:
     int max_buffer_size = 0;
     // The output width also when there are no taps (the output is then the bias alone).
     int out_count = 0;
+    // The general form's taps and bias as the audio thread's product reads them, alone and with
+    // the side weights after them.
+    detail::PackedWeights packed;
+    Eigen::MatrixXf side_weight;
+    bool has_side = false;
+    detail::PackedWeights packed_with_side;
 };
 
 namespace detail

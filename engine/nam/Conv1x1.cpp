@@ -1,7 +1,6 @@
 #include "nam/Conv1x1.h"
 
 #include "nam/Conv1D.h"
-#include "nam/MatrixProduct.h"
 
 namespace nam
 {
@@ -22,6 +21,8 @@ Conv1x1::Conv1x1 (int in_channels, int out_channels, bool bias_, int groups)
     do_bias = bias_;
     if (do_bias)
         bias = Eigen::VectorXf::Zero (out_channels);
+    if (! is_depthwise)
+        packed.pack ({ &weight }, bias);
 }
 
 void Conv1x1::set_weights_ (WeightIterator& weights)
@@ -45,32 +46,49 @@ void Conv1x1::set_weights_ (WeightIterator& weights)
     if (do_bias)
         for (Eigen::Index j = 0; j < bias.size(); ++j)
             bias (j) = weights.next();
+    if (! is_depthwise)
+        packed.pack ({ &weight }, bias);
 }
 
 void Conv1x1::SetMaxBufferSize (int max_buffer_size) { output.resize (get_out_channels(), max_buffer_size); }
 
-template <typename Out, typename In>
-void Conv1x1::compute (Out&& out, const In& input) const
+void Conv1x1::compute (const InputView& input, const InputView* addend, float* out, long outStride, int num_frames) const
 {
     if (is_depthwise)
-        out.array() = input.array().colwise() * depthwise_weight.array();
+    {
+        Eigen::Map<Eigen::MatrixXf, 0, Eigen::OuterStride<>> target (out, channels, num_frames, Eigen::OuterStride<> (outStride));
+        target = input.leftCols (num_frames).array().colwise() * depthwise_weight.array();
+        if (do_bias)
+            target.colwise() += bias;
+        if (addend != nullptr)
+            target = addend->leftCols (num_frames) + target;
+        return;
+    }
+    const detail::PackedWeights::Input columns[] = { { input.data(), input.outerStride() } };
+    if (addend != nullptr)
+    {
+        const detail::PackedWeights::Input added { addend->data(), addend->outerStride() };
+        packed.multiply (columns, out, outStride, num_frames, &added);
+    }
     else
-        detail::multiplyInto<false> (out, weight, input);
-
-    if (do_bias)
-        out.colwise() += bias;
+        packed.multiply (columns, out, outStride, num_frames);
 }
 
 Eigen::MatrixXf Conv1x1::process (const Eigen::MatrixXf& input, int num_frames) const
 {
     Eigen::MatrixXf result (get_out_channels(), num_frames);
-    compute (result.leftCols (num_frames), input.leftCols (num_frames));
+    compute (input, nullptr, result.data(), result.rows(), num_frames);
     return result;
 }
 
 void Conv1x1::process_ (const InputView& input, int num_frames)
 {
-    compute (output.leftCols (num_frames), input.leftCols (num_frames));
+    compute (input, nullptr, output.data(), output.rows(), num_frames);
+}
+
+void Conv1x1::process_ (const InputView& input, const InputView& addend, int num_frames)
+{
+    compute (input, &addend, output.data(), output.rows(), num_frames);
 }
 
 long Conv1x1::get_in_channels() const { return is_depthwise ? channels : weight.cols(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nam/PackedProduct.h"
 #include "nam/WeightIterator.h"
 
 #include <Eigen/Dense>
@@ -29,15 +30,21 @@ public:
     Eigen::MatrixXf process (const Eigen::MatrixXf& input, int num_frames) const;
     // audio thread: the same result into the first num_frames columns of the output.
     void process_ (const InputView& input, int num_frames);
+    // audio thread: addend + the result, where addend has the output's rows: a residual sum in the
+    // same pass.
+    void process_ (const InputView& input, const InputView& addend, int num_frames);
     Eigen::Block<Eigen::MatrixXf, -1, -1, true> GetOutput (int num_frames) { return output.leftCols (num_frames); }
+    const Eigen::MatrixXf& GetOutputMatrix() const { return output; }
+    // The weights of the general form (out_channels × in_channels).
+    const Eigen::MatrixXf& get_weight() const { return weight; }
 
     long get_in_channels() const;
     long get_out_channels() const;
     bool is_depthwise_form() const { return is_depthwise; }
 
 private:
-    template <typename Out, typename In>
-    void compute (Out&& out, const In& input) const;
+    // The first num_frames columns of [addend +] the result into out (column stride outStride).
+    void compute (const InputView& input, const InputView* addend, float* out, long outStride, int num_frames) const;
 
     Eigen::MatrixXf weight;
     Eigen::VectorXf depthwise_weight;
@@ -47,5 +54,7 @@ private:
     int num_groups = 1;
     Eigen::MatrixXf output;
     bool do_bias = false;
+    // The general form's weights and bias as the audio thread's product reads them.
+    detail::PackedWeights packed;
 };
 } // namespace nam

@@ -1,5 +1,6 @@
 #include "nam/RingBuffer.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace nam
@@ -22,12 +23,16 @@ void RingBuffer::Rewind()
     write_pos = max_lookback;
 }
 
-void RingBuffer::Write (const Eigen::MatrixXf& input, int num_frames)
+void RingBuffer::Write (const Eigen::Ref<const Eigen::MatrixXf, 0, Eigen::OuterStride<>>& input, int num_frames)
 {
     assert (num_frames <= max_buffer_size);
     if (NeedsRewind (num_frames))
         Rewind();
-    storage.middleCols (write_pos, num_frames) = input.leftCols (num_frames);
+    // A block of whole columns is one contiguous run on both sides.
+    if (input.outerStride() == storage.rows())
+        std::copy_n (input.data(), storage.rows() * num_frames, storage.col (write_pos).data());
+    else
+        storage.middleCols (write_pos, num_frames) = input.leftCols (num_frames);
 }
 
 RingBuffer::Block RingBuffer::Read (int num_frames, std::int64_t lookback)

@@ -25,7 +25,7 @@ public:
 
     // Copies the first num_frames columns of input at the write position, rewinding first when
     // they would pass the end. Does not advance. num_frames is at most max_buffer_size.
-    void Write (const Eigen::MatrixXf& input, int num_frames);
+    void Write (const Eigen::Ref<const Eigen::MatrixXf, 0, Eigen::OuterStride<>>& input, int num_frames);
     bool NeedsRewind (int num_frames) const;
     void Rewind();
 

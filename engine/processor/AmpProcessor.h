@@ -5,6 +5,7 @@
 #include "Product.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
+#include "RenderChain.h"
 #include "RestoreQueue.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
@@ -38,6 +39,8 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processorLayoutsChanged() override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -180,6 +183,18 @@ public:
 
     // The edition's engine; null when the Product has none.
     std::unique_ptr<ProductEngine> engine;
+
+    //==============================================================================
+    // The render chain: every stage with its buffers and published values (RenderChain.h).
+    // Declared after the pools, so the stages go first when the processor is destroyed.
+    RenderChain chain { *this };
+
+    // Audio thread: one sub-block of at most the prepared size through the chain.
+    void renderBlock (juce::AudioBuffer<float>& buffer);
+
+    // Message thread: grows the amp's bypass wire to the live latency, reports its first shortfall
+    // and tells the host the processor's latency when it changed.
+    void checkBypassWires();
 
 private:
     void timerCallback() override;

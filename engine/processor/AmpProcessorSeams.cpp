@@ -1,14 +1,12 @@
 // The processor's steps that belong to subsystems built by later issues. Each function below is a
 // seam: it does the least that keeps the processor whole until its issue lands, and that issue
 // replaces it (and removes it from this file):
-//   - audio entry, preparation and the render chain (prepareToPlay, processBlock, the chain's
-//     refresh of delay tempo and reverb type): the render-chain issue;
-//   - delay, reverb and their tails: the chain-stages issue (delay, reverb, tail runner);
 //   - the captured block: remembering the device selection and its measurement positions by
-//     name, re-applying them in the device-restore window, and the selection sync: the
-//     captured-block issue;
-//   - the cabinet stage, its response length and the cabinet-IR restore: the cabinet issue;
-//   - the tuner ring, the tuner strings and the tuner analysis: the render-chain and tuner issues.
+//     name and re-applying them in the device-restore window (its part of the selection sync is
+//     marked in AmpProcessorPrepare.cpp): the captured-block issue;
+//   - the cabinet-IR restore: the cabinet issue (the drawn cabinet's seams are in
+//     CabinetSeams.cpp);
+//   - the tuner strings and the tuner analysis: the tuner issue.
 #include "AmpProcessor.h"
 
 #include <cmath>
@@ -17,36 +15,9 @@ namespace kestruneamp
 {
 void AmpProcessor::setUpChainStages()
 {
-    // Seam: the delay (350 ms, feedback 0.35, one full tap), the reverb, the tuner's strings and
-    // the tuner ring are set up here by the chain-stage, render-chain and tuner issues.
+    // Seam: the tuner analysis gets its six strings (MIDI notes 40 to 64 at 440 Hz) here from the
+    // tuner issue.
 }
-
-void AmpProcessor::prepareToPlay (double sampleRate, int)
-{
-    // Seam (render-chain issue): the stages are prepared here. The demo loop restarts at the
-    // host's rate.
-    const juce::SpinLock::ScopedLockType guard (demoRiffLock);
-    demoRiffHostRate = sampleRate;
-    demoRiffPosition = 0.0;
-}
-
-void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Seam (render-chain issue): until the chain lands the block passes through untouched, with
-    // the parameter guard applied as the chain will apply it.
-    juce::ScopedNoDenormals noDenormals;
-    applyNonFiniteGuards (nonFiniteGuards);
-
-    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-}
-
-float AmpProcessor::delayTailSeconds() const { return 0.0f; }  // seam: the delay's tail
-float AmpProcessor::reverbTailSeconds() const { return 0.0f; } // seam: the reverb's tail
-float AmpProcessor::cabIrSeconds() const { return 0.0f; }      // seam: the cabinet response's length
-
-void AmpProcessor::refreshDelayTempo() {}   // seam: render-chain issue
-void AmpProcessor::refreshReverbType() {}   // seam: render-chain issue
 
 bool AmpProcessor::rememberDeviceSelection (int)
 {
@@ -83,7 +54,6 @@ void AmpProcessor::restoreDeviceSelection()
         --deviceRestoreTicks;
 }
 
-void AmpProcessor::syncSelections() {}               // seam: captured-block issue
 void AmpProcessor::runTunerAnalysis() {}             // seam: tuner issue
 
 void AmpProcessor::restoreCabIrSelection (juce::ValueTree&) {} // seam: cabinet issue

@@ -114,6 +114,17 @@ TEST (Activations, preluTakesOneSlopePerRow)
 
     EXPECT_THROW (Activation::get_activation (ActivationConfig::from_json ({ { "type", "PReLU" }, { "negative_slopes", nlohmann::json::array() } })),
                   std::runtime_error);
+
+    // Column by column, a channel is the row within its column: 3 rows and 2 slopes give rows 0
+    // and 2 the first slope in every column, where the flat form would move on with the index.
+    float block[] = { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
+    prelu->apply_per_column (block, 3, 2);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_FLOAT_EQ (block[3 * c + 0], -0.1f);
+        EXPECT_FLOAT_EQ (block[3 * c + 1], -0.2f);
+        EXPECT_FLOAT_EQ (block[3 * c + 2], -0.1f);
+    }
 }
 
 TEST (Activations, parameterisedTypesGetInstancesOfTheirOwn)

@@ -381,6 +381,16 @@ WaveNetSpec standardWaveNetSpec()
     return { .layers = { first, second }, .headScale = 0.02f };
 }
 
+WaveNetSpec fullWaveNetSpec()
+{
+    auto spec = standardWaveNetSpec();
+    spec.layers[0].channels = 16;
+    spec.layers[0].headSize = 8;
+    spec.layers[1].inputSize = 16;
+    spec.layers[1].channels = 8;
+    return spec;
+}
+
 std::vector<std::pair<std::string, ModelFixture>> standardFixtures()
 {
     std::vector<std::pair<std::string, ModelFixture>> fixtures;

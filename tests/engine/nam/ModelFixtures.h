@@ -157,6 +157,9 @@ ModelFixture makeContainer (const ContainerSpec& spec, const FileSpec& file = {}
 
 // A two-array WaveNet of the shape captures commonly use, narrowed to 4 channels.
 WaveNetSpec standardWaveNetSpec();
+// The same shape at full width: 16 channels with a head of 8, then 8 channels with a head of 1,
+// kernel 3, dilations 1 … 512 in each array (about 13.8 k weights).
+WaveNetSpec fullWaveNetSpec();
 
 // One model of every architecture and of the main WaveNet variants (gating, FiLM, grouped and
 // 1x1 options, post-stack head, condition network, slimmable), each with its file name.

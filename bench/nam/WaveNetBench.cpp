@@ -1,0 +1,144 @@
+// The WaveNet of the captures musicians play most, at 48 kHz, mono: two layer arrays of ten layers
+// each (16 channels, then 8), kernel 3, dilations 1 … 512, tanh, about 13.8 k multiply-adds per
+// sample. Each block size reports, besides Google Benchmark's own time:
+//   ns_per_sample   time per sample;
+//   realtime        how many times faster than real time one instance runs on one core;
+//   bound_ratio     the time per sample ÷ the time the multiply-adds alone would take at the
+//                   machine's multiply-add rate, measured by a tight kernel right before the block
+//                   size runs (1.0 would be the machine's limit);
+//   activation_share  the share of the time the model's tanh calls take on their own.
+#include "nam/Activations.h"
+#include "nam/wavenet/StructureSize.h"
+#include "nam/wavenet/WaveNet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr double sampleRate = 48000.0;
+
+nam::wavenet::LayerArrayParams layerArray (int inputSize, int channels, int headSize, bool headBias)
+{
+    const std::vector<int> dilations { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 };
+    const size_t n = dilations.size();
+    const auto tanh = nam::activations::ActivationConfig::simple (nam::activations::ActivationType::Tanh);
+    return { inputSize, 1, headSize, 1, channels, channels, std::vector<int> (n, 3), dilations,
+             std::vector (n, tanh), std::vector (n, nam::wavenet::GatingMode::NONE), headBias, 1, 1,
+             {}, { false, channels, 1 }, std::vector (n, nam::activations::ActivationConfig {}),
+             {}, {}, {}, {}, {}, {}, {}, {} };
+}
+
+struct Model
+{
+    std::vector<nam::wavenet::LayerArrayParams> arrays { layerArray (1, 16, 8, false), layerArray (16, 8, 1, true) };
+    std::int64_t weightCount = 1;
+    std::unique_ptr<nam::wavenet::WaveNet> network;
+
+    Model()
+    {
+        for (const auto& a : arrays)
+            weightCount += nam::wavenet::detail::weight_count (a);
+        // Weights of a trained model's scale keep the signal in the activations' working range.
+        std::vector<float> weights (static_cast<size_t> (weightCount));
+        for (size_t i = 0; i < weights.size(); ++i)
+            weights[i] = 0.2f * std::sin (0.37f * static_cast<float> (i) + 0.1f * static_cast<float> (i % 7));
+        weights.back() = 0.02f;
+        network = std::make_unique<nam::wavenet::WaveNet> (1, arrays, 0.02f, false, std::nullopt, std::move (weights),
+                                                             nullptr, sampleRate);
+        network->SetPrewarmOnReset (false);
+    }
+};
+
+// Multiply-adds per second of twelve independent chains of eight-lane multiply-adds: the most the
+// core can do, with nothing to load.
+double multiplyAddRunRate()
+{
+    typedef float Vec __attribute__ ((vector_size (32)));
+    constexpr int chains = 12;
+    Vec acc[chains];
+    for (int c = 0; c < chains; ++c)
+        acc[c] = Vec {} + 0.001f * static_cast<float> (c);
+    const Vec scale = Vec {} + 0.999f, offset = Vec {} + 0.0001f;
+    constexpr long rounds = 1'000'000;
+
+    const auto start = Clock::now();
+    for (long r = 0; r < rounds; ++r)
+    {
+        for (int c = 0; c < chains; ++c)
+            acc[c] = acc[c] * scale + offset;
+    }
+    const double seconds = std::chrono::duration<double> (Clock::now() - start).count();
+    for (auto& a : acc)
+        benchmark::DoNotOptimize (a);
+    return static_cast<double> (rounds) * chains * 8 / seconds;
+}
+
+// The best of several short runs, so that a moment of preemption does not lower the bound.
+double multiplyAddRate()
+{
+    double best = 0.0;
+    for (int run = 0; run < 8; ++run)
+        best = std::max (best, multiplyAddRunRate());
+    return best;
+}
+
+// The model's tanh calls for one block, alone: ten layers of 16 rows, ten of 8.
+double activationSeconds (int block, long blocks)
+{
+    const auto tanh = nam::activations::Activation::get_activation ("Tanh");
+    std::vector<float> values (static_cast<size_t> (16 * block));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin (0.01f * static_cast<float> (i)) * 2.0f;
+    const auto start = Clock::now();
+    for (long b = 0; b < blocks; ++b)
+        for (int layer = 0; layer < 20; ++layer)
+        {
+            tanh->apply (values.data(), (layer < 10 ? 16 : 8) * static_cast<long> (block));
+            benchmark::DoNotOptimize (values.data());
+        }
+    return std::chrono::duration<double> (Clock::now() - start).count();
+}
+
+void waveNet (benchmark::State& state)
+{
+    const int block = static_cast<int> (state.range (0));
+    static Model model;
+    model.network->Reset (sampleRate, block);
+
+    std::vector<float> input (static_cast<size_t> (block)), output (static_cast<size_t> (block));
+    float* in[] = { input.data() };
+    float* out[] = { output.data() };
+    long phase = 0;
+
+    const double rate = multiplyAddRate();
+    long blocks = 0;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        for (int t = 0; t < block; ++t, ++phase)
+            input[static_cast<size_t> (t)] = 0.5f * std::sin (0.05f * static_cast<float> (phase % 4096));
+        model.network->process (in, out, block);
+        benchmark::DoNotOptimize (output.data());
+        ++blocks;
+    }
+    const double seconds = std::chrono::duration<double> (Clock::now() - start).count();
+    const double samples = static_cast<double> (blocks) * block;
+
+    const double nsPerSample = seconds / samples * 1e9;
+    const double boundNsPerSample = static_cast<double> (model.weightCount) / rate * 1e9;
+    state.counters["ns_per_sample"] = nsPerSample;
+    state.counters["realtime"] = 1e9 / sampleRate / nsPerSample;
+    state.counters["bound_ratio"] = nsPerSample / boundNsPerSample;
+    state.counters["activation_share"] = activationSeconds (block, blocks) / seconds;
+    state.counters["GMAC_per_s"] = rate * 1e-9;
+}
+} // namespace
+
+BENCHMARK (waveNet)->Arg (32)->Arg (64)->Arg (128)->Arg (256)->Arg (512)->Arg (1024)->MinTime (1.0);

@@ -1,0 +1,185 @@
+#include "capture/SincResampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace wendmark::nam
+{
+namespace
+{
+constexpr double kaiserBeta = 8.6;
+constexpr int maximumCapacity = 2'147'483'575; // leaves room for the 72 extra samples in an int
+constexpr int extraHistory = 72;
+
+// The zeroth-order modified Bessel function, given (z/2)^2, by its power series.
+double besselI0 (double halfSquared) noexcept
+{
+    double sum = 1.0;
+    double term = 1.0;
+    for (int k = 1; k <= 63; ++k)
+    {
+        term *= halfSquared / (static_cast<double> (k) * k);
+        sum += term;
+        if (term < 1e-18 * sum)
+            break;
+    }
+    return sum;
+}
+
+bool positiveFinite (double v) noexcept { return std::isfinite (v) && v > 0.0; }
+
+// Phase p of 512 shifts the kernel by p/512 of a sample; row 512 is the shift by one whole sample,
+// so that interpolating between rows e and e + 1 never leaves the table.
+std::vector<float> buildKernel (double cutoff)
+{
+    constexpr int taps = SincResampler::taps;
+    std::vector<float> table (static_cast<std::size_t> ((SincResampler::phases + 1) * taps));
+    const double i0Beta = besselI0 ((kaiserBeta / 2.0) * (kaiserBeta / 2.0));
+    double row[taps];
+
+    for (int p = 0; p <= SincResampler::phases; ++p)
+    {
+        double sum = 0.0;
+        for (int j = 0; j < taps; ++j)
+        {
+            const double t = (j - (SincResampler::halfTaps - 1)) - static_cast<double> (p) / SincResampler::phases;
+            const double s = std::abs (t) < 1e-12 ? cutoff : std::sin (std::numbers::pi * cutoff * t) / (std::numbers::pi * t);
+            const double x = t / SincResampler::halfTaps;
+            double w = 0.0;
+            if (std::abs (x) < 1.0)
+            {
+                const double z = kaiserBeta * std::sqrt (1.0 - x * x);
+                w = besselI0 (z * z / 4.0) / i0Beta;
+            }
+            row[j] = s * w;
+            sum += row[j];
+        }
+        // Each phase sums to one, so a constant input comes out unchanged at every ratio.
+        const double scale = sum != 0.0 ? 1.0 / sum : 1.0;
+        for (int j = 0; j < taps; ++j)
+            table[static_cast<std::size_t> (p * taps + j)] = static_cast<float> (sum != 0.0 ? row[j] * scale : row[j]);
+    }
+    return table;
+}
+} // namespace
+
+void SincResampler::prepare (int capacity, double inRate, double outRate)
+{
+    if (! positiveFinite (inRate) || ! positiveFinite (outRate))
+        inRate = outRate = 1.0;
+
+    step = inRate / outRate;
+    if (! std::isfinite (step) || step < 0.000001 || step <= 0.0 || step > 1'000'000.0)
+        step = 1.0;
+
+    bypass = inRate == outRate;
+    position = 32.0;
+    prepared = false;
+    fill = 0;
+
+    history.assign (static_cast<std::size_t> (std::clamp (capacity, 0, maximumCapacity)) + extraHistory, 0.0f);
+
+    if (bypass)
+    {
+        table.clear();
+        table.shrink_to_fit();
+    }
+    else
+    {
+        table = buildKernel (0.99 * std::min (outRate / inRate, 1.0));
+    }
+
+    fill = 64;
+    prepared = true;
+}
+
+void SincResampler::dropOldest (int count) noexcept
+{
+    std::memmove (history.data(), history.data() + count, static_cast<std::size_t> (fill - count) * sizeof (float));
+    fill -= count;
+}
+
+void SincResampler::push (const float* src, int n) noexcept
+{
+    if (! prepared || n <= 0 || src == nullptr)
+        return;
+
+    const auto size = static_cast<int> (history.size());
+    if (n > size)
+    {
+        // More than the whole history: only the newest samples can be kept.
+        fill = 0;
+        position = 31.0;
+        src += n - size;
+        n = size;
+    }
+    else if (n > size - fill)
+    {
+        const int k = std::min (n - (size - fill), fill);
+        dropOldest (k);
+        position = std::max (31.0, position - k);
+    }
+
+    std::memcpy (history.data() + fill, src, static_cast<std::size_t> (n) * sizeof (float));
+    fill += n;
+}
+
+float SincResampler::interpolate (int index, double fraction) const noexcept
+{
+    const double phase = fraction * phases;
+    const int e = std::clamp (static_cast<int> (phase), 0, phases - 1);
+    const auto frac = static_cast<float> (phase - e);
+    const float* a = table.data() + static_cast<std::size_t> (e) * taps;
+    const float* b = a + taps;
+    const float* h = history.data() + (index - (halfTaps - 1));
+
+    // Eight partial sums let the compiler keep the 64 taps in vector registers.
+    float partial[8] = {};
+    for (int j0 = 0; j0 < taps; j0 += 8)
+        for (int k = 0; k < 8; ++k)
+        {
+            const int j = j0 + k;
+            partial[k] += (a[j] + (b[j] - a[j]) * frac) * h[j];
+        }
+    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
+}
+
+int SincResampler::pull (float* dst, int maxOut) noexcept
+{
+    if (! prepared || dst == nullptr)
+        return 0;
+
+    int produced = 0;
+    while (produced < maxOut)
+    {
+        const double floorPosition = std::floor (position);
+        // Needs 31 samples before and 32 after the read position.
+        if (floorPosition >= fill - halfTaps || floorPosition < halfTaps - 1)
+            break;
+        const auto index = static_cast<int> (floorPosition);
+        dst[produced++] = bypass ? history[static_cast<std::size_t> (index)] : interpolate (index, position - floorPosition);
+        position += step;
+    }
+
+    // Keep 31 samples before the read position and drop the rest.
+    const double consumed = std::floor (position) - (halfTaps - 1);
+    const int d = consumed >= fill ? fill : static_cast<int> (consumed);
+    if (d > 0)
+    {
+        dropOldest (d);
+        position -= d;
+    }
+    return produced;
+}
+
+void SincResampler::reset() noexcept
+{
+    if (! prepared || history.size() < 64)
+        return;
+    fill = 64;
+    std::fill (history.begin(), history.begin() + 64, 0.0f);
+    position = 32.0;
+}
+} // namespace wendmark::nam

@@ -1,0 +1,111 @@
+#include "AmpScopeFeed.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestruneamp
+{
+namespace
+{
+constexpr float quietLevel = 0.00032f;
+
+void lower (std::atomic<float>& extreme, float x) noexcept
+{
+    if (x < extreme.load (std::memory_order_relaxed))
+        extreme.store (x, std::memory_order_relaxed);
+}
+
+void raise (std::atomic<float>& extreme, float x) noexcept
+{
+    if (x > extreme.load (std::memory_order_relaxed))
+        extreme.store (x, std::memory_order_relaxed);
+}
+} // namespace
+
+void AmpScopeFeed::prepare (double sampleRate) noexcept
+{
+    rate = sampleRate;
+    samplesPerBin = std::max (1, static_cast<int> (std::floor (3.0 * sampleRate / binCount)));
+    coefficient = static_cast<float> (std::exp (-1.0 / (1.75 * std::max (1.0, sampleRate / samplesPerBin))));
+    for (auto& extremes : bins)
+        for (auto& value : extremes)
+            value.store (0.0f, std::memory_order_relaxed);
+    binIndex = binFill = 0;
+    sums[0] = sums[1] = 0.0;
+    smoothed[0] = smoothed[1] = 0.0f;
+    matchGain = 1.0f;
+    writeIndex.store (0, std::memory_order_relaxed);
+    sequence.store (0);
+    completedBins.store (0);
+}
+
+void AmpScopeFeed::feed (const float* input, const float* output, int n) noexcept
+{
+    sequence.fetch_add (1);
+    int w = writeIndex.load (std::memory_order_relaxed);
+    for (int k = 0; k < n; ++k)
+    {
+        transferIn[static_cast<std::size_t> (w)].store (input[k], std::memory_order_relaxed);
+        transferOut[static_cast<std::size_t> (w)].store (output[k], std::memory_order_relaxed);
+        w = (w + 1) % transferSize;
+    }
+    writeIndex.store (w, std::memory_order_release);
+    sequence.fetch_add (1);
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto b = static_cast<std::size_t> (binIndex);
+        const float x = input[k], y = output[k];
+        if (binFill == 0)
+        {
+            bins[0][b].store (x, std::memory_order_relaxed);
+            bins[1][b].store (x, std::memory_order_relaxed);
+            bins[2][b].store (y, std::memory_order_relaxed);
+            bins[3][b].store (y, std::memory_order_relaxed);
+        }
+        else
+        {
+            lower (bins[0][b], x);
+            raise (bins[1][b], x);
+            lower (bins[2][b], y);
+            raise (bins[3][b], y);
+        }
+        sums[0] += static_cast<double> (x) * x;
+        sums[1] += static_cast<double> (y) * y;
+        if (++binFill >= samplesPerBin)
+            finishBin();
+    }
+}
+
+void AmpScopeFeed::finishBin() noexcept
+{
+    const auto b = static_cast<std::size_t> (binIndex);
+    const double length = samplesPerBin < 2 ? 1.0 : static_cast<double> (samplesPerBin);
+    const auto rmsIn = static_cast<float> (std::sqrt (sums[0] / length));
+    const auto rmsOut = static_cast<float> (std::sqrt (sums[1] / length));
+    sums[0] = sums[1] = 0.0;
+
+    if (std::max (rmsIn, rmsOut) < quietLevel)
+    {
+        for (auto& extremes : bins)
+            extremes[b].store (0.0f, std::memory_order_relaxed);
+        smoothed[0] *= coefficient;
+        smoothed[1] *= coefficient;
+    }
+    else
+    {
+        smoothed[0] = coefficient * smoothed[0] + (1.0f - coefficient) * rmsIn;
+        smoothed[1] = coefficient * smoothed[1] + (1.0f - coefficient) * rmsOut;
+        if (smoothed[0] > 1e-6f && smoothed[1] > 1e-6f)
+        {
+            const float ratio = smoothed[0] / smoothed[1];
+            matchGain = ratio < 0.05f ? 0.05f : std::min (20.0f, ratio);
+        }
+        bins[2][b].store (bins[2][b].load (std::memory_order_relaxed) * matchGain, std::memory_order_relaxed);
+        bins[3][b].store (bins[3][b].load (std::memory_order_relaxed) * matchGain, std::memory_order_relaxed);
+    }
+    binFill = 0;
+    binIndex = (binIndex + 1) % binCount;
+    completedBins.fetch_add (1);
+}
+} // namespace kestruneamp

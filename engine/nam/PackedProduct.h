@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Eigen/Dense>
+
+#include <vector>
+
+namespace nam::detail
+{
+// A sum of matrix products that share their output rows (the taps of a dilated convolution, and a
+// 1x1 mix of a second signal), with the weights copied into the order the audio thread's product
+// reads them: output rows in runs of one vector register, padded with zero rows, and for each run
+// the matrices and their input rows one after the other. The product streams through the weights
+// once per few frames and reads each input sample straight from its signal, without packing it
+// first, so that a layer's whole inner convolution is one pass.
+class PackedWeights
+{
+public:
+    // Where the signal that one matrix multiplies starts: input row i of frame t is
+    // data[t × stride + i].
+    struct Input
+    {
+        const float* data;
+        long stride;
+    };
+
+    // matrices: each rows × its own input rows, all with the same rows (an empty list packs
+    // nothing); bias: rows values, or empty for none.
+    void pack (const std::vector<const Eigen::MatrixXf*>& matrices, const Eigen::VectorXf& bias);
+
+    // out (rows × n, column stride outStride) = [addend +] (bias + Σ over matrices m of W_m × X_m),
+    // with one Input per matrix and the addend, when given, rows × n like the output. Writes only
+    // rows × n values. Allocates nothing.
+    void multiply (const Input* inputs, float* out, long outStride, int n, const Input* addend = nullptr) const;
+
+    int getRows() const { return rows; }
+
+private:
+    int rows = 0;
+    std::vector<int> depths; // input rows of each matrix
+    bool hasBias = false;
+    std::vector<float> data;       // per pass: each matrix's input rows × the pass's runs × a register
+    std::vector<float> paddedBias; // runs × a register
+};
+} // namespace nam::detail

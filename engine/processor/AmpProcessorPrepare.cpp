@@ -1,0 +1,88 @@
+// Preparation and the message-thread steps that keep the chain's latency right: the selection
+// sync's chain parts and the bypass wires with the latency the host is told.
+#include "AmpProcessor.h"
+
+#include <cstdio>
+
+namespace kestruneamp
+{
+void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    chain.prepare (sampleRate, samplesPerBlock);
+
+    // The selection sync and the bypass wires belong to the message thread; a host that prepares
+    // on a thread of its own gets them posted there.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        syncSelections();
+        chain.snapGuitarBoost();
+        checkBypassWires();
+    }
+    else
+    {
+        chain.snapGuitarBoost();
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)]
+        {
+            if (auto* processor = weak.get())
+            {
+                processor->syncSelections();
+                processor->checkBypassWires();
+            }
+        });
+    }
+
+    chain.refreshAmpEq();
+    chain.refreshDelayTempo();
+    chain.refreshReverbType();
+}
+
+void AmpProcessor::syncSelections()
+{
+    // Seam (captured-block issue): the device, boost, EQ-mode, measurement and cabinet-choice
+    // selections, the retired neural stages and the capture loads are synced here first.
+
+    if (raw.rawGateDecay != nullptr)
+        chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const std::lock_guard<std::mutex> guard (chain.cab.lock);
+        chain.cab.finishPending();
+    }
+
+    // Seam (captured-block issue): updateAmpBlend runs here when amp_blend_wet exists.
+    checkBypassWires();
+}
+
+void AmpProcessor::checkBypassWires()
+{
+    const int latency = chain.amp.liveLatencySamples();
+    const bool drivePresent = raw.rawDriveGain != nullptr && product->chainKind != 1 && product->guitarDrive
+                              && BlockSwitches::isOn (raw.rawBlockPresent[BlockRow::drive]);
+    const int driveLatency = drivePresent ? 63 : 0;
+
+    chain.ampBypassWire.stageGrowth (std::clamp (latency, 0, BypassWire::maxCapacity));
+
+    if (chain.ampBypassWire.takeShortfallReport())
+    {
+        const auto line = BypassWire::shortfallLine (chain.rate, chain.amp.liveLatencySamples(), chain.ampBypassWire.capacity());
+        std::fputs (line.c_str(), stderr);
+        std::fputs ("\n", stderr);
+        std::fflush (stderr);
+    }
+
+    const int total = driveLatency + chain.limiterLatencySamples.load() + latency;
+    if (total != getLatencySamples())
+    {
+        chain.reportedLatency.store (total);
+        setLatencySamples (total);
+    }
+}
+
+void AmpProcessor::refreshDelayTempo() { chain.refreshDelayTempo(); }
+void AmpProcessor::refreshReverbType() { chain.refreshReverbType(); }
+
+float AmpProcessor::delayTailSeconds() const { return chain.delay.tailSeconds(); }
+float AmpProcessor::reverbTailSeconds() const { return chain.reverb.tailSeconds(); }
+float AmpProcessor::cabIrSeconds() const { return chain.cab.responseSeconds(); }
+} // namespace kestruneamp

@@ -1,0 +1,160 @@
+#include "AllocationCounter.h"
+#include "ChainFixture.h"
+#include "TestProducts.h"
+#include "processor/BlockLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestruneamp;
+using namespace kestrune::testing;
+
+namespace
+{
+juce::MidiBuffer midiOf (std::initializer_list<std::vector<std::uint8_t>> events)
+{
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (const auto& bytes : events)
+        midi.addEvent (bytes.data(), static_cast<int> (bytes.size()), position++);
+    return midi;
+}
+
+juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    if (! in.isDisabled())
+        layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+} // namespace
+
+TEST (AudioEntry, recordsControlAndProgramChangesOfEveryChannelBeforeTheAudio)
+{
+    auto processor = preparedProcessor (48000.0, 64);
+    auto midi = midiOf ({ { 0xb0, 7, 100 }, { 0xbf, 20, 64 }, { 0xb3, 0x85, 0xff }, { 0xc3, 5 }, { 0xc0, 9 },
+                          { 0x90, 40, 100 }, { 0xe0, 0, 64 } });
+    const auto events = midi.getNumEvents();
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+
+    EXPECT_EQ (processor->midiCc[7].load(), 100);
+    EXPECT_EQ (processor->midiCc[20].load(), 64); // channel 16 counts like channel 1
+    EXPECT_EQ (processor->midiCc[5].load(), 127); // data bytes are masked to seven bits
+    EXPECT_EQ (processor->midiProgram.load(), 9); // the later program change wins
+    EXPECT_EQ (processor->midiCc[40].load(), -1); // note events are not control changes
+    EXPECT_EQ (midi.getNumEvents(), events);
+
+    // A consumer takes an entry by exchanging it with -1.
+    EXPECT_EQ (processor->midiCc[7].exchange (-1), 100);
+    juce::MidiBuffer none;
+    processor->processBlock (buffer, none);
+    EXPECT_EQ (processor->midiCc[7].load(), -1);
+}
+
+TEST (AudioEntry, cutsLongHostBlocksIntoPreparedSizesOnTheSameBuffer)
+{
+    auto processor = preparedProcessor (48000.0, 256, false, true);
+    auto& ring = *processor->chain.tunerRing;
+    const auto input = bassSignal (3000, 48000.0);
+
+    const auto changes = ring.changes();
+    const auto out = runThrough (*processor, input, 1000);
+    EXPECT_EQ (ring.changes() - changes, 3 * 4 * 2);   // 256, 256, 256 and 232 per host block
+    EXPECT_EQ (ring.committedTotal(), 3000u);
+    for (std::size_t i = 63; i < input.size(); ++i)
+        ASSERT_EQ (out[1][i], input[i - 63]) << i;
+
+    const auto before = ring.changes();
+    runThrough (*processor, input, 256);
+    EXPECT_EQ (ring.changes() - before, 2 * ((3000 + 255) / 256)); // one render call per host block
+}
+
+TEST (AudioEntry, aMonoHostBufferFeedsBothWorkChannelsAndGetsTheFirstBack)
+{
+    auto processor = std::make_unique<AmpProcessor> (ampProduct());
+    processor->stopTimer();
+    makeTransparent (*processor);
+    processor->chain.inputMode = 2; // both inputs mixed: half of each work channel
+    processor->prepareToPlay (48000.0, 128);
+    ASSERT_EQ (processor->chain.workChannels, 2);
+
+    const auto input = bassSignal (2000, 48000.0);
+    const auto out = runThrough (*processor, input, 500, 1);
+    for (std::size_t i = 63; i < input.size(); ++i)
+        ASSERT_EQ (out[0][i], input[i - 63]) << i;
+}
+
+TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
+{
+    auto processor = preparedProcessor (48000.0, 256);
+    setParameter (*processor, "chorus", 0.6f);
+    setParameter (*processor, "chorus_rate_hz", 2.0f);
+    const auto input = bassSignal (2048, 48000.0);
+    runThrough (*processor, input, 256);
+
+    auto& chain = processor->chain;
+    const double phase = chain.chorus.lfoPhase();
+    const auto changes = chain.tunerRing->changes();
+    chain.meters.inputLevelDb = -42.0f;
+    const float totalMean = chain.load.mean (totalSlot);
+
+    juce::AudioBuffer<float> none (0, 512);
+    juce::MidiBuffer midi;
+    {
+        ScopedAllocationCounter counter;
+        processor->processBlock (none, midi);
+        EXPECT_EQ (counter.count(), 0);
+    }
+
+    const double advanced = chain.chorus.lfoPhase();
+    EXPECT_NEAR (advanced, std::fmod (phase + 512 * 2.0 / 48000.0, 1.0), 1e-9);
+    EXPECT_EQ (chain.tunerRing->changes(), changes);
+    EXPECT_EQ (chain.meters.inputLevelDb.load(), -42.0f);
+    EXPECT_EQ (chain.load.mean (totalSlot), totalMean);
+
+    juce::AudioBuffer<float> empty (0, 0);
+    processor->processBlock (empty, midi);
+    EXPECT_EQ (chain.chorus.lfoPhase(), advanced);
+}
+
+TEST (AudioEntry, acceptsMonoOrStereoWithTheInputMatchingTheOutput)
+{
+    AmpProcessor processor (ampProduct());
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    const struct
+    {
+        juce::AudioChannelSet in, out;
+        bool accepted;
+    } cases[] = {
+        { stereo, stereo, true },
+        { mono, mono, true },
+        { mono, stereo, false },
+        { juce::AudioChannelSet::disabled(), stereo, false },
+        { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.isBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted) << c.in.getDescription();
+}
+
+TEST (AudioEntry, aLayoutChangeMovesTheAutomaticStereoModeButNeverTheUsersChoice)
+{
+    auto product = freshProduct ("LayoutGuitar", 2);
+    product.addParameters = [] (const Product&, params::Layout& layout) { params::addBlockParameters (layout, {}); };
+    AmpProcessor processor (product);
+    ASSERT_EQ (processor.lastAutoStereoMode, 1);
+
+    processor.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
+    EXPECT_EQ (rawValue (processor, "stereo_mode"), 0.0f);
+    EXPECT_EQ (processor.lastAutoStereoMode, 0);
+
+    setParameter (processor, "stereo_mode", 2.0f); // the user picks "Stereo Space"
+    processor.setBusesLayout (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    EXPECT_EQ (rawValue (processor, "stereo_mode"), 2.0f);
+
+    // The bass chain's automatic mode is always "Mono".
+    AmpProcessor bass (ampProduct());
+    bass.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
+    EXPECT_EQ (bass.lastAutoStereoMode, 0);
+}

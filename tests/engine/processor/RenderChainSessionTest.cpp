@@ -1,0 +1,197 @@
+// Whole sessions through the render chain: a scripted minute of playing under an allocation
+// guard, and the audio thread running against the message thread's timer and state calls (run
+// under ThreadSanitizer in the sanitizer build).
+#include "AllocationCounter.h"
+#include "ChainFixture.h"
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace kestruneamp;
+using namespace kestrune::testing;
+
+namespace
+{
+// A five-second cabinet: a decaying noise burst.
+std::vector<float> longCabinet (double rate)
+{
+    std::vector<float> response (static_cast<std::size_t> (5.0 * rate));
+    std::uint32_t noise = 99;
+    for (std::size_t i = 0; i < response.size(); ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const double white = static_cast<double> (noise >> 8) / 16777216.0 - 0.5;
+        response[i] = static_cast<float> (white * std::exp (-6.0 * static_cast<double> (i) / rate));
+    }
+    response[0] = 1.0f;
+    return response;
+}
+
+void everyBlockOn (AmpProcessor& processor)
+{
+    for (const char* id : { "delay_present", "reverb_present", "chorus_present", "octave_present", "filter_present", "gate_on",
+                            "delay_on", "reverb_on", "comp_on", "cab_on", "limiter_on" })
+        setParameter (processor, id, 1.0f);
+    setParameter (processor, "octave", 0.5f);
+    setParameter (processor, "filter", 0.5f);
+    setParameter (processor, "chorus", 0.4f);
+    setParameter (processor, "comp", 0.6f);
+    setParameter (processor, "delay_mix", 30.0f);
+    setParameter (processor, "reverb_mix", 30.0f);
+
+    auto& chain = processor.chain;
+    chain.octaveScope->shown = true;
+    chain.envelopeView.shown = true;
+    chain.compHistory.open = true;
+    chain.chorusView.viewOpen = true;
+    chain.tails.delay.historyWanted = 1;
+    chain.tails.reverb.historyWanted = 1;
+}
+
+void installCabinet (AmpProcessor& processor, const std::vector<float>& response)
+{
+    const std::lock_guard<std::mutex> guard (processor.chain.cab.lock);
+    processor.chain.cab.setResponse (response.data(), static_cast<int> (response.size()), processor.chain.rate);
+}
+
+void runTimerStep (AmpProcessor& processor)
+{
+    static_cast<juce::Timer&> (processor).timerCallback();
+}
+} // namespace
+
+TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread)
+{
+    constexpr double rate = 48000.0;
+    auto processor = preparedProcessor (rate, 256);
+    everyBlockOn (*processor);
+    installCabinet (*processor, longCabinet (rate));
+
+    const auto signal = bassSignal (48000, rate, 0.8f);
+    const char* switches[] = { "gate_on", "comp_on", "octave_on", "filter_on", "chorus_on", "preamp_on", "delay_on",
+                               "reverb_on", "cab_on", "limiter_on", "chorus_present", "delay_present" };
+    const char* knobs[] = { "in_trim", "out_trim", "comp_threshold", "delay_time_ms", "reverb_decay", "octave_tone_hz",
+                            "chorus_rate_hz", "cab_mix", "limiter_ceiling", "preamp_eq_lo_db", "gate_threshold" };
+    const int sizes[] = { 256, 1000, 64, 1, 333, 17 };
+
+    juce::AudioBuffer<float> stereo (2, 1000), mono (1, 1000), none (0, 512);
+    juce::MidiBuffer midi;
+    std::int64_t allocations = 0, samples = 0;
+    int calls = 0;
+    bool finite = true;
+
+    while (samples < static_cast<std::int64_t> (60 * rate))
+    {
+        const int n = sizes[calls % 6];
+        auto& buffer = calls % 53 == 0 ? mono : stereo;
+        buffer.setSize (buffer.getNumChannels(), n, false, false, true);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i, signal[static_cast<std::size_t> ((samples + i) % 48000)]);
+        {
+            ScopedAllocationCounter counter;
+            processor->processBlock (buffer, midi);
+            if (calls % 97 == 0)
+                processor->processBlock (none, midi);
+            allocations += counter.count();
+        }
+        for (int i = 0; i < n; ++i)
+            finite = finite && std::isfinite (buffer.getSample (0, i));
+        samples += n;
+        ++calls;
+
+        // The script, between calls as a host and an editor would do it.
+        const auto second = samples / static_cast<std::int64_t> (rate);
+        if (calls % 40 == 0)
+        {
+            auto* knob = processor->parameters.getParameter (knobs[(calls / 40) % 11]);
+            knob->setValueNotifyingHost (static_cast<float> ((calls / 40) % 7) / 6.0f);
+        }
+        if (calls % 300 == 0)
+        {
+            const auto* id = switches[(calls / 300) % 12];
+            setParameter (*processor, id, rawValue (*processor, id) > 0.5f ? 0.0f : 1.0f);
+        }
+        if (calls % 700 == 0)
+        {
+            setParameter (*processor, "delay_place", static_cast<float> (second % 2));
+            setParameter (*processor, "reverb_place", static_cast<float> ((second / 2) % 2));
+            setParameter (*processor, "gate_pos", static_cast<float> ((second / 3) % 2));
+            setParameter (*processor, "gate_decay", static_cast<float> ((second / 5) % 2));
+            processor->chain.inputMode = static_cast<int> (second % 3);
+            processor->chain.spectrumOrderWanted = 11 + static_cast<int> (second % 4);
+            runTimerStep (*processor);
+        }
+        if (calls % 5000 == 0)
+        {
+            processor->bypassParameter->setValueNotifyingHost (processor->bypassParameter->get() ? 0.0f : 1.0f);
+            setParameter (*processor, "tuner_mute", rawValue (*processor, "tuner_mute") > 0.5f ? 0.0f : 1.0f);
+        }
+    }
+
+    EXPECT_TRUE (finite);
+    if (allocationCountingWorks())
+    {
+        EXPECT_EQ (allocations, 0);
+    }
+}
+
+TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
+{
+    auto processor = std::make_unique<AmpProcessor> (ampProduct());
+    everyBlockOn (*processor);
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    const auto cabinet = longCabinet (48000.0);
+
+    std::atomic<bool> done { false };
+    std::atomic<bool> finite { true };
+    std::thread audio ([&processor, &done, &finite]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::AudioBuffer<float> none (0, 256);
+        juce::MidiBuffer midi;
+        const auto signal = bassSignal (256 * 8, 48000.0);
+        for (int call = 0; call < 3000; ++call)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, signal.data() + (call % 8) * 256, 256);
+            processor->processBlock (buffer, midi);
+            if (call % 50 == 0)
+                processor->processBlock (none, midi);
+            finite = finite && std::isfinite (buffer.getSample (0, 255));
+        }
+        done = true;
+    });
+
+    // The message thread: the 30 Hz timer, state traffic, knobs, a new cabinet and the readers.
+    int round = 0;
+    juce::MemoryBlock state;
+    while (! done)
+    {
+        pumpMessages (5);
+        auto& chain = processor->chain;
+        switch (round++ % 6)
+        {
+            case 0: processor->getStateInformation (state); break;
+            case 1: processor->setStateInformation (state.getData(), static_cast<int> (state.getSize())); break;
+            case 2: setParameter (*processor, "gate_decay", static_cast<float> (round % 2)); break;
+            case 3: installCabinet (*processor, cabinet); break;
+            case 4: chain.load.resetBreakdown(); break;
+            default:
+                setParameter (*processor, "octave", static_cast<float> (round % 5) / 5.0f);
+                (*chain.spectrumTaps)[RenderChain::ampOutTap].ready.store (0);
+                break;
+        }
+        (void) chain.meters.inputClipLamp.exchange (false);
+        (void) chain.meters.sceneInputPeak.exchange (-1.0f);
+        (void) chain.tunerRing->committedTotal();
+        (void) chain.load.mean (totalSlot);
+        (void) processor->getTailLengthSeconds();
+    }
+    audio.join();
+    EXPECT_TRUE (finite.load());
+}
