@@ -117,7 +117,6 @@ public:
     std::array<float, 6> knownPositions {}, restorePositions {};
     EmbeddedIrs embeddedIrs;                               // any thread (its own lock)
     std::atomic<int> pendingRestores { 0 };                // any thread (atomic): accepted, not yet applied
-    std::atomic<std::int32_t> inputMode { 0 };             // any thread (atomic): 0 left, 1 right, 2 both
 
     // Rescans the device library and keeps the selected device by its key.
     void rescanDevices();

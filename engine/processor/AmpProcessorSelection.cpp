@@ -2,7 +2,6 @@
 // envelope filter's settings for its curve view.
 #include "AmpProcessor.h"
 
-#include "BlockTable.h"
 #include "CabinetSeams.h"
 #include "SavedState.h"
 #include "chain/EnvelopeFilterRefresh.h"
@@ -83,22 +82,7 @@ bool AmpProcessor::selectDrawnCab (juce::ValueTree& tree)
 
 EnvelopeFilter::Settings AmpProcessor::envelopeFilterSettings (EnvelopeFilter::Settings base) const
 {
-    EnvelopeFilterParameters p;
-    p.hasAmount = raw.rawFilter != nullptr;
-    if (! p.hasAmount)
-        return base;
-
-    p.amount = rawValue (raw.rawFilter, p.amount);
-    p.mode = rawValue (raw.rawFilterMode, p.mode);
-    p.direction = rawValue (raw.rawFilterDirection, p.direction);
-    p.resonance = rawValue (raw.rawFilterResonance, p.resonance);
-    p.range = rawValue (raw.rawFilterRange, p.range);
-    p.keepLows = rawValue (raw.rawFilterKeepLows, p.keepLows);
-    p.keepHz = rawValue (raw.rawFilterKeepHz, p.keepHz);
-    p.releaseMs = rawValue (raw.rawFilterReleaseMs, p.releaseMs);
-    p.bassChain = product->chainKind == 1;
-    p.switches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::envelope], raw.rawBlockOn[BlockRow::envelope]);
-    return kestruneamp::envelopeFilterSettings (p, base);
+    return kestruneamp::envelopeFilterSettings (chain.envelopeFilterParameters(), base);
 }
 
 void AmpProcessor::setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder,

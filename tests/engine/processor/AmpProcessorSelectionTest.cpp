@@ -181,10 +181,16 @@ TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitiv
     EXPECT_FLOAT_EQ (off.sensitivityDb, -6.0f);
     EXPECT_FLOAT_EQ (off.mix, 0.0f);
 
+    // A knob that is not a number keeps the base's sensitivity and amount, unless the block is
+    // off, which puts the knob at 0.
     processor.parameters.getRawParameterValue ("filter")->store (std::numeric_limits<float>::quiet_NaN());
     EnvelopeFilter::Settings base;
     base.sensitivityDb = 2.0f;
     base.mix = 0.3f;
+    EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).sensitivityDb, -6.0f);
+    EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).mix, 0.0f);
+
+    setValue (processor, "filter_on", 1.0f);
     EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).sensitivityDb, 2.0f);
     EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).mix, 0.3f);
 }
