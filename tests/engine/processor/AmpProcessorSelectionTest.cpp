@@ -10,9 +10,9 @@
 using namespace kestruneamp;
 using kestrune::testing::runTimerStep;
 using kestrune::testing::ScopedDevices;
-using kestrune::testing::setValue;
+using kestrune::testing::setParameter;
 using kestrune::testing::TestDevice;
-using kestrune::testing::valueOf;
+using kestrune::testing::rawValue;
 
 namespace
 {
@@ -35,7 +35,7 @@ struct PlayingD
     PlayingD()
     {
         processor.stopTimer();
-        setValue (processor, "preamp_device", 3.0f);
+        setParameter (processor, "preamp_device", 3.0f);
         processor.deviceChoice.select (3);
         for (int tick = 0; tick < 20; ++tick)
             runTimerStep (processor); // the pick and its remembered key settle into one step
@@ -65,7 +65,7 @@ TEST (DeviceSelection, aRescanFollowsTheSelectedDeviceToItsNewPlaceInOneSilentCh
 
     EXPECT_EQ (processor.deviceChoice.selectedIndex, 5);
     EXPECT_EQ (processor.deviceChoice.selectedKey, "D");
-    EXPECT_EQ (valueOf (processor, "preamp_device"), 5.0f);
+    EXPECT_EQ (rawValue (processor, "preamp_device"), 5.0f);
     for (int tick = 0; tick < 13; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), steps);
@@ -81,7 +81,7 @@ TEST (DeviceSelection, aDeviceThatIsGoneLeavesTheSelectionAtTheParametersIndex)
     processor.rescanDevices();
     EXPECT_EQ (processor.deviceChoice.selectedIndex, 3);
     EXPECT_EQ (processor.deviceChoice.selectedKey, "F");
-    EXPECT_EQ (valueOf (processor, "preamp_device"), 3.0f);
+    EXPECT_EQ (rawValue (processor, "preamp_device"), 3.0f);
     EXPECT_EQ (processor.deviceRestoreTicks, 0); // the remembered "D" is in no list
 }
 
@@ -111,7 +111,7 @@ TEST (DeviceSelection, aDeviceBeyondTheParametersRangeIsSelectedWithoutMovingIt)
     processor.rescanDevices();
     EXPECT_EQ (processor.deviceChoice.selectedIndex, 130);
     EXPECT_EQ (processor.deviceChoice.selectedKey, "129");
-    EXPECT_EQ (valueOf (processor, "preamp_device"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "preamp_device"), 0.0f);
 }
 
 TEST (DeviceSelection, withoutDevicesNothingIsSelectedAndNothingMoves)
@@ -119,12 +119,12 @@ TEST (DeviceSelection, withoutDevicesNothingIsSelectedAndNothingMoves)
     const auto& product = kestrune::testing::freshProduct ("Empty");
     AmpProcessor processor (product);
     processor.stopTimer();
-    setValue (processor, "preamp_device", 4.0f);
+    setParameter (processor, "preamp_device", 4.0f);
 
     processor.rescanDevices();
     EXPECT_TRUE (processor.deviceChoice.devices.isEmpty());
     EXPECT_TRUE (processor.deviceChoice.selectedKey.isEmpty());
-    EXPECT_EQ (valueOf (processor, "preamp_device"), 4.0f);
+    EXPECT_EQ (rawValue (processor, "preamp_device"), 4.0f);
     EXPECT_FALSE (processor.parameters.state.hasProperty ("preamp_device_dev"));
 }
 
@@ -162,21 +162,21 @@ TEST (CabIrProperties, aUserFileIsNamedByItsNameAndItsPathFromTheUserFolder)
 TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitivity)
 {
     AmpProcessor processor (ampProduct());
-    setValue (processor, "filter_on", 1.0f);
-    setValue (processor, "filter_present", 1.0f);
+    setParameter (processor, "filter_on", 1.0f);
+    setParameter (processor, "filter_present", 1.0f);
 
     const struct { float amount; float sensitivityDb; float mix; } cases[] {
         { 0.0f, -6.0f, 0.0f }, { 0.25f, 0.0f, 0.5f }, { 0.75f, 12.0f, 1.0f }, { 1.0f, 18.0f, 1.0f },
     };
     for (const auto& c : cases)
     {
-        setValue (processor, "filter", c.amount);
+        setParameter (processor, "filter", c.amount);
         const auto s = processor.envelopeFilterSettings ({});
         EXPECT_FLOAT_EQ (s.sensitivityDb, c.sensitivityDb) << c.amount;
         EXPECT_FLOAT_EQ (s.mix, c.mix) << c.amount;
     }
 
-    setValue (processor, "filter_on", 0.0f);
+    setParameter (processor, "filter_on", 0.0f);
     const auto off = processor.envelopeFilterSettings ({});
     EXPECT_FLOAT_EQ (off.sensitivityDb, -6.0f);
     EXPECT_FLOAT_EQ (off.mix, 0.0f);
@@ -190,7 +190,7 @@ TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitiv
     EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).sensitivityDb, -6.0f);
     EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).mix, 0.0f);
 
-    setValue (processor, "filter_on", 1.0f);
+    setParameter (processor, "filter_on", 1.0f);
     EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).sensitivityDb, 2.0f);
     EXPECT_FLOAT_EQ (processor.envelopeFilterSettings (base).mix, 0.3f);
 }
@@ -211,10 +211,10 @@ TEST (EnvelopeFilterSettings, theRangeAndSwitchesComeFromTheirParameters)
         EXPECT_FLOAT_EQ (s.rangeHighHz, c.high) << c.range;
     }
 
-    setValue (processor, "filter_mode", 1.0f);
-    setValue (processor, "filter_direction", 1.0f);
-    setValue (processor, "filter_keep_lows", 0.0f);
-    setValue (processor, "filter_release_ms", 300.0f);
+    setParameter (processor, "filter_mode", 1.0f);
+    setParameter (processor, "filter_direction", 1.0f);
+    setParameter (processor, "filter_keep_lows", 0.0f);
+    setParameter (processor, "filter_release_ms", 300.0f);
     const auto s = processor.envelopeFilterSettings ({});
     EXPECT_EQ (s.bandpass, 1);
     EXPECT_EQ (s.down, 1);

@@ -13,8 +13,8 @@
 using namespace kestruneamp;
 using kestrune::testing::CountingEngine;
 using kestrune::testing::runTimerStep;
-using kestrune::testing::setValue;
-using kestrune::testing::valueOf;
+using kestrune::testing::setParameter;
+using kestrune::testing::rawValue;
 
 namespace
 {
@@ -61,9 +61,9 @@ struct Quiet
 // impulse response and both inputs.
 juce::MemoryBlock knownState (AmpProcessor& processor)
 {
-    setValue (processor, "out_trim", 4.5f);
-    setValue (processor, "gate_on", 1.0f);
-    setValue (processor, "reverb_type", 1.0f);
+    setParameter (processor, "out_trim", 4.5f);
+    setParameter (processor, "gate_on", 1.0f);
+    setParameter (processor, "reverb_type", 1.0f);
 
     juce::MemoryBlock ir;
     for (int i = 0; i < 64; ++i)
@@ -152,9 +152,9 @@ TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
     auto& processor = quiet.processor;
     restore (processor, golden);
 
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 4.5f);
-    EXPECT_EQ (valueOf (processor, "gate_on"), 1.0f);
-    EXPECT_EQ (valueOf (processor, "reverb_type"), 1.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
+    EXPECT_EQ (rawValue (processor, "gate_on"), 1.0f);
+    EXPECT_EQ (rawValue (processor, "reverb_type"), 1.0f);
     EXPECT_EQ (processor.chain.inputMode.load(), 2);
     ASSERT_TRUE (processor.workspace.slot (2).has_value());
     EXPECT_EQ (static_cast<float> (savedstate::parameterChild (*processor.workspace.slot (2), "out_trim").getProperty ("value")), -6.0f);
@@ -191,7 +191,7 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
 {
     Quiet quiet (ampProduct());
     auto& processor = quiet.processor;
-    setValue (processor, "out_trim", 2.0f);
+    setParameter (processor, "out_trim", 2.0f);
     processor.chain.inputMode = 1;
 
     auto blobOf = [] (const juce::String& xml)
@@ -239,7 +239,7 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
     }
 
     restore (processor, blobOf (text));
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), -9.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -9.0f);
     EXPECT_EQ (processor.chain.inputMode.load(), 2);
     EXPECT_EQ (processor.embeddedIrs.size(), irs + 1);
 }
@@ -247,7 +247,7 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
 TEST (StateTraffic, aHostGetsItsOwnBytesBackUntilItsRestoreHasRun)
 {
     Quiet source (ampProduct());
-    setValue (source.processor, "out_trim", 7.0f);
+    setParameter (source.processor, "out_trim", 7.0f);
     auto blob = savedState (source.processor);
     blob.append ("trailing bytes a host may keep", 30); // handed back exactly as given
 
@@ -262,7 +262,7 @@ TEST (StateTraffic, aHostGetsItsOwnBytesBackUntilItsRestoreHasRun)
     EXPECT_EQ (savedStateFromHost (processor), blob);
 
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores.load() == 0; }, 5000));
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 7.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 7.0f);
     EXPECT_TRUE (processor.stateWasLoaded);
 
     juce::MemoryBlock trimmed (blob.getData(), blob.getSize() - 30);
@@ -277,17 +277,17 @@ TEST (StateTraffic, restoresHandedOverInARowAreAppliedInTheirOrder)
     std::vector<juce::MemoryBlock> blobs;
     for (float trim : { 1.0f, 2.0f, 3.0f })
     {
-        setValue (processor, "out_trim", trim);
+        setParameter (processor, "out_trim", trim);
         blobs.push_back (savedState (processor));
     }
-    setValue (processor, "out_trim", 0.0f);
+    setParameter (processor, "out_trim", 0.0f);
 
     std::thread host ([&] { for (const auto& blob : blobs) restore (processor, blob); });
     host.join();
     EXPECT_EQ (savedStateFromHost (processor), blobs.back());
 
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores.load() == 0; }, 5000));
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 3.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 3.0f);
     EXPECT_EQ (savedState (processor), blobs.back());
 }
 
@@ -296,9 +296,9 @@ TEST (StateTraffic, aRestoreArrivingDuringAWorkspaceOperationWaitsForItsEnd)
     Quiet quiet (ampProduct());
     auto& processor = quiet.processor;
 
-    setValue (processor, "out_trim", 5.0f);
+    setParameter (processor, "out_trim", 5.0f);
     const auto hostState = savedState (processor);
-    setValue (processor, "out_trim", 0.0f);
+    setParameter (processor, "out_trim", 0.0f);
 
     // A listener of the live state hands the host's state over while a slot store replaces it.
     struct HandOver : juce::ValueTree::Listener
@@ -318,11 +318,11 @@ TEST (StateTraffic, aRestoreArrivingDuringAWorkspaceOperationWaitsForItsEnd)
     processor.workspace.storeSlot (0, preset, "Load preset");
     processor.parameters.state.removeListener (&handOver);
 
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), -2.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -2.0f);
     EXPECT_EQ (processor.pendingRestores.load(), 1);
 
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores.load() == 0; }, 5000));
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 5.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 5.0f);
     EXPECT_TRUE (processor.workspace.activeHistory().undoSteps.empty());
 }
 
@@ -353,7 +353,7 @@ TEST (StateTraffic, theTimerRebuildsTheBlobAtMostEveryTenthTickAndOnlyAfterAChan
     std::vector<int> rebuilt;
     for (int tick = 1; tick <= 35; ++tick)
     {
-        setValue (processor, "out_trim", static_cast<float> (tick % 7) + 1.0f);
+        setParameter (processor, "out_trim", static_cast<float> (tick % 7) + 1.0f);
         runTimerStep (processor);
         auto now = savedStateFromHost (processor);
         if (now != last)
@@ -377,7 +377,7 @@ TEST (StateTraffic, theMessageThreadSeesAChangeAtOnceAndOtherThreadsAfterTheNext
     auto& processor = quiet.processor;
     const auto before = savedStateFromHost (processor);
 
-    setValue (processor, "out_trim", 3.0f);
+    setParameter (processor, "out_trim", 3.0f);
     EXPECT_EQ (savedStateFromHost (processor), before);
 
     const auto now = savedState (processor);
@@ -391,7 +391,7 @@ TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
     auto& processor = quiet.processor;
     processor.workspace.storeSlot (1, processor.parameters.copyState(), "Copy");
     processor.workspace.selectSlot (2);
-    setValue (processor, "out_trim", 1.0f);
+    setParameter (processor, "out_trim", 1.0f);
     for (int i = 0; i < 13; ++i)
         runTimerStep (processor);
     ASSERT_FALSE (processor.workspace.activeHistory().undoSteps.empty());
@@ -406,13 +406,13 @@ TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
     Quiet other (ampProduct());
 
     restore (other.processor, stateblob::write (preset));
-    EXPECT_FLOAT_EQ (valueOf (other.processor, "out_trim"), -4.0f);
+    EXPECT_FLOAT_EQ (rawValue (other.processor, "out_trim"), -4.0f);
     EXPECT_NE (other.processor.embeddedIrs.find (ir), nullptr);
     EXPECT_FALSE (other.processor.parameters.state.hasProperty ("chain"));
     EXPECT_FALSE (other.processor.parameters.state.getChildWithName ("EmbeddedIRs").isValid());
 
     restore (processor, stateblob::write (preset));
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), -4.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -4.0f);
     EXPECT_EQ (processor.workspace.activeSlot(), 0);
     for (int slot = 0; slot < Workspace::slotCount; ++slot)
     {
@@ -436,7 +436,7 @@ TEST (StateRestore, aWorkspaceWithoutSnapsLoadsTheLiveStateAndEmptiesTheOtherSlo
     root.appendChild (live, nullptr);
 
     restore (processor, stateblob::write (root));
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 6.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 6.0f);
     EXPECT_EQ (processor.workspace.activeSlot(), 1);
     for (int slot = 0; slot < Workspace::slotCount; ++slot)
         EXPECT_FALSE (processor.workspace.slot (slot).has_value());
@@ -460,7 +460,7 @@ TEST (StateRestore, anOlderConsoleStateMovesFromDarkMatterToRedGiant)
 
     restore (processor, stateblob::write (older));
     const auto& live = processor.parameters.state;
-    EXPECT_EQ (valueOf (processor, "cab_ir"), 29.0f);
+    EXPECT_EQ (rawValue (processor, "cab_ir"), 29.0f);
     EXPECT_EQ (static_cast<int> (live.getProperty ("cab_opening")), 29);
     EXPECT_FALSE (live.hasProperty ("cab_ir_user")); // a bass edition has no factory file to embed
     EXPECT_FALSE (live.hasProperty ("cab_ir_name"));
@@ -472,9 +472,9 @@ TEST (StateRestore, aRestoreReappliesTheDeviceSelectionForFiveSeconds)
     const auto product = kestrune::testing::withEngine (kestrune::testing::freshProduct ("Restore"));
     Quiet quiet (product);
     auto& processor = quiet.processor;
-    setValue (processor, "preamp_meas2", 0.25f);
+    setParameter (processor, "preamp_meas2", 0.25f);
     const auto blob = savedState (processor);
-    setValue (processor, "preamp_meas2", 0.75f);
+    setParameter (processor, "preamp_meas2", 0.75f);
 
     const auto resyncs = CountingEngine::resyncs;
     restore (processor, blob);
@@ -486,7 +486,7 @@ TEST (StateRestore, aRestoreReappliesTheDeviceSelectionForFiveSeconds)
     EXPECT_FLOAT_EQ (processor.restoreDeviceValue, processor.parameters.getParameter ("preamp_device")->getValue());
 
     // While the window is open the device store only follows the values.
-    setValue (processor, "preamp_meas2", 0.5f);
+    setParameter (processor, "preamp_meas2", 0.5f);
     for (int tick = 0; tick < 149; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (processor.deviceRestoreTicks, 1);
@@ -502,7 +502,7 @@ TEST (PresetState, keepsEveryParameterAndTheOpeningCabinetButNothingOfThisMachin
     auto& state = processor.parameters.state;
     for (const char* id : { "preamp_device_dev", "preamp_meas1_pos", "preamp_meas6_pos", "cab_ir_user", "cab_ir_name", "cab_ir_from" })
         state.setProperty (id, "here", nullptr);
-    setValue (processor, "out_trim", -1.5f);
+    setParameter (processor, "out_trim", -1.5f);
 
     const auto preset = processor.presetState();
     EXPECT_EQ (preset.getNumChildren(), processor.parameters.copyState().getNumChildren());

@@ -8,13 +8,14 @@
 // audio thread reads them, a timer step run by the test, and an edition engine that counts.
 namespace kestrune::testing
 {
-inline void setValue (kestruneamp::AmpProcessor& processor, const char* id, float value)
+// Sets a parameter as the host does.
+inline void setParameter (kestruneamp::AmpProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-inline float valueOf (kestruneamp::AmpProcessor& processor, const char* id)
+inline float rawValue (kestruneamp::AmpProcessor& processor, const char* id)
 {
     return processor.parameters.getRawParameterValue (id)->load();
 }
