@@ -43,11 +43,14 @@ juce::MemoryBlock saved (kestruneamp::AmpProcessor& p)
     return blob;
 }
 
+// How deep the reader nested to read the element: a text block is read in its element's turn,
+// without a level of its own.
 int depthOf (const juce::XmlElement& element)
 {
     int deepest = 0;
     for (const auto* child : element.getChildIterator())
-        deepest = std::max (deepest, depthOf (*child));
+        if (! child->isTextElement())
+            deepest = std::max (deepest, depthOf (*child));
     return deepest + 1;
 }
 
