@@ -161,7 +161,7 @@ private:
 public:
     // Stereo.
     std::int32_t lastAutoStereoMode = 0;
-    bool stateWasLoaded = false;
+    std::atomic<bool> stateWasLoaded { false };           // any thread (atomic): set by every set-state call
 
     // Machine preference cells, taken at construction.
     std::atomic<int>* humMainsCell = nullptr;
