@@ -25,10 +25,12 @@ EnvelopeFilter::Settings envelopeFilterSettings (const EnvelopeFilterParameters&
     if (! p.hasAmount)
         return fallback;
 
+    // A block that is off or absent has the knob at 0, whatever the parameter holds.
     EnvelopeFilter::Settings s;
-    if (std::isfinite (p.amount))
+    const float u = audible (p) ? p.amount : 0.0f;
+    if (std::isfinite (u))
     {
-        const float a = audible (p) ? std::clamp (p.amount, 0.0f, 1.0f) : 0.0f;
+        const float a = std::clamp (u, 0.0f, 1.0f);
         s.sensitivityDb = 24.0f * a - 6.0f;
         s.mix = a >= 0.5f ? 1.0f : 2.0f * a;
     }

@@ -1,7 +1,7 @@
 // Edition A: the faceplate edition "KestruneBass".
 #include "BlockLayout.h"
-#include "DeviceListing.h"
 #include "Editions.h"
+#include "capture/DeviceLibrary.h"
 
 #include <algorithm>
 
@@ -14,20 +14,21 @@ namespace
 // the bass low-pass on.
 bool firstDeviceHasMeasuredTone (const Product& product)
 {
-    const auto devices = device::scanDevices (juce::String::fromUTF8 (product.name), 2, true);
-    if (devices.empty())
+    using wendmark::rigplayer::RigUnit;
+
+    const auto devices = device::DeviceLibrary::scan (juce::String::fromUTF8 (product.name), device::DeviceLibrary::unspecified, true);
+    if (devices.isEmpty())
         return false;
 
-    const auto& chain = devices.front().chain;
-    const auto unit = std::find_if (chain.begin(), chain.end(),
-                                    [] (const auto& u) { return u.kind == device::RigUnitView::neuralCapture; });
+    const auto& chain = devices.getReference (0).rig.chain;
+    const auto unit = std::find_if (chain.begin(), chain.end(), [] (const RigUnit& u) { return u.kind == RigUnit::nam; });
     if (unit == chain.end())
         return false;
 
-    return std::any_of (unit->sections.begin(), unit->sections.end(), [] (const auto& section)
+    return std::any_of (unit->tone.begin(), unit->tone.end(), [] (const auto& section)
     {
         return section.sweep <= 0
-            && std::any_of (section.positions.begin(), section.positions.end(), [] (const auto& p) { return p.measured; });
+            && std::any_of (section.positions.begin(), section.positions.end(), [] (const auto& p) { return ! p.db.empty(); });
     });
 }
 } // namespace

@@ -88,6 +88,7 @@ AmpProcessor::~AmpProcessor()
     parameters.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
     masterReference.clear();
+    restoresAlive.reset();
     engine.reset();
     // The stages, the pools, the update checker (which stops its thread), the update store, the
     // workspace and the parameter state follow in the reverse of their declaration order.
@@ -140,6 +141,7 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
 
 void AmpProcessor::findDefaultDevice()
 {
+    const auto& devices = deviceChoice.devices;
     const auto named = std::find_if (devices.begin(), devices.end(),
                                      [] (const auto& d) { return d.displayName() == defaultDeviceName; });
     defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;

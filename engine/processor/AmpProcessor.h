@@ -1,21 +1,24 @@
 #pragma once
 
-#include "DeviceListing.h"
+#include "DeviceChoice.h"
 #include "NonFiniteGuard.h"
 #include "Product.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
 #include "RenderChain.h"
+#include "RestoreQueue.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
+#include "cabir/EmbeddedIrs.h"
+#include "chain/EnvelopeFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
+#include <vector>
 
 namespace kestruneamp
 {
@@ -102,16 +105,63 @@ public:
     std::atomic<int> midiProgram { -1 };
     std::array<std::atomic<int>, 128> midiCc;
 
-    // Device selection. Seam: the captured block's device list (the capture-player issue moves it
-    // into kestruneamp::core::CapturedBlock and fills it through rescanDevices).
-    std::vector<device::DeviceView> devices;               // message thread
+    //==============================================================================
+    // Device selection, saved state and restore (AmpProcessorSelection.cpp, AmpProcessorState.cpp).
+    // All message thread unless marked.
+    DeviceChoice deviceChoice;                             // the amp block's devices
     std::int32_t defaultDeviceIndex = 0;
-    int deviceRestoreTicks = 0;
+    int deviceRestoreTicks = 0;                            // the window in which a restored selection is re-applied
     bool deviceSelectionKnown = false;
+    bool restoreSelections = false;                        // the next selection sync keeps the restored cabinet
+    float knownDeviceValue = 0.0f, restoreDeviceValue = 0.0f;
+    std::array<float, 6> knownPositions {}, restorePositions {};
+    EmbeddedIrs embeddedIrs;                               // any thread (its own lock)
+    std::atomic<int> pendingRestores { 0 };                // any thread (atomic): accepted, not yet applied
 
+    // Rescans the device library and keeps the selected device by its key.
+    void rescanDevices();
+    // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
+    bool selectDrawnCab (juce::ValueTree& tree);
+    // The envelope filter's settings as the current parameters define them; any thread.
+    EnvelopeFilter::Settings envelopeFilterSettings (EnvelopeFilter::Settings base) const;
+    // Writes a user impulse-response file's choice into a "state" tree.
+    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
+
+    // Save side: the cached blob, the tree's tags and embedded files, the preset form.
+    void refreshStateBlob (bool force);
+    void embedCabIrs (juce::ValueTree& tree) const;
+    void tagProduct (juce::ValueTree& tree) const;
+    void storeDeviceSelection();
+    juce::ValueTree presetState();
+
+    // Restore side; applyState and the tree steps are also the preset loads' (message thread).
+    void applyState (juce::ValueTree tree);
+    bool chainMatches (const juce::ValueTree& tree) const;
+    void restoreEmbeddedIrs (juce::ValueTree& tree);
+    static void stripProductTags (juce::ValueTree& tree);
+    void migrateLegacyState (juce::ValueTree& tree) const;
+    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high);
+    void applyCabDefaults (juce::ValueTree& tree);
+    void armDeviceRestore();
+
+private:
+    void applyPendingRestores();
+    void postPendingRestores();
+    void restoreCabinetChoices (juce::ValueTree& tree);
+
+    juce::CriticalSection blobMutex;                       // recursive, priority-inheriting
+    juce::MemoryBlock stateBlob;                           // any thread, under blobMutex
+    int blobActiveSlot = -1;
+    std::vector<juce::ValueTree> blobSlotTrees;            // the very slot trees of the last build
+    int blobTicks = 0;
+    RestoreQueue restoreQueue;                             // any thread (its own lock)
+    bool applyingRestores = false;
+    std::shared_ptr<int> restoresAlive = std::make_shared<int> (0); // posted restores hold it weakly
+
+public:
     // Stereo.
     std::int32_t lastAutoStereoMode = 0;
-    bool stateWasLoaded = false;
+    std::atomic<bool> stateWasLoaded { false };           // any thread (atomic): set by every set-state call
 
     // Machine preference cells, taken at construction.
     std::atomic<int>* humMainsCell = nullptr;
@@ -166,25 +216,17 @@ private:
 
     // Steps other subsystems fill in (AmpProcessorSeams.cpp names the issue of each).
     void setUpChainStages();
-    void rescanDevices();
-    void rememberDeviceSelection (int clear);
-    bool selectDrawnCab (juce::ValueTree& tree);
+    bool rememberDeviceSelection (int clear);
+    void rememberMeasurementPosition (int index);
     void restoreCabIrSelection (juce::ValueTree& tree);
     void refreshDelayTempo();
     void refreshReverbType();
     void restoreDeviceSelection();
     void syncSelections();
     void runTunerAnalysis();
-    void storeDeviceSelection();
-    void refreshStateBlob (bool force);
-    void armDeviceRestore();
     float delayTailSeconds() const;
     float reverbTailSeconds() const;
     float cabIrSeconds() const;
-
-    // Seam: the cached state blob (the saved-state issue builds its full form).
-    std::recursive_mutex blobMutex;
-    juce::MemoryBlock stateBlob;                           // under blobMutex
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AmpProcessor)
     JUCE_DECLARE_NON_COPYABLE (AmpProcessor)

@@ -39,7 +39,8 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 void AmpProcessor::syncSelections()
 {
     // Seam (captured-block issue): the device, boost, EQ-mode, measurement and cabinet-choice
-    // selections, the retired neural stages and the capture loads are synced here first.
+    // selections, the retired neural stages and the capture loads are synced here first; after a
+    // restore (restoreSelections set) the restored cabinet choice is taken unchanged.
 
     if (raw.rawGateDecay != nullptr)
         chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);

@@ -1,13 +1,15 @@
 // The processor's steps that belong to subsystems built by later issues. Each function below is a
 // seam: it does the least that keeps the processor whole until its issue lands, and that issue
 // replaces it (and removes it from this file):
-//   - the cached state blob, get/set state, the device-restore arming, rescanDevices and
-//     selectDrawnCab: the saved-state issue;
-//   - the captured block: remembering, restoring and storing the device selection (its part of
-//     the selection sync is marked in AmpProcessorPrepare.cpp): the captured-block issue;
-//   - the cabinet-IR restore: the cabinet issue;
+//   - the captured block: remembering the device selection and its measurement positions by
+//     name and re-applying them in the device-restore window (its part of the selection sync is
+//     marked in AmpProcessorPrepare.cpp): the captured-block issue;
+//   - the cabinet-IR restore: the cabinet issue (the drawn cabinet's seams are in
+//     CabinetSeams.cpp);
 //   - the tuner strings and the tuner analysis: the tuner issue.
 #include "AmpProcessor.h"
+
+#include <cmath>
 
 namespace kestruneamp
 {
@@ -17,78 +19,42 @@ void AmpProcessor::setUpChainStages()
     // tuner issue.
 }
 
-void AmpProcessor::rescanDevices()
+bool AmpProcessor::rememberDeviceSelection (int)
 {
-    // Seam (saved-state and captured-block issues): the list goes into the captured block, which
-    // re-selects its device.
-    devices = device::scanDevices (getName(), 2, true);
+    // Seam (captured-block issue): until the captured block lands the device is remembered by its
+    // key alone; the measurement positions' names are left as they are.
+    auto* device = parameters.getRawParameterValue ("preamp_device");
+    if (device == nullptr || ! std::isfinite (device->load())
+        || std::nearbyint (device->load()) != static_cast<float> (deviceChoice.selectedIndex))
+        return false;
+
+    if (deviceChoice.selectedKey.isNotEmpty())
+        parameters.state.setProperty ("preamp_device_dev", deviceChoice.selectedKey, nullptr);
+    else
+        parameters.state.removeProperty ("preamp_device_dev", nullptr);
+
+    knownDeviceValue = device->load();
+    for (int i = 0; i < 6; ++i)
+        rememberMeasurementPosition (i);
+    return true;
 }
 
-void AmpProcessor::rememberDeviceSelection (int) {}  // seam: captured-block issue
-void AmpProcessor::restoreDeviceSelection() {}       // seam: captured-block issue
+void AmpProcessor::rememberMeasurementPosition (int index)
+{
+    // Seam (captured-block issue): the position's name is written here too.
+    if (auto* position = parameters.getRawParameterValue ("preamp_meas" + juce::String (index + 1)))
+        knownPositions[static_cast<size_t> (index)] = position->load();
+}
+
+void AmpProcessor::restoreDeviceSelection()
+{
+    // Seam (captured-block issue): the window counts down; re-applying the stored device and
+    // positions within it comes with the captured block.
+    if (deviceRestoreTicks > 0)
+        --deviceRestoreTicks;
+}
+
 void AmpProcessor::runTunerAnalysis() {}             // seam: tuner issue
-void AmpProcessor::storeDeviceSelection() {}         // seam: saved-state issue
-
-bool AmpProcessor::selectDrawnCab (juce::ValueTree&)
-{
-    return false; // seam (saved-state and cabinet issues): no drawn cabinet is applied yet
-}
 
 void AmpProcessor::restoreCabIrSelection (juce::ValueTree&) {} // seam: cabinet issue
-
-void AmpProcessor::armDeviceRestore()
-{
-    // Seam (saved-state issue): the device restore countdown and the engine's resync.
-    deviceRestoreTicks = 150;
-    if (engine != nullptr)
-        engine->resync();
-}
-
-void AmpProcessor::refreshStateBlob (bool force)
-{
-    // Seam (saved-state issue): the blob is the workspace tree, rebuilt when forced or changed.
-    if (! force && ! stateDirty.load())
-        return;
-
-    juce::MemoryBlock blob;
-    if (auto xml = workspace.toTree().createXml())
-        copyXmlToBinary (*xml, blob);
-
-    const std::lock_guard<std::recursive_mutex> guard (blobMutex);
-    std::swap (stateBlob, blob);
-    stateDirty.exchange (false);
-}
-
-void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
-{
-    // Seam (saved-state issue).
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        refreshStateBlob (true);
-
-    const std::lock_guard<std::recursive_mutex> guard (blobMutex);
-    destination = stateBlob;
-}
-
-void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    // Seam (saved-state issue): a workspace tree is restored on the message thread.
-    stateWasLoaded = true;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    auto apply = [weak = juce::WeakReference<AmpProcessor> (this), tree = juce::ValueTree::fromXml (*xml)]
-    {
-        if (auto* processor = weak.get())
-        {
-            processor->workspace.restore (tree);
-            processor->refreshStateBlob (true);
-        }
-    };
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        apply();
-    else
-        juce::MessageManager::callAsync (std::move (apply));
-}
 } // namespace kestruneamp

@@ -1,6 +1,7 @@
 #include "MainLayout.h"
 
 #include "ParameterDefaults.h"
+#include "capture/DeviceLibrary.h"
 #include "tables/Choices.h"
 #include "tables/FactoryIrs.h"
 
@@ -21,30 +22,30 @@ struct DeviceDefaults
 DeviceDefaults deviceDefaults (const juce::String& productName, const LayoutOptions& options)
 {
     DeviceDefaults result;
-    const auto devices = device::scanDevices (productName, 2, true);
+    const auto devices = device::DeviceLibrary::scan (productName, device::DeviceLibrary::unspecified, true);
 
-    if (devices.empty())
+    if (devices.isEmpty())
         return result;
 
     std::optional<int> preferred, named;
-    for (size_t i = 0; i < devices.size(); ++i)
+    for (int i = 0; i < devices.size(); ++i)
     {
-        const auto& candidate = devices[i];
+        const auto& candidate = devices.getReference (i);
 
         if (! preferred && options.defaultDevice && candidate.id == *options.defaultDevice)
-            preferred = static_cast<int> (i);
+            preferred = i;
 
         if (! named && candidate.displayName() == namedDefaultDevice)
         {
-            named = static_cast<int> (i);
-            result.positions = positionDefault (candidate.chain);
+            named = i;
+            result.positions = positionDefault (candidate.rig.chain);
         }
     }
 
     result.deviceNumber = preferred ? *preferred : named.value_or (0);
 
     if (options.bassChain)
-        result.positions = positionDefault (devices[static_cast<size_t> (result.deviceNumber)].chain);
+        result.positions = positionDefault (devices.getReference (result.deviceNumber).rig.chain);
 
     return result;
 }

@@ -21,13 +21,13 @@ float numberedPosition (const juce::String& setting, std::int32_t sweep)
 }
 
 // A named setting as the position's share of the named positions; the last equal name counts.
-float namedPosition (const juce::String& setting, const std::vector<device::SectionView::Position>& positions)
+float namedPosition (const std::string& setting, const std::vector<wendmark::rigplayer::Section::Position>& positions)
 {
     float position = 0.5f;
     const auto count = positions.size();
 
     for (size_t j = 0; j < count; ++j)
-        if (positions[j].name == setting)
+        if (positions[j].value == setting)
             position = count == 1 ? 0.0f : static_cast<float> (static_cast<double> (j) / static_cast<double> (count - 1));
 
     return position;
@@ -39,36 +39,39 @@ juce::String eqBandId (std::int32_t band, const char* tail)
 }
 } // namespace
 
-DevicePositions positionDefault (const std::vector<device::RigUnitView>& chain)
+DevicePositions positionDefault (const std::vector<wendmark::rigplayer::RigUnit>& chain)
 {
+    using wendmark::rigplayer::Control;
+    using wendmark::rigplayer::RigUnit;
+
     DevicePositions result;
 
-    const auto unit = std::find_if (chain.begin(), chain.end(),
-                                    [] (const auto& u) { return u.kind == device::RigUnitView::neuralCapture; });
+    const auto unit = std::find_if (chain.begin(), chain.end(), [] (const RigUnit& u) { return u.kind == RigUnit::nam; });
     if (unit == chain.end())
         return result;
 
-    for (size_t k = 0; k < result.positions.size() && k < unit->sections.size(); ++k)
+    for (size_t k = 0; k < result.positions.size() && k < unit->tone.size(); ++k)
     {
-        const auto& section = unit->sections[k];
-        const auto& setting = section.defaultSetting.isNotEmpty() ? section.defaultSetting : section.reference;
+        const auto& section = unit->tone[k];
+        const auto& setting = ! section.default_.empty() ? section.default_ : section.reference;
 
-        result.positions[k] = section.sweep > 0 ? numberedPosition (setting, section.sweep)
+        result.positions[k] = section.sweep > 0 ? numberedPosition (juce::String::fromUTF8 (setting.c_str()), section.sweep)
                                                 : namedPosition (setting, section.positions);
     }
 
     size_t selector = 0;
-    for (const auto& control : unit->controls)
+    for (const auto& control : unit->captures.controls)
     {
         if (selector >= result.selectors.size())
             break;
 
-        if (control.role == 1 || control.values.size() < 2)
+        if (control.role == Control::gain || control.values.size() < 2)
             continue;
 
-        for (int j = 0; j < control.values.size(); ++j)
-            if (control.values[j] == control.defaultValue)
-                result.selectors[selector] = j;
+        const auto defaultValue = control.defaultValue();
+        for (size_t j = 0; j < control.values.size(); ++j)
+            if (control.values[j] == defaultValue)
+                result.selectors[selector] = static_cast<std::int32_t> (j);
 
         ++selector;
     }

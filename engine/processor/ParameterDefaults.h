@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceListing.h"
+#include "capture/RigRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +22,7 @@ struct DevicePositions
 
 // The settings a device's rig marks as default, read from its first neural-capture unit. Never
 // fails: a chain without such a unit gives the plain defaults.
-DevicePositions positionDefault (const std::vector<device::RigUnitView>& chain);
+DevicePositions positionDefault (const std::vector<wendmark::rigplayer::RigUnit>& chain);
 
 // The normalised value a parameter is reset to. Five parameters reset to fixed values that ignore
 // the edition's layout options (the device to the given device number); every other one to its

@@ -86,6 +86,9 @@ public:
     void refreshEnvelopeFilter() noexcept;
     void refreshChorus() noexcept;
 
+    // The envelope filter's parameters as their raw values stand; any thread (plain loads).
+    EnvelopeFilterParameters envelopeFilterParameters() const noexcept;
+
     // A row of the block table is enabled when its present and on switches are (a missing one
     // counts as on).
     bool rowEnabled (int row) const noexcept;

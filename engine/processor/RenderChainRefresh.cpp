@@ -117,7 +117,7 @@ void RenderChain::refreshOctave() noexcept
     octaveAudible = octaveRefresher.apply (octave, p);
 }
 
-void RenderChain::refreshEnvelopeFilter() noexcept
+EnvelopeFilterParameters RenderChain::envelopeFilterParameters() const noexcept
 {
     const auto& raw = processor.raw;
     EnvelopeFilterParameters p;
@@ -132,7 +132,12 @@ void RenderChain::refreshEnvelopeFilter() noexcept
     p.releaseMs = value (raw.rawFilterReleaseMs, p.releaseMs);
     p.bassChain = processor.getProduct().chainKind == 1;
     p.switches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::envelope], raw.rawBlockOn[BlockRow::envelope]);
-    envelopeAudible = envelopeRefresher.apply (envelope, p);
+    return p;
+}
+
+void RenderChain::refreshEnvelopeFilter() noexcept
+{
+    envelopeAudible = envelopeRefresher.apply (envelope, envelopeFilterParameters());
 }
 
 void RenderChain::refreshChorus() noexcept

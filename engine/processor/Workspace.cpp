@@ -1,5 +1,7 @@
 #include "Workspace.h"
 
+#include "SavedState.h"
+
 namespace kestruneamp
 {
 namespace
@@ -12,8 +14,9 @@ bool differs (const juce::ValueTree& a, const juce::ValueTree& b)
     return ! same;
 }
 
-const juce::Identifier workspaceType ("Workspace");
-const juce::Identifier liveType ("Live");
+using savedstate::liveType;
+using savedstate::workspaceType;
+
 const juce::Identifier snapsType ("Snaps");
 const juce::Identifier snapType ("Snap");
 const juce::Identifier schemaKey ("schema");
@@ -36,7 +39,7 @@ private:
 };
 
 Workspace::Workspace (GetLive getLiveState, SetLive setLiveState)
-    : getLive (std::move (getLiveState)), setLive (std::move (setLiveState)),
+    : getLive (std::move (getLiveState)), setLive (std::move (setLiveState)), stateType (getLive().getType()),
       slots (slotCount), histories (slotCount)
 {
     rebaseline();
@@ -353,12 +356,19 @@ juce::ValueTree Workspace::toTree() const
     return root;
 }
 
+// A "Workspace" tree whose "Live" holds no tree, or one of another type first, is not loaded.
+bool Workspace::loadable (const juce::ValueTree& tree) const
+{
+    const auto live = tree.getChildWithName (liveType);
+    return tree.hasType (workspaceType) && (live.getNumChildren() == 0 || live.getChild (0).hasType (stateType));
+}
+
 void Workspace::load (const juce::ValueTree& tree)
 {
-    if (! tree.hasType (workspaceType))
+    if (! loadable (tree))
         return;
 
-    active = static_cast<int> (tree.getProperty (activeKey, 0));
+    active = tree.hasProperty (activeKey) ? savedstate::wholeNumber (tree.getProperty (activeKey)) : 0;
     if (active < 0 || active >= slotCount)
         active = 0;
 
@@ -367,9 +377,9 @@ void Workspace::load (const juce::ValueTree& tree)
 
     for (const auto& snap : tree.getChildWithName (snapsType))
     {
-        const auto i = static_cast<int> (snap.getProperty (indexKey, -1));
+        const auto i = snap.hasProperty (indexKey) ? savedstate::wholeNumber (snap.getProperty (indexKey)) : -1;
 
-        if (i >= 0 && i < slotCount && i != active && snap.getNumChildren() > 0)
+        if (i >= 0 && i < slotCount && i != active && snap.getNumChildren() > 0 && snap.getChild (0).hasType (stateType))
             slots[static_cast<size_t> (i)] = snap.getChild (0).createCopy();
     }
 
@@ -387,7 +397,7 @@ void Workspace::restore (const juce::ValueTree& tree)
 
     const BusyScope scope (*this);
 
-    if (! tree.hasType (workspaceType) || tree.getChildWithName (liveType).getNumChildren() == 0)
+    if (! loadable (tree) || tree.getChildWithName (liveType).getNumChildren() == 0)
         return;
 
     editDepth = 0;

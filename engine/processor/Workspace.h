@@ -78,11 +78,14 @@ public:
     // The saved form: "Workspace" with "Live" and "Snaps" (one "Snap" per slot).
     juce::ValueTree toTree() const;
 
-    // Loads slots and live state from a "Workspace" tree; the histories are left alone.
+    // Loads slots and live state from a "Workspace" tree; the histories are left alone. Only trees
+    // of the live state's type are taken: a tree whose "Live" holds another type first is not
+    // loaded at all, and a "Snap" holding another type leaves its slot empty.
     void load (const juce::ValueTree& tree);
 
     // Loads a restored "Workspace" tree as a fresh start: open gestures dropped, slots and live
-    // state loaded, every history cleared. Does nothing while another operation runs.
+    // state loaded, every history cleared. Does nothing while another operation runs, or for a
+    // tree that load would not take.
     void restore (const juce::ValueTree& tree);
 
     // Drops open gestures, slots and histories and takes the live state as the new baseline.
@@ -106,8 +109,11 @@ private:
     void clearHistories();
     void takeAsBaseline (History& history, const juce::ValueTree& state);
 
+    bool loadable (const juce::ValueTree& tree) const;
+
     const GetLive getLive;
     const SetLive setLive;
+    const juce::Identifier stateType;                   // the live state's type
     std::vector<std::optional<juce::ValueTree>> slots;  // the active slot's entry stays empty
     int active = 0;
     std::vector<History> histories;

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
 #include "TestDevices.h"
+#include "TestProcessors.h"
 #include "TestProducts.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockLayout.h"
@@ -11,51 +12,21 @@
 #include <gtest/gtest.h>
 
 using namespace kestruneamp;
-using kestrune::testing::deviceAt;
 using kestrune::testing::freshProduct;
 using kestrune::testing::ScopedDevices;
+using kestrune::testing::CountingEngine;
+using kestrune::testing::runTimerStep;
+using kestrune::testing::setParameter;
+using kestrune::testing::rawValue;
+using kestrune::testing::withEngine;
 
 namespace
 {
-// Sets a parameter as the host does.
-void setValue (AmpProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 // Writes the raw value as the audio thread reads it, bypassing the parameter (as a broken host
 // value or preset would arrive).
 void setRaw (AmpProcessor& processor, const char* id, float value)
 {
     processor.parameters.getRawParameterValue (id)->store (value);
-}
-
-float valueOf (AmpProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
-void runTimerStep (AmpProcessor& processor)
-{
-    static_cast<juce::Timer&> (processor).timerCallback();
-}
-
-// An engine that counts what the processor asks of it.
-struct CountingEngine : ProductEngine
-{
-    static inline int ticks = 0, resyncs = 0, destroyed = 0;
-    ~CountingEngine() override { ++destroyed; }
-    void tick() override { ++ticks; }
-    void resync() override { ++resyncs; }
-    std::optional<float> blendOverride() const override { return std::nullopt; }
-};
-
-Product withEngine (const Product& base)
-{
-    auto product = base;
-    product.createEngine = [] (AmpProcessor&) -> std::unique_ptr<ProductEngine> { return std::make_unique<CountingEngine>(); };
-    return product;
 }
 
 Product guitarProduct (bool compressor)
@@ -70,21 +41,21 @@ Product guitarProduct (bool compressor)
 TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
 {
     {
-        ScopedDevices devices ({ deviceAt ("Alpha", "a", "0"), deviceAt ("Beta", "b", "0"), deviceAt ("Soldano X88-IR Crunch", "s", "0") });
+        ScopedDevices devices (ampProduct().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
         AmpProcessor processor (ampProduct());
         EXPECT_EQ (processor.defaultDeviceIndex, 2);
-        EXPECT_EQ (processor.devices.size(), 3u);
-        EXPECT_EQ (valueOf (processor, "preamp_device"), 2.0f);
+        EXPECT_EQ (processor.deviceChoice.devices.size(), 3);
+        EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
 
         // The device's guard resets a value that is not a number to the default device.
         setRaw (processor, "preamp_device", std::numeric_limits<float>::quiet_NaN());
         juce::AudioBuffer<float> buffer (2, 16);
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
-        EXPECT_EQ (valueOf (processor, "preamp_device"), 2.0f);
+        EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
     }
 
-    ScopedDevices devices ({ deviceAt ("Alpha", "a", "0"), deviceAt ("Beta", "b", "0") });
+    ScopedDevices devices (ampProduct().name, { { "Alpha", "a" }, { "Beta", "b" } });
     AmpProcessor processor (ampProduct());
     EXPECT_EQ (processor.defaultDeviceIndex, 0);
 }
@@ -197,7 +168,7 @@ TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllo
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
 
-    setValue (processor, "comp_ratio", 6.5f);
+    setParameter (processor, "comp_ratio", 6.5f);
     processor.processBlock (buffer, midi);
 
     setRaw (processor, "comp_ratio", std::numeric_limits<float>::quiet_NaN());
@@ -210,9 +181,9 @@ TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllo
         EXPECT_EQ (counter.count(), 0);
     }
 
-    EXPECT_EQ (valueOf (processor, "comp_ratio"), 6.5f);  // its last finite value
-    EXPECT_EQ (valueOf (processor, "in_trim"), 0.0f);     // its reset value
-    EXPECT_EQ (valueOf (processor, "octave"), 0.0f);      // never changed: its reset value was its last
+    EXPECT_EQ (rawValue (processor, "comp_ratio"), 6.5f);  // its last finite value
+    EXPECT_EQ (rawValue (processor, "in_trim"), 0.0f);     // its reset value
+    EXPECT_EQ (rawValue (processor, "octave"), 0.0f);      // never changed: its reset value was its last
 }
 
 TEST (AmpProcessor, anyChangeOfTheParameterTreeMarksTheStateDirty)
@@ -291,7 +262,7 @@ TEST (AmpProcessor, eachTimerStepTicksTheEngineAndTheWorkspace)
         ASSERT_NE (processor.engine, nullptr);
         processor.stopTimer();
 
-        setValue (processor, "gate_threshold", -40.0f);
+        setParameter (processor, "gate_threshold", -40.0f);
         for (int i = 0; i < 13; ++i)
             runTimerStep (processor);
 
@@ -301,7 +272,7 @@ TEST (AmpProcessor, eachTimerStepTicksTheEngineAndTheWorkspace)
         const auto resyncs = CountingEngine::resyncs;
         processor.workspace.undo();
         EXPECT_EQ (CountingEngine::resyncs, resyncs + 1); // the live state was replaced
-        EXPECT_EQ (valueOf (processor, "gate_threshold"), -50.0f);
+        EXPECT_EQ (rawValue (processor, "gate_threshold"), -50.0f);
     }
 
     EXPECT_EQ (CountingEngine::destroyed, 1);
@@ -339,16 +310,16 @@ TEST (AmpProcessor, describesItsHostAndMakesAnEditor)
 TEST (AmpProcessor, aSavedStateComesBackWhole)
 {
     AmpProcessor processor (ampProduct());
-    setValue (processor, "out_trim", 4.5f);
+    setParameter (processor, "out_trim", 4.5f);
     processor.workspace.storeSlot (2, processor.parameters.copyState(), "Copy");
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
-    setValue (processor, "out_trim", -3.0f);
+    setParameter (processor, "out_trim", -3.0f);
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    EXPECT_FLOAT_EQ (valueOf (processor, "out_trim"), 4.5f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
     EXPECT_TRUE (processor.workspace.slot (2).has_value());
 }
 

@@ -2,6 +2,7 @@
 
 // A prepared processor of edition A for the render-chain tests, and the parameter moves they make.
 
+#include "TestProcessors.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 
@@ -14,18 +15,6 @@
 
 namespace kestrune::testing
 {
-// Sets a parameter as the host does.
-inline void setParameter (kestruneamp::AmpProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline float rawValue (kestruneamp::AmpProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 // Writes the raw value as the audio thread reads it (a normalised round trip can leave 0 dB a
 // hair away from 0, which switches an EQ band on).
 inline void setRaw (kestruneamp::AmpProcessor& processor, const char* id, float value)

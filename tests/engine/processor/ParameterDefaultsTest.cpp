@@ -7,39 +7,48 @@
 #include <gtest/gtest.h>
 
 using namespace kestruneamp;
-using device::ControlView;
-using device::RigUnitView;
-using device::SectionView;
-using kestrune::testing::deviceAt;
 using kestrune::testing::ScopedDevices;
+using kestrune::testing::TestDevice;
+using wendmark::rigplayer::Control;
+using wendmark::rigplayer::RigUnit;
+using wendmark::rigplayer::Section;
 
 namespace
 {
-RigUnitView neuralUnit (std::vector<SectionView> sections, std::vector<ControlView> controls = {})
+RigUnit neuralUnit (std::vector<Section> sections, std::vector<Control> controls = {})
 {
-    RigUnitView unit;
-    unit.kind = RigUnitView::neuralCapture;
-    unit.sections = std::move (sections);
-    unit.controls = std::move (controls);
+    RigUnit unit;
+    unit.kind = RigUnit::nam;
+    unit.tone = std::move (sections);
+    unit.captures.controls = std::move (controls);
     return unit;
 }
 
-SectionView numbered (int sweep, const char* defaultSetting, const char* reference = "")
+Section numbered (int sweep, const char* defaultSetting, const char* reference = "")
 {
-    SectionView s;
+    Section s;
     s.sweep = sweep;
-    s.defaultSetting = defaultSetting;
+    s.default_ = defaultSetting;
     s.reference = reference;
     return s;
 }
 
-SectionView named (std::vector<const char*> names, const char* defaultSetting)
+Section named (std::vector<const char*> names, const char* defaultSetting)
 {
-    SectionView s;
-    s.defaultSetting = defaultSetting;
+    Section s;
+    s.default_ = defaultSetting;
     for (const auto* name : names)
-        s.positions.push_back ({ name, false });
+        s.positions.emplace_back().value = name;
     return s;
+}
+
+Control control (int role, std::vector<std::string> values)
+{
+    Control c;
+    c.name = "Control";
+    c.role = role;
+    c.values = std::move (values);
+    return c;
 }
 
 // A layout made into a parameter state, so that its parameters can be read.
@@ -78,7 +87,7 @@ public:
 
 TEST (DevicePositions, readTheFirstSixSectionsOfTheFirstNeuralUnit)
 {
-    const struct { SectionView section; float position; } cases[] {
+    const struct { Section section; float position; } cases[] {
         { numbered (10, " 7 "), 0.7f },
         { numbered (10, "", "12"), 1.0f },          // the reference, clamped
         { numbered (10, "7a"), 0.5f },
@@ -95,14 +104,14 @@ TEST (DevicePositions, readTheFirstSixSectionsOfTheFirstNeuralUnit)
     for (const auto& c : cases)
     {
         const auto positions = params::positionDefault ({ neuralUnit ({ c.section }) });
-        EXPECT_FLOAT_EQ (positions.positions[0], c.position) << c.section.defaultSetting << "/" << c.section.reference;
+        EXPECT_FLOAT_EQ (positions.positions[0], c.position) << c.section.default_ << "/" << c.section.reference;
     }
 
-    RigUnitView other;
-    other.kind = 2;
-    other.sections = { numbered (10, "0") };
-    const auto eight = std::vector<SectionView> (8, numbered (10, "2"));
-    const auto three = std::vector<SectionView> (3, numbered (10, "2"));
+    RigUnit other;
+    other.kind = RigUnit::eq;
+    other.tone = { numbered (10, "0") };
+    const auto eight = std::vector<Section> (8, numbered (10, "2"));
+    const auto three = std::vector<Section> (3, numbered (10, "2"));
 
     EXPECT_EQ (params::positionDefault ({}).positions, params::DevicePositions().positions);
     EXPECT_EQ (params::positionDefault ({ other }).positions, params::DevicePositions().positions);
@@ -112,17 +121,17 @@ TEST (DevicePositions, readTheFirstSixSectionsOfTheFirstNeuralUnit)
 
 TEST (DevicePositions, selectorsFollowTheFirstTwoSelectorControlsAndSkipGainKnobs)
 {
-    const ControlView gain { 1, { "1", "2", "3" }, "2" };
-    const ControlView channel { 0, { "Clean", "Drive" }, "Drive" };
-    const ControlView boost { 2, { "on", "off" }, "off" };
-    const ControlView topology { 3, { "A", "B", "C" }, "C" };
-    const ControlView single { 0, { "Only" }, "Only" };
+    const auto gain = control (Control::gain, { "1", "2", "3" });
+    const auto channel = control (Control::channel, { "Clean", "Drive" }); // starts on its first value
+    const auto boost = control (Control::boost, { "on", "off" });          // starts on its off value
+    const auto topology = control (Control::topology, { "A", "B", "C" });
+    const auto single = control (Control::channel, { "Only" });
 
-    const auto positions = params::positionDefault ({ neuralUnit ({}, { gain, single, channel, boost, topology }) });
-    EXPECT_EQ (positions.selectors, (std::array<std::int32_t, 2> { 1, 1 }));
+    const auto positions = params::positionDefault ({ neuralUnit ({}, { gain, single, boost, channel, topology }) });
+    EXPECT_EQ (positions.selectors, (std::array<std::int32_t, 2> { 1, 0 }));
 
-    const auto topologyFirst = params::positionDefault ({ neuralUnit ({}, { topology, gain }) });
-    EXPECT_EQ (topologyFirst.selectors, (std::array<std::int32_t, 2> { 2, 0 }));
+    const auto repeated = params::positionDefault ({ neuralUnit ({}, { control (Control::boost, { "off", "on", "off" }), gain }) });
+    EXPECT_EQ (repeated.selectors, (std::array<std::int32_t, 2> { 2, 0 })); // the last equal value counts
 }
 
 TEST (ResetValue, fiveParametersResetToFixedValuesAndTheOthersToTheirDefaults)
@@ -161,15 +170,15 @@ TEST (MainLayout, theDefaultDeviceIsThePreferredOneElseTheNamedOneElseTheFirst)
     };
 
     {
-        ScopedDevices none ({});
+        ScopedDevices none ("Probe", {});
         const auto probe = layoutWith (std::nullopt, true);
         EXPECT_EQ (probe->value ("preamp_device"), 0.0f);
         EXPECT_FLOAT_EQ (probe->value ("preamp_meas1"), 0.5f);
         EXPECT_EQ (probe->value ("preamp_sel1"), 0.0f);
     }
 
-    ScopedDevices five ({ deviceAt ("Zero", "zero", "0"), deviceAt ("One", "one", "1"), deviceAt ("Two", "two", "2"),
-                          deviceAt ("Three", "three", "3"), deviceAt ("Soldano X88-IR Crunch", "soldano", "4") });
+    ScopedDevices five ("Probe", { { "1 Zero", "zero", "0" }, { "2 One", "one", "1" }, { "3 Two", "two", "2" },
+                                   { "4 Three", "three", "3" }, { "Soldano X88-IR Crunch", "soldano", "4" } });
 
     const struct { std::optional<juce::String> preferred; bool bass; float device; float position; } cases[] {
         { std::nullopt, true, 4, 0.4f },
@@ -188,7 +197,8 @@ TEST (MainLayout, theDefaultDeviceIsThePreferredOneElseTheNamedOneElseTheFirst)
 
 TEST (MainLayout, aDeviceWithoutModelIsNamedByItsAliasAndTheReverbTypeFallsBackToTheFirst)
 {
-    ScopedDevices devices ({ deviceAt ("Other", "other", "0"), deviceAt ("", "soldano", "6", "Soldano X88-IR Crunch") });
+    // A folder name that starts with "." leaves the device without a name of its own.
+    ScopedDevices devices ("Probe", { { "Other", "other", "0" }, { ".soldano", "soldano", "6", "Soldano X88-IR Crunch" } });
 
     LayoutOptions options;
     options.reverbType = "Cathedral";
@@ -206,19 +216,14 @@ TEST (MainLayout, aDeviceWithoutModelIsNamedByItsAliasAndTheReverbTypeFallsBackT
 
 TEST (Editions, editionAStartsTheBassLowPassOnForADeviceWithMeasuredTone)
 {
-    auto measured = deviceAt ("Measured", "measured", "1");
-    auto section = named ({ "Flat", "Scooped" }, "Flat");
-    section.positions[1].measured = true;
-    measured.chain[0].sections.push_back (section);
-
-    ScopedDevices devices ({ measured });
+    ScopedDevices devices (ampProduct().name, { { "Measured", "measured", "1", "", true } });
     AmpProcessor processor (ampProduct());
     EXPECT_EQ (processor.parameters.getParameter ("bass_lpf_on")->getDefaultValue(), 1.0f);
 }
 
 TEST (Editions, editionDStartsOnItsOwnDeviceWhenItIsInstalled)
 {
-    ScopedDevices devices ({ deviceAt ("Other", "other", "0"), deviceAt ("SGT DI", "sgt-di-19a4", "3") });
+    ScopedDevices devices (cindral::product().name, { { "Other", "other", "0" }, { "SGT DI", "sgt-di-19a4", "3" } });
     AmpProcessor processor (cindral::product());
 
     EXPECT_EQ (processor.getName(), "CindralBass");

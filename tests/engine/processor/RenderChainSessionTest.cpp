@@ -56,11 +56,6 @@ void installCabinet (AmpProcessor& processor, const std::vector<float>& response
     const std::lock_guard<std::mutex> guard (processor.chain.cab.lock);
     processor.chain.cab.setResponse (response.data(), static_cast<int> (response.size()), processor.chain.rate);
 }
-
-void runTimerStep (AmpProcessor& processor)
-{
-    static_cast<juce::Timer&> (processor).timerCallback();
-}
 } // namespace
 
 TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread)

@@ -1,42 +1,64 @@
 #pragma once
 
-#include "processor/DeviceListing.h"
+#include "RigPackWriter.h"
+#include "capture/DeviceLibrary.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kestrune::testing
 {
-// Installs a device listing for the life of the object: every product then sees these devices, as
-// if the device library had found them.
+// A device of a test: a rig folder in the product's user "Devices" folder whose one neural unit
+// has a first tone section numbered in ten steps, set to setting by default.
+struct TestDevice
+{
+    std::string folder;          // the device's name: the folder's name up to its first "."
+    std::string rigId;
+    std::string setting = "0";
+    std::string alias;           // the rig's name
+    bool measuredTone = false;   // a second section of named positions with measured curves
+};
+
+// Writes devices into a product's user "Devices" folder and removes them again at the end.
 class ScopedDevices
 {
 public:
-    explicit ScopedDevices (std::vector<kestruneamp::device::DeviceView> devices)
-        : previous (kestruneamp::device::installDeviceScanner (
-              [devices] (const juce::String&, std::int32_t, bool) { return devices; }))
+    ScopedDevices (const juce::String& productName, const std::vector<TestDevice>& devices)
+        : folder (kestruneamp::device::DeviceLibrary::userFolder (productName).getFullPathName().toStdString())
     {
+        for (const auto& device : devices)
+            add (device);
     }
 
-    ~ScopedDevices() { kestruneamp::device::installDeviceScanner (previous); }
+    ~ScopedDevices()
+    {
+        for (const auto& written : folders)
+            std::filesystem::remove_all (written);
+    }
 
-    ScopedDevices (const ScopedDevices&) = delete;
-    ScopedDevices& operator= (const ScopedDevices&) = delete;
+    void add (const TestDevice& device)
+    {
+        auto rig = rigTemplate ({ .rigId = device.rigId, .name = device.alias });
+        auto& unit = rig["chain"][0];
+        unit["tone"] = nlohmann::json::array();
+        unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 10 }, { "reference", "5" }, { "default", device.setting },
+                                  { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
+        if (device.measuredTone)
+            unit["tone"].push_back ({ { "name", "Shape" }, { "reference", "Flat" }, { "grid", { { "points", 2 } } },
+                                      { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } },
+                                                       { { "value", "Scooped" }, { "db", { -3, -3 } } } } } });
+
+        folders.push_back (writeRigFolder (folder, device.folder, rig));
+    }
+
+    void remove (const std::string& name)
+    {
+        std::filesystem::remove_all (folder / name);
+    }
 
 private:
-    kestruneamp::device::DeviceScanner previous;
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> folders;
 };
-
-// A device with one neural unit whose first tone section sits at the given numbered setting.
-inline kestruneamp::device::DeviceView deviceAt (const char* model, const char* id, const char* setting, const char* alias = "")
-{
-    kestruneamp::device::SectionView section;
-    section.sweep = 10;
-    section.defaultSetting = setting;
-
-    kestruneamp::device::RigUnitView unit;
-    unit.kind = kestruneamp::device::RigUnitView::neuralCapture;
-    unit.sections = { section };
-
-    return { model, alias, id, { unit } };
-}
 } // namespace kestrune::testing

@@ -231,6 +231,31 @@ TEST_F (WorkspaceTest, savesItsSlotsAsATreeAndLoadsThemBack)
     EXPECT_EQ (value(), 50);
 }
 
+TEST_F (WorkspaceTest, takesOnlyTreesOfTheLiveStatesType)
+{
+    workspace.storeSlot (1, stateOf (11), {});
+    auto saved = workspace.toTree();
+    saved.getChildWithName ("Snaps").getChild (2).appendChild (juce::ValueTree ("PARAM"), nullptr);
+    saved.getChildWithName ("Snaps").getChild (3).appendChild (stateOf (33), nullptr);
+
+    auto foreignLive = saved.createCopy();
+    auto live = foreignLive.getChildWithName ("Live");
+    live.removeAllChildren (nullptr);
+    live.appendChild (juce::ValueTree ("Other"), nullptr);
+
+    set (5);
+    workspace.load (foreignLive); // refused whole: nothing changes
+    workspace.restore (foreignLive);
+    EXPECT_EQ (value(), 5);
+    EXPECT_EQ (valueOf (*workspace.slot (1)), 11);
+    EXPECT_FALSE (workspace.slot (3).has_value());
+
+    workspace.load (saved); // the foreign slot is left empty
+    EXPECT_EQ (value(), 0);
+    EXPECT_FALSE (workspace.slot (2).has_value());
+    EXPECT_EQ (valueOf (*workspace.slot (3)), 33);
+}
+
 TEST_F (WorkspaceTest, anOperationEnteredWhileAnotherRunsReturnsWithoutEffect)
 {
     workspace.beginEdit ("Edit");

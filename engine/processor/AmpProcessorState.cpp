@@ -1,0 +1,304 @@
+// The saved state: the cached blob the host gets, the restore of a blob the host hands back, the
+// tree steps both use and the device-selection memory they keep in step.
+#include "AmpProcessor.h"
+
+#include "CabinetSeams.h"
+#include "SavedState.h"
+#include "StateBlob.h"
+#include "StateMigration.h"
+#include "chain/FloatTolerance.h"
+#include "tables/FactoryIrs.h"
+
+#include <cmath>
+
+namespace kestruneamp
+{
+namespace
+{
+constexpr int blobBuildTicks = 10;   // a third of a second of timer ticks between two builds
+constexpr int deviceRestoreWindow = 150; // five seconds of timer ticks
+
+// The framework's approximate equality: finite floats within the smallest normal float or one
+// float epsilon of the larger magnitude; other values only when they compare equal.
+bool approximatelyEqual (float a, float b)
+{
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return a == b;
+    return nearlyEqual (a, b);
+}
+
+juce::String positionId (int n)
+{
+    return "preamp_meas" + juce::String (n);
+}
+} // namespace
+
+//==============================================================================
+// Save.
+
+void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() && pendingRestores.load() <= 0)
+    {
+        syncSelections();
+        storeDeviceSelection();
+        refreshStateBlob (true);
+    }
+
+    const juce::ScopedLock guard (blobMutex);
+    destination = stateBlob;
+}
+
+void AmpProcessor::refreshStateBlob (bool force)
+{
+    if (pendingRestores.load() > 0)
+        return; // the blob is the host's own until its restore has run
+
+    blobTicks = std::min (blobTicks, blobBuildTicks - 1) + 1;
+
+    bool slotsChanged = workspace.activeSlot() != blobActiveSlot
+                     || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
+    for (int i = 0; i < Workspace::slotCount && ! slotsChanged; ++i)
+        slotsChanged = workspace.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
+
+    if (! force && ! ((slotsChanged || stateDirty.load()) && blobTicks >= blobBuildTicks))
+        return;
+
+    auto tree = workspace.toTree();
+    embedCabIrs (tree);
+    tagProduct (tree);
+    tree.setProperty ("input", savedstate::inputTag (chain.inputMode.load()), nullptr);
+    auto blob = stateblob::write (tree);
+
+    // Copying the live state wrote the parameters' values into it, which marked it dirty again.
+    stateDirty.store (false);
+    blobTicks = 0;
+    blobActiveSlot = workspace.activeSlot();
+    blobSlotTrees.clear();
+    for (int i = 0; i < Workspace::slotCount; ++i)
+        blobSlotTrees.push_back (workspace.slot (i).value_or (juce::ValueTree()));
+
+    {
+        const juce::ScopedLock guard (blobMutex);
+        std::swap (stateBlob, blob);
+    }
+}
+
+void AmpProcessor::embedCabIrs (juce::ValueTree& tree) const
+{
+    savedstate::embedIrs (tree, embeddedIrs);
+}
+
+void AmpProcessor::tagProduct (juce::ValueTree& tree) const
+{
+    savedstate::tagProduct (tree, *product);
+}
+
+void AmpProcessor::storeDeviceSelection()
+{
+    auto* device = parameters.getRawParameterValue ("preamp_device");
+    if (device == nullptr)
+        return;
+
+    const float value = device->load();
+    std::array<float, 6> positions {};
+    for (int n = 1; n <= 6; ++n)
+        if (auto* position = parameters.getRawParameterValue (positionId (n)))
+            positions[static_cast<size_t> (n - 1)] = position->load();
+
+    if (deviceRestoreTicks > 0 || ! deviceSelectionKnown)
+    {
+        knownDeviceValue = value;
+        knownPositions = positions;
+    }
+    else if (approximatelyEqual (value, knownDeviceValue))
+    {
+        knownDeviceValue = value;
+        for (int i = 0; i < 6; ++i)
+        {
+            const auto index = static_cast<size_t> (i);
+            if (approximatelyEqual (positions[index], knownPositions[index]))
+                knownPositions[index] = positions[index];
+            else
+                rememberMeasurementPosition (i);
+        }
+    }
+    else
+    {
+        rememberDeviceSelection (1);
+    }
+
+    deviceSelectionKnown = true;
+}
+
+juce::ValueTree AmpProcessor::presetState()
+{
+    syncSelections();
+    storeDeviceSelection();
+
+    auto state = parameters.copyState();
+    savedstate::stripMachineProperties (state);
+    return state;
+}
+
+//==============================================================================
+// Restore.
+
+void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateWasLoaded = true;
+
+    auto tree = stateblob::read (data, sizeInBytes);
+    if (! tree.isValid() || ! savedstate::isRestorable (tree) || ! chainMatches (tree))
+        return;
+
+    if (const auto mode = savedstate::inputModeOf (tree))
+        chain.inputMode.store (*mode);
+
+    ++pendingRestores;
+    {
+        const juce::ScopedLock guard (blobMutex);
+        stateBlob.replaceAll (data, static_cast<size_t> (sizeInBytes));
+    }
+
+    restoreQueue.push (std::move (tree));
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingRestores();
+    else
+        postPendingRestores();
+}
+
+void AmpProcessor::postPendingRestores()
+{
+    // The posted call holds the processor only weakly: a processor destroyed before it runs
+    // drops its restores.
+    juce::MessageManager::callAsync ([this, alive = std::weak_ptr<int> (restoresAlive)]
+    {
+        if (alive.lock() != nullptr)
+            applyPendingRestores();
+    });
+}
+
+// Applies the waiting trees in the order they came. While a workspace operation runs (or a
+// restore, whose listeners called back in), the trees wait for a later turn of the message loop
+// instead of being dropped: a dropped restore would lose the host's state, and the next save
+// would hand the old one back.
+void AmpProcessor::applyPendingRestores()
+{
+    if (applyingRestores || workspace.isBusy())
+    {
+        postPendingRestores();
+        return;
+    }
+
+    applyingRestores = true;
+    while (auto tree = restoreQueue.pop())
+    {
+        applyState (std::move (*tree));
+        --pendingRestores;
+        refreshStateBlob (true); // builds once the last waiting restore has run
+    }
+    applyingRestores = false;
+}
+
+void AmpProcessor::applyState (juce::ValueTree tree)
+{
+    restoreEmbeddedIrs (tree);
+    stripProductTags (tree);
+    migrateLegacyState (tree);
+    applyCabDefaults (tree);
+    restoreCabinetChoices (tree);
+
+    if (tree.hasType (savedstate::workspaceType))
+    {
+        // Drops open gestures, loads the slots and the live state, clears every history; does
+        // nothing while another workspace operation runs.
+        workspace.restore (tree);
+    }
+    else if (tree.hasType (savedstate::stateType))
+    {
+        parameters.replaceState (tree.createCopy());
+        workspace.reset();
+        armDeviceRestore();
+    }
+}
+
+// Edition A renders a drawn cabinet again when its impulse response did not travel with the
+// state; the other editions look for the user's file.
+void AmpProcessor::restoreCabinetChoices (juce::ValueTree& tree)
+{
+    if (product->defaultCabinet == nullptr)
+    {
+        restoreCabIrSelection (tree);
+        return;
+    }
+
+    savedstate::forEachState (tree, [this] (juce::ValueTree& state)
+    {
+        const auto from = state.getProperty (savedstate::irFromKey).toString();
+        const auto key = state.getProperty (savedstate::userIrKey).toString();
+
+        if (cabinetseam::drawnCabBox (from) && (key.isEmpty() || embeddedIrs.find (key) == nullptr))
+            cabinetseam::requestDrawnOnce (*this, from);
+    });
+}
+
+bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
+{
+    return savedstate::chainMatches (tree, *product);
+}
+
+void AmpProcessor::restoreEmbeddedIrs (juce::ValueTree& tree)
+{
+    savedstate::restoreEmbeddedIrs (tree, embeddedIrs);
+}
+
+void AmpProcessor::stripProductTags (juce::ValueTree& tree)
+{
+    savedstate::stripProductTags (tree);
+}
+
+void AmpProcessor::migrateLegacyState (juce::ValueTree& tree) const
+{
+    migration::migrateLegacyState (tree, product->legacyProperty);
+}
+
+void AmpProcessor::offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high)
+{
+    migration::offsetParamValue (node, id, delta, low, high);
+}
+
+void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
+{
+    migration::applyCabDefaults (tree, { product->createEngine != nullptr,
+                                         [this] { return cabinetseam::factoryIr (*product, choices::defaultFactoryIr); },
+                                         &embeddedIrs });
+}
+
+// After the live state was replaced: for the next five seconds the restored device and its
+// positions are re-applied, and the device store leaves them alone.
+void AmpProcessor::armDeviceRestore()
+{
+    deviceRestoreTicks = deviceRestoreWindow;
+    restoreSelections = true;
+
+    if (engine != nullptr)
+        engine->resync();
+
+    if (auto* device = parameters.getParameter ("preamp_device"))
+    {
+        knownDeviceValue = parameters.getRawParameterValue ("preamp_device")->load();
+        restoreDeviceValue = device->getValue();
+    }
+
+    for (int n = 1; n <= 6; ++n)
+    {
+        if (auto* position = parameters.getRawParameterValue (positionId (n)))
+        {
+            const auto index = static_cast<size_t> (n - 1);
+            knownPositions[index] = restorePositions[index] = position->load();
+        }
+    }
+}
+} // namespace kestruneamp
