@@ -13,13 +13,21 @@ void BiquadChain::run (int channel, float* samples, int n) noexcept
         const auto& c = sections[static_cast<std::size_t> (s)];
         auto& z = state[static_cast<std::size_t> (s)][static_cast<std::size_t> (channel)];
         double s1 = z[0], s2 = z[1];
-        for (int k = 0; k < n; ++k)
+        // In pieces of 64 samples, after each of which a state that is not finite starts again
+        // from rest: a burst of bad input passes instead of silencing the unit for good.
+        for (int start = 0; start < n; start += 64)
         {
-            const double x = samples[k];
-            const double y = c.b0 * x + s1;
-            s1 = c.b1 * x - c.a1 * y + s2;
-            s2 = c.b2 * x - c.a2 * y;
-            samples[k] = static_cast<float> (y);
+            const int end = std::min (n, start + 64);
+            for (int k = start; k < end; ++k)
+            {
+                const double x = samples[k];
+                const double y = c.b0 * x + s1;
+                s1 = c.b1 * x - c.a1 * y + s2;
+                s2 = c.b2 * x - c.a2 * y;
+                samples[k] = static_cast<float> (y);
+            }
+            if (! std::isfinite (s1) || ! std::isfinite (s2))
+                s1 = s2 = 0.0;
         }
         z = { s1, s2 };
     }

@@ -20,7 +20,8 @@ struct BiquadChain
     std::array<std::array<std::array<double, 2>, 2>, maxSections> state {}; // per section and channel
 
     void clearState() noexcept { state = {}; }
-    // Transposed direct form II over n samples of one channel (0 or 1), in place.
+    // Transposed direct form II over n samples of one channel (0 or 1), in place; a state that
+    // is not finite is dropped every 64 samples.
     void run (int channel, float* samples, int n) noexcept;
 };
 
