@@ -100,7 +100,7 @@ void BandRunner::run (float* const* channels, int numChannels, int n) noexcept
     for (int offset = 0; offset < n;)
     {
         const int piece = std::min (n - offset, cleaningCycle - cycle);
-        if (live.count > 0)
+        if (live.count > 0 && used > 0)
             runPiece (channels, used, offset, piece);
         offset += piece;
         cycle += piece;
@@ -115,39 +115,51 @@ void BandRunner::run (float* const* channels, int numChannels, int n) noexcept
 
 void BandRunner::runPiece (float* const* channels, int numChannels, int offset, int length) noexcept
 {
+    // Both channels run in one pass: they share the gliding coefficients, and their two
+    // independent recursions overlap in the processor.
+    float* left = channels[0] + offset;
+    float* right = numChannels > 1 ? channels[1] + offset : nullptr;
     for (int i = 0; i < live.count; ++i)
     {
         auto& b = bands[static_cast<std::size_t> (i)];
         const int glide = std::clamp (b.rampLen - b.rampPos, 0, length);
-        for (int c = 0; c < numChannels; ++c)
+        auto& zl = b.state[0];
+        auto& zr = b.state[1];
+        double l1 = zl[0], l2 = zl[1], r1 = zr[0], r2 = zr[1];
+
+        const auto tick = [] (const Coefficients& q, float& sample, double& s1, double& s2) {
+            const double in = sample;
+            const double y = q[0] * in + s1;
+            s1 = s2 + (q[1] * in - q[3] * y);
+            s2 = q[2] * in - q[4] * y;
+            sample = static_cast<float> (y);
+        };
+
+        int k = 0;
+        for (; k < glide; ++k)
         {
-            float* x = channels[c] + offset;
-            auto& z = b.state[static_cast<std::size_t> (c)];
-            double s1 = z[0], s2 = z[1];
-            int k = 0;
-            for (; k < glide; ++k)
-            {
-                const double w = static_cast<double> (b.rampPos + k + 1) / b.rampLen;
-                Coefficients q;
-                for (std::size_t j = 0; j < 5; ++j)
-                    q[j] = b.from[j] + (b.to[j] - b.from[j]) * w;
-                const double in = x[k];
-                const double y = q[0] * in + s1;
-                s1 = s2 + (q[1] * in - q[3] * y);
-                s2 = q[2] * in - q[4] * y;
-                x[k] = static_cast<float> (y);
-            }
-            const auto& q = b.to;
+            const double w = static_cast<double> (b.rampPos + k + 1) / b.rampLen;
+            Coefficients q;
+            for (std::size_t j = 0; j < 5; ++j)
+                q[j] = b.from[j] + (b.to[j] - b.from[j]) * w;
+            tick (q, left[k], l1, l2);
+            if (right != nullptr)
+                tick (q, right[k], r1, r2);
+        }
+        const auto q = b.to;
+        if (right != nullptr)
             for (; k < length; ++k)
             {
-                const double in = x[k];
-                const double y = q[0] * in + s1;
-                s1 = s2 + (q[1] * in - q[3] * y);
-                s2 = q[2] * in - q[4] * y;
-                x[k] = static_cast<float> (y);
+                tick (q, left[k], l1, l2);
+                tick (q, right[k], r1, r2);
             }
-            z = { static_cast<float> (s1), static_cast<float> (s2) };
-        }
+        else
+            for (; k < length; ++k)
+                tick (q, left[k], l1, l2);
+
+        zl = { static_cast<float> (l1), static_cast<float> (l2) };
+        if (right != nullptr)
+            zr = { static_cast<float> (r1), static_cast<float> (r2) };
 
         b.rampPos = std::min (b.rampLen, b.rampPos + length);
         if (b.rampPos >= b.rampLen)
