@@ -30,6 +30,15 @@ std::vector<double> mixPath (RigHarness& h, int chunks)
     return path;
 }
 
+// Both captures of a two-capture dial loaded and warm, then the mix moved to a position.
+void settleBothAt (RigHarness& h, float position)
+{
+    h.player.setControlValue ("gain", 5.0);
+    h.settle();
+    h.player.position.store (position);
+    h.settle (10);
+}
+
 void expectQuarterSteps (const std::vector<double>& path)
 {
     for (std::size_t i = 1; i < path.size(); ++i)
@@ -230,10 +239,7 @@ TEST (RigPlayerProcess, badCallsChangeNothingButAreCounted)
 TEST (RigPlayerProcess, aLongCallRunsAsChunksOfThePreparedBlock)
 {
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
-    h.player.setControlValue ("gain", 5.0);
-    h.settle();
-    h.player.position.store (0.0f);
-    h.settle (10);
+    settleBothAt (h, 0.0f);
     ASSERT_DOUBLE_EQ (h.player.slotStates.mix, 0.0);
     h.player.position.store (1.0f);
     h.run (3 * 64 + 1);
@@ -244,10 +250,7 @@ TEST (RigPlayerProcess, aLongCallRunsAsChunksOfThePreparedBlock)
 TEST (RigPlayerProcess, aMonoHostOfAStereoPlayerReadsAndWritesOnlyItsChannel)
 {
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
-    h.player.setControlValue ("gain", 5.0);
-    h.settle();
-    h.player.position.store (1.0f);
-    h.settle (10);
+    settleBothAt (h, 1.0f);
     h.player.slotDelay[1].store ((2ull << 32) | 7);
     h.settle (20);
     h.player.slotDelay[1].store ((2ull << 32) | 0);
