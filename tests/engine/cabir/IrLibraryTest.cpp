@@ -32,16 +32,12 @@ juce::File fileOf (const fs::path& path)
 }
 
 // The names of a node's children, folders marked with a slash, each folder followed by its own.
-std::string outline (const IrLibrary::Node& node)
+juce::String outline (const IrLibrary::Node& node)
 {
-    std::string text;
+    juce::StringArray names;
     for (const auto& child : node.children)
-    {
-        text += (text.empty() ? "" : " ") + child.file.getFileName().toStdString();
-        if (child.isFolder)
-            text += "/[" + outline (child) + "]";
-    }
-    return text;
+        names.add (child.file.getFileName() + (child.isFolder ? "/[" + outline (child) + "]" : juce::String()));
+    return names.joinIntoString (" ");
 }
 } // namespace
 
