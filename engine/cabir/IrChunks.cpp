@@ -14,6 +14,21 @@ std::uint32_t big32 (Bytes p) { return (std::uint32_t (p[0]) << 24) | (p[1] << 1
 std::uint16_t big16 (Bytes p) { return static_cast<std::uint16_t> ((p[0] << 8) | p[1]); }
 bool tagIs (Bytes p, const char* tag) { return std::memcmp (p, tag, 4) == 0; }
 
+// The chunk header at position: its tag, the length it declares and where its body starts; it
+// lies when it declares more bytes than the file holds after it.
+struct Chunk
+{
+    Bytes tag;
+    std::int64_t length, body;
+    bool lies;
+};
+
+Chunk chunkAt (Bytes p, std::int64_t size, std::int64_t position, bool bigEndian)
+{
+    const auto length = static_cast<std::int64_t> (bigEndian ? big32 (p + position + 4) : little32 (p + position + 4));
+    return { p + position, length, position + 8, length > size - position - 8 };
+}
+
 // RIFF and RF64: little-endian chunk sizes, a pad byte after odd-sized chunks; an RF64 file gives
 // its real sizes in the "ds64" chunk that must follow "WAVE".
 std::optional<IrChunks> walkWave (Bytes p, std::int64_t size)
@@ -38,13 +53,13 @@ std::optional<IrChunks> walkWave (Bytes p, std::int64_t size)
     std::int64_t position = 12;
     while (position < end && size - position >= 8)
     {
-        const auto length = static_cast<std::int64_t> (little32 (p + position + 4));
-        const auto body = position + 8;
-        if (length > size - body)
+        const auto chunk = chunkAt (p, size, position, false);
+        if (chunk.lies)
             return std::nullopt;
 
-        auto dataLength = length;
-        if (tagIs (p + position, "data"))
+        const auto body = chunk.body;
+        auto dataLength = chunk.length;
+        if (tagIs (chunk.tag, "data"))
         {
             if (rf64 && rf64Data > 0)
             {
@@ -70,17 +85,17 @@ std::optional<IrChunks> walkAiff (Bytes p, std::int64_t size)
     std::int64_t position = 12;
     while (position < end && size - position >= 8)
     {
-        const auto length = static_cast<std::int64_t> (big32 (p + position + 4));
-        const auto body = position + 8;
-        if (length > size - body)
+        const auto chunk = chunkAt (p, size, position, true);
+        if (chunk.lies)
             return std::nullopt;
 
-        if (tagIs (p + position, "COMM") && length >= 8)
+        const auto length = chunk.length, body = chunk.body;
+        if (tagIs (chunk.tag, "COMM") && length >= 8)
         {
             frames = static_cast<std::int32_t> (big32 (p + body + 2));
             frameBytes = (std::int64_t (big16 (p + body)) * big16 (p + body + 6)) >> 3;
         }
-        else if (tagIs (p + position, "SSND"))
+        else if (tagIs (chunk.tag, "SSND"))
         {
             if (length < 8)
                 return std::nullopt;

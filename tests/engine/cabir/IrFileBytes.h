@@ -64,6 +64,27 @@ inline juce::MemoryBlock sampleData (const std::vector<float>& samples, const Ir
     return w.bytes;
 }
 
+// Sample data with the pad byte that keeps the next chunk at an even offset.
+inline void appendPadded (ByteWriter& body, const juce::MemoryBlock& data)
+{
+    body.append (data);
+    if (data.getSize() % 2 != 0)
+        body.byte (0);
+}
+
+// The outer chunk around everything else: "RIFF" little-endian, "FORM" big-endian.
+inline juce::MemoryBlock container (const char* tag, const ByteWriter& body, bool bigEndian)
+{
+    ByteWriter file;
+    file.tag (tag);
+    if (bigEndian)
+        file.big (body.bytes.getSize(), 4);
+    else
+        file.little (body.bytes.getSize(), 4);
+    file.append (body.bytes);
+    return file.bytes;
+}
+
 // A RIFF/WAVE file; extraChunk (id, body) goes before the data chunk when given; dataClaim
 // overrides the data chunk's size field.
 inline juce::MemoryBlock wavBytes (const std::vector<float>& samples, const IrFormat& f, const char* extraId = nullptr,
@@ -84,21 +105,12 @@ inline juce::MemoryBlock wavBytes (const std::vector<float>& samples, const IrFo
     {
         body.tag (extraId);
         body.little (extraBody.getSize(), 4);
-        body.append (extraBody);
-        if (extraBody.getSize() % 2 != 0)
-            body.byte (0);
+        appendPadded (body, extraBody);
     }
     body.tag ("data");
     body.little (dataClaim >= 0 ? static_cast<std::uint64_t> (dataClaim) : data.getSize(), 4);
-    body.append (data);
-    if (data.getSize() % 2 != 0)
-        body.byte (0);
-
-    ByteWriter file;
-    file.tag ("RIFF");
-    file.little (body.bytes.getSize(), 4);
-    file.append (body.bytes);
-    return file.bytes;
+    appendPadded (body, data);
+    return container ("RIFF", body, false);
 }
 
 // The 80-bit extended float of an AIFF common chunk, for whole rates.
@@ -134,15 +146,8 @@ inline juce::MemoryBlock aiffBytes (const std::vector<float>& samples, const IrF
     body.big (data.getSize() + 8, 4);
     body.big (0, 4);
     body.big (0, 4);
-    body.append (data);
-    if (data.getSize() % 2 != 0)
-        body.byte (0);
-
-    ByteWriter file;
-    file.tag ("FORM");
-    file.big (body.bytes.getSize(), 4);
-    file.append (body.bytes);
-    return file.bytes;
+    appendPadded (body, data);
+    return container ("FORM", body, true);
 }
 
 // A short decaying test response.
