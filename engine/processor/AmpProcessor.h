@@ -247,6 +247,7 @@ private:
     void syncCabinet (bool onMessageThread);
     void syncCabShaping();
     void applyCabIrChoice();
+    std::int32_t factoryCabIrIndex() const; // any thread
     juce::String userIrFolderName() const;
 
     juce::SpinLock publishedCabIrNameLock;

@@ -75,12 +75,18 @@ void AmpProcessor::restoreCabIrSelection (juce::ValueTree& tree)
     }
 }
 
+std::int32_t AmpProcessor::factoryCabIrIndex() const
+{
+    const auto* row = parameters.getRawParameterValue ("cab_ir");
+    if (row == nullptr || ! std::isfinite (row->load()))
+        return choices::defaultFactoryIr;
+    return static_cast<std::int32_t> (std::clamp (std::nearbyint (row->load()), 0.0f, static_cast<float> (choices::factoryIrs.size() - 1)));
+}
+
 CabIrChoice AmpProcessor::currentCabIr() const
 {
     CabIrChoice choice;
-    if (auto* row = parameters.getRawParameterValue ("cab_ir"); row != nullptr && std::isfinite (row->load()))
-        choice.factoryIndex = static_cast<std::int32_t> (
-            std::clamp (std::nearbyint (row->load()), 0.0f, static_cast<float> (choices::factoryIrs.size() - 1)));
+    choice.factoryIndex = factoryCabIrIndex();
 
     const auto key = parameters.state.getProperty (savedstate::userIrKey).toString();
     if (key.isEmpty())
@@ -172,8 +178,9 @@ void AmpProcessor::syncCabinet (bool onMessageThread)
     }
     else
     {
+        // Only the parameter is read here: the state tree belongs to the message thread.
         const auto& record = device::IrLibrary::factoryIr (juce::String::fromUTF8 (product->name), product->chainKind,
-                                                           currentCabIr().factoryIndex);
+                                                           factoryCabIrIndex());
         if (record.data != nullptr)
             chain.cab.setIrData (record.data, static_cast<std::size_t> (record.size));
     }
