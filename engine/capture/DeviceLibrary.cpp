@@ -1,7 +1,7 @@
 #include "capture/DeviceLibrary.h"
 
 #include "capture/CaptureMetadata.h"
-#include "capture/FactoryFolders.h"
+#include "cabir/IrLibrary.h"
 #include "capture/PackFiles.h"
 #include "capture/RigReader.h"
 #include "platform/FileTimes.h"
@@ -140,7 +140,7 @@ juce::String DeviceLibrary::Pack::displayName() const
 
 juce::File DeviceLibrary::userFolder (const juce::String& productName)
 {
-    auto folder = FactoryFolders::makerDataFolder().getChildFile (productName).getChildFile ("Devices");
+    auto folder = IrLibrary::makerDataFolder().getChildFile (productName).getChildFile ("Devices");
     if (! folder.isDirectory())
         folder.createDirectory(); // when this fails there are simply no user devices
     return folder;
@@ -182,8 +182,8 @@ void DeviceLibrary::scanFolder (const juce::File& folder, bool factory, juce::Ar
 
 juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& productName, Slot slot, bool resolveDuplicates)
 {
-    const auto factoryFolder = FactoryFolders::factoryFolder();
-    const auto sets = FactoryFolders::readSets (factoryFolder, productName);
+    const auto factoryFolder = IrLibrary::factoryFolder();
+    const auto sets = IrLibrary::readSets (factoryFolder, productName);
 
     juce::Array<Pack> list;
     scanFolder (factoryFolder, true, list, {}, 0, &sets);

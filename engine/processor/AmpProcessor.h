@@ -10,6 +10,7 @@
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
+#include "cabir/CabIrChoice.h"
 #include "cabir/EmbeddedIrs.h"
 #include "chain/EnvelopeFilter.h"
 
@@ -112,7 +113,7 @@ public:
     std::int32_t defaultDeviceIndex = 0;
     int deviceRestoreTicks = 0;                            // the window in which a restored selection is re-applied
     bool deviceSelectionKnown = false;
-    bool restoreSelections = false;                        // the next selection sync keeps the restored cabinet
+    bool restoreSelections = true;                         // the next selection sync keeps the restored cabinet
     float knownDeviceValue = 0.0f, restoreDeviceValue = 0.0f;
     std::array<float, 6> knownPositions {}, restorePositions {};
     EmbeddedIrs embeddedIrs;                               // any thread (its own lock)
@@ -126,6 +127,33 @@ public:
     EnvelopeFilter::Settings envelopeFilterSettings (EnvelopeFilter::Settings base) const;
     // Writes a user impulse-response file's choice into a "state" tree.
     void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
+
+    //==============================================================================
+    // The cabinet's impulse response (AmpProcessorCabinet.cpp). Message thread unless marked.
+
+    // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
+    struct CabParts;
+
+    // The last published response: its bytes, a count advanced by every publication, whether the
+    // selection published it, the shares of a synthesised cabinet, and its name ("user:" with the
+    // key, "factory:" with the row).
+    std::shared_ptr<const juce::MemoryBlock> publishedCabIr;
+    std::int32_t publishedCabIrGeneration = 0;
+    bool publishedCabIrFromSelection = false;
+    std::shared_ptr<const CabParts> publishedCabParts;
+    juce::String publishedCabIrName() const; // any thread
+
+    // A "state" tree whose embedded response is missing gets the user's file back: the file its
+    // "cab_ir_from" names inside the user folder first, else the first usable file there; other
+    // trees are walked to their "state" children. Only the bass chain restores.
+    void restoreCabIrSelection (juce::ValueTree& tree);
+    // The choice the live state makes.
+    CabIrChoice currentCabIr() const;
+    // Publishes a response for the editors unless the selection already published this name.
+    void publishCabIr (std::shared_ptr<const juce::MemoryBlock> bytes, const juce::String& name,
+                       std::shared_ptr<const CabParts> parts);
+    // Makes a user's file the cabinet choice; false, with nothing changed, when it is refused.
+    bool loadUserIrFile (const juce::File& file);
 
     // Save side: the cached blob, the tree's tags and embedded files, the preset form.
     void refreshStateBlob (bool force);
@@ -214,11 +242,25 @@ private:
     juce::ValueTree liveState();
     void replaceLiveState (const juce::ValueTree& tree);
 
+    // The selection sync's cabinet steps: the shaping, a picked factory row, the choice staged and
+    // published; off the message thread only the restaging a preparation asks for.
+    void syncCabinet (bool onMessageThread);
+    void syncCabShaping();
+    void applyCabIrChoice();
+    std::int32_t factoryCabIrIndex() const; // any thread
+    juce::String userIrFolderName() const;
+
+    juce::SpinLock publishedCabIrNameLock;
+    juce::String publishedCabIrNameText;                  // under publishedCabIrNameLock
+    int lastCabIrIndex = -1;                               // the "cab_ir" row the sync saw last
+    juce::String lastCabIrKey;                             // the choice staged last
+    std::atomic<bool> cabReloadRequest { true };          // any thread (atomic): stage the choice again
+    std::atomic<const juce::MemoryBlock*> cabIrBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
+
     // Steps other subsystems fill in (AmpProcessorSeams.cpp names the issue of each).
     void setUpChainStages();
     bool rememberDeviceSelection (int clear);
     void rememberMeasurementPosition (int index);
-    void restoreCabIrSelection (juce::ValueTree& tree);
     void refreshDelayTempo();
     void refreshReverbType();
     void restoreDeviceSelection();

@@ -9,9 +9,12 @@ namespace kestruneamp
 void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     chain.prepare (sampleRate, samplesPerBlock);
+    // The preparation forgot the cabinet's response: the selection sync stages it again at the
+    // new rate.
+    cabReloadRequest.store (true);
 
     // The selection sync and the bypass wires belong to the message thread; a host that prepares
-    // on a thread of its own gets them posted there.
+    // on a thread of its own gets them posted there, after the cabinet is staged again here.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         syncSelections();
@@ -20,6 +23,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
     else
     {
+        syncCabinet (false);
         chain.snapGuitarBoost();
         juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)]
         {
@@ -38,9 +42,9 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void AmpProcessor::syncSelections()
 {
-    // Seam (captured-block issue): the device, boost, EQ-mode, measurement and cabinet-choice
-    // selections, the retired neural stages and the capture loads are synced here first; after a
-    // restore (restoreSelections set) the restored cabinet choice is taken unchanged.
+    // Seam (captured-block issue): the device, boost, EQ-mode and measurement selections, the
+    // retired neural stages and the capture loads are synced here first.
+    syncCabinet (true);
 
     if (raw.rawGateDecay != nullptr)
         chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);

@@ -4,8 +4,7 @@
 //   - the captured block: remembering the device selection and its measurement positions by
 //     name and re-applying them in the device-restore window (its part of the selection sync is
 //     marked in AmpProcessorPrepare.cpp): the captured-block issue;
-//   - the cabinet-IR restore: the cabinet issue (the drawn cabinet's seams are in
-//     CabinetSeams.cpp);
+//   - the drawn cabinet: the cabinet synthesis issue (its seams are in CabinetSeams.cpp);
 //   - the tuner strings and the tuner analysis: the tuner issue.
 #include "AmpProcessor.h"
 
@@ -55,6 +54,4 @@ void AmpProcessor::restoreDeviceSelection()
 }
 
 void AmpProcessor::runTunerAnalysis() {}             // seam: tuner issue
-
-void AmpProcessor::restoreCabIrSelection (juce::ValueTree&) {} // seam: cabinet issue
 } // namespace kestruneamp

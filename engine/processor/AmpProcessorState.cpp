@@ -3,6 +3,7 @@
 #include "AmpProcessor.h"
 
 #include "CabinetSeams.h"
+#include "cabir/IrLibrary.h"
 #include "SavedState.h"
 #include "StateBlob.h"
 #include "StateMigration.h"
@@ -272,7 +273,12 @@ void AmpProcessor::offsetParamValue (juce::ValueTree& node, const juce::String& 
 void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
 {
     migration::applyCabDefaults (tree, { product->createEngine != nullptr,
-                                         [this] { return cabinetseam::factoryIr (*product, choices::defaultFactoryIr); },
+                                         [this]
+                                         {
+                                             const auto& record = device::IrLibrary::factoryIr (
+                                                 juce::String::fromUTF8 (product->name), product->chainKind, choices::defaultFactoryIr);
+                                             return record.block != nullptr ? *record.block : juce::MemoryBlock();
+                                         },
                                          &embeddedIrs });
 }
 

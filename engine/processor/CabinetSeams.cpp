@@ -1,5 +1,5 @@
-// Seams until the cabinet issue lands: the cabinet description parser, the drawn-cabinet cache and
-// its render jobs, and the impulse-response library's factory files (see CabinetSeams.h).
+// Seams until cabinet synthesis lands: the cabinet description parser, the drawn-cabinet cache and
+// its render jobs (see CabinetSeams.h).
 #include "CabinetSeams.h"
 
 namespace kestruneamp::cabinetseam
@@ -15,9 +15,4 @@ bool adoptCachedDrawnCab (AmpProcessor&, juce::ValueTree&, const juce::String&)
 }
 
 void requestDrawnOnce (AmpProcessor&, const juce::String&) {}
-
-juce::MemoryBlock factoryIr (const Product&, int)
-{
-    return {};
-}
 } // namespace kestruneamp::cabinetseam

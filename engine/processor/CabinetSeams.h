@@ -4,12 +4,11 @@
 
 #include <optional>
 
-// What the saved state and the selection services use of the cabinet subsystem that is not built
-// yet. Seams: the cabinet issue replaces each with the real service named beside it.
+// What the saved state and the selection services use of the drawn cabinets, which are not built
+// yet. Seams: the cabinet synthesis issue replaces each with the real service named beside it.
 namespace kestruneamp
 {
 class AmpProcessor;
-struct Product;
 
 namespace cabinetseam
 {
@@ -23,9 +22,5 @@ bool adoptCachedDrawnCab (AmpProcessor& processor, juce::ValueTree& state, const
 
 // AmpProcessor::requestDrawnOnce: renders the described cabinet once and adopts it.
 void requestDrawnOnce (AmpProcessor& processor, const juce::String& descriptionText);
-
-// device::IrLibrary::factoryIr: the bytes of the edition's factory impulse response of a row.
-// A product of the bass chain has none, so for every edition of this system the result is empty.
-juce::MemoryBlock factoryIr (const Product& product, int row);
 } // namespace cabinetseam
 } // namespace kestruneamp

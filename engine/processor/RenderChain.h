@@ -6,7 +6,7 @@
 #include "chain/AmpScopeFeed.h"
 #include "chain/BlockRamp.h"
 #include "chain/BypassWire.h"
-#include "chain/CabStage.h"
+#include "cabir/CabStage.h"
 #include "chain/Chorus.h"
 #include "chain/ChorusView.h"
 #include "chain/CompHistory.h"

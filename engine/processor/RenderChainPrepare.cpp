@@ -77,10 +77,14 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     lastCeiling = 1.0e9f;
 
     {
+        // A response levelled for the other chain kind is levelled again.
         const std::lock_guard<std::mutex> guard (cab.lock);
-        // Seam (cabinet issue): a response levelled for the other chain kind is prepared again here
-        // (CabStage::prepareIr) when the stage holds one.
-        cab.chainFlag = bassChain;
+        if (cab.bass != bassChain)
+        {
+            cab.bass = bassChain;
+            if (cab.hasStoredIr())
+                cab.prepareIr();
+        }
     }
     {
         const std::lock_guard<std::mutex> guard (cab.lock);

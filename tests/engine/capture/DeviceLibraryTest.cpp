@@ -1,5 +1,5 @@
 #include "capture/DeviceLibrary.h"
-#include "capture/FactoryFolders.h"
+#include "cabir/IrLibrary.h"
 
 #include "RigPackWriter.h"
 #include "TempHome.h"
@@ -9,7 +9,7 @@
 #include <map>
 
 using kestruneamp::device::DeviceLibrary;
-using kestruneamp::device::FactoryFolders;
+using kestruneamp::device::IrLibrary;
 using namespace kestrune::testing;
 
 namespace
@@ -124,7 +124,7 @@ TEST_F (DeviceLibraryTest, theFactoryFolderListsOnlyWhatTheSetListNames)
     EXPECT_TRUE (scanAll().isEmpty()); // no set list: no factory devices
 
     writeSetList ("  Alpha \t\r\n#Beta.kestrunerig.zip\nC.nam\rSub\r\n\n d.nam\n");
-    EXPECT_EQ (FactoryFolders::readSets (FactoryFolders::factoryFolder(), product),
+    EXPECT_EQ (IrLibrary::readSets (IrLibrary::factoryFolder(), product),
                juce::StringArray ({ "Alpha", "C.nam", "Sub", "d.nam" }));
 
     const auto list = scanAll();
@@ -138,11 +138,11 @@ TEST_F (DeviceLibraryTest, theFactoryFolderListsOnlyWhatTheSetListNames)
 
 TEST_F (DeviceLibraryTest, factoryFoldersFollowThePlatformLocations)
 {
-    EXPECT_EQ (FactoryFolders::factoryFolder().getFullPathName().toStdString(), factory().string());
-    EXPECT_EQ (FactoryFolders::makerDataFolder().getFullPathName().toStdString(), (home.dataHome() / "Vashtrel").string());
+    EXPECT_EQ (IrLibrary::factoryFolder().getFullPathName().toStdString(), factory().string());
+    EXPECT_EQ (IrLibrary::makerDataFolder().getFullPathName().toStdString(), (home.dataHome() / "Vashtrel").string());
 
     writeFile (factory() / "sets" / "AB.txt", "x\n");
-    EXPECT_EQ (FactoryFolders::readSets (FactoryFolders::factoryFolder(), "A/B"), juce::StringArray ("x")); // a legal file name
+    EXPECT_EQ (IrLibrary::readSets (IrLibrary::factoryFolder(), "A/B"), juce::StringArray ("x")); // a legal file name
 
     EXPECT_FALSE (std::filesystem::exists (devices()));
     EXPECT_EQ (DeviceLibrary::userFolder (product).getFullPathName().toStdString(), devices().string());

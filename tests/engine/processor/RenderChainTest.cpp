@@ -35,6 +35,8 @@ namespace
 // Installs a one-tap response of the given gain as the cabinet's and lets its fade-in pass.
 void installCabinetGain (AmpProcessor& processor, float gain)
 {
+    // The preparation staged the cabinet's silent response: its crossfade ends first.
+    runThrough (processor, std::vector<float> (9600, 0.0f), processor.chain.preparedBlockSize);
     const float tap[] = { gain };
     {
         const std::lock_guard<std::mutex> guard (processor.chain.cab.lock);

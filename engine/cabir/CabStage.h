@@ -1,8 +1,10 @@
 #pragma once
 
-#include "PartitionedConvolver.h"
+#include "cabir/CabIrShaping.h"
+#include "chain/PartitionedConvolver.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -10,7 +12,9 @@
 namespace kestruneamp
 {
 // The CAB IR block: convolves the chain's back channels with the cabinet's impulse response (up
-// to five seconds, no added latency, a 50 ms crossfade when the response changes). While the
+// to five seconds, no added latency, a 50 ms crossfade when the response changes). It keeps the
+// chosen response as decoded, at its own rate, and turns it into the convolver's response:
+// shaped, levelled, brought to the host rate and trimmed of silence (prepareIr). While the
 // block is off the convolver is fed silence until its tail has drained, so switching it on again
 // starts clean; an output that turns non-finite mutes the stage until the response has played
 // out. The processor owns one.
@@ -24,13 +28,39 @@ public:
     static constexpr double maxSeconds = 5.0;
 
     // Preparation, with the cabinet lock held: rate, block and channels (1 or 2); the convolver is
-    // emptied. False (not ready: the block then plays silence) for a rate outside 0 .. 3 MHz or a
+    // emptied and the stored response forgotten (the selection sync stages it again). False (not
+    // ready: the block then plays silence) for a rate outside 0 .. 3 MHz or a
     // response too long to plan.
     bool prepare (double sampleRate, int maxBlock, int channels);
 
     // Message thread, with the cabinet lock held: hands a mono response at its own rate to the
     // convolver and builds it at once when the convolver is free.
     void setResponse (const float* samples, int count, double sourceRate);
+
+    // Message thread (or preparation); takes the cabinet lock: decodes a WAV or AIFF file held in
+    // memory and makes its first channel the stored response. Bytes that do not decode (or whose
+    // decoding cannot get its memory) change nothing.
+    void setIrData (const void* bytes, std::size_t size);
+
+    // With the cabinet lock held: the stored response becomes samples at rate (the resampled copy
+    // is dropped) and is prepared.
+    void setStoredIr (std::vector<float> samples, double rate);
+
+    // With the cabinet lock held: shapes, levels, resamples, trims and stages the stored response.
+    void prepareIr();
+
+    // With the cabinet lock held: the shaping settings and the chain kind the level is measured for.
+    const CabIrShaping& irShaping() const noexcept { return shaping; }
+    void setIrShaping (const CabIrShaping& settings) noexcept { shaping = settings; }
+    bool hasStoredIr() const noexcept { return ! storedIr.empty(); }
+    const std::vector<float>& storedResponse() const noexcept { return storedIr; }
+    double storedRate() const noexcept { return irRate; }
+
+    // Shaping of a response at rate, in place: length with its fade, high-pass, low-pass,
+    // polarity.
+    void shapeIr (std::vector<float>& samples, double rate) const;
+    // One cut filter over the samples, designed as the amp EQ's cut filters are.
+    static void filterIr (double rate, float* samples, std::size_t count, bool highPass, int slope, float hz);
 
     // Message thread, with the cabinet lock held: builds a response that is still pending (the
     // selection sync calls it every tick).
@@ -56,7 +86,7 @@ public:
 
     std::mutex lock;                          // the cabinet lock: message thread (and preparation) only
     std::atomic<bool> flushRequest { false }; // any thread (atomic): set on a hand-over, taken by the audio thread
-    bool chainFlag = false;                   // the chain kind the response was levelled for (preparation)
+    bool bass = false;                        // under the lock: the response is levelled for the bass chain
 
 private:
     std::int64_t tailSamples() const noexcept;
@@ -73,5 +103,11 @@ private:
     bool pending = false;            // message thread
     std::atomic<float> seconds { 0.0f };
     std::atomic<std::int32_t> responseLength { 0 }; // samples at the host rate; written by the message thread
+
+    // Under the cabinet lock.
+    std::vector<float> storedIr;       // channel 0 of the chosen file, at its own rate
+    double irRate = 48000.0;
+    std::vector<float> resampledCache; // storedIr at the host rate, before shaping; empty when not made
+    CabIrShaping shaping;
 };
 } // namespace kestruneamp

@@ -27,6 +27,8 @@ bool CabStage::prepare (double sampleRate, int maxBlock, int channelCount)
     flushed = true;
     seconds.store (0.0f, std::memory_order_relaxed);
     responseLength.store (0, std::memory_order_relaxed);
+    storedIr.clear();
+    resampledCache.clear();
     return ready;
 }
 

@@ -1,4 +1,4 @@
-#include "chain/CabStage.h"
+#include "cabir/CabStage.h"
 
 #include "AllocationCounter.h"
 
