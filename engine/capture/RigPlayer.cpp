@@ -123,8 +123,7 @@ void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment 
     modelRates.assign (models.size(), std::numeric_limits<double>::quiet_NaN());
     unitKey = unit.captures.rig_id.empty() ? "load:" + std::to_string (generation) : "rig:" + unit.captures.rig_id;
 
-    // Seam (captured-block issue): the alignment carried over from the previous unit adjusts
-    // lagOffset here, before the table is built.
+    carryAlignment (alignment, true);
     rebuildDelayTable();
 
     active = true;
@@ -137,6 +136,9 @@ void RigPlayer::unload()
 {
     active = false;
     ++generation;
+    switchPending.store (false);
+    loadFailed.store (0);
+    loadRequest.store (0);
     modelA.store (0, std::memory_order_relaxed);
     modelB.store (0, std::memory_order_relaxed);
     position.store (0.0f, std::memory_order_relaxed);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,28 @@ public:
         double value = 0.0;
     };
 
+    // One capture load, everything a pool worker needs by value.
+    struct LoadJob
+    {
+        std::int32_t slot = 0;
+        std::uint64_t model = 0; // counted from 1
+        std::string key;         // the capture's file name
+        std::shared_ptr<const std::vector<std::byte>> bytes; // read by an earlier load, or empty
+        ReadFile readFile;
+        double hostRate = 48000.0;
+        std::int32_t maxBlock = 512;
+        std::int32_t channels = 2;
+        std::uint64_t generation = 0; // the unit the job was taken for
+    };
+
+    // A finished load: the job's fields and what the worker built from them.
+    struct Loaded : LoadJob
+    {
+        std::shared_ptr<const std::vector<std::byte>> readBytes; // what the model was built from
+        bool bytesRead = false;                                  // readBytes came from readFile in this job
+        nam::NamStage::PreparedHandle prepared;                  // empty when nothing could be built
+    };
+
     RigPlayer();
     ~RigPlayer();
 
@@ -103,6 +126,27 @@ public:
     // Message thread. Gains, the gain plan, the stage pair, the wanted models and their delays
     // from the current values.
     void applySettings();
+
+    // Message thread. The load request the audio thread posted, as a job; nothing while a job is
+    // out, no unit is applied or nothing is asked. A request for a model the unit does not have
+    // fails for its slot at once.
+    std::optional<LoadJob> takeLoadJob();
+    // Pool worker: reads the capture when the job carries no bytes and builds its model slot.
+    // Touches no player state.
+    static Loaded runLoadJob (LoadJob&& job);
+    // Message thread: installs a finished load and makes it live, or fails its slot; a result
+    // of an earlier unit is dropped.
+    void onLoaded (Loaded&& result);
+    // Message thread: the stage becomes the slot's live stage, and the switch (warm-up and
+    // alignment delay) is handed to the audio thread.
+    void makeLive (int slot, nam::NamStage& stage, std::uint64_t model);
+
+    // Message thread: keeps lagOffset meaningful when the alignment is replaced, by a selection
+    // or by arriving fits. The caller stores the new alignment itself.
+    void carryAlignment (const Alignment& next, bool fromSelection);
+
+    // Copies of the applied unit's tone sections in the unit's order.
+    std::vector<Section> allSections() const;
 
     // Switches one control to a value and picks the capture that fits best; settings become that
     // capture's. Null, with settings as they were, when no capture has that value.
@@ -173,6 +217,10 @@ public:
     int lagOffset = 0;
     std::string unitKey;
     std::vector<double> modelRates; // per model, its rate when it last went live; NaN before
+    std::string carriedKey; // what carryAlignment last saw: unit key, reference and lags
+    std::string carriedReference;
+    std::map<std::string, int> carriedLags;
+    bool loadInFlight = false; // a load job is out and its result not yet handled
     std::unique_ptr<DelayTable> delayTable;
     std::vector<std::pair<std::unique_ptr<DelayTable>, std::uint64_t>> retiredDelayTables;
 
@@ -208,6 +256,20 @@ public:
     std::atomic<std::int32_t> lowPassPlace { 0 };
     std::atomic<std::int32_t> filterVersion { 0 };
     std::array<BandMailbox, 2> bandMailboxes; // pre, post
+    // Loads: the audio thread posts model * 2 + slot while it reads 0; the message thread clears
+    // it when the request is served or fails. loadFailed holds slot + 1 of a failed request and
+    // switchPending announces a new live stage; the audio thread takes both by exchange. The
+    // switch fields are written before switchPending is set (release).
+    std::atomic<std::uint64_t> loadRequest { 0 };
+    std::atomic<std::int32_t> loadFailed { 0 };
+    std::atomic<std::uint32_t> switchSlot { 0 };
+    std::atomic<std::uint64_t> switchModel { 0 };
+    std::atomic<std::int64_t> switchWarmup { 0 }; // host samples the new stage plays before it is heard
+    std::atomic<std::uint32_t> switchDelay { 0 }; // its alignment delay, host samples
+    std::atomic<bool> switchPending { false };
+    // The amp blend: share of the clean signal and the crossover (20000 and above: full band).
+    std::atomic<float> cleanShareAudio { 0.0f };
+    std::atomic<float> cleanSplitHzAudio { 150.0f };
     std::atomic<DelayTable*> liveDelayTable { nullptr };
 
     // [0] pre section FIR, [1] post section FIR, [2] blend FIR: built here, run by the audio thread.

@@ -1,5 +1,5 @@
-// Preparation and the message-thread steps that keep the chain's latency right: the selection
-// sync's chain parts and the bypass wires with the latency the host is told.
+// Preparation and the message-thread steps that keep the chain's latency right: the bypass wires
+// with the latency the host is told.
 #include "AmpProcessor.h"
 
 #include <cstdio>
@@ -15,6 +15,8 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         syncSelections();
+        if (raw.rawAmpBlendWet != nullptr)
+            updateAmpBlend();
         chain.snapGuitarBoost();
         checkBypassWires();
     }
@@ -26,6 +28,8 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
             if (auto* processor = weak.get())
             {
                 processor->syncSelections();
+                if (processor->raw.rawAmpBlendWet != nullptr)
+                    processor->updateAmpBlend();
                 processor->checkBypassWires();
             }
         });
@@ -36,28 +40,9 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     chain.refreshReverbType();
 }
 
-void AmpProcessor::syncSelections()
-{
-    // Seam (captured-block issue): the device, boost, EQ-mode, measurement and cabinet-choice
-    // selections, the retired neural stages and the capture loads are synced here first; after a
-    // restore (restoreSelections set) the restored cabinet choice is taken unchanged.
-
-    if (raw.rawGateDecay != nullptr)
-        chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        const std::lock_guard<std::mutex> guard (chain.cab.lock);
-        chain.cab.finishPending();
-    }
-
-    // Seam (captured-block issue): updateAmpBlend runs here when amp_blend_wet exists.
-    checkBypassWires();
-}
-
 void AmpProcessor::checkBypassWires()
 {
-    const int latency = chain.amp.liveLatencySamples();
+    const int latency = captured.liveLatencySamples();
     const bool drivePresent = raw.rawDriveGain != nullptr && product->chainKind != 1 && product->guitarDrive
                               && BlockSwitches::isOn (raw.rawBlockPresent[BlockRow::drive]);
     const int driveLatency = drivePresent ? 63 : 0;
@@ -66,7 +51,7 @@ void AmpProcessor::checkBypassWires()
 
     if (chain.ampBypassWire.takeShortfallReport())
     {
-        const auto line = BypassWire::shortfallLine (chain.rate, chain.amp.liveLatencySamples(), chain.ampBypassWire.capacity());
+        const auto line = BypassWire::shortfallLine (chain.rate, captured.liveLatencySamples(), chain.ampBypassWire.capacity());
         std::fputs (line.c_str(), stderr);
         std::fputs ("\n", stderr);
         std::fflush (stderr);
