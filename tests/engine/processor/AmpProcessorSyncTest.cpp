@@ -4,6 +4,7 @@
 #include "TestProcessors.h"
 #include "TestProducts.h"
 #include "processor/AmpProcessor.h"
+#include "processor/Editions.h"
 #include "processor/GainDial.h"
 
 #include <gtest/gtest.h>
@@ -255,5 +256,63 @@ TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureB
         const auto dial = GainDial::of (c.gain, 10, c.positions, c.smoothing, c.boost);
         EXPECT_DOUBLE_EQ (dial.position, c.position) << c.gain;
         EXPECT_FLOAT_EQ (dial.extraDb, c.extraDb) << c.gain;
+    }
+}
+
+TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMovedIt)
+{
+    using kestrune::testing::TestDevice;
+    const auto& product = kestrune::testing::freshProduct ("CapturedMemory");
+    kestrune::testing::ScopedDevices devices (product.name, { TestDevice { "A", "ra" }, TestDevice { "C", "rc", "0", "", true } });
+    AmpProcessor processor (product);
+    processor.stopTimer();
+    setParameter (processor, "preamp_device", 1.0f);
+    for (int tick = 0; tick < 3; ++tick)
+        runTimerStep (processor);
+    ASSERT_EQ (processor.captured.selectedId, "C");
+    setParameter (processor, "preamp_meas2", 1.0f); // the "Shape" section at "Scooped"
+    runTimerStep (processor);
+    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
+    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_device_dev").toString(), "C");
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    // A new device now lists before C, and the state's own values point elsewhere.
+    devices.add ({ "B", "rb" });
+    processor.rescanDevices();
+    setParameter (processor, "preamp_device", 0.0f);
+    setParameter (processor, "preamp_meas2", 0.0f);
+    runTimerStep (processor);
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    kestrune::testing::pumpMessages (20);
+    ASSERT_EQ (processor.deviceRestoreTicks, 150);
+
+    const auto steps = processor.workspace.activeHistory().undoSteps.size();
+    for (int tick = 0; tick < 10 && processor.deviceRestoreTicks > 0; ++tick)
+        runTimerStep (processor);
+    EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_device"), 2.0f);
+    EXPECT_EQ (processor.captured.selectedId, "C");
+    EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
+    EXPECT_EQ (processor.deviceRestoreTicks, 0) << "the restore ends once device and position are back";
+    EXPECT_LE (processor.workspace.activeHistory().undoSteps.size(), steps + 1);
+}
+
+TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
+{
+    Session session (ampProduct()); // an edition with the amp blend
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    EXPECT_TRUE (processor.captured.fitsArmed) << "preparation arms the fits";
+    struct Case
+    {
+        float wet, hz, share, split;
+    };
+    for (const auto& c : { Case { 0.25f, 100.0f, 0.75f, 100.0f }, Case { 1.0f, 250.0f, 0.0f, 250.0f }, Case { 0.0f, 80.0f, 1.0f, 80.0f } })
+    {
+        setParameter (processor, "amp_blend_wet", c.wet);
+        setParameter (processor, "amp_blend_hz", c.hz);
+        runTimerStep (processor);
+        EXPECT_FLOAT_EQ (player.cleanShareAudio.load(), c.share);
+        EXPECT_NEAR (player.cleanSplitHzAudio.load(), c.split, 0.05f);
     }
 }
