@@ -45,6 +45,24 @@ struct RigFolders
         DeviceLibrary::scanFolder (juce::File (folder.string()), false, devices, {}, 1);
     }
 };
+
+// A block with fits armed, playing the one rig of a folder, and a capture pool of its own.
+struct FittingBlock
+{
+    CapturedBlock block;
+    juce::ThreadPool pool { 1 };
+    std::shared_ptr<int> alive = std::make_shared<int> (0);
+
+    explicit FittingBlock (const std::string& rig, const std::vector<std::string>& declared = {})
+    {
+        RigFolders rigs;
+        rigs.add (rig, declared);
+        block.lifetime = alive;
+        block.fitsArmed = true;
+        block.devices = rigs.devices;
+        block.select (0);
+    }
+};
 } // namespace
 
 TEST (CapturedBlock, anIndexOutsideTheListSelectsTheFirstDeviceAndAnEmptyListNone)
@@ -170,15 +188,9 @@ TEST (CapturedBlock, fitsArePlannedOnlyForCapturesWithoutADeclaredMatch)
 
 TEST (CapturedBlock, finishedFitsAreAppliedAndCachedSoThatSelectingTheFileAgainMeasuresNothing)
 {
-    RigFolders rigs;
-    rigs.add ("measured", { "a.nam" });
-    juce::ThreadPool pool { 1 };
-    auto alive = std::make_shared<int> (0);
-    CapturedBlock block;
-    block.lifetime = alive;
-    block.fitsArmed = true;
-    block.devices = rigs.devices;
-    block.select (0);
+    FittingBlock fitting ("measured", { "a.nam" });
+    auto& block = fitting.block;
+    auto& pool = fitting.pool;
     ASSERT_EQ (block.fitPlan.size(), 1u);
 
     block.serveFit (&pool);
@@ -197,15 +209,9 @@ TEST (CapturedBlock, finishedFitsAreAppliedAndCachedSoThatSelectingTheFileAgainM
 
 TEST (CapturedBlock, aFitResultOfAnEarlierSelectionOrADestroyedOwnerIsDropped)
 {
-    RigFolders rigs;
-    rigs.add ("stale");
-    juce::ThreadPool pool { 1 };
-    auto alive = std::make_shared<int> (0);
-    CapturedBlock block;
-    block.lifetime = alive;
-    block.fitsArmed = true;
-    block.devices = rigs.devices;
-    block.select (0);
+    FittingBlock fitting ("stale");
+    auto& block = fitting.block;
+    auto& pool = fitting.pool;
     block.serveFit (&pool);
     block.select (0); // a new selection while the fit runs
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! block.fitBusy; }, 20000));
@@ -213,7 +219,7 @@ TEST (CapturedBlock, aFitResultOfAnEarlierSelectionOrADestroyedOwnerIsDropped)
     EXPECT_TRUE (block.player.alignment.cleanMatches.empty());
 
     block.serveFit (&pool);
-    alive.reset();
+    fitting.alive.reset();
     pool.removeAllJobs (false, 20000);
     kestrune::testing::pumpMessages (50);
     EXPECT_TRUE (block.fitBusy) << "nothing touched the block";

@@ -28,6 +28,15 @@ CaptureFile file (std::string name, std::optional<int> lag, std::optional<int> i
     f.input_lag_samples = inputLag;
     return f;
 }
+
+// A lag table seen from its reference file.
+Alignment tableFrom (std::string reference, std::map<std::string, int> lags)
+{
+    Alignment alignment;
+    alignment.reference = std::move (reference);
+    alignment.lags = std::move (lags);
+    return alignment;
+}
 } // namespace
 
 TEST (RigAlignment, lagsAreTakenWhenEveryFileHasOneOrDerivedFromInputLagsAgainstTheReference)
@@ -89,30 +98,22 @@ TEST (RigAlignment, theLagOffsetFollowsTheSameLagTableSeenFromAnotherReference)
 {
     RigPlayer player;
     player.unitKey = "rig:r";
-    Alignment first;
-    first.reference = "a";
-    first.lags = { { "a", 0 }, { "b", 40 } };
+    const auto first = tableFrom ("a", { { "a", 0 }, { "b", 40 } });
     player.carryAlignment (first, true);
     EXPECT_EQ (player.lagOffset, 0);
 
     // The same rig, the table seen from b: b's lag of the old reference is -40.
-    Alignment second;
-    second.reference = "b";
-    second.lags = { { "a", -40 }, { "b", 0 } };
+    const auto second = tableFrom ("b", { { "a", -40 }, { "b", 0 } });
     player.carryAlignment (second, true);
     EXPECT_EQ (player.lagOffset, 40);
 
     // A table that is not the same one seen from elsewhere resets the offset.
-    Alignment other;
-    other.reference = "a";
-    other.lags = { { "a", 0 }, { "b", 10 } };
+    const auto other = tableFrom ("a", { { "a", 0 }, { "b", 10 } });
     player.carryAlignment (other, true);
     EXPECT_EQ (player.lagOffset, 0);
 
     // A move beyond the delay table's reach resets it, and so does another rig.
-    Alignment far;
-    far.reference = "b";
-    far.lags = { { "a", -3000 }, { "b", -2990 } };
+    const auto far = tableFrom ("b", { { "a", -3000 }, { "b", -2990 } });
     player.carryAlignment (far, true);
     EXPECT_EQ (player.lagOffset, 0);
     player.lagOffset = 12;
@@ -125,17 +126,13 @@ TEST (RigAlignment, fitsMoveTheOffsetOnlyWhenTheReferenceChanges)
 {
     RigPlayer player;
     player.unitKey = "rig:r";
-    Alignment a;
-    a.reference = "a";
-    a.lags = { { "a", 0 }, { "b", 7 } };
+    const auto a = tableFrom ("a", { { "a", 0 }, { "b", 7 } });
     player.carryAlignment (a, true);
     player.lagOffset = 5;
     player.carryAlignment (a, false);
     EXPECT_EQ (player.lagOffset, 5);
 
-    Alignment b;
-    b.reference = "b";
-    b.lags = { { "a", -7 }, { "b", 0 } };
+    const auto b = tableFrom ("b", { { "a", -7 }, { "b", 0 } });
     player.carryAlignment (b, false);
     EXPECT_EQ (player.lagOffset, 12);
 }
@@ -144,9 +141,7 @@ TEST (RigAlignment, loadingAUnitCarriesTheOffsetOnlyWithinTheSameRig)
 {
     RigPlayer player;
     auto unit = dialUnit ({ 0, 10 });
-    Alignment a;
-    a.reference = "g0.nam";
-    a.lags = { { "g0.nam", 0 }, { "g10.nam", 5 } };
+    const auto a = tableFrom ("g0.nam", { { "g0.nam", 0 }, { "g10.nam", 5 } });
     player.loadUnit (unit, {}, a);
     EXPECT_EQ (player.unitKey, "rig:rig-1");
     player.lagOffset = 9;
