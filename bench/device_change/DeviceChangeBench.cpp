@@ -55,10 +55,10 @@ void deviceChange (benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             auto nextBlock = start;
             device->setValueNotifyingHost (device->convertTo0to1 (static_cast<float> (choice)));
-            player.switchPending.store (false);
+            player.installPending.store (false);
             const auto generation = player.generation;
 
-            while (! player.switchPending.load())
+            while (! player.installPending.load())
             {
                 const auto now = std::chrono::steady_clock::now();
                 if (now >= nextBlock)
@@ -73,7 +73,7 @@ void deviceChange (benchmark::State& state)
                     std::this_thread::sleep_for (std::chrono::microseconds (200));
             }
             const double live = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            const double audio = (block + static_cast<double> (player.switchWarmup.load()) + static_cast<double> (player.crossfadeSamples)) / rate;
+            const double audio = (block + static_cast<double> (player.installPrewarm.load()) + static_cast<double> (player.crossfadeSamples)) / rate;
             state.SetIterationTime (live + audio);
             toLive += live;
             toFull += live + audio;

@@ -9,7 +9,6 @@ namespace wendmark::rigplayer
 namespace
 {
 constexpr int curvePoints = 121;
-constexpr double highestRate = 3'000'000.0;
 
 // A high-pass or low-pass description in force: a positive corner, 6 to 48 dB per octave in steps
 // of 6, placed exactly "pre" or "post". Anything else leaves the filter off.
@@ -44,33 +43,6 @@ RigPlayer::RigPlayer()
 }
 
 RigPlayer::~RigPlayer() = default;
-
-void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
-{
-    prepared = false;
-    hostRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 48000.0;
-    maxBlock = maxBlockSize;
-    channels = channelCount;
-    crossfadeSamples = std::max<std::int64_t> (1, std::llround (0.015 * hostRate));
-    if (channels != 1 && channels != 2)
-        return;
-
-    for (auto& stage : stages)
-        stage.prepare (hostRate, maxBlock, channels);
-
-    if (hostRate > highestRate)
-        return;
-    for (auto& convolver : convolvers)
-        if (! convolver.prepare (hostRate, maxBlock, channels, firLength, static_cast<std::int32_t> (crossfadeSamples)))
-            return;
-
-    prepared = true;
-    if (active)
-        rebuildFilters();
-    publishSlotDelays();
-    if (active)
-        rebuildDelayTable();
-}
 
 void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment unitAlignment)
 {
@@ -136,17 +108,19 @@ void RigPlayer::unload()
 {
     active = false;
     ++generation;
-    switchPending.store (false);
-    loadFailed.store (0);
-    loadRequest.store (0);
     modelA.store (0, std::memory_order_relaxed);
     modelB.store (0, std::memory_order_relaxed);
     position.store (0.0f, std::memory_order_relaxed);
+    installPending.store (false);
+    loadFailed.store (0);
+    loadRequest.store (0);
     for (std::size_t s = 0; s < 2; ++s)
     {
         live[s].exchange (&stages[s]);
         stages[s].clearModel();
     }
+    // The audio thread drops its slots, so that nothing of the old unit is heard again.
+    resetRequested.store (true);
 
     models.clear();
     modelOfFile.clear();

@@ -2,9 +2,13 @@
 
 #include "capture/Alignment.h"
 #include "capture/BandMailbox.h"
+#include "capture/BandRunner.h"
+#include "capture/BiquadChain.h"
+#include "capture/CleanBlend.h"
 #include "capture/DelayTable.h"
 #include "capture/NamStage.h"
 #include "capture/RigRecords.h"
+#include "capture/RigSlots.h"
 
 #include "chain/PartitionedConvolver.h"
 
@@ -39,6 +43,10 @@ namespace wendmark::rigplayer
 class RigPlayer
 {
 public:
+    using BiquadChain = rigplayer::BiquadChain;
+    using BandSet = rigplayer::BandSet;
+    using DelayLine = rigplayer::DelayLine;
+    using Slot = rigplayer::RigSlot;
     using ReadFile = std::function<std::vector<std::byte> (const std::string&)>;
     using RateOf = std::function<double (const std::string&)>;
 
@@ -104,10 +112,26 @@ public:
     RigPlayer (const RigPlayer&) = delete;
     RigPlayer& operator= (const RigPlayer&) = delete;
 
-    // Message thread, audio stopped. Sizes the stages and the filter convolvers for the host; a
-    // rate that is not a positive number counts as 48000. Only one or two channels are played:
-    // any other count leaves the player unprepared. Then rebuilds what depends on the rate.
+    // Message thread, audio stopped. Sizes the stages, the filter convolvers, the dry delay, the
+    // clean blend and the working buffers for the host; a rate that is not a positive number
+    // counts as 48000. Only one or two channels are played: any other count, a rate above 3 MHz
+    // or a convolver that cannot be prepared leaves the player unprepared, and process then
+    // leaves the audio untouched. Then rebuilds what depends on the rate.
     void prepare (double sampleRate, int maxBlockSize, int channelCount);
+    // Message thread, audio stopped. Forgets the audio history (delay lines, bands, the clean
+    // blend, working buffers); slots, live stages and configuration stay.
+    void reset() noexcept;
+    // Message thread, audio stopped, after the rate changed: the slots' delays, warm-ups and park
+    // counts rescaled and taken at once.
+    void updateDelays();
+    // Host samples a live stage plays after its install before its output may be heard: its
+    // prewarm at the host rate, its latency and one block; 0 for a stage without prewarm.
+    std::int64_t warmupLength (const nam::NamStage& stage) const noexcept;
+
+    // Audio thread. Plays one sub-block in place through the unit's filters, the two model slots,
+    // the unit blend and the clean blend; any length, cut into chunks of at most the prepared
+    // block. Never allocates, locks or waits.
+    void process (float* const* channelData, int numChannels, int numSamples) noexcept;
 
     // Message thread. Unloads, then applies a nam unit with its device reader and its captures'
     // alignment: controls at their defaults, the gain control and its plan, sections and blends
@@ -256,21 +280,40 @@ public:
     std::atomic<std::int32_t> lowPassPlace { 0 };
     std::atomic<std::int32_t> filterVersion { 0 };
     std::array<BandMailbox, 2> bandMailboxes; // pre, post
-    // Loads: the audio thread posts model * 2 + slot while it reads 0; the message thread clears
-    // it when the request is served or fails. loadFailed holds slot + 1 of a failed request and
-    // switchPending announces a new live stage; the audio thread takes both by exchange. The
-    // switch fields are written before switchPending is set (release).
-    std::atomic<std::uint64_t> loadRequest { 0 };
-    std::atomic<std::int32_t> loadFailed { 0 };
-    std::atomic<std::uint32_t> switchSlot { 0 };
-    std::atomic<std::uint64_t> switchModel { 0 };
-    std::atomic<std::int64_t> switchWarmup { 0 }; // host samples the new stage plays before it is heard
-    std::atomic<std::uint32_t> switchDelay { 0 }; // its alignment delay, host samples
-    std::atomic<bool> switchPending { false };
-    // The amp blend: share of the clean signal and the crossover (20000 and above: full band).
-    std::atomic<float> cleanShareAudio { 0.0f };
-    std::atomic<float> cleanSplitHzAudio { 150.0f };
     std::atomic<DelayTable*> liveDelayTable { nullptr };
+
+    // The install hand-over: the message thread writes the install fields and the live stage,
+    // then sets installPending; the audio thread takes it by exchange and only then reads them.
+    std::atomic<bool> installPending { false };
+    std::atomic<std::int32_t> installSlot { 0 };     // its lowest bit names the slot
+    std::atomic<std::uint64_t> installModel { 0 };
+    std::atomic<std::int64_t> installPrewarm { 0 };  // host samples of warm-up
+    std::atomic<std::int32_t> installDelay { 0 };    // model delay, samples
+    // (model << 1) | slot: written by the audio thread only while it reads 0, cleared by the
+    // message thread once served.
+    std::atomic<std::uint64_t> loadRequest { 0 };
+    std::atomic<std::int32_t> loadFailed { 0 };      // slot + 1 whose requested model failed
+    std::atomic<bool> resetRequested { false };      // raised by unload: drop all slot state
+    std::atomic<float> shownMix { 0.0f };            // written by the audio thread: the mix after each chunk
+    std::atomic<bool> loudnessOn { true };           // passed to every stage's process call
+
+    // Mixes the clean bass under the models below a crossover; its amount and crossover are
+    // written by the processor's amp-blend update.
+    CleanBlend cleanBlend;
+
+    // ---- Audio thread (and preparation, with the audio stopped) --------------------------------
+    SlotStates slotStates;
+    std::array<std::uint32_t, 2> appliedDelay {}; // the delay word's low half last taken over
+    std::array<DelayLine, 2> slotDelays;          // keeps each slot in time with the slowest model
+    BiquadChain highPassChain;
+    BiquadChain lowPassChain;
+    std::int32_t filterSeen = 0;
+    bool filterDirty = true;
+    std::array<BandRunner, 2> bandRunners; // pre, post
+    std::int32_t lastChannels = 0;
+    std::int64_t parkHold = 96000;
+    std::int32_t delayRamp = 480;
+    std::int32_t dryLength = 1;
 
     // [0] pre section FIR, [1] post section FIR, [2] blend FIR: built here, run by the audio thread.
     std::array<kestruneamp::PartitionedConvolver, 3> convolvers;
@@ -278,6 +321,31 @@ public:
     std::atomic<bool>& curveBypass (int placement) noexcept { return placement == pre ? preCurveBypass : postCurveBypass; }
 
 private:
+    struct Gains
+    {
+        GainGlide input, output, position, blendDry, blendWet;
+        std::array<GainGlide, 2> capture;
+    };
+
+    void processChunk (float* const* host, int numChannels, int offset, int n) noexcept;
+    void redesignUnitFilters() noexcept;
+    void runUnitFilters (int placement, float* const* channelData, int numChannels, int n) noexcept;
+    void delayDryCopy (int n) noexcept;
+    void takeInstall() noexcept;
+    void parkSlots (const SlotMixStep& step) noexcept;
+    void updateSlotDelay (int slot, const SlotMixStep& step) noexcept;
+    void playSlots (float* const* channelData, int numChannels, int n, const SlotMixStep& step) noexcept;
+    void blendUnit (float* const* channelData, int n) noexcept;
+    void applyGain (const GainStep& gain, float* const* channelData, int count, int n) noexcept;
+
+    Gains gains;
+    std::array<std::vector<float>, 2> dryCopy;
+    std::array<std::vector<float>, 2> slotOne;
+    std::array<std::vector<float>, 2> silence;
+    std::vector<float> dryRing; // channels × dryLength
+    std::int32_t dryWrite = 0;
+    double previousRate = 0.0; // message thread: the rate the delays were last scaled for
+
     // Section curves and bands of both placements, then the blend filter.
     void rebuildFilters();
     void applyUnitGains();

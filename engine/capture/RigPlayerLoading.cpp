@@ -1,7 +1,5 @@
 #include "capture/RigPlayer.h"
 
-#include <cmath>
-
 // Loading the captures the audio thread asks for: one request word, one job at a time. The audio
 // thread posts model * 2 + slot; the message thread hands the request to a pool worker, which
 // builds the model slot, and installs the result into the slot's own stage when it comes back.
@@ -97,17 +95,10 @@ void RigPlayer::makeLive (int slot, nam::NamStage& stage, std::uint64_t model)
     if (const auto request = loadRequest.load(); request != 0 && slotOf (request) == static_cast<std::uint64_t> (slot))
         loadRequest.store (0);
 
-    switchSlot.store (static_cast<std::uint32_t> (slot), std::memory_order_relaxed);
-    switchModel.store (model, std::memory_order_relaxed);
-    std::int64_t warmup = 0;
-    if (const std::int32_t w = stage.prewarmSamples(); w > 0)
-    {
-        const double e = nam::NamStage::rateMatch (hostRate, stage.modelSampleRate()).modelRate;
-        const double ratio = hostRate > 0.0 && e > 0.0 ? hostRate / e : 1.0;
-        warmup = static_cast<std::int64_t> (std::ceil (w * ratio)) + stage.latencySamples() + maxBlock;
-    }
-    switchWarmup.store (warmup, std::memory_order_relaxed);
-    switchDelay.store (d, std::memory_order_relaxed);
+    installSlot.store (slot, std::memory_order_relaxed);
+    installModel.store (model, std::memory_order_relaxed);
+    installPrewarm.store (warmupLength (stage), std::memory_order_relaxed);
+    installDelay.store (static_cast<std::int32_t> (d), std::memory_order_relaxed);
 
     if (knownModel)
     {
@@ -123,6 +114,6 @@ void RigPlayer::makeLive (int slot, nam::NamStage& stage, std::uint64_t model)
             slotDelay[1].store (word (fileB, 1), std::memory_order_relaxed);
         }
     }
-    switchPending.store (true, std::memory_order_release);
+    installPending.store (true, std::memory_order_release);
 }
 } // namespace wendmark::rigplayer

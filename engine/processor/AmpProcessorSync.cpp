@@ -233,13 +233,13 @@ void AmpProcessor::updateAmpBlend()
     {
         block.lastCleanShare = share;
         if (std::isfinite (share))
-            block.player.cleanShareAudio.store (std::clamp (share, 0.0f, 1.0f), std::memory_order_relaxed);
+            block.player.cleanBlend.amount.store (std::clamp (share, 0.0f, 1.0f), std::memory_order_relaxed);
     }
     if (! std::isnan (hz) && hz != block.lastSplitHz)
     {
         block.lastSplitHz = hz;
         if (std::isfinite (hz))
-            block.player.cleanSplitHzAudio.store (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f : std::min (hz, 2000.0f),
+            block.player.cleanBlend.crossoverHz.store (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f : std::min (hz, 2000.0f),
                                                   std::memory_order_relaxed);
     }
 }

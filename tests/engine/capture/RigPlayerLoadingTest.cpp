@@ -95,10 +95,10 @@ TEST (RigPlayerLoading, aLoadedModelGoesLiveWithItsWarmUpAndIsReadOnlyOnce)
         p.serve (2, 1);
         EXPECT_EQ (p.player.live[1].load(), &p.player.stages[1]);
         EXPECT_TRUE (p.player.stages[1].hasModel());
-        EXPECT_TRUE (p.player.switchPending.load());
-        EXPECT_EQ (p.player.switchSlot.load(), 1u);
-        EXPECT_EQ (p.player.switchModel.load(), 2u);
-        EXPECT_EQ (p.player.switchWarmup.load(), c.warmup) << c.receptiveField;
+        EXPECT_TRUE (p.player.installPending.load());
+        EXPECT_EQ (p.player.installSlot.load(), 1u);
+        EXPECT_EQ (p.player.installModel.load(), 2u);
+        EXPECT_EQ (p.player.installPrewarm.load(), c.warmup) << c.receptiveField;
         EXPECT_EQ (p.player.loadRequest.load(), 0u);
         EXPECT_EQ (p.player.modelRates[1], 48000.0);
 
@@ -114,7 +114,7 @@ TEST (RigPlayerLoading, aMissingOrBrokenCaptureFailsItsSlotWhichKeepsItsModel)
     p.files["g0.nam"] = captureBytes ({});
     p.files["g10.nam"] = { std::byte { 'x' } };
     p.serve (1, 0);
-    p.player.switchPending.store (false);
+    p.player.installPending.store (false);
 
     for (const std::uint64_t model : { 2u, 3u }) // g5 is missing, g10 is no capture
     {
@@ -122,7 +122,7 @@ TEST (RigPlayerLoading, aMissingOrBrokenCaptureFailsItsSlotWhichKeepsItsModel)
         p.serve (model, 0);
         EXPECT_EQ (p.player.loadFailed.load(), 1);
         EXPECT_EQ (p.player.loadRequest.load(), 0u);
-        EXPECT_FALSE (p.player.switchPending.load());
+        EXPECT_FALSE (p.player.installPending.load());
         EXPECT_TRUE (p.player.stages[0].hasModel()) << "slot A still sounds its model";
         EXPECT_FALSE (p.player.loadInFlight);
     }
@@ -141,7 +141,7 @@ TEST (RigPlayerLoading, aResultForAnEarlierUnitIsDropped)
     p.load(); // another unit while the job was building
     p.player.onLoaded (std::move (loaded));
     EXPECT_FALSE (p.player.loadInFlight);
-    EXPECT_FALSE (p.player.switchPending.load());
+    EXPECT_FALSE (p.player.installPending.load());
     EXPECT_FALSE (p.player.stages[0].hasModel());
     EXPECT_EQ (p.player.models[1].bytes, nullptr);
 }

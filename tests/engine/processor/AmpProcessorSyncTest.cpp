@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace kestruneamp;
 using kestrune::testing::runMessagesUntil;
@@ -114,13 +115,13 @@ TEST (CapturedSession, aSelectedDeviceLoadsItsWantedModelThroughThePoolAndGoesLi
         EXPECT_TRUE (player.loadInFlight);
         ASSERT_TRUE (session.loadSettles());
 
-        EXPECT_TRUE (player.switchPending.load()) << id;
-        EXPECT_EQ (player.switchModel.load(), model);
+        EXPECT_TRUE (player.installPending.load()) << id;
+        EXPECT_EQ (player.installModel.load(), model);
         EXPECT_EQ (player.live[0].load(), &player.stages[0]);
         EXPECT_TRUE (player.stages[0].hasModel());
         const auto w = player.stages[0].prewarmSamples();
-        EXPECT_EQ (player.switchWarmup.load(), w > 0 ? w + player.stages[0].latencySamples() + 128 : 0);
-        EXPECT_EQ (player.switchDelay.load(), player.delayOfModel (model, player.stages[0]));
+        EXPECT_EQ (player.installPrewarm.load(), w > 0 ? w + player.stages[0].latencySamples() + 128 : 0);
+        EXPECT_EQ (player.installDelay.load(), player.delayOfModel (model, player.stages[0]));
         EXPECT_EQ (player.loadRequest.load(), 0u);
         EXPECT_NE (player.models[model - 1].bytes, nullptr) << "the bytes stay for the next load";
         EXPECT_EQ (landed, 1);
@@ -144,7 +145,7 @@ TEST (CapturedSession, aMissingCaptureFailsItsSlotAndTheOldModelPlaysOn)
     EXPECT_EQ (player.loadFailed.load(), 1);
     EXPECT_EQ (player.loadRequest.load(), 0u);
     EXPECT_TRUE (player.stages[0].hasModel());
-    EXPECT_EQ (player.switchModel.load(), 1u) << "the switch still names the old model";
+    EXPECT_EQ (player.installModel.load(), 1u) << "the switch still names the old model";
 }
 
 TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
@@ -158,14 +159,14 @@ TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
     ASSERT_TRUE (player.loadInFlight);
     session.choose ("Zipped");
     ASSERT_TRUE (session.loadSettles());
-    EXPECT_FALSE (player.switchPending.load());
+    EXPECT_FALSE (player.installPending.load());
     EXPECT_FALSE (player.stages[0].hasModel());
 
     // The request posted for the new unit is served by the next pass.
     session.postWanted();
     runTimerStep (processor);
     ASSERT_TRUE (session.loadSettles());
-    EXPECT_TRUE (player.switchPending.load());
+    EXPECT_TRUE (player.installPending.load());
 }
 
 TEST (CapturedSession, aDestroyedProcessorIsTouchedByNoResult)
@@ -312,7 +313,65 @@ TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
         setParameter (processor, "amp_blend_wet", c.wet);
         setParameter (processor, "amp_blend_hz", c.hz);
         runTimerStep (processor);
-        EXPECT_FLOAT_EQ (player.cleanShareAudio.load(), c.share);
-        EXPECT_NEAR (player.cleanSplitHzAudio.load(), c.split, 0.05f);
+        EXPECT_FLOAT_EQ (player.cleanBlend.amount.load(), c.share);
+        EXPECT_NEAR (player.cleanBlend.crossoverHz.load(), c.split, 0.05f);
     }
+}
+
+TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedSwitch"));
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
+                            "reverb_on", "bass_hpf_on", "bass_lpf_on", "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
+        if (auto* value = processor.parameters.getRawParameterValue (id))
+            value->store (0.0f);
+    session.choose ("Dial");
+
+    // Blocks of 128 as the host plays them, with the timer's steps every 32 ms in between.
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    std::vector<float> out;
+    double phase = 0.0;
+    const auto play = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < 128; ++i, phase += 55.0 / 48000.0)
+                buffer.setSample (0, i, 0.3f * static_cast<float> (std::sin (2.0 * std::numbers::pi * phase)));
+            buffer.copyFrom (1, 0, buffer, 0, 0, 128);
+            processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 128);
+            if (b % 12 == 11)
+            {
+                runTimerStep (processor);
+                kestrune::testing::pumpMessages (2);
+            }
+        }
+    };
+    const auto largestStep = [&] (std::size_t from, std::size_t to) {
+        float step = 0.0f;
+        for (std::size_t i = std::max<std::size_t> (from, 1); i < to; ++i)
+            step = std::max (step, std::abs (out[i] - out[i - 1]));
+        return step;
+    };
+
+    play (375); // one second: the first capture is requested, loaded and faded in
+    ASSERT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel());
+    const auto settled = out.size();
+    const float steady = largestStep (settled - 24000, settled);
+    ASSERT_GT (steady, 0.0f) << "the capture plays";
+
+    session.choose ("Zipped");
+    play (375);
+    EXPECT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel()) << "the new capture plays";
+    EXPECT_GT (largestStep (out.size() - 24000, out.size()), 0.5f * steady);
+
+    // Unloading the old unit silences it at once (its stages are cleared); from there the new
+    // capture warms up and fades in without a step.
+    auto cut = settled;
+    while (cut < out.size() && out[cut] != 0.0f)
+        ++cut;
+    ASSERT_LT (cut - settled, 256u) << "the old capture stops within two blocks";
+    EXPECT_LT (largestStep (cut + 1, out.size()), 1.5f * steady) << "the new capture fades in";
 }
