@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/RigRecords.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -29,4 +31,9 @@ struct Alignment
     bool lagsFromInput = false; // lags were derived from inputLags
     std::map<std::string, CleanMatch> cleanMatches;
 };
+
+// The alignment a unit's capture files declare: their lags (given, or derived from their input
+// lags against the reference file), inversions and valid clean matches. Files without a name
+// are skipped; the empty alignment when nothing is declared.
+Alignment alignmentOf (const CaptureSet& captures);
 } // namespace wendmark::rigplayer

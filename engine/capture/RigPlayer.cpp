@@ -95,8 +95,7 @@ void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment 
     modelRates.assign (models.size(), std::numeric_limits<double>::quiet_NaN());
     unitKey = unit.captures.rig_id.empty() ? "load:" + std::to_string (generation) : "rig:" + unit.captures.rig_id;
 
-    // Seam (captured-block issue): the alignment carried over from the previous unit adjusts
-    // lagOffset here, before the table is built.
+    carryAlignment (alignment, true);
     rebuildDelayTable();
 
     active = true;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,28 @@ public:
         double value = 0.0;
     };
 
+    // One capture load, everything a pool worker needs by value.
+    struct LoadJob
+    {
+        std::int32_t slot = 0;
+        std::uint64_t model = 0; // counted from 1
+        std::string key;         // the capture's file name
+        std::shared_ptr<const std::vector<std::byte>> bytes; // read by an earlier load, or empty
+        ReadFile readFile;
+        double hostRate = 48000.0;
+        std::int32_t maxBlock = 512;
+        std::int32_t channels = 2;
+        std::uint64_t generation = 0; // the unit the job was taken for
+    };
+
+    // A finished load: the job's fields and what the worker built from them.
+    struct Loaded : LoadJob
+    {
+        std::shared_ptr<const std::vector<std::byte>> readBytes; // what the model was built from
+        bool bytesRead = false;                                  // readBytes came from readFile in this job
+        nam::NamStage::PreparedHandle prepared;                  // empty when nothing could be built
+    };
+
     RigPlayer();
     ~RigPlayer();
 
@@ -127,6 +150,27 @@ public:
     // Message thread. Gains, the gain plan, the stage pair, the wanted models and their delays
     // from the current values.
     void applySettings();
+
+    // Message thread. The load request the audio thread posted, as a job; nothing while a job is
+    // out, no unit is applied or nothing is asked. A request for a model the unit does not have
+    // fails for its slot at once.
+    std::optional<LoadJob> takeLoadJob();
+    // Pool worker: reads the capture when the job carries no bytes and builds its model slot.
+    // Touches no player state.
+    static Loaded runLoadJob (LoadJob&& job);
+    // Message thread: installs a finished load and makes it live, or fails its slot; a result
+    // of an earlier unit is dropped.
+    void onLoaded (Loaded&& result);
+    // Message thread: the stage becomes the slot's live stage, and the switch (warm-up and
+    // alignment delay) is handed to the audio thread.
+    void makeLive (int slot, nam::NamStage& stage, std::uint64_t model);
+
+    // Message thread: keeps lagOffset meaningful when the alignment is replaced, by a selection
+    // or by arriving fits. The caller stores the new alignment itself.
+    void carryAlignment (const Alignment& next, bool fromSelection);
+
+    // Copies of the applied unit's tone sections in the unit's order.
+    std::vector<Section> allSections() const;
 
     // Switches one control to a value and picks the capture that fits best; settings become that
     // capture's. Null, with settings as they were, when no capture has that value.
@@ -197,6 +241,10 @@ public:
     int lagOffset = 0;
     std::string unitKey;
     std::vector<double> modelRates; // per model, its rate when it last went live; NaN before
+    std::string carriedKey; // what carryAlignment last saw: unit key, reference and lags
+    std::string carriedReference;
+    std::map<std::string, int> carriedLags;
+    bool loadInFlight = false; // a load job is out and its result not yet handled
     std::unique_ptr<DelayTable> delayTable;
     std::vector<std::pair<std::unique_ptr<DelayTable>, std::uint64_t>> retiredDelayTables;
 

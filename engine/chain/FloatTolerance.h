@@ -16,6 +16,13 @@ inline bool nearlyEqual (float a, float b) noexcept
            || difference <= 0x1.0p-23f * std::max (std::fabs (a), std::fabs (b));
 }
 
+// Whether a parameter moved from the value applied last: finite values when they are not nearly
+// equal, others when they do not compare equal (a NaN always moved).
+inline bool valuesDiffer (float a, float b) noexcept
+{
+    return std::isfinite (a) && std::isfinite (b) ? ! nearlyEqual (a, b) : ! (a == b);
+}
+
 // A stored stage setting is replaced when it is not finite or the new value is not nearly equal.
 inline bool settingDiffers (float stored, float value) noexcept
 {

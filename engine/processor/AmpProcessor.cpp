@@ -46,6 +46,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
 
     raw.bind (parameters, *product);
     lastAutoStereoMode = layoutStereoMode;
+    captured.lifetime = captureAlive;
 
     rescanDevices();
     findDefaultDevice();
@@ -54,7 +55,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     if (product->createEngine != nullptr)
         engine = product->createEngine (*this);
 
-    rememberDeviceSelection (0);
+    rememberDeviceSelection (false);
     deviceSelectionKnown = true;
 
     parameters.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
@@ -87,6 +88,9 @@ AmpProcessor::~AmpProcessor()
     stopTimer();
     parameters.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
+    // Capture results still on their way find the token gone and touch nothing.
+    captureAlive.reset();
+    capturePool.removeAllJobs (true, -1);
     masterReference.clear();
     restoresAlive.reset();
     engine.reset();
@@ -141,7 +145,7 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
 
 void AmpProcessor::findDefaultDevice()
 {
-    const auto& devices = deviceChoice.devices;
+    const auto& devices = captured.devices;
     const auto named = std::find_if (devices.begin(), devices.end(),
                                      [] (const auto& d) { return d.displayName() == defaultDeviceName; });
     defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DeviceChoice.h"
 #include "NonFiniteGuard.h"
 #include "Product.h"
 #include "ProductEngine.h"
@@ -12,6 +11,7 @@
 #include "Workspace.h"
 #include "cabir/CabIrChoice.h"
 #include "cabir/EmbeddedIrs.h"
+#include "capture/CapturedBlock.h"
 #include "chain/EnvelopeFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kestruneamp
@@ -95,8 +96,10 @@ public:
     std::shared_ptr<prefs::UpdateStore> updateStore;
     wendmark::appkit::UpdateChecker updateChecker;
 
-    // Background work: the captured block's model loads and fits, and cabinet synthesis.
+    // Background work: the captured block's model loads and fits, and cabinet synthesis. The
+    // capture jobs' posted results hold captureAlive weakly and do nothing once it is gone.
     juce::ThreadPool capturePool { 1 };
+    std::shared_ptr<int> captureAlive = std::make_shared<int> (0);
     juce::ThreadPool cabPool { 1 };
     std::atomic<int> cabSynthGeneration { 0 };
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
@@ -109,7 +112,6 @@ public:
     //==============================================================================
     // Device selection, saved state and restore (AmpProcessorSelection.cpp, AmpProcessorState.cpp).
     // All message thread unless marked.
-    DeviceChoice deviceChoice;                             // the amp block's devices
     std::int32_t defaultDeviceIndex = 0;
     int deviceRestoreTicks = 0;                            // the window in which a restored selection is re-applied
     bool deviceSelectionKnown = false;
@@ -121,6 +123,20 @@ public:
 
     // Rescans the device library and keeps the selected device by its key.
     void rescanDevices();
+    // Remembers the selected device and its tone positions by name in the state; false (nothing
+    // written) when the device parameter does not name the applied device. With force every
+    // position property is written afresh.
+    bool rememberDeviceSelection (bool force);
+    // Remembers the position name of one measurement (0..5) in the state.
+    void rememberMeasurementPosition (int section);
+    // In the restore window after a state load: the remembered device and positions back into
+    // the parameters, by name, as one workspace change.
+    void restoreDeviceSelection();
+    // Brings the amp block, the gate and the cabinet in line with the parameters, a step at a
+    // time, and starts the amp block's background jobs. Quiet when nothing changed.
+    void syncSelections();
+    // Hands the amp blend's wet amount and crossover to the rig player, under blendMutex.
+    void updateAmpBlend();
     // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
     bool selectDrawnCab (juce::ValueTree& tree);
     // The envelope filter's settings as the current parameters define them; any thread.
@@ -212,6 +228,15 @@ public:
     std::unique_ptr<ProductEngine> engine;
 
     //==============================================================================
+    // The amp block: its devices, the selected device and the rig player that plays it. Declared
+    // after the pools, so it goes before them when the processor is destroyed. Message thread;
+    // the audio thread reads only what the player publishes.
+    core::CapturedBlock captured;
+    std::mutex blendMutex;                                 // the amp blend handed to the player
+    // The selection sync's last-applied values beside the block's own.
+    std::atomic<std::int32_t> boostSelector { -1 };        // 0 or 1: the unit's selector named "boost"; any thread (atomic)
+    bool lastBoost = false;
+
     // The render chain: every stage with its buffers and published values (RenderChain.h).
     // Declared after the pools, so the stages go first when the processor is destroyed.
     RenderChain chain { *this };
@@ -259,12 +284,8 @@ private:
 
     // Steps other subsystems fill in (AmpProcessorSeams.cpp names the issue of each).
     void setUpChainStages();
-    bool rememberDeviceSelection (int clear);
-    void rememberMeasurementPosition (int index);
     void refreshDelayTempo();
     void refreshReverbType();
-    void restoreDeviceSelection();
-    void syncSelections();
     void runTunerAnalysis();
     float delayTailSeconds() const;
     float reverbTailSeconds() const;

@@ -1,5 +1,5 @@
-// Preparation and the message-thread steps that keep the chain's latency right: the selection
-// sync's chain parts and the bypass wires with the latency the host is told.
+// Preparation and the message-thread steps that keep the chain's latency right: the bypass wires
+// with the latency the host is told.
 #include "AmpProcessor.h"
 
 #include <cstdio>
@@ -18,6 +18,8 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         syncSelections();
+        if (raw.rawAmpBlendWet != nullptr)
+            updateAmpBlend();
         chain.snapGuitarBoost();
         checkBypassWires();
     }
@@ -30,6 +32,8 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
             if (auto* processor = weak.get())
             {
                 processor->syncSelections();
+                if (processor->raw.rawAmpBlendWet != nullptr)
+                    processor->updateAmpBlend();
                 processor->checkBypassWires();
             }
         });
@@ -40,28 +44,9 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     chain.refreshReverbType();
 }
 
-void AmpProcessor::syncSelections()
-{
-    // Seam (captured-block issue): the device, boost, EQ-mode and measurement selections, the
-    // retired neural stages and the capture loads are synced here first.
-    syncCabinet (true);
-
-    if (raw.rawGateDecay != nullptr)
-        chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        const std::lock_guard<std::mutex> guard (chain.cab.lock);
-        chain.cab.finishPending();
-    }
-
-    // Seam (captured-block issue): updateAmpBlend runs here when amp_blend_wet exists.
-    checkBypassWires();
-}
-
 void AmpProcessor::checkBypassWires()
 {
-    const int latency = chain.amp.liveLatencySamples();
+    const int latency = captured.liveLatencySamples();
     const bool drivePresent = raw.rawDriveGain != nullptr && product->chainKind != 1 && product->guitarDrive
                               && BlockSwitches::isOn (raw.rawBlockPresent[BlockRow::drive]);
     const int driveLatency = drivePresent ? 63 : 0;
@@ -70,7 +55,7 @@ void AmpProcessor::checkBypassWires()
 
     if (chain.ampBypassWire.takeShortfallReport())
     {
-        const auto line = BypassWire::shortfallLine (chain.rate, chain.amp.liveLatencySamples(), chain.ampBypassWire.capacity());
+        const auto line = BypassWire::shortfallLine (chain.rate, captured.liveLatencySamples(), chain.ampBypassWire.capacity());
         std::fputs (line.c_str(), stderr);
         std::fputs ("\n", stderr);
         std::fflush (stderr);

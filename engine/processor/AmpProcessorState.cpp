@@ -23,9 +23,7 @@ constexpr int deviceRestoreWindow = 150; // five seconds of timer ticks
 // float epsilon of the larger magnitude; other values only when they compare equal.
 bool approximatelyEqual (float a, float b)
 {
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-    return nearlyEqual (a, b);
+    return ! valuesDiffer (a, b);
 }
 
 juce::String positionId (int n)
@@ -126,7 +124,7 @@ void AmpProcessor::storeDeviceSelection()
     }
     else
     {
-        rememberDeviceSelection (1);
+        rememberDeviceSelection (true);
     }
 
     deviceSelectionKnown = true;

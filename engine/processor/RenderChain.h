@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AmpStageSeam.h"
 #include "BlockTable.h"
 #include "chain/AmpEq.h"
 #include "chain/AmpScopeFeed.h"
@@ -134,8 +133,7 @@ public:
     EnvelopeFilter envelope;
     EnvelopeFilterRefresh envelopeRefresher;
     bool envelopeAudible = false;
-    AmpStageSeam amp;
-    BypassWire ampBypassWire;
+    BypassWire ampBypassWire;                     // the amp itself is the processor's captured block
     std::atomic<float> captureInputGain { 1.0f }; // wanted at the amp input; written by the selection sync
     float appliedCaptureGain = 1.0f;
     std::atomic<float> boostDb { 0.0f };          // wanted before the amp; written by the selection sync

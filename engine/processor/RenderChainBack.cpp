@@ -56,7 +56,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
     const auto ramp = blockRamps[BlockRow::amp].advance (enabled ? 1.0f : 0.0f, n);
     const bool runs = enabled || ramp.ramping;
     const bool fade = ramp.ramping && fits (dryBuffer, front, n);
-    const int latency = amp.liveLatencySamples();
+    const int latency = processor.captured.liveLatencySamples();
     float* const* dry = dryBuffer.getArrayOfWritePointers();
 
     // The wire records every block, so its dry path is aligned with the amp whenever it is needed:
@@ -94,7 +94,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
 
         boostGain.setTarget (decibelsToGainOrSilence (boostDb.load (std::memory_order_relaxed)));
         boostGain.apply (ch, front, n);
-        amp.process (ch, front, n);
+        processor.captured.player.process (ch, front, n);
         if (scope)
             ampScope->feed (ampInputCopy.getReadPointer (0), ch[0], n);
     }

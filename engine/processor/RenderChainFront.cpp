@@ -139,7 +139,7 @@ void RenderChain::enter (Call& call, bool clear) noexcept
     refreshAmpEq();
     refreshDelayTempo();
     refreshReverbType();
-    amp.packLevelCompensation = value (raw.rawPackLevelComp, 0.0f) > 0.5f;
+    processor.captured.player.captureTrimOn.store (value (raw.rawPackLevelComp, 0.0f) > 0.5f, std::memory_order_relaxed);
 
     if (call.bassChain)
     {

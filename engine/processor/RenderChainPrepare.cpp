@@ -100,8 +100,9 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     tails.delay.ready = delay.prepare (fs, block, channels);
     tails.reverb.ready = reverb.prepare (block, channels, fs);
 
-    // Seam (capture-player issue): the rig player, its neural stages, filter convolvers, latency
-    // lines and amp blend are prepared here, and the captured block's level readouts cleared.
+    // The rig player with its neural stages and filter convolvers; when a unit is applied its
+    // filters and delays are rebuilt for the new rate.
+    processor.captured.player.prepare (fs48, block, channels12);
 
     ampScope->prepare (fs);
     appliedCaptureGain = captureInputGain.load (std::memory_order_relaxed);
@@ -182,8 +183,7 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     ampInputCopy.clear();
     dryBuffer.clear();
     ampBypassWire.reset (std::min (block, BypassWire::maxCapacity), false);
-    // Seam (capture-player issue): the captured block's onModelsLanded callback is set to call
-    // checkBypassWires here.
+    processor.captured.loadedCallback = [owner = &processor] { owner->checkBypassWires(); };
 
     for (int row = 0; row < blockCount; ++row)
         blockRamps[static_cast<std::size_t> (row)] = { rowEnabled (row) ? 1.0f : 0.0f, rowStep };

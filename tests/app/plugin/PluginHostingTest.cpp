@@ -75,7 +75,10 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
     EXPECT_EQ (instance.getName(), edition.name);
     EXPECT_EQ (instance.getParameters().size(), edition.parameters + (format == Format::lv2 ? 1 : 0));
 
-    // One block through the plug-in: a sine comes back as finite samples.
+    // One block through the plug-in: a sine comes back as finite samples. Without a device the
+    // amp block has no capture to play and stays silent, so it is switched off here.
+    if (auto* amp = parameterNamed (instance, "Amp"))
+        amp->setValue (0.0f);
     constexpr int block = 512;
     instance.setPlayConfigDetails (2, 2, 48000.0, block);
     instance.prepareToPlay (48000.0, block);

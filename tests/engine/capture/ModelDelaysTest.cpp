@@ -81,7 +81,8 @@ TEST (ModelDelays, theDelayTableHoldsEachModelsLagPolarityAndAllPasses)
 
     RigPlayer player;
     player.prepare (96000.0, 64, 2);
-    player.lagOffset = 5;
+    player.loadUnit (unitOf ({ "a", "b", "c", "d", "e", "f" }), {}, alignment);
+    player.lagOffset = 5; // kept when the same rig is loaded again with the same lags
     player.loadUnit (unitOf ({ "a", "b", "c", "d", "e", "f" }), {}, alignment);
 
     const auto* table = player.liveDelayTable.load();

@@ -27,7 +27,7 @@ inline void makeTransparent (kestruneamp::AmpProcessor& processor)
 {
     for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
                             "reverb_on", "delay_mix", "reverb_mix", "bass_hpf_on", "bass_lpf_on", "in_trim", "out_trim",
-                            "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
+                            "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db", "preamp_on" })
         setRaw (processor, id, 0.0f);
 }
 

@@ -127,6 +127,7 @@ TEST (RenderChain, samplesThatAreNotFiniteNeverLeaveTheChainAndTheSoundComesBack
     auto processor = preparedProcessor (48000.0, 256);
     for (const char* id : { "delay_on", "reverb_on", "octave", "filter", "chorus", "comp", "gate_on" })
         setParameter (*processor, id, 1.0f);
+    setRaw (*processor, "preamp_on", 0.0f); // an amp without a capture plays nothing
     installCabinetGain (*processor, 0.7f);
 
     auto input = bassSignal (48000, 48000.0);
@@ -262,6 +263,7 @@ TEST (RenderChain, metersAndTapsPublishWhatTheChainHears)
     EXPECT_NEAR (chain.meters.outputLevelDb.load(), 20.0f * std::log10 (1.5f), 1e-4f);
 
     // Taps 0 and 1 hear the amp while it runs; taps 2 and 3 the cabinet while it runs.
+    setRaw (*processor, "preamp_on", 1.0f);
     auto& taps = *chain.spectrumTaps;
     runThrough (*processor, bassSignal (4096, 48000.0), 256);
     EXPECT_EQ (taps[RenderChain::ampOutTap].ready.load(), 1);

@@ -1,0 +1,166 @@
+#include "capture/CapturedBlock.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestruneamp
+{
+juce::String selectorParamId (const char* prefix, int n)
+{
+    return juce::String (prefix) + "_sel" + juce::String (n + 1);
+}
+} // namespace kestruneamp
+
+namespace kestruneamp::core
+{
+namespace
+{
+using wendmark::rigplayer::RigPlayer;
+using wendmark::rigplayer::RigUnit;
+using wendmark::rigplayer::Section;
+
+juce::String idOf (const device::DeviceLibrary::Pack& pack)
+{
+    return pack.name.isNotEmpty() ? pack.name : pack.alias;
+}
+
+bool countsAsOwnTone (const Section& section)
+{
+    if (section.sweep <= 0)
+        return std::any_of (section.positions.begin(), section.positions.end(),
+                            [] (const Section::Position& p) { return ! p.sections.empty(); });
+
+    const auto& t = section.trusted;
+    const bool noRange = ! (t.lo_hz > 0.0) && ! (t.hi_hz > 0.0) && t.lo_index == 0 && t.hi_index == 0;
+    const bool inOrder = t.lo_index <= t.hi_index && (! (t.hi_hz > 0.0) || t.lo_hz < t.hi_hz);
+    return ! section.sections.empty() || t.levels < 2 || noRange || inOrder;
+}
+} // namespace
+
+RigPlayer::ReadFile CapturedBlock::readerOf (std::shared_ptr<const Pack> device)
+{
+    return [device = std::move (device)] (const std::string& name) {
+        const auto block = device::DeviceLibrary::readPackFile (*device, juce::String::fromUTF8 (name.c_str()));
+        const auto* data = static_cast<const std::byte*> (block.getData());
+        return std::vector<std::byte> (data, data + block.getSize());
+    };
+}
+
+void CapturedBlock::select (int index)
+{
+    selectedIndex = index;
+    const bool inList = index >= 0 && index < devices.size();
+    if (! inList && devices.isEmpty())
+    {
+        selectedId = {};
+        current.reset();
+        ++fitGeneration;
+        fitPlan.clear();
+        player.unload();
+        ownTone.store (hasOwnTone());
+        return;
+    }
+
+    const auto& chosen = devices.getReference (inList ? index : 0);
+    selectedId = idOf (chosen);
+    auto copy = std::make_shared<const Pack> (chosen);
+
+    const auto& chain = copy->rig.chain;
+    const auto unit = std::find_if (chain.begin(), chain.end(), [] (const RigUnit& u) { return u.kind == RigUnit::nam; });
+    if (unit != chain.end() && ! unit->captures.files.empty())
+        player.loadUnit (*unit, readerOf (copy), wendmark::rigplayer::alignmentOf (unit->captures));
+    else
+        player.unload();
+
+    player.crossover = 0.5;
+    player.crossfadeWidth = lastSmooth ? 1.0 : 0.0;
+    if (player.active)
+        player.applySettings();
+
+    current = std::move (copy);
+    ++fitGeneration;
+    planFits();
+    if (universalEq)
+        applyToneSections();
+
+    lastGain = -1.0f;
+    lastMeasurements.fill (-1.0f);
+    lastSelectors = { -1, -1 };
+    ownTone.store (hasOwnTone());
+}
+
+juce::Array<CapturedBlock::Selector> CapturedBlock::selectors() const
+{
+    juce::Array<Selector> result;
+    if (! player.active)
+        return result;
+
+    for (const auto& control : player.unit.captures.controls)
+    {
+        if (control.role == wendmark::rigplayer::Control::gain || control.values.size() < 2)
+            continue;
+        Selector selector;
+        selector.name = juce::String::fromUTF8 (control.name.c_str());
+        for (const auto& value : control.values)
+            selector.choices.add (juce::String::fromUTF8 (value.c_str()));
+        const auto found = std::find (control.values.begin(), control.values.end(), control.defaultValue());
+        selector.index = found != control.values.end() ? static_cast<int> (found - control.values.begin()) : 0;
+        result.add (selector);
+    }
+    return result;
+}
+
+bool CapturedBlock::hasOwnTone() const
+{
+    const auto sections = player.allSections();
+    return std::any_of (sections.begin(), sections.end(), countsAsOwnTone);
+}
+
+void CapturedBlock::applyToneSections()
+{
+    for (const auto& section : player.allSections())
+        player.setControlText (section.name, section.reference);
+}
+
+juce::String CapturedBlock::measurementPositionName (int section, float value) const
+{
+    const auto sections = player.allSections();
+    if (section < 0 || static_cast<std::size_t> (section) >= sections.size())
+        return {};
+    const auto& s = sections[static_cast<std::size_t> (section)];
+    if (s.sweep > 0 || s.positions.empty() || ! std::isfinite (value))
+        return {};
+    const auto last = static_cast<double> (s.positions.size() - 1);
+    const auto k = static_cast<std::size_t> (std::clamp (std::nearbyint (static_cast<double> (value) * last), 0.0, last));
+    return juce::String::fromUTF8 (s.positions[k].value.c_str());
+}
+
+int CapturedBlock::liveLatencySamples() const noexcept
+{
+    return std::max (player.live[0].load()->latencySamples(), player.live[1].load()->latencySamples());
+}
+
+void CapturedBlock::pump (juce::ThreadPool* pool)
+{
+    if (pool == nullptr)
+        return;
+    auto job = player.takeLoadJob();
+    if (! job)
+        return;
+
+    auto shared = std::make_shared<RigPlayer::LoadJob> (std::move (*job));
+    pool->addJob ([shared, alive = lifetime, block = this] {
+        auto loaded = std::make_shared<RigPlayer::Loaded> (RigPlayer::runLoadJob (std::move (*shared)));
+        juce::MessageManager::callAsync ([loaded, alive, block] {
+            const auto token = alive.lock();
+            if (token == nullptr)
+                return;
+            block->player.onLoaded (std::move (*loaded));
+            if (block->loadedCallback)
+                block->loadedCallback();
+        });
+    });
+}
+} // namespace kestruneamp::core

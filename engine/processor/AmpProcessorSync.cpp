@@ -1,0 +1,225 @@
+// The selection sync: the amp block, the noise gate and the cabinet brought in line with the
+// parameters on every timer tick, one small step at a time, and the amp block's background jobs
+// started; and the amp blend handed to the rig player.
+#include "AmpProcessor.h"
+
+#include "GainDial.h"
+#include "chain/FloatTolerance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace kestruneamp
+{
+namespace
+{
+// A parameter's raw value, when the layout has it.
+std::optional<float> read (const std::atomic<float>* value)
+{
+    if (value == nullptr)
+        return std::nullopt;
+    return value->load (std::memory_order_relaxed);
+}
+
+// A choice or index value rounded, halves to even; values beyond any index count as the nearest
+// end of a safe range.
+int roundedIndex (float v)
+{
+    if (std::isnan (v))
+        return 0;
+    return static_cast<int> (std::nearbyint (std::clamp (v, -1.0e6f, 1.0e6f)));
+}
+
+bool namedBoost (const core::CapturedBlock::Selector& selector)
+{
+    return selector.name.trim().equalsIgnoreCase ("boost");
+}
+} // namespace
+
+void AmpProcessor::syncSelections()
+{
+    auto& block = captured;
+    auto& player = block.player;
+    const bool bassChain = product->chainKind == 1;
+    const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    // Device.
+    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundedIndex (*d) != block.selectedIndex)
+        block.select (roundedIndex (*d));
+
+    // Boost selector: a unit with a boost of its own keeps the processor's boost off.
+    auto selectors = block.selectors();
+    std::int32_t boost = -1;
+    if (! selectors.isEmpty() && namedBoost (selectors.getReference (0)))
+        boost = 0;
+    else if (selectors.size() > 1 && namedBoost (selectors.getReference (1)))
+        boost = 1;
+    boostSelector.store (boost, std::memory_order_relaxed);
+    const bool boostOn = boost == -1 && read (raw.rawPreampBoost).value_or (0.0f) > 0.5f && ! bassChain;
+
+    // Universal EQ: on the bass chain exactly when the device brings no tone sections of its own.
+    const auto eqMode = read (raw.rawPreampEqMode);
+    if (bassChain || eqMode)
+    {
+        const bool universal = bassChain ? ! block.ownTone.load() : roundedIndex (*eqMode) == 1;
+        if (universal != block.universalEq)
+        {
+            block.universalEq = universal;
+            if (universal)
+                block.applyToneSections();
+            else
+                block.lastMeasurements.fill (-1.0f);
+        }
+    }
+
+    // Selectors.
+    selectors = block.selectors();
+    const std::array<const std::atomic<float>*, 2> selectorValues { raw.rawPreampSel1, raw.rawPreampSel2 };
+    for (int i = 0; i < std::min (2, selectors.size()); ++i)
+    {
+        const auto value = read (selectorValues[static_cast<std::size_t> (i)]);
+        if (! value)
+            continue;
+        const auto& selector = selectors.getReference (i);
+        const int c = std::clamp (roundedIndex (*value), 0, std::max (0, selector.choices.size() - 1));
+        auto& last = block.lastSelectors[static_cast<std::size_t> (i)];
+        if (c != last)
+        {
+            last = c;
+            player.setControlText (selector.name.toStdString(), selector.choices[c].toStdString());
+        }
+    }
+
+    // Smoothing.
+    if (const auto smooth = read (raw.rawPreampSmooth))
+    {
+        const bool s = *smooth > 0.5f;
+        if (s != block.lastSmooth)
+        {
+            block.lastSmooth = s;
+            player.crossover = 0.5;
+            player.crossfadeWidth = s ? 1.0 : 0.0;
+            if (player.active)
+                player.applySettings();
+            block.lastGain = -1.0f;
+        }
+    }
+
+    // Gain.
+    if (! player.active)
+    {
+        chain.boostDb.store (0.0f, std::memory_order_relaxed);
+    }
+    else if (const auto g = read (raw.rawPreampGain))
+    {
+        if (! player.gainControl.empty())
+        {
+            chain.captureInputGain.store (1.0f, std::memory_order_relaxed);
+            if (valuesDiffer (*g, block.lastGain) || boostOn != lastBoost)
+            {
+                block.lastGain = *g;
+                lastBoost = boostOn;
+                std::vector<double> positions;
+                for (const auto& entry : player.gainPlan.entries)
+                    positions.push_back (entry.position);
+                const auto dial = GainDial::of (*g, player.gainSweep, positions, block.lastSmooth, boostOn);
+                chain.boostDb.store (dial.extraDb, std::memory_order_relaxed);
+                player.setControlValue (player.gainControl, dial.position);
+            }
+        }
+        else
+        {
+            const float v = (*g - 5.0f) * 4.0f;
+            chain.captureInputGain.store (v > -100.0f ? std::pow (10.0f, v / 20.0f) : 0.0f, std::memory_order_relaxed);
+            chain.boostDb.store (boostOn ? 6.0f : 0.0f, std::memory_order_relaxed);
+        }
+    }
+
+    // Measurements: the tone positions of the unit's first six sections.
+    if (! block.universalEq && player.active)
+    {
+        const auto sections = player.allSections();
+        for (int n = 1; n <= std::min<int> (6, static_cast<int> (sections.size())); ++n)
+        {
+            const auto m = read (parameters.getRawParameterValue ("preamp_meas" + juce::String (n)));
+            auto& last = block.lastMeasurements[static_cast<std::size_t> (n - 1)];
+            if (! m || ! valuesDiffer (*m, last))
+                continue;
+            last = *m;
+            const auto& section = sections[static_cast<std::size_t> (n - 1)];
+            const double v = std::clamp (static_cast<double> (*m), 0.0, 1.0);
+            if (section.sweep > 0)
+            {
+                player.setControlValue (section.name, section.sweep * v);
+            }
+            else if (! section.positions.empty())
+            {
+                const auto top = static_cast<double> (section.positions.size() - 1);
+                const auto k = static_cast<std::size_t> (std::clamp (std::nearbyint (v * top), 0.0, top));
+                player.setControlText (section.name, section.positions[k].value);
+            }
+        }
+    }
+
+    // Garbage, pending filters, then the background jobs.
+    for (auto& stage : player.stages)
+        stage.collectGarbage();
+    player.freeRetiredDelayTables();
+    for (auto& convolver : player.convolvers)
+        convolver.finishPendingIr();
+    block.pump (&capturePool);
+    if (! block.fitBusy && ! block.fitPlan.empty())
+        block.serveFit (&capturePool);
+
+    if (raw.rawAmpBlendWet != nullptr && messageThread)
+        updateAmpBlend();
+    checkBypassWires();
+
+    if (raw.rawGateDecay != nullptr)
+        chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);
+
+    // Cabinet: its shaping, then its choice (a factory response the user picks drops the user
+    // response; the first pass after a state load keeps what the state restored).
+    syncCabinet (true);
+
+    if (messageThread)
+    {
+        const std::lock_guard<std::mutex> guard (chain.cab.lock);
+        chain.cab.finishPending();
+    }
+}
+
+void AmpProcessor::updateAmpBlend()
+{
+    const std::lock_guard<std::mutex> guard (blendMutex);
+    auto& block = captured;
+
+    float wet = read (raw.rawAmpBlendWet).value_or (1.0f);
+    if (engine != nullptr)
+        if (const auto override = engine->blendOverride())
+            wet = *override;
+    const float hz = product->blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (block.lastSplitHz);
+
+    if (! block.fitsArmed)
+    {
+        block.fitsArmed = true;
+        block.planFits();
+    }
+
+    const float share = 1.0f - wet;
+    if (! std::isnan (share) && share != block.lastCleanShare)
+    {
+        block.lastCleanShare = share;
+        if (std::isfinite (share))
+            block.player.cleanBlend.amount.store (std::clamp (share, 0.0f, 1.0f), std::memory_order_relaxed);
+    }
+    if (! std::isnan (hz) && hz != block.lastSplitHz)
+    {
+        block.lastSplitHz = hz;
+        if (std::isfinite (hz))
+            block.player.cleanBlend.crossoverHz.store (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f : std::min (hz, 2000.0f),
+                                                  std::memory_order_relaxed);
+    }
+}
+} // namespace kestruneamp

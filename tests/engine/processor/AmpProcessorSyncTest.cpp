@@ -1,0 +1,377 @@
+#include "MessageLoop.h"
+#include "RigPackWriter.h"
+#include "TestDevices.h"
+#include "TestProcessors.h"
+#include "TestProducts.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Editions.h"
+#include "processor/GainDial.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace kestruneamp;
+using kestrune::testing::runMessagesUntil;
+using kestrune::testing::runTimerStep;
+using kestrune::testing::setParameter;
+
+namespace
+{
+// A rig whose gain dial (sweep 10) has captures at 0, 5 and 10.
+nlohmann::json dialRig (const std::string& id, const std::string& firstSelector = {})
+{
+    auto rig = kestrune::testing::rigTemplate ({ .rigId = id, .name = id, .captures = { "g0.nam", "g5.nam", "g10.nam" } });
+    auto& unit = rig["chain"][0];
+    unit["controls"][0]["values"] = { "0", "5", "10" };
+    unit["controls"][0]["sweep"] = 10;
+    const char* at[] { "0", "5", "10" };
+    for (std::size_t i = 0; i < 3; ++i)
+        unit["files"][i]["settings"]["Gain"] = at[i];
+    if (! firstSelector.empty())
+    {
+        const nlohmann::json boost { { "name", firstSelector }, { "role", "boost" }, { "values", { "off", "on" } } };
+        unit["controls"].insert (unit["controls"].begin(), boost);
+        for (auto& file : unit["files"])
+            file["settings"][firstSelector] = "off";
+    }
+    return rig;
+}
+
+// The devices of a session: a rig folder, the same rig zipped, a rig whose middle capture is
+// missing and a rig with a unit boost of its own.
+struct Session
+{
+    const Product& product;
+    std::filesystem::path folder;
+    std::unique_ptr<AmpProcessor> processor;
+
+    explicit Session (const Product& p) : product (p), folder (device::DeviceLibrary::userFolder (product.name).getFullPathName().toStdString())
+    {
+        using namespace kestrune::testing;
+        writeRigFolder (folder, "Dial", dialRig ("dial"));
+        writeRigZip (folder, "Zipped.kestrunerig.zip", dialRig ("zipped"));
+        auto files = capturesOf (dialRig ("broken"));
+        files.erase (files.begin() + 1);
+        writeRigFolder (folder, "Broken", dialRig ("broken").dump(), files);
+        writeRigFolder (folder, "Boosted", dialRig ("boosted", " Boost"));
+        processor = std::make_unique<AmpProcessor> (product);
+        processor->stopTimer();
+        processor->prepareToPlay (48000.0, 128);
+    }
+
+    ~Session() { std::filesystem::remove_all (folder); }
+
+    int indexOf (const juce::String& id) const
+    {
+        const auto& devices = processor->captured.devices;
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices.getReference (i).displayName() == id)
+                return i;
+        return -1;
+    }
+
+    void choose (const juce::String& id)
+    {
+        setParameter (*processor, "preamp_device", static_cast<float> (indexOf (id)));
+        runTimerStep (*processor);
+        ASSERT_EQ (processor->captured.selectedId, id);
+    }
+
+    // What the audio thread does on its next block: asks for the model slot A wants.
+    std::uint64_t postWanted (int slot = 0)
+    {
+        auto& player = processor->captured.player;
+        const auto model = (slot == 0 ? player.modelA : player.modelB).load();
+        std::uint64_t expected = 0;
+        player.loadRequest.compare_exchange_strong (expected, model * 2 + static_cast<std::uint64_t> (slot));
+        return model;
+    }
+
+    bool loadSettles()
+    {
+        auto& player = processor->captured.player;
+        return runMessagesUntil ([&] { return ! player.loadInFlight; }, 20000);
+    }
+};
+} // namespace
+
+TEST (CapturedSession, aSelectedDeviceLoadsItsWantedModelThroughThePoolAndGoesLive)
+{
+    for (const char* id : { "Dial", "Zipped" })
+    {
+        Session session (kestrune::testing::freshProduct ("CapturedLive"));
+        auto& processor = *session.processor;
+        auto& player = processor.captured.player;
+        int landed = 0;
+        processor.captured.loadedCallback = [&] { ++landed; };
+        session.choose (id);
+        ASSERT_TRUE (player.active) << id;
+
+        const auto model = session.postWanted();
+        ASSERT_NE (model, 0u);
+        runTimerStep (processor);
+        EXPECT_TRUE (player.loadInFlight);
+        ASSERT_TRUE (session.loadSettles());
+
+        EXPECT_TRUE (player.installPending.load()) << id;
+        EXPECT_EQ (player.installModel.load(), model);
+        EXPECT_EQ (player.live[0].load(), &player.stages[0]);
+        EXPECT_TRUE (player.stages[0].hasModel());
+        const auto w = player.stages[0].prewarmSamples();
+        EXPECT_EQ (player.installPrewarm.load(), w > 0 ? w + player.stages[0].latencySamples() + 128 : 0);
+        EXPECT_EQ (player.installDelay.load(), player.delayOfModel (model, player.stages[0]));
+        EXPECT_EQ (player.loadRequest.load(), 0u);
+        EXPECT_NE (player.models[model - 1].bytes, nullptr) << "the bytes stay for the next load";
+        EXPECT_EQ (landed, 1);
+    }
+}
+
+TEST (CapturedSession, aMissingCaptureFailsItsSlotAndTheOldModelPlaysOn)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedMissing"));
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    session.choose ("Broken");
+    player.loadRequest.store (1 * 2); // g0.nam into slot A
+    runTimerStep (processor);
+    ASSERT_TRUE (session.loadSettles());
+    ASSERT_TRUE (player.stages[0].hasModel());
+
+    player.loadRequest.store (2 * 2); // g5.nam is not in the pack
+    runTimerStep (processor);
+    ASSERT_TRUE (session.loadSettles());
+    EXPECT_EQ (player.loadFailed.load(), 1);
+    EXPECT_EQ (player.loadRequest.load(), 0u);
+    EXPECT_TRUE (player.stages[0].hasModel());
+    EXPECT_EQ (player.installModel.load(), 1u) << "the switch still names the old model";
+}
+
+TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedStale"));
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    session.choose ("Dial");
+    session.postWanted();
+    runTimerStep (processor); // the job is out
+    ASSERT_TRUE (player.loadInFlight);
+    session.choose ("Zipped");
+    ASSERT_TRUE (session.loadSettles());
+    EXPECT_FALSE (player.installPending.load());
+    EXPECT_FALSE (player.stages[0].hasModel());
+
+    // The request posted for the new unit is served by the next pass.
+    session.postWanted();
+    runTimerStep (processor);
+    ASSERT_TRUE (session.loadSettles());
+    EXPECT_TRUE (player.installPending.load());
+}
+
+TEST (CapturedSession, aDestroyedProcessorIsTouchedByNoResult)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedGone"));
+    session.choose ("Dial");
+    session.postWanted();
+    runTimerStep (*session.processor);
+    ASSERT_TRUE (session.processor->captured.player.loadInFlight);
+    session.processor.reset();
+    kestrune::testing::pumpMessages (100); // the posted result finds its processor gone
+    SUCCEED();
+}
+
+TEST (CapturedSession, aQuietSyncPassCallsNoSetterAndStartsNoJob)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedQuiet"));
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    session.choose ("Dial");
+    for (int tick = 0; tick < 3; ++tick)
+        runTimerStep (processor);
+
+    const auto generation = player.generation;
+    const auto settings = player.settings;
+    const auto gain = player.gainValue;
+    const auto filters = player.filterVersion.load();
+    const auto lastGain = processor.captured.lastGain;
+    for (int tick = 0; tick < 5; ++tick)
+        runTimerStep (processor);
+    EXPECT_EQ (player.generation, generation);
+    EXPECT_EQ (player.settings, settings);
+    EXPECT_EQ (player.gainValue, gain);
+    EXPECT_EQ (player.filterVersion.load(), filters);
+    EXPECT_EQ (processor.captured.lastGain, lastGain);
+    EXPECT_FALSE (player.loadInFlight);
+    EXPECT_FALSE (processor.captured.fitBusy);
+    EXPECT_EQ (processor.capturePool.getNumJobs(), 0);
+}
+
+TEST (CapturedSession, theGainParameterMovesTheDialAndTheBoostAddsLevelBeyondIt)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedGain", 2));
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    session.choose ("Dial");
+    setParameter (processor, "preamp_gain", 10.0f);
+    runTimerStep (processor);
+    EXPECT_EQ (player.gainValue, 10.0);
+    EXPECT_EQ (processor.chain.boostDb.load(), 0.0f);
+    EXPECT_EQ (processor.chain.captureInputGain.load(), 1.0f);
+
+    setParameter (processor, "preamp_boost", 1.0f);
+    runTimerStep (processor);
+    EXPECT_EQ (processor.boostSelector.load(), -1);
+    EXPECT_EQ (processor.chain.boostDb.load(), 6.0f);
+
+    session.choose ("Boosted"); // a unit boost of its own keeps the processor's boost off
+    EXPECT_EQ (processor.boostSelector.load(), 0);
+    EXPECT_EQ (processor.chain.boostDb.load(), 0.0f);
+}
+
+TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureBeyondTheTop)
+{
+    const std::vector<double> captures { 0.0, 5.0, 10.0 };
+    struct Case
+    {
+        float gain;
+        std::vector<double> positions;
+        bool smoothing, boost;
+        double position;
+        float extraDb;
+    };
+    const Case cases[] {
+        { 10.0f, captures, false, true, 10.0, 6.0f },
+        { 5.0f, captures, false, true, 10.0, 3.0f },
+        { 0.0f, captures, false, true, 10.0, 0.0f },
+        { 2.0f, captures, false, false, 0.0, 0.0f },  // the nearest capture without smoothing
+        { 2.5f, captures, false, false, 0.0, 0.0f },  // of two equally near the first wins
+        { 2.0f, captures, true, false, 2.0, 0.0f },
+        { 2.0f, captures, true, true, 10.0, 1.2f },   // f = 0.4, two captures up from there
+        { 7.0f, {}, true, true, 7.0, 6.0f },
+        { 7.0f, { 4.0 }, true, true, 4.0, 6.0f },
+        { 20.0f, captures, true, false, 10.0, 0.0f }, // the gain is limited to its travel
+    };
+    for (const auto& c : cases)
+    {
+        const auto dial = GainDial::of (c.gain, 10, c.positions, c.smoothing, c.boost);
+        EXPECT_DOUBLE_EQ (dial.position, c.position) << c.gain;
+        EXPECT_FLOAT_EQ (dial.extraDb, c.extraDb) << c.gain;
+    }
+}
+
+TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMovedIt)
+{
+    using kestrune::testing::TestDevice;
+    const auto& product = kestrune::testing::freshProduct ("CapturedMemory");
+    kestrune::testing::ScopedDevices devices (product.name, { TestDevice { "A", "ra" }, TestDevice { "C", "rc", "0", "", true } });
+    AmpProcessor processor (product);
+    processor.stopTimer();
+    setParameter (processor, "preamp_device", 1.0f);
+    for (int tick = 0; tick < 3; ++tick)
+        runTimerStep (processor);
+    ASSERT_EQ (processor.captured.selectedId, "C");
+    setParameter (processor, "preamp_meas2", 1.0f); // the "Shape" section at "Scooped"
+    runTimerStep (processor);
+    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
+    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_device_dev").toString(), "C");
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    // A new device now lists before C, and the state's own values point elsewhere.
+    devices.add ({ "B", "rb" });
+    processor.rescanDevices();
+    setParameter (processor, "preamp_device", 0.0f);
+    setParameter (processor, "preamp_meas2", 0.0f);
+    runTimerStep (processor);
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    kestrune::testing::pumpMessages (20);
+    ASSERT_EQ (processor.deviceRestoreTicks, 150);
+
+    const auto steps = processor.workspace.activeHistory().undoSteps.size();
+    for (int tick = 0; tick < 10 && processor.deviceRestoreTicks > 0; ++tick)
+        runTimerStep (processor);
+    EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_device"), 2.0f);
+    EXPECT_EQ (processor.captured.selectedId, "C");
+    EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
+    EXPECT_EQ (processor.deviceRestoreTicks, 0) << "the restore ends once device and position are back";
+    EXPECT_LE (processor.workspace.activeHistory().undoSteps.size(), steps + 1);
+}
+
+TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
+{
+    Session session (ampProduct()); // an edition with the amp blend
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    EXPECT_TRUE (processor.captured.fitsArmed) << "preparation arms the fits";
+    struct Case
+    {
+        float wet, hz, share, split;
+    };
+    for (const auto& c : { Case { 0.25f, 100.0f, 0.75f, 100.0f }, Case { 1.0f, 250.0f, 0.0f, 250.0f }, Case { 0.0f, 80.0f, 1.0f, 80.0f } })
+    {
+        setParameter (processor, "amp_blend_wet", c.wet);
+        setParameter (processor, "amp_blend_hz", c.hz);
+        runTimerStep (processor);
+        EXPECT_FLOAT_EQ (player.cleanBlend.amount.load(), c.share);
+        EXPECT_NEAR (player.cleanBlend.crossoverHz.load(), c.split, 0.05f);
+    }
+}
+
+TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
+{
+    Session session (kestrune::testing::freshProduct ("CapturedSwitch"));
+    auto& processor = *session.processor;
+    auto& player = processor.captured.player;
+    for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
+                            "reverb_on", "bass_hpf_on", "bass_lpf_on", "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
+        if (auto* value = processor.parameters.getRawParameterValue (id))
+            value->store (0.0f);
+    session.choose ("Dial");
+
+    // Blocks of 128 as the host plays them, with the timer's steps every 32 ms in between.
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    std::vector<float> out;
+    double phase = 0.0;
+    const auto play = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < 128; ++i, phase += 55.0 / 48000.0)
+                buffer.setSample (0, i, 0.3f * static_cast<float> (std::sin (2.0 * std::numbers::pi * phase)));
+            buffer.copyFrom (1, 0, buffer, 0, 0, 128);
+            processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 128);
+            if (b % 12 == 11)
+            {
+                runTimerStep (processor);
+                kestrune::testing::pumpMessages (2);
+            }
+        }
+    };
+    const auto largestStep = [&] (std::size_t from, std::size_t to) {
+        float step = 0.0f;
+        for (std::size_t i = std::max<std::size_t> (from, 1); i < to; ++i)
+            step = std::max (step, std::abs (out[i] - out[i - 1]));
+        return step;
+    };
+
+    play (375); // one second: the first capture is requested, loaded and faded in
+    ASSERT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel());
+    const auto settled = out.size();
+    const float steady = largestStep (settled - 24000, settled);
+    ASSERT_GT (steady, 0.0f) << "the capture plays";
+
+    session.choose ("Zipped");
+    play (375);
+    EXPECT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel()) << "the new capture plays";
+    EXPECT_GT (largestStep (out.size() - 24000, out.size()), 0.5f * steady);
+
+    // Unloading the old unit silences it at once (its stages are cleared); from there the new
+    // capture warms up and fades in without a step.
+    auto cut = settled;
+    while (cut < out.size() && out[cut] != 0.0f)
+        ++cut;
+    ASSERT_LT (cut - settled, 256u) << "the old capture stops within two blocks";
+    EXPECT_LT (largestStep (cut + 1, out.size()), 1.5f * steady) << "the new capture fades in";
+}
