@@ -96,5 +96,7 @@ TEST (RigPlayerStress, messageSideOperationsRaceTheAudioThreadWithoutHarm)
     EXPECT_GT (calls.load(), 100);
     EXPECT_TRUE (finite);
     if (kestrune::testing::allocationCountingWorks())
+    {
         EXPECT_EQ (audioAllocations, 0);
+    }
 }
