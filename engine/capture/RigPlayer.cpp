@@ -119,7 +119,8 @@ void RigPlayer::unload()
         live[s].exchange (&stages[s]);
         stages[s].clearModel();
     }
-    // The audio thread drops its slots, so that nothing of the old unit is heard again.
+    // The audio thread drops its slots, so that nothing of the old unit is heard again; what it
+    // last played fades to silence over a few milliseconds instead of stopping dead.
     resetRequested.store (true);
 
     models.clear();

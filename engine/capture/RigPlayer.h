@@ -314,6 +314,7 @@ public:
     std::int64_t parkHold = 96000;
     std::int32_t delayRamp = 480;
     std::int32_t dryLength = 1;
+    std::int32_t fadeOutLength = 240; // 5 ms: what an unload's last output fades to silence over
 
     // [0] pre section FIR, [1] post section FIR, [2] blend FIR: built here, run by the audio thread.
     std::array<kestruneamp::PartitionedConvolver, 3> convolvers;
@@ -337,6 +338,7 @@ private:
     void playSlots (float* const* channelData, int numChannels, int n, const SlotMixStep& step) noexcept;
     void blendUnit (float* const* channelData, int n) noexcept;
     void applyGain (const GainStep& gain, float* const* channelData, int count, int n) noexcept;
+    void fadeOut (float* const* channelData, int numChannels, int n) noexcept;
 
     Gains gains;
     std::array<std::vector<float>, 2> dryCopy;
@@ -344,6 +346,11 @@ private:
     std::array<std::vector<float>, 2> silence;
     std::vector<float> dryRing; // channels × dryLength
     std::int32_t dryWrite = 0;
+    // An unload drops the old unit's slots at once; what each channel last played ramps from
+    // there to zero over fadeOutLength, added to the output, so that the change has no step.
+    std::array<float, 2> lastOutput {};
+    std::array<float, 2> fadeFrom {};
+    std::int32_t fadeLeft = 0;
     double previousRate = 0.0; // message thread: the rate the delays were last scaled for
 
     // Section curves and bands of both placements, then the blend filter.

@@ -43,6 +43,7 @@ void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
     dryRing.assign (static_cast<std::size_t> (channels) * static_cast<std::size_t> (dryLength), 0.0f);
     dryWrite = 0;
     delayRamp = std::max (1, static_cast<std::int32_t> (0.01 * hostRate));
+    fadeOutLength = std::max (1, static_cast<std::int32_t> (0.005 * hostRate));
     cleanBlend.prepare (maxBlock, channels, hostRate);
     for (auto* buffers : { &dryCopy, &slotOne, &silence })
         for (auto& buffer : *buffers)
@@ -79,6 +80,9 @@ void RigPlayer::reset() noexcept
     cleanBlend.reset();
     std::fill (dryRing.begin(), dryRing.end(), 0.0f);
     dryWrite = 0;
+    lastOutput = {};
+    fadeFrom = {};
+    fadeLeft = 0;
     for (auto* buffers : { &dryCopy, &slotOne, &silence })
         for (auto& buffer : *buffers)
             std::fill (buffer.begin(), buffer.end(), 0.0f);

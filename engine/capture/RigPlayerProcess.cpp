@@ -29,6 +29,8 @@ void RigPlayer::process (float* const* channelData, int numChannels, int numSamp
             line.clearChannel (c);
         if (cleanBlend.isActive())
             cleanBlend.clearChannel (c);
+        lastOutput[static_cast<std::size_t> (c)] = 0.0f;
+        fadeFrom[static_cast<std::size_t> (c)] = 0.0f;
     }
     lastChannels = numChannels;
 
@@ -73,6 +75,11 @@ void RigPlayer::processChunk (float* const* host, int numChannels, int offset, i
     const bool resetNow = resetRequested.exchange (false);
     if (resetNow && cleanBlend.isActive())
         cleanBlend.reset();
+    if (resetNow)
+    {
+        fadeFrom = lastOutput;
+        fadeLeft = fadeOutLength;
+    }
     const std::array<const float*, 2> dry { dryCopy[0].data(), dryCopy[1].data() };
     cleanBlend.startAndWrite (dry.data(), n);
 
@@ -129,6 +136,26 @@ void RigPlayer::processChunk (float* const* host, int numChannels, int offset, i
         cleanBlend.crossover (chans, n);
     runUnitFilters (postFilters, chans, numChannels, n);
     applyGain (gains.output.step (outputLevel.load (std::memory_order_relaxed), n, fs), chans, numChannels, n);
+    fadeOut (chans, numChannels, n);
+}
+
+void RigPlayer::fadeOut (float* const* channelData, int numChannels, int n) noexcept
+{
+    const int count = std::min (numChannels, 2);
+    if (fadeLeft > 0)
+    {
+        const int m = std::min (n, fadeLeft);
+        const float slope = 1.0f / static_cast<float> (fadeOutLength);
+        for (int c = 0; c < count; ++c)
+        {
+            const float from = fadeFrom[static_cast<std::size_t> (c)];
+            for (int k = 0; k < m; ++k)
+                channelData[c][k] += from * static_cast<float> (fadeLeft - k - 1) * slope;
+        }
+        fadeLeft -= m;
+    }
+    for (int c = 0; c < count; ++c)
+        lastOutput[static_cast<std::size_t> (c)] = channelData[c][n - 1];
 }
 
 void RigPlayer::applyGain (const GainStep& gain, float* const* channelData, int count, int n) noexcept

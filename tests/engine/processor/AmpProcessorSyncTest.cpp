@@ -367,11 +367,13 @@ TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
     EXPECT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel()) << "the new capture plays";
     EXPECT_GT (largestStep (out.size() - 24000, out.size()), 0.5f * steady);
 
-    // Unloading the old unit silences it at once (its stages are cleared); from there the new
-    // capture warms up and fades in without a step.
+    // Unloading the old unit clears its stages; what it last played fades to silence within a few
+    // milliseconds instead of stopping dead, and from there the new capture warms up and fades in.
+    // Neither way has a step larger than the signal's own.
     auto cut = settled;
     while (cut < out.size() && out[cut] != 0.0f)
         ++cut;
-    ASSERT_LT (cut - settled, 256u) << "the old capture stops within two blocks";
+    ASSERT_LT (cut - settled, 512u) << "the old capture is gone within a few milliseconds";
+    EXPECT_LT (largestStep (settled - 1, cut + 1), 1.5f * steady) << "the old capture fades out";
     EXPECT_LT (largestStep (cut + 1, out.size()), 1.5f * steady) << "the new capture fades in";
 }
