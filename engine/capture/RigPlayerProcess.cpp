@@ -73,10 +73,10 @@ void RigPlayer::processChunk (float* const* host, int numChannels, int offset, i
     delayDryCopy (n);
 
     const bool resetNow = resetRequested.exchange (false);
-    if (resetNow && cleanBlend.isActive())
-        cleanBlend.reset();
     if (resetNow)
     {
+        if (cleanBlend.isActive())
+            cleanBlend.reset();
         fadeFrom = lastOutput;
         fadeLeft = fadeOutLength;
     }
