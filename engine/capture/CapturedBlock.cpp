@@ -1,4 +1,5 @@
 #include "capture/CapturedBlock.h"
+#include "chain/Rounding.h"
 
 #include <juce_events/juce_events.h>
 
@@ -133,7 +134,7 @@ juce::String CapturedBlock::measurementPositionName (int section, float value) c
     if (s.sweep > 0 || s.positions.empty() || ! std::isfinite (value))
         return {};
     const auto last = static_cast<double> (s.positions.size() - 1);
-    const auto k = static_cast<std::size_t> (std::clamp (std::nearbyint (static_cast<double> (value) * last), 0.0, last));
+    const auto k = static_cast<std::size_t> (std::clamp (roundHalfEven (static_cast<float> (static_cast<double> (value) * last)), 0, static_cast<int> (last)));
     return juce::String::fromUTF8 (s.positions[k].value.c_str());
 }
 

@@ -1,6 +1,6 @@
 #include "DelayRefresh.h"
 
-#include "ChoiceIndex.h"
+#include "Rounding.h"
 #include "Delay.h"
 #include "FloatTolerance.h"
 

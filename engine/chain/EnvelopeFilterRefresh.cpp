@@ -1,6 +1,6 @@
 #include "EnvelopeFilterRefresh.h"
 
-#include "ChoiceIndex.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,12 @@ constexpr float rangeHighs[3] = { 1500.0f, 3000.0f, 6000.0f };
 bool audible (const EnvelopeFilterParameters& p) noexcept
 {
     return p.bassChain && p.switches.presentAndOn();
+}
+
+// The sweep range's row: rounded halves to even and clamped to the rows; not finite reads as 0.
+int rangeRow (float value) noexcept
+{
+    return std::isfinite (value) ? std::clamp (roundHalfEven (value), 0, 2) : 0;
 }
 } // namespace
 
@@ -41,11 +47,11 @@ EnvelopeFilter::Settings envelopeFilterSettings (const EnvelopeFilterParameters&
     }
     s.attackMs = 3.0f;
     s.releaseMs = p.releaseMs;
-    const int range = choiceIndex (p.range, 2);
+    const int range = rangeRow (p.range);
     s.rangeLowHz = rangeLows[range];
     s.rangeHighHz = rangeHighs[range];
-    s.down = choiceIndex (p.direction, 1) == 1 ? 1 : 0;
-    s.bandpass = choiceIndex (p.mode, 1) == 1 ? 1 : 0;
+    s.down = roundHalfEven (p.direction) == 1 ? 1 : 0;
+    s.bandpass = roundHalfEven (p.mode) == 1 ? 1 : 0;
     s.resonance = p.resonance;
     s.keepLows = p.keepLows > 0.5f ? 1.0f : 0.0f;
     s.keepHz = p.keepHz;

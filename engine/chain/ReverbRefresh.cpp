@@ -1,6 +1,6 @@
 #include "ReverbRefresh.h"
 
-#include "ChoiceIndex.h"
+#include "Rounding.h"
 #include "FloatTolerance.h"
 #include "Reverb.h"
 

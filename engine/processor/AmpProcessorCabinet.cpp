@@ -6,6 +6,7 @@
 #include "SavedState.h"
 #include "cabir/EmbedIrFile.h"
 #include "cabir/IrLibrary.h"
+#include "chain/Rounding.h"
 #include "tables/FactoryIrs.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ std::int32_t AmpProcessor::factoryCabIrIndex() const
     const auto* row = parameters.getRawParameterValue ("cab_ir");
     if (row == nullptr || ! std::isfinite (row->load()))
         return choices::defaultFactoryIr;
-    return static_cast<std::int32_t> (std::clamp (std::nearbyint (row->load()), 0.0f, static_cast<float> (choices::factoryIrs.size() - 1)));
+    return std::clamp (roundHalfEven (row->load()), 0, static_cast<int> (choices::factoryIrs.size()) - 1);
 }
 
 CabIrChoice AmpProcessor::currentCabIr() const
@@ -150,7 +151,7 @@ void AmpProcessor::syncCabinet (bool onMessageThread)
         // just built or restored: then the restored choice stands.
         if (auto* row = parameters.getRawParameterValue ("cab_ir"))
         {
-            const auto index = static_cast<int> (std::nearbyint (row->load()));
+            const auto index = roundHalfEven (row->load());
             if (index != lastCabIrIndex && ! restoreSelections)
             {
                 if (parameters.state.hasProperty (savedstate::userIrKey))
@@ -192,8 +193,8 @@ void AmpProcessor::syncCabShaping()
     const auto value = [] (const std::atomic<float>* p, float fallback) { return p != nullptr ? p->load() : fallback; };
     const auto slope = [] (const std::atomic<float>* p)
     {
-        const float index = p != nullptr && std::isfinite (p->load()) ? std::nearbyint (p->load()) : 1.0f;
-        return slopes[static_cast<int> (std::clamp (index, 0.0f, 4.0f))];
+        const int index = p != nullptr && std::isfinite (p->load()) ? roundHalfEven (p->load()) : 1;
+        return slopes[std::clamp (index, 0, 4)];
     };
 
     const bool bass = product->chainKind == 1;

@@ -3,7 +3,7 @@
 // to the chain's two work channels when the host gives one.
 #include "AmpProcessor.h"
 
-#include "chain/ChoiceIndex.h"
+#include "chain/Rounding.h"
 
 namespace kestruneamp
 {

@@ -7,6 +7,7 @@
 #include "SavedState.h"
 #include "chain/EnvelopeFilterRefresh.h"
 #include "chain/FloatTolerance.h"
+#include "chain/Rounding.h"
 
 #include <cmath>
 #include <utility>
@@ -26,7 +27,7 @@ std::optional<std::int32_t> rounded (float v)
 {
     if (! std::isfinite (v) || std::fabs (v) > 1.0e9f)
         return std::nullopt;
-    return static_cast<std::int32_t> (std::nearbyint (v));
+    return roundHalfEven (v);
 }
 
 float rawValue (const std::atomic<float>* value, float fallback)

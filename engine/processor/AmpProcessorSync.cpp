@@ -5,6 +5,7 @@
 
 #include "GainDial.h"
 #include "chain/FloatTolerance.h"
+#include "chain/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +23,6 @@ std::optional<float> read (const std::atomic<float>* value)
     return value->load (std::memory_order_relaxed);
 }
 
-// A choice or index value rounded, halves to even; values beyond any index count as the nearest
-// end of a safe range.
-int roundedIndex (float v)
-{
-    if (std::isnan (v))
-        return 0;
-    return static_cast<int> (std::nearbyint (std::clamp (v, -1.0e6f, 1.0e6f)));
-}
-
 bool namedBoost (const core::CapturedBlock::Selector& selector)
 {
     return selector.name.trim().equalsIgnoreCase ("boost");
@@ -45,8 +37,8 @@ void AmpProcessor::syncSelections()
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
 
     // Device.
-    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundedIndex (*d) != block.selectedIndex)
-        block.select (roundedIndex (*d));
+    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex)
+        block.select (roundHalfEven (*d));
 
     // Boost selector: a unit with a boost of its own keeps the processor's boost off.
     auto selectors = block.selectors();
@@ -62,7 +54,7 @@ void AmpProcessor::syncSelections()
     const auto eqMode = read (raw.rawPreampEqMode);
     if (bassChain || eqMode)
     {
-        const bool universal = bassChain ? ! block.ownTone.load() : roundedIndex (*eqMode) == 1;
+        const bool universal = bassChain ? ! block.ownTone.load() : roundHalfEven (*eqMode) == 1;
         if (universal != block.universalEq)
         {
             block.universalEq = universal;
@@ -82,7 +74,7 @@ void AmpProcessor::syncSelections()
         if (! value)
             continue;
         const auto& selector = selectors.getReference (i);
-        const int c = std::clamp (roundedIndex (*value), 0, std::max (0, selector.choices.size() - 1));
+        const int c = std::clamp (roundHalfEven (*value), 0, std::max (0, selector.choices.size() - 1));
         auto& last = block.lastSelectors[static_cast<std::size_t> (i)];
         if (c != last)
         {
@@ -156,7 +148,7 @@ void AmpProcessor::syncSelections()
             else if (! section.positions.empty())
             {
                 const auto top = static_cast<double> (section.positions.size() - 1);
-                const auto k = static_cast<std::size_t> (std::clamp (std::nearbyint (v * top), 0.0, top));
+                const auto k = static_cast<std::size_t> (std::clamp (roundHalfEven (static_cast<float> (v * top)), 0, static_cast<int> (top)));
                 player.setControlText (section.name, section.positions[k].value);
             }
         }

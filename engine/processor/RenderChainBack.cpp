@@ -4,7 +4,7 @@
 #include "RenderChain.h"
 
 #include "AmpProcessor.h"
-#include "chain/ChoiceIndex.h"
+#include "chain/Rounding.h"
 #include "chain/FloatTolerance.h"
 
 #include <algorithm>

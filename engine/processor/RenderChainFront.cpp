@@ -3,7 +3,7 @@
 #include "RenderChain.h"
 
 #include "AmpProcessor.h"
-#include "chain/ChoiceIndex.h"
+#include "chain/Rounding.h"
 #include "platform/HighResolutionClock.h"
 
 #include <algorithm>

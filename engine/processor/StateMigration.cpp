@@ -1,6 +1,7 @@
 #include "StateMigration.h"
 
 #include "SavedState.h"
+#include "chain/Rounding.h"
 #include "tables/Choices.h"
 
 #include <algorithm>
@@ -72,7 +73,8 @@ void applyToState (juce::ValueTree& state, const CabDefaults& edition)
     if (opening >= 0 && opening < static_cast<int> (choices::factoryIrs.size()) && opening != openingIr)
     {
         auto cabIr = savedstate::parameterChild (state, "cab_ir");
-        if (cabIr.isValid() && std::nearbyint (static_cast<double> (cabIr.getProperty (valueKey))) == opening)
+        const auto value = static_cast<float> (static_cast<double> (cabIr.getProperty (valueKey)));
+        if (cabIr.isValid() && std::isfinite (value) && roundHalfEven (value) == opening)
             cabIr.setProperty (valueKey, static_cast<double> (openingIr), nullptr);
 
         if (edition.consoleEdition)
