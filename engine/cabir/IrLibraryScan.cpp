@@ -1,6 +1,6 @@
 #include "cabir/IrLibrary.h"
 
-#include "cabir/FilePaths.h"
+#include "platform/FilePaths.h"
 #include "platform/FileTimes.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@ namespace kestruneamp::device
 namespace
 {
 namespace fs = std::filesystem;
+using wendmark::platform::fileOf;
+using wendmark::platform::pathOf;
 
 bool isImpulseResponseFile (const fs::path& entry)
 {

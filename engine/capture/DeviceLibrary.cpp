@@ -1,10 +1,10 @@
 #include "capture/DeviceLibrary.h"
 
 #include "capture/CaptureMetadata.h"
-#include "cabir/IrLibrary.h"
 #include "capture/PackFiles.h"
 #include "capture/RigReader.h"
 #include "platform/FileTimes.h"
+#include "platform/MakerFolders.h"
 
 #include <algorithm>
 
@@ -140,7 +140,7 @@ juce::String DeviceLibrary::Pack::displayName() const
 
 juce::File DeviceLibrary::userFolder (const juce::String& productName)
 {
-    auto folder = IrLibrary::makerDataFolder().getChildFile (productName).getChildFile ("Devices");
+    auto folder = wendmark::platform::makerDataFolder().getChildFile (productName).getChildFile ("Devices");
     if (! folder.isDirectory())
         folder.createDirectory(); // when this fails there are simply no user devices
     return folder;
@@ -182,8 +182,8 @@ void DeviceLibrary::scanFolder (const juce::File& folder, bool factory, juce::Ar
 
 juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& productName, Slot slot, bool resolveDuplicates)
 {
-    const auto factoryFolder = IrLibrary::factoryFolder();
-    const auto sets = IrLibrary::readSets (factoryFolder, productName);
+    const auto factoryFolder = wendmark::platform::factoryFolder();
+    const auto sets = wendmark::platform::readSets (factoryFolder, productName);
 
     juce::Array<Pack> list;
     scanFolder (factoryFolder, true, list, {}, 0, &sets);
