@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderTrail.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -65,6 +67,6 @@ struct IrLibrary
     static juce::Array<juce::File> listFiles (const juce::File& folder);
 
     // How many folder levels a scan descends at most.
-    static constexpr int deepestScan = 32;
+    static constexpr int deepestScan = wendmark::platform::FolderTrail::deepest;
 };
 } // namespace kestruneamp::device

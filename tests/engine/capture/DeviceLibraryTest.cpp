@@ -160,6 +160,21 @@ TEST_F (DeviceLibraryTest, userSubfoldersGiveFolderPathsDownToEightLevels)
     EXPECT_EQ (named.count ("depth9"), 0u);
 }
 
+TEST_F (DeviceLibraryTest, linksBackOntoTheFoldersBeingReadAreNotFollowed)
+{
+    writeCapture (devices(), "Only.nam", nlohmann::json::object());
+    writeCapture (home.root() / "elsewhere", "Far.nam", nlohmann::json::object());
+    std::filesystem::create_directories (devices() / "Sub");
+    std::filesystem::create_directory_symlink (devices(), devices() / "loop");
+    std::filesystem::create_directory_symlink (devices().parent_path(), devices() / "up");
+    std::filesystem::create_directory_symlink ("..", devices() / "Sub" / "back");
+    std::filesystem::create_directory_symlink (home.root() / "elsewhere", devices() / "shared"); // followed
+
+    const auto list = scanAll();
+    EXPECT_EQ (namesOf (list), (std::vector<std::string> { "Only", "Far" }));
+    EXPECT_EQ (byName (list).at ("Far").folderPath, juce::StringArray ("shared"));
+}
+
 TEST_F (DeviceLibraryTest, slotFiltersKeepUnspecifiedDevicesAndOtherSlotsAreNeverListed)
 {
     writeRigFolder (devices(), "Pedal", rigTemplate ({ .slot = "pedal" }));
