@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderTrail.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -32,16 +34,10 @@ struct IrLibrary
         std::vector<Node> children; // folders first, then files, each in natural order
     };
 
-    // The machine-wide "Application Support", "Vashtrel", "Factory": the one place the factory
-    // data is looked for.
+    // The factory folder, its one candidate and a product's set list: the maker's folders of the
+    // platform layer (platform/MakerFolders.h), under the names the library's callers use.
     static juce::Array<juce::File> factoryFolderCandidates();
-    // The first candidate that is a folder, else the first candidate; nothing is created.
     static juce::File factoryFolder();
-
-    // The entries of "sets" / (legal product name + ".txt") in the factory folder: lines split at
-    // CR, LF or CR LF, trimmed, without empty lines and lines starting with "#", in file order.
-    // Entries are paths relative to the factory folder, compared byte for byte. A missing or
-    // unreadable file gives no entries.
     static juce::StringArray readSets (const juce::File& factoryFolder, const juce::String& productName);
 
     // The product's factory responses, one per row of the factory cabinet table, in row order: a
@@ -55,7 +51,7 @@ struct IrLibrary
     // factory responses. Any thread.
     static const FactoryIr& factoryIr (const juce::String& productName, std::int32_t chainKind, int index);
 
-    // The user's "Application Support", "Vashtrel"; not created.
+    // The user's "Application Support", "Vashtrel" (platform/MakerFolders.h); not created.
     static juce::File makerDataFolder();
     // The user's impulse-response folder ("Bass IRs" or "IRs") in the maker's folder, created
     // when missing (a failure to create is ignored).
@@ -71,6 +67,6 @@ struct IrLibrary
     static juce::Array<juce::File> listFiles (const juce::File& folder);
 
     // How many folder levels a scan descends at most.
-    static constexpr int deepestScan = 32;
+    static constexpr int deepestScan = wendmark::platform::FolderTrail::deepest;
 };
 } // namespace kestruneamp::device

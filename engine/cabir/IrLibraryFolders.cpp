@@ -1,49 +1,28 @@
 #include "cabir/IrLibrary.h"
 
-#include "cabir/FilePaths.h"
-#include "platform/Folders.h"
+#include "platform/MakerFolders.h"
 
 namespace kestruneamp::device
 {
-namespace
-{
-constexpr const char* makerFolder = "Vashtrel";
-} // namespace
-
+// The folder services belong to the maker's folders; the library keeps its names for its callers.
 juce::Array<juce::File> IrLibrary::factoryFolderCandidates()
 {
-    return { fileOf (wendmark::platform::machineApplicationSupport (makerFolder) / makerFolder / "Factory") };
+    return wendmark::platform::factoryFolderCandidates();
 }
 
 juce::File IrLibrary::factoryFolder()
 {
-    const auto candidates = factoryFolderCandidates();
-    for (const auto& folder : candidates)
-        if (folder.isDirectory())
-            return folder;
-    return candidates.isEmpty() ? juce::File() : candidates.getFirst();
+    return wendmark::platform::factoryFolder();
 }
 
 juce::StringArray IrLibrary::readSets (const juce::File& factory, const juce::String& productName)
 {
-    const auto file = factory.getChildFile ("sets").getChildFile (juce::File::createLegalFileName (productName) + ".txt");
-
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-
-    juce::StringArray entries;
-    for (const auto& line : lines)
-    {
-        const auto entry = line.trim();
-        if (entry.isNotEmpty() && ! entry.startsWithChar ('#'))
-            entries.add (entry);
-    }
-    return entries;
+    return wendmark::platform::readSets (factory, productName);
 }
 
 juce::File IrLibrary::makerDataFolder()
 {
-    return fileOf (wendmark::platform::userApplicationSupport() / makerFolder);
+    return wendmark::platform::makerDataFolder();
 }
 
 juce::File IrLibrary::userFolder (const juce::String& name)

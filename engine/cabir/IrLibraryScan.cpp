@@ -1,6 +1,6 @@
 #include "cabir/IrLibrary.h"
 
-#include "cabir/FilePaths.h"
+#include "platform/FilePaths.h"
 #include "platform/FileTimes.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@ namespace kestruneamp::device
 namespace
 {
 namespace fs = std::filesystem;
+using wendmark::platform::fileOf;
+using wendmark::platform::pathOf;
 
 bool isImpulseResponseFile (const fs::path& entry)
 {
@@ -27,9 +29,9 @@ bool comesFirst (const IrLibrary::Node& a, const IrLibrary::Node& b)
     return a.file.getFileName().compareNatural (b.file.getFileName(), false) < 0;
 }
 
-// The scan of one folder; onPath holds the resolved folders from the root down to it, so a link
-// that leads back onto them is left out instead of being followed for ever.
-void scanInto (IrLibrary::Node& node, std::vector<fs::path>& onPath, int depth)
+// The scan of one folder; the trail holds the folders from the root down to it, so a link that
+// leads back onto them is left out instead of being followed for ever.
+void scanInto (IrLibrary::Node& node, wendmark::platform::FolderTrail& trail)
 {
     std::error_code error;
     const auto root = pathOf (node.file);
@@ -42,15 +44,12 @@ void scanInto (IrLibrary::Node& node, std::vector<fs::path>& onPath, int depth)
         std::error_code statusError;
         if (fs::is_directory (entry, statusError))
         {
-            const auto resolved = fs::canonical (entry, statusError);
-            if (statusError || depth >= IrLibrary::deepestScan
-                || std::find (onPath.begin(), onPath.end(), resolved) != onPath.end())
+            if (! trail.enter (entry))
                 continue;
 
             IrLibrary::Node child { fileOf (entry), true, {} };
-            onPath.push_back (resolved);
-            scanInto (child, onPath, depth + 1);
-            onPath.pop_back();
+            scanInto (child, trail);
+            trail.leave();
             node.children.push_back (std::move (child));
         }
         else if (fs::exists (entry, statusError) && isImpulseResponseFile (entry))
@@ -81,9 +80,9 @@ IrLibrary::Node IrLibrary::scan (const juce::File& folder)
     if (! fs::is_directory (path, error))
         return root;
 
-    std::vector<fs::path> onPath { fs::canonical (path, error) };
-    if (! error)
-        scanInto (root, onPath, 0);
+    wendmark::platform::FolderTrail trail (path);
+    if (trail.isStarted())
+        scanInto (root, trail);
     return root;
 }
 

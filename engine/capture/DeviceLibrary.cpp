@@ -1,10 +1,11 @@
 #include "capture/DeviceLibrary.h"
 
 #include "capture/CaptureMetadata.h"
-#include "cabir/IrLibrary.h"
 #include "capture/PackFiles.h"
 #include "capture/RigReader.h"
 #include "platform/FileTimes.h"
+#include "platform/FolderTrail.h"
+#include "platform/MakerFolders.h"
 
 #include <algorithm>
 
@@ -101,6 +102,40 @@ void readSingleCapture (const std::filesystem::path& entry, bool factory, const 
     list.add (std::move (pack));
 }
 
+// The devices of one existing folder. A plain folder is descended into while depth is above 0 and
+// the trail lets the walk in: a link back onto the folders being read is left out.
+void scanEntries (const std::filesystem::path& root, bool factory, juce::Array<DeviceLibrary::Pack>& list,
+                  const juce::StringArray& folderPath, int depth, const juce::StringArray* setList,
+                  wendmark::platform::FolderTrail& trail)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it (root, error), end; ! error && it != end; it.increment (error))
+    {
+        const auto& entry = it->path();
+        const auto name = textOf (entry.filename().native());
+        if (setList != nullptr && ! setList->contains (name))
+            continue;
+
+        std::error_code statusError;
+        const bool isFolder = std::filesystem::is_directory (entry, statusError);
+        const bool isFile = ! isFolder && std::filesystem::exists (entry, statusError);
+
+        if (isFolder && isRigFolder (entry))
+            readRigPack (entry, false, factory, folderPath, list);
+        else if (isFile && isZippedPack (name))
+            readRigPack (entry, true, factory, folderPath, list);
+        else if (isFile && fileOf (entry).hasFileExtension ("nam;vorm"))
+            readSingleCapture (entry, factory, folderPath, list);
+        else if (isFolder && depth > 0 && trail.enter (entry))
+        {
+            auto path = folderPath;
+            path.add (name);
+            scanEntries (entry, factory, list, path, depth - 1, nullptr, trail);
+            trail.leave();
+        }
+    }
+}
+
 // One device per rig identity: a factory device beats a user device, then the newer file, then
 // the name that sorts first.
 juce::Array<DeviceLibrary::Pack> withoutDuplicates (juce::Array<DeviceLibrary::Pack> list)
@@ -140,7 +175,7 @@ juce::String DeviceLibrary::Pack::displayName() const
 
 juce::File DeviceLibrary::userFolder (const juce::String& productName)
 {
-    auto folder = IrLibrary::makerDataFolder().getChildFile (productName).getChildFile ("Devices");
+    auto folder = wendmark::platform::makerDataFolder().getChildFile (productName).getChildFile ("Devices");
     if (! folder.isDirectory())
         folder.createDirectory(); // when this fails there are simply no user devices
     return folder;
@@ -154,36 +189,14 @@ void DeviceLibrary::scanFolder (const juce::File& folder, bool factory, juce::Ar
     if (! std::filesystem::is_directory (root, error))
         return;
 
-    for (std::filesystem::directory_iterator it (root, error), end; ! error && it != end; it.increment (error))
-    {
-        const auto& entry = it->path();
-        const auto name = textOf (entry.filename().native());
-        if (setList != nullptr && ! setList->contains (name))
-            continue;
-
-        std::error_code statusError;
-        const bool isFolder = std::filesystem::is_directory (entry, statusError);
-        const bool isFile = ! isFolder && std::filesystem::exists (entry, statusError);
-
-        if (isFolder && isRigFolder (entry))
-            readRigPack (entry, false, factory, folderPath, list);
-        else if (isFile && isZippedPack (name))
-            readRigPack (entry, true, factory, folderPath, list);
-        else if (isFile && fileOf (entry).hasFileExtension ("nam;vorm"))
-            readSingleCapture (entry, factory, folderPath, list);
-        else if (isFolder && depth > 0)
-        {
-            auto path = folderPath;
-            path.add (name);
-            scanFolder (fileOf (entry), factory, list, path, depth - 1, nullptr);
-        }
-    }
+    wendmark::platform::FolderTrail trail (root);
+    scanEntries (root, factory, list, folderPath, depth, setList, trail);
 }
 
 juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& productName, Slot slot, bool resolveDuplicates)
 {
-    const auto factoryFolder = IrLibrary::factoryFolder();
-    const auto sets = IrLibrary::readSets (factoryFolder, productName);
+    const auto factoryFolder = wendmark::platform::factoryFolder();
+    const auto sets = wendmark::platform::readSets (factoryFolder, productName);
 
     juce::Array<Pack> list;
     scanFolder (factoryFolder, true, list, {}, 0, &sets);

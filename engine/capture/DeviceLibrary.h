@@ -97,7 +97,8 @@ public:
     static juce::File userFolder (const juce::String& productName);
 
     // Appends the devices found in folder. With a set list, only entries it names exactly are
-    // taken; plain folders are descended into while depth is above 0.
+    // taken; plain folders are descended into while depth is above 0, except a link that leads
+    // back onto the folders being read (the scan's folder trail).
     static void scanFolder (const juce::File& folder, bool factory, juce::Array<Pack>& list,
                             const juce::StringArray& folderPath, int depth, const juce::StringArray* setList = nullptr);
 

@@ -5,9 +5,14 @@
 
 // Where this system keeps and finds its files on Linux. Every location the rest of the code
 // speaks of ("Application Support", the shared factory folder's home, documents) is mapped here
-// and nowhere else; callers append the folder tails ("Vashtrel", the product name, ...) unchanged.
+// and nowhere else; callers append the folder tails (the maker's folder, the product name, ...)
+// unchanged.
 namespace wendmark::platform
 {
+// The maker's folder: the child of both "Application Support" folders that holds this system's
+// files (settings, update settings, user impulse responses and devices, the shared factory data).
+inline constexpr char makerFolder[] = "Vashtrel";
+
 // The user's home folder: $HOME.
 std::filesystem::path home();
 

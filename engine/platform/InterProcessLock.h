@@ -26,8 +26,6 @@ public:
     // Leaves the lock once; the last exit releases it.
     void exit();
 
-    const std::string& getName() const noexcept { return name; }
-
 private:
     const std::string name;
     std::mutex guard;  // any thread

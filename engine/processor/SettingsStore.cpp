@@ -12,7 +12,6 @@ namespace wendmark::appkit
 {
 namespace
 {
-constexpr const char* makerFolder = "Vashtrel";
 constexpr int writeBufferBytes = 16384;
 
 // Serialises all settings access in the process, for every product. Taken only by polling.
@@ -72,7 +71,7 @@ SettingsStore& SettingsStore::forProduct (const kestruneamp::Product& productRec
 
     auto& slot = (*registry)[name];
     if (slot == nullptr)
-        slot.reset (new SettingsStore (makerFolder, name, userApplicationSupport()));
+        slot.reset (new SettingsStore (wendmark::platform::makerFolder, name, userApplicationSupport()));
 
     return *slot;
 }

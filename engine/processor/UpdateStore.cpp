@@ -1,5 +1,6 @@
 #include "UpdateStore.h"
 
+#include "platform/FilePaths.h"
 #include "platform/Folders.h"
 
 #include <map>
@@ -9,18 +10,14 @@ namespace kestruneamp::prefs
 {
 namespace
 {
-constexpr const char* makerFolder = "Vashtrel";
-
-juce::File folderOf (const std::filesystem::path& path)
-{
-    return juce::File (juce::String::fromUTF8 (path.string().c_str()));
-}
+using wendmark::platform::fileOf;
+using wendmark::platform::makerFolder;
 
 // The lock's file lives in the platform's lock folder: the framework takes a name that is an
 // absolute path as the path of its lock file.
 juce::String lockPathFor (const juce::String& lockName)
 {
-    return folderOf (wendmark::platform::userLockFolder()).getChildFile (lockName).getFullPathName();
+    return fileOf (wendmark::platform::userLockFolder()).getChildFile (lockName).getFullPathName();
 }
 } // namespace
 
@@ -72,9 +69,9 @@ juce::PropertiesFile* UpdateStore::userSettings()
         auto machineOptions = options;
         machineOptions.commonToAllUsers = true;
         machineFile = std::make_unique<juce::PropertiesFile> (
-            folderOf (wendmark::platform::machineApplicationSupport (makerFolder)).getChildFile (tail), machineOptions);
+            fileOf (wendmark::platform::machineApplicationSupport (makerFolder)).getChildFile (tail), machineOptions);
         userFile = std::make_unique<juce::PropertiesFile> (
-            folderOf (wendmark::platform::userApplicationSupport()).getChildFile (tail), options);
+            fileOf (wendmark::platform::userApplicationSupport()).getChildFile (tail), options);
         userFile->setFallbackPropertySet (machineFile.get());
     }
 

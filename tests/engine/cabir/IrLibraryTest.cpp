@@ -41,18 +41,6 @@ juce::String outline (const IrLibrary::Node& node)
 }
 } // namespace
 
-TEST (IrLibrary, theSetListKeepsTrimmedEntriesInFileOrderAndSkipsCommentsAndBlankLines)
-{
-    Folders folders;
-    Folders::write (folders.factory() / "sets" / "Set Bass.txt",
-                    "# factory cabinets\r\n  IRs/Orange PPC212V/11-red-giant.wav  \n\n\rIRs/Other/01-classic-810.wav\n#IRs/x.wav");
-
-    EXPECT_EQ (IrLibrary::factoryFolder().getFullPathName().toStdString(), folders.factory().string());
-    EXPECT_EQ (IrLibrary::readSets (IrLibrary::factoryFolder(), "Set Bass"),
-               juce::StringArray ({ "IRs/Orange PPC212V/11-red-giant.wav", "IRs/Other/01-classic-810.wav" }));
-    EXPECT_TRUE (IrLibrary::readSets (IrLibrary::factoryFolder(), "Missing").isEmpty());
-}
-
 TEST (IrLibrary, aProductGetsTheFactoryFilesItsSetListNamesByteForByte)
 {
     Folders folders;

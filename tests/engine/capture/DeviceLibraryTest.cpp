@@ -1,5 +1,5 @@
 #include "capture/DeviceLibrary.h"
-#include "cabir/IrLibrary.h"
+#include "platform/MakerFolders.h"
 
 #include "RigPackWriter.h"
 #include "TempHome.h"
@@ -9,7 +9,6 @@
 #include <map>
 
 using kestruneamp::device::DeviceLibrary;
-using kestruneamp::device::IrLibrary;
 using namespace kestrune::testing;
 
 namespace
@@ -124,7 +123,7 @@ TEST_F (DeviceLibraryTest, theFactoryFolderListsOnlyWhatTheSetListNames)
     EXPECT_TRUE (scanAll().isEmpty()); // no set list: no factory devices
 
     writeSetList ("  Alpha \t\r\n#Beta.kestrunerig.zip\nC.nam\rSub\r\n\n d.nam\n");
-    EXPECT_EQ (IrLibrary::readSets (IrLibrary::factoryFolder(), product),
+    EXPECT_EQ (wendmark::platform::readSets (wendmark::platform::factoryFolder(), product),
                juce::StringArray ({ "Alpha", "C.nam", "Sub", "d.nam" }));
 
     const auto list = scanAll();
@@ -136,14 +135,8 @@ TEST_F (DeviceLibraryTest, theFactoryFolderListsOnlyWhatTheSetListNames)
     EXPECT_TRUE (DeviceLibrary::scan ("Other Bass", DeviceLibrary::unspecified, true).isEmpty());
 }
 
-TEST_F (DeviceLibraryTest, factoryFoldersFollowThePlatformLocations)
+TEST_F (DeviceLibraryTest, theUserFolderIsMadeInTheMakersDataFolder)
 {
-    EXPECT_EQ (IrLibrary::factoryFolder().getFullPathName().toStdString(), factory().string());
-    EXPECT_EQ (IrLibrary::makerDataFolder().getFullPathName().toStdString(), (home.dataHome() / "Vashtrel").string());
-
-    writeFile (factory() / "sets" / "AB.txt", "x\n");
-    EXPECT_EQ (IrLibrary::readSets (IrLibrary::factoryFolder(), "A/B"), juce::StringArray ("x")); // a legal file name
-
     EXPECT_FALSE (std::filesystem::exists (devices()));
     EXPECT_EQ (DeviceLibrary::userFolder (product).getFullPathName().toStdString(), devices().string());
     EXPECT_TRUE (std::filesystem::is_directory (devices()));
@@ -165,6 +158,21 @@ TEST_F (DeviceLibraryTest, userSubfoldersGiveFolderPathsDownToEightLevels)
     EXPECT_EQ (named.at ("two").folderPath, juce::StringArray ({ "Outer", "Inner" }));
     EXPECT_EQ (named.at ("depth8").folderPath.size(), 8);
     EXPECT_EQ (named.count ("depth9"), 0u);
+}
+
+TEST_F (DeviceLibraryTest, linksBackOntoTheFoldersBeingReadAreNotFollowed)
+{
+    writeCapture (devices(), "Only.nam", nlohmann::json::object());
+    writeCapture (home.root() / "elsewhere", "Far.nam", nlohmann::json::object());
+    std::filesystem::create_directories (devices() / "Sub");
+    std::filesystem::create_directory_symlink (devices(), devices() / "loop");
+    std::filesystem::create_directory_symlink (devices().parent_path(), devices() / "up");
+    std::filesystem::create_directory_symlink ("..", devices() / "Sub" / "back");
+    std::filesystem::create_directory_symlink (home.root() / "elsewhere", devices() / "shared"); // followed
+
+    const auto list = scanAll();
+    EXPECT_EQ (namesOf (list), (std::vector<std::string> { "Only", "Far" }));
+    EXPECT_EQ (byName (list).at ("Far").folderPath, juce::StringArray ("shared"));
 }
 
 TEST_F (DeviceLibraryTest, slotFiltersKeepUnspecifiedDevicesAndOtherSlotsAreNeverListed)

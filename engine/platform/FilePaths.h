@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace kestruneamp
+namespace wendmark::platform
 {
 // The framework's file for a platform path and back (UTF-8 both ways).
 inline juce::File fileOf (const std::filesystem::path& path)
@@ -16,4 +16,4 @@ inline std::filesystem::path pathOf (const juce::File& file)
 {
     return std::filesystem::path (file.getFullPathName().toStdString());
 }
-} // namespace kestruneamp
+} // namespace wendmark::platform
