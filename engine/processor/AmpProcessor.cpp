@@ -35,7 +35,6 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
 {
     updateChecker.forgetInstalledRelease();
 
-    setUpChainStages();
     midiProgram.store (-1);
 
     bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
@@ -211,7 +210,6 @@ void AmpProcessor::timerCallback()
     workspace.tick();
     restoreDeviceSelection();
     syncSelections();
-    runTunerAnalysis();
     storeDeviceSelection();
     refreshStateBlob (false);
 }
