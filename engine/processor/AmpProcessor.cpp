@@ -3,6 +3,7 @@
 #include "MainLayout.h"
 #include "ParameterDefaults.h"
 #include "PreferenceCells.h"
+#include "processor/ProductVersion.h"
 #include "tables/FactoryIrs.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
     config.repository = "vashtrel/kestrune-amp";
     config.tagPrefix = product.chainKind == 1 ? "bass-" : "";
     config.productName = juce::String::fromUTF8 (product.name);
-    config.currentVersion = "0.5.0";
+    config.currentVersion = productVersion;
     config.store = [store] { return store->userSettings(); };
     config.lastSeenKey = "updateLastSeenLatest";
     config.lastCheckKey = "updateLastCheckEpoch";

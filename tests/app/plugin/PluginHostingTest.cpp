@@ -153,6 +153,8 @@ void hostEach (juce::AudioPluginFormat& format, Format kind, const std::function
         format.findAllTypesForFile (types, identifier (edition));
         ASSERT_EQ (types.size(), 1);
         EXPECT_EQ (types[0]->name, edition.name);
+        if (kind == Format::vst3) // the framework's LV2 host reads no version
+            EXPECT_EQ (types[0]->version, KESTRUNE_PROJECT_VERSION);
 
         juce::String error;
         auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
