@@ -1,8 +1,8 @@
 // The framework's plug-in entry for one edition: the plug-in code this target was compiled with
 // is the edition's AudioUnit subtype, chosen through the same edition table the AudioUnit factory
 // uses.
+#include "editions/ProcessorFactory.h"
 #include "processor/AmpProcessor.h"
-#include "processor/AuEditions.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 

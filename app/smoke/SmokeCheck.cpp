@@ -4,9 +4,9 @@
 #include "GuitarCabData.h"
 #include "QuorData.h"
 #include "ShaderData.h"
+#include "editions/Products.h"
 #include "platform/Folders.h"
 #include "processor/AmpProcessor.h"
-#include "processor/Editions.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
 

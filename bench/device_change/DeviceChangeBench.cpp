@@ -36,7 +36,7 @@ void deviceChange (benchmark::State& state)
     ::setenv ("HOME", home.c_str(), 1);
     const juce::ScopedJuceInitialiser_GUI framework;
 
-    const auto& product = kestruneamp::ampProduct();
+    const auto& product = kestruneamp::editions::kestruneBass();
     const auto devices = kestruneamp::device::DeviceLibrary::userFolder (product.name).getFullPathName().toStdString();
     for (const char* name : { "One", "Two" })
         kestrune::testing::writeRigFolder (devices, name, kestrune::testing::rigTemplate ({ .rigId = name, .name = name, .captures = { "a.nam", "b.nam" } }));

@@ -65,7 +65,7 @@ std::vector<float> cabinetResponse()
 
 std::unique_ptr<kestruneamp::AmpProcessor> everyBlockOn (int block)
 {
-    auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::ampProduct());
+    auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::editions::kestruneBass());
     processor->stopTimer();
     auto set = [&processor] (const char* id, float value)
     {

@@ -33,11 +33,10 @@ bool firstDeviceHasMeasuredTone (const Product& product)
 }
 } // namespace
 
-const Product& ampProduct()
+const Product& editions::kestruneBass()
 {
     static const Product product {
         .name = "KestruneBass",
-        .createEditor = createAmpEditor,
         .addParameters = addAmpParameters,
         .adjustDefaults = adjustAmpDefaults,
         .tunerSwitch = false,
@@ -61,5 +60,12 @@ void addAmpParameters (const Product& product, params::Layout& layout)
     options.compMix = 0.75f;
     options.bassLpfOn = firstDeviceHasMeasuredTone (product);
     params::addBlockParameters (layout, options);
+}
+
+// Edition A's default drawn cabinet: the description text of the cabinet catalog's first featured
+// bass cabinet; empty while the catalog has no featured cabinets.
+juce::String defaultAmpCabinet()
+{
+    return {};
 }
 } // namespace kestruneamp

@@ -3,6 +3,7 @@
 #include "MainLayout.h"
 #include "ParameterDefaults.h"
 #include "PreferenceCells.h"
+#include "processor/ProductVersion.h"
 #include "tables/FactoryIrs.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
 {
     updateChecker.forgetInstalledRelease();
 
-    setUpChainStages();
     midiProgram.store (-1);
 
     bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
@@ -133,7 +133,7 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
     config.repository = "vashtrel/kestrune-amp";
     config.tagPrefix = product.chainKind == 1 ? "bass-" : "";
     config.productName = juce::String::fromUTF8 (product.name);
-    config.currentVersion = "0.5.0";
+    config.currentVersion = productVersion;
     config.store = [store] { return store->userSettings(); };
     config.lastSeenKey = "updateLastSeenLatest";
     config.lastCheckKey = "updateLastCheckEpoch";
@@ -211,7 +211,6 @@ void AmpProcessor::timerCallback()
     workspace.tick();
     restoreDeviceSelection();
     syncSelections();
-    runTunerAnalysis();
     storeDeviceSelection();
     refreshStateBlob (false);
 }

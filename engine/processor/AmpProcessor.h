@@ -49,7 +49,7 @@ public:
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return product->createEditor != nullptr; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -282,11 +282,9 @@ private:
     std::atomic<bool> cabReloadRequest { true };          // any thread (atomic): stage the choice again
     std::atomic<const juce::MemoryBlock*> cabIrBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
 
-    // Steps other subsystems fill in (AmpProcessorSeams.cpp names the issue of each).
-    void setUpChainStages();
+    // The chain's delay tempo, reverb type and tails as the processor asks for them.
     void refreshDelayTempo();
     void refreshReverbType();
-    void runTunerAnalysis();
     float delayTailSeconds() const;
     float reverbTailSeconds() const;
     float cabIrSeconds() const;

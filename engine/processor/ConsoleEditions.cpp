@@ -14,19 +14,15 @@ void addConsoleBlockParameters (const channels::Lineup& lineup, params::Layout& 
     params::addBlockParameters (layout, options);
 }
 
-// A console edition's record: the tuner obeys its switch, the chain is the bass chain, and there
+// A console edition's record as the engine owns it: the tuner obeys its switch, the chain is the bass chain, and there
 // is no default drawn cabinet.
 constexpr Product consoleProduct (const char* name, bool blendAt20kHz, bool viewLitDefault,
-                                  decltype (Product::createEditor) createEditor,
                                   decltype (Product::addParameters) addParameters,
-                                  decltype (Product::createEngine) createEngine,
                                   decltype (Product::adjustDefaults) adjustDefaults)
 {
     return {
         .name = name,
-        .createEditor = createEditor,
         .addParameters = addParameters,
-        .createEngine = createEngine,
         .adjustDefaults = adjustDefaults,
         .tunerSwitch = true,
         .chainKind = 1,
@@ -36,16 +32,28 @@ constexpr Product consoleProduct (const char* name, bool blendAt20kHz, bool view
     };
 }
 } // namespace
+
+const Product& editions::quorvaleBass()
+{
+    static const Product record = consoleProduct ("QuorvaleBass", true, false, quor::addParameters, quor::adjustDefaults);
+    return record;
+}
+
+const Product& editions::marluneBass()
+{
+    static const Product record = consoleProduct ("MarluneBass", false, true, fathomel::addParameters, fathomel::adjustDefaults);
+    return record;
+}
+
+const Product& editions::cindralBass()
+{
+    static const Product record = consoleProduct ("CindralBass", false, true, cindral::addParameters, cindral::adjustDefaults);
+    return record;
+}
 } // namespace kestruneamp
 
 namespace kestruneamp::quor
 {
-const Product& product()
-{
-    static const Product record = consoleProduct ("QuorvaleBass", true, false, createEditor, addParameters, createEngine, adjustDefaults);
-    return record;
-}
-
 void adjustDefaults (const Product&, LayoutOptions& options)
 {
     lineup().applyDefaults (options);
@@ -57,21 +65,10 @@ void addParameters (const Product&, params::Layout& layout)
     params::addFloat (layout, "quor_presence", "Presence", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f);
     addConsoleBlockParameters (lineup(), layout);
 }
-
-std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
-{
-    return channels::makeEngine (processor, lineup());
-}
 } // namespace kestruneamp::quor
 
 namespace kestruneamp::fathomel
 {
-const Product& product()
-{
-    static const Product record = consoleProduct ("MarluneBass", false, true, createEditor, addParameters, createEngine, adjustDefaults);
-    return record;
-}
-
 void adjustDefaults (const Product&, LayoutOptions& options)
 {
     lineup().applyDefaults (options);
@@ -82,21 +79,10 @@ void addParameters (const Product&, params::Layout& layout)
     channels::addChannelParameter (layout, lineup());
     addConsoleBlockParameters (lineup(), layout);
 }
-
-std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
-{
-    return channels::makeEngine (processor, lineup());
-}
 } // namespace kestruneamp::fathomel
 
 namespace kestruneamp::cindral
 {
-const Product& product()
-{
-    static const Product record = consoleProduct ("CindralBass", false, true, createEditor, addParameters, createEngine, adjustDefaults);
-    return record;
-}
-
 void adjustDefaults (const Product&, LayoutOptions& options)
 {
     lineup().applyDefaults (options);
@@ -107,10 +93,5 @@ void addParameters (const Product&, params::Layout& layout)
 {
     channels::addChannelParameter (layout, lineup());
     addConsoleBlockParameters (lineup(), layout);
-}
-
-std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
-{
-    return channels::makeEngine (processor, lineup());
 }
 } // namespace kestruneamp::cindral

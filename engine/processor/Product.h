@@ -13,7 +13,9 @@ struct LayoutOptions;
 
 // The static descriptor of one edition: one constant record per edition, never freed. Editions
 // are data, not subclasses: the one processor class reads its edition from this record. Optional
-// hooks are null and skipped.
+// hooks are null and skipped. The engine holds each edition's record without its editor and
+// engine factories (Editions.h); the shipped records that carry them are assembled above the
+// engine and the editors (editions/Products.h).
 struct Product
 {
     // The product name: the processor's name, the product tag of saved state, the key of the
@@ -35,5 +37,8 @@ struct Product
     double tunerLowHz = 25.0;           // lowest frequency the tuner looks for
     bool viewLitDefault = false;        // default of the machine setting view_lit_by_guitar
     juce::String (*defaultCabinet)() = nullptr;
+
+    // Field by field: a shipped record is the engine's share with its factories filled in.
+    friend bool operator== (const Product&, const Product&) = default;
 };
 } // namespace kestruneamp

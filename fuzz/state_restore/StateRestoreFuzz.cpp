@@ -28,7 +28,7 @@ kestruneamp::AmpProcessor& processor()
     static auto* home = new kestrune::testing::ScopedTempHome();
     static auto* framework = new juce::ScopedJuceInitialiser_GUI();
     static auto* instance = [] {
-        auto* p = new kestruneamp::AmpProcessor (kestruneamp::ampProduct());
+        auto* p = new kestruneamp::AmpProcessor (kestruneamp::editions::kestruneBass());
         p->stopTimer();
         return p;
     }();

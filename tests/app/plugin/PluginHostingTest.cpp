@@ -75,26 +75,36 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
     EXPECT_EQ (instance.getName(), edition.name);
     EXPECT_EQ (instance.getParameters().size(), edition.parameters + (format == Format::lv2 ? 1 : 0));
 
-    // One block through the plug-in: a sine comes back as finite samples. Without a device the
-    // amp block has no capture to play and stays silent, so it is switched off here.
-    if (auto* amp = parameterNamed (instance, "Amp"))
-        amp->setValue (0.0f);
+    // A sine through the plug-in comes back as finite samples with sound in them. Without a
+    // device the amp block has no capture to play and stays silent, so it is switched off, after
+    // the preparation: the framework's LV2 host prepares by building a new plug-in instance and
+    // handing it the old one's state, which the plug-in applies on its own message thread. A
+    // parameter change the host sends with the first block can land before that restore and be
+    // undone by it, so the switch is sent with every block until a block comes back with sound.
     constexpr int block = 512;
     instance.setPlayConfigDetails (2, 2, 48000.0, block);
     instance.prepareToPlay (48000.0, block);
-    juce::AudioBuffer<float> buffer (2, block);
-    for (int i = 0; i < block; ++i)
-        for (int c = 0; c < 2; ++c)
-            buffer.setSample (c, i, 0.25f * std::sin (0.0072f * static_cast<float> (i)));
-    juce::MidiBuffer midi;
-    instance.processBlock (buffer, midi);
+    auto* amp = parameterNamed (instance, "Amp");
+    ASSERT_NE (amp, nullptr);
 
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
     bool finite = true;
-    for (int c = 0; c < 2; ++c)
+    const bool sounded = kestrune::testing::runMessagesUntil ([&]
+    {
+        amp->setValue (0.0f);
         for (int i = 0; i < block; ++i)
-            finite = finite && std::isfinite (buffer.getSample (c, i));
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, 0.25f * std::sin (0.0072f * static_cast<float> (i)));
+        instance.processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block; ++i)
+                finite = finite && std::isfinite (buffer.getSample (c, i));
+        return buffer.getMagnitude (0, block) > 0.0f;
+    }, 5000);
     EXPECT_TRUE (finite);
-    EXPECT_GT (buffer.getMagnitude (0, block), 0.0f);
+    EXPECT_TRUE (sounded) << "every block with the amp switched off came back silent";
 
     // The state carries a changed trim out and back in: a state with the trim at 12 dB is taken,
     // the trim moved, the state handed back, and the trim must return. The plug-in applies states
@@ -143,6 +153,8 @@ void hostEach (juce::AudioPluginFormat& format, Format kind, const std::function
         format.findAllTypesForFile (types, identifier (edition));
         ASSERT_EQ (types.size(), 1);
         EXPECT_EQ (types[0]->name, edition.name);
+        if (kind == Format::vst3) // the framework's LV2 host reads no version
+            EXPECT_EQ (types[0]->version, KESTRUNE_PROJECT_VERSION);
 
         juce::String error;
         auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);

@@ -73,7 +73,7 @@ TEST (AudioEntry, cutsLongHostBlocksIntoPreparedSizesOnTheSameBuffer)
 
 TEST (AudioEntry, aMonoHostBufferFeedsBothWorkChannelsAndGetsTheFirstBack)
 {
-    auto processor = std::make_unique<AmpProcessor> (ampProduct());
+    auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
     processor->stopTimer();
     makeTransparent (*processor);
     processor->chain.inputMode = 2; // both inputs mixed: half of each work channel
@@ -121,7 +121,7 @@ TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
 
 TEST (AudioEntry, acceptsMonoOrStereoWithTheInputMatchingTheOutput)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
     const struct
     {
@@ -154,7 +154,7 @@ TEST (AudioEntry, aLayoutChangeMovesTheAutomaticStereoModeButNeverTheUsersChoice
     EXPECT_EQ (rawValue (processor, "stereo_mode"), 2.0f);
 
     // The bass chain's automatic mode is always "Mono".
-    AmpProcessor bass (ampProduct());
+    AmpProcessor bass (editions::kestruneBass());
     bass.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
     EXPECT_EQ (bass.lastAutoStereoMode, 0);
 }

@@ -130,7 +130,7 @@ TEST (DeviceSelection, withoutDevicesNothingIsSelectedAndNothingMoves)
 
 TEST (DrawnCab, onlyAnEditionWithADefaultCabinetDrawsOne)
 {
-    for (const auto* edition : { &quor::product(), &fathomel::product(), &cindral::product() })
+    for (const auto* edition : { &editions::quorvaleBass(), &editions::marluneBass(), &editions::cindralBass() })
     {
         AmpProcessor processor (*edition);
         auto state = processor.parameters.copyState();
@@ -138,14 +138,14 @@ TEST (DrawnCab, onlyAnEditionWithADefaultCabinetDrawsOne)
         EXPECT_FALSE (state.hasProperty ("cab_ir_from"));
     }
 
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     juce::ValueTree other ("Workspace");
     EXPECT_FALSE (processor.selectDrawnCab (other));
 }
 
 TEST (CabIrProperties, aUserFileIsNamedByItsNameAndItsPathFromTheUserFolder)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Bass IRs");
     juce::ValueTree state ("state");
 
@@ -161,7 +161,7 @@ TEST (CabIrProperties, aUserFileIsNamedByItsNameAndItsPathFromTheUserFolder)
 
 TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitivity)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     setParameter (processor, "filter_on", 1.0f);
     setParameter (processor, "filter_present", 1.0f);
 
@@ -197,7 +197,7 @@ TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitiv
 
 TEST (EnvelopeFilterSettings, theRangeAndSwitchesComeFromTheirParameters)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     auto& range = *processor.parameters.getRawParameterValue ("filter_range");
 
     const struct { float range; float low; float high; } cases[] {

@@ -118,12 +118,12 @@ void randomise (AmpProcessor& processor, juce::Random& random)
     processor.chain.inputMode = random.nextInt (3);
 }
 
-const Product* const editions[] { &ampProduct(), &quor::product(), &fathomel::product(), &cindral::product() };
+const Product* const engineRecords[] { &editions::kestruneBass(), &editions::quorvaleBass(), &editions::marluneBass(), &editions::cindralBass() };
 } // namespace
 
 TEST (SavedStateBlob, aKnownStateGivesTheGoldenBlobByteForByte)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     const auto blob = knownState (quiet.processor);
     const auto golden = fixture ("kestrune-bass-state.bin");
 
@@ -148,7 +148,7 @@ TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
     juce::MemoryBlock golden;
     ASSERT_TRUE (fixture ("kestrune-bass-state.bin").loadFileAsData (golden));
 
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     restore (processor, golden);
 
@@ -169,7 +169,7 @@ TEST (SavedStateBlob, saveRestoreSaveGivesTheSameBytesForManyStates)
 {
     juce::Random random (16);
 
-    for (const auto* edition : editions)
+    for (const auto* edition : engineRecords)
     {
         for (int round = 0; round < 6; ++round)
         {
@@ -189,7 +189,7 @@ TEST (SavedStateBlob, saveRestoreSaveGivesTheSameBytesForManyStates)
 
 TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     setParameter (processor, "out_trim", 2.0f);
     processor.chain.inputMode = 1;
@@ -246,12 +246,12 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
 
 TEST (StateTraffic, aHostGetsItsOwnBytesBackUntilItsRestoreHasRun)
 {
-    Quiet source (ampProduct());
+    Quiet source (editions::kestruneBass());
     setParameter (source.processor, "out_trim", 7.0f);
     auto blob = savedState (source.processor);
     blob.append ("trailing bytes a host may keep", 30); // handed back exactly as given
 
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     restoreFromHost (processor, blob);
 
@@ -271,7 +271,7 @@ TEST (StateTraffic, aHostGetsItsOwnBytesBackUntilItsRestoreHasRun)
 
 TEST (StateTraffic, restoresHandedOverInARowAreAppliedInTheirOrder)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
 
     std::vector<juce::MemoryBlock> blobs;
@@ -293,7 +293,7 @@ TEST (StateTraffic, restoresHandedOverInARowAreAppliedInTheirOrder)
 
 TEST (StateTraffic, aRestoreArrivingDuringAWorkspaceOperationWaitsForItsEnd)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
 
     setParameter (processor, "out_trim", 5.0f);
@@ -330,13 +330,13 @@ TEST (StateTraffic, aRestorePostedToAProcessorThatIsGoneIsDropped)
 {
     juce::MemoryBlock blob;
     {
-        Quiet source (ampProduct());
+        Quiet source (editions::kestruneBass());
         blob = savedState (source.processor);
     }
 
     for (int round = 0; round < 3; ++round)
     {
-        auto processor = std::make_unique<AmpProcessor> (ampProduct());
+        auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
         restoreFromHost (*processor, blob);
         processor.reset();
         kestrune::testing::pumpMessages (50);
@@ -345,7 +345,7 @@ TEST (StateTraffic, aRestorePostedToAProcessorThatIsGoneIsDropped)
 
 TEST (StateTraffic, theTimerRebuildsTheBlobAtMostEveryTenthTickAndOnlyAfterAChange)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     EXPECT_FALSE (savedStateFromHost (processor).isEmpty()); // built before the first tick
 
@@ -373,7 +373,7 @@ TEST (StateTraffic, theTimerRebuildsTheBlobAtMostEveryTenthTickAndOnlyAfterAChan
 
 TEST (StateTraffic, theMessageThreadSeesAChangeAtOnceAndOtherThreadsAfterTheNextBuild)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     const auto before = savedStateFromHost (processor);
 
@@ -387,7 +387,7 @@ TEST (StateTraffic, theMessageThreadSeesAChangeAtOnceAndOtherThreadsAfterTheNext
 
 TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     processor.workspace.storeSlot (1, processor.parameters.copyState(), "Copy");
     processor.workspace.selectSlot (2);
@@ -403,7 +403,7 @@ TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
     preset.setProperty ("cab_ir_user", ir, nullptr);
     processor.tagProduct (preset);
     processor.embedCabIrs (preset);
-    Quiet other (ampProduct());
+    Quiet other (editions::kestruneBass());
 
     restore (other.processor, stateblob::write (preset));
     EXPECT_FLOAT_EQ (rawValue (other.processor, "out_trim"), -4.0f);
@@ -423,7 +423,7 @@ TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
 
 TEST (StateRestore, aWorkspaceWithoutSnapsLoadsTheLiveStateAndEmptiesTheOtherSlots)
 {
-    Quiet quiet (quor::product());
+    Quiet quiet (editions::quorvaleBass());
     auto& processor = quiet.processor;
     processor.workspace.storeSlot (3, processor.parameters.copyState(), "Copy");
 
@@ -444,7 +444,9 @@ TEST (StateRestore, aWorkspaceWithoutSnapsLoadsTheLiveStateAndEmptiesTheOtherSlo
 
 TEST (StateRestore, anOlderConsoleStateMovesFromDarkMatterToRedGiant)
 {
-    Quiet quiet (fathomel::product());
+    // A console edition: its engine factory marks it as one.
+    static const auto marlune = kestrune::testing::withEngine (editions::marluneBass());
+    Quiet quiet (marlune);
     auto& processor = quiet.processor;
 
     auto older = processor.parameters.copyState();
@@ -492,7 +494,7 @@ TEST (StateRestore, aRestoreReappliesTheDeviceSelectionForFiveSeconds)
 
 TEST (PresetState, keepsEveryParameterAndTheOpeningCabinetButNothingOfThisMachine)
 {
-    Quiet quiet (ampProduct());
+    Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     auto& state = processor.parameters.state;
     for (const char* id : { "preamp_device_dev", "preamp_meas1_pos", "preamp_meas6_pos", "cab_ir_user", "cab_ir_name", "cab_ir_from" })

@@ -300,7 +300,7 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
 
 TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
 {
-    Session session (ampProduct()); // an edition with the amp blend
+    Session session (editions::kestruneBass()); // an edition with the amp blend
     auto& processor = *session.processor;
     auto& player = processor.captured.player;
     EXPECT_TRUE (processor.captured.fitsArmed) << "preparation arms the fits";

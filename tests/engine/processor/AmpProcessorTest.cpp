@@ -36,13 +36,26 @@ Product guitarProduct (bool compressor)
     product.addParameters = [] (const Product&, params::Layout& layout) { params::addBlockParameters (layout, {}); };
     return product;
 }
+
+// Edition A's engine record with an editor factory, as the shipped record has one; the
+// framework's generic editor stands in for the edition's own.
+const Product& editionAWithEditor()
+{
+    static const Product product = []
+    {
+        auto record = editions::kestruneBass();
+        record.createEditor = [] (AmpProcessor& processor) -> juce::AudioProcessorEditor* { return new juce::GenericAudioProcessorEditor (processor); };
+        return record;
+    }();
+    return product;
+}
 } // namespace
 
 TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
 {
     {
-        ScopedDevices devices (ampProduct().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
-        AmpProcessor processor (ampProduct());
+        ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
+        AmpProcessor processor (editions::kestruneBass());
         EXPECT_EQ (processor.defaultDeviceIndex, 2);
         EXPECT_EQ (processor.captured.devices.size(), 3);
         EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
@@ -55,8 +68,8 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
         EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
     }
 
-    ScopedDevices devices (ampProduct().name, { { "Alpha", "a" }, { "Beta", "b" } });
-    AmpProcessor processor (ampProduct());
+    ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" } });
+    AmpProcessor processor (editions::kestruneBass());
     EXPECT_EQ (processor.defaultDeviceIndex, 0);
 }
 
@@ -78,7 +91,7 @@ TEST (AmpProcessor, takesItsPreferenceCellsAndRunsItsTimerAtThirtyHertz)
 
 TEST (AmpProcessor, startsWithoutMidiStateWithTheOpeningCabinetAndWithoutChecking)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editionAWithEditor());
 
     for (const auto& cc : processor.midiCc)
         EXPECT_EQ (cc.load(), -1);
@@ -118,7 +131,7 @@ TEST (AmpProcessor, theTailIsAtLeastEightAndAtMostThirtySeconds)
 TEST (AmpProcessor, theStereoModeStartsFromTheChainAndTheWrapper)
 {
     {
-        AmpProcessor bass (ampProduct());
+        AmpProcessor bass (editions::kestruneBass());
         EXPECT_EQ (bass.lastAutoStereoMode, 0);
     }
 
@@ -138,7 +151,7 @@ TEST (AmpProcessor, theStereoModeStartsFromTheChainAndTheWrapper)
 
 TEST (AmpProcessor, looksUpTheRawValuesOfItsOwnChainOnly)
 {
-    AmpProcessor bass (ampProduct());
+    AmpProcessor bass (editions::kestruneBass());
     EXPECT_NE (bass.raw.rawComp, nullptr);
     EXPECT_NE (bass.raw.rawBassHpfOn, nullptr);
     EXPECT_NE (bass.raw.rawPreampEqBandQ[2], nullptr);
@@ -163,7 +176,7 @@ TEST (AmpProcessor, looksUpTheRawValuesOfItsOwnChainOnly)
 
 TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllocating)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     processor.prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
@@ -188,7 +201,7 @@ TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllo
 
 TEST (AmpProcessor, anyChangeOfTheParameterTreeMarksTheStateDirty)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     processor.stopTimer(); // its blob refresh would take the mark
 
     processor.stateDirty = false;
@@ -282,7 +295,7 @@ TEST (AmpProcessor, destroyingItWaitsForARunningCabinetJob)
 {
     std::atomic<bool> finished { false };
     {
-        AmpProcessor processor (ampProduct());
+        AmpProcessor processor (editions::kestruneBass());
         std::atomic<bool> started { false };
         processor.cabPool.addJob ([&started, &finished]
         {
@@ -299,7 +312,7 @@ TEST (AmpProcessor, destroyingItWaitsForARunningCabinetJob)
 
 TEST (AmpProcessor, describesItsHostAndMakesAnEditor)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editionAWithEditor());
     const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
     EXPECT_EQ (processor.hostDescription(), "KestruneBass  Undefined in " + hostName);
 
@@ -307,9 +320,16 @@ TEST (AmpProcessor, describesItsHostAndMakesAnEditor)
     EXPECT_NE (editor, nullptr);
 }
 
+TEST (AmpProcessor, anEditionWithoutAnEditorFactoryHasNoEditor)
+{
+    AmpProcessor processor (editions::kestruneBass());
+    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_EQ (processor.createEditor(), nullptr);
+}
+
 TEST (AmpProcessor, aSavedStateComesBackWhole)
 {
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     setParameter (processor, "out_trim", 4.5f);
     processor.workspace.storeSlot (2, processor.parameters.copyState(), "Copy");
 
@@ -329,7 +349,7 @@ TEST (AmpProcessor, aHostMayDestroyItOffTheMessageThreadWhileItsTimerRuns)
     // message thread off while it runs, so no timer step meets a half-destroyed processor.
     for (int round = 0; round < 5; ++round)
     {
-        auto processor = std::make_unique<AmpProcessor> (ampProduct());
+        auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
         kestrune::testing::pumpMessages (40); // a timer step or so
 
         std::atomic<bool> destroyed { false };

@@ -36,7 +36,7 @@ inline void makeTransparent (kestruneamp::AmpProcessor& processor)
 inline std::unique_ptr<kestruneamp::AmpProcessor> preparedProcessor (double rate, int block, bool mono = false,
                                                                        bool transparent = false)
 {
-    auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::ampProduct());
+    auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::editions::kestruneBass());
     processor->stopTimer();
     if (mono)
     {

@@ -54,7 +54,7 @@ TEST (DemoLoops, loadsAClampedRowWholeAtItsOwnRateAndKeepsTheOldLoopWhenAFileIsM
     writeLoop (table, 0, 1, 44100.0, 4410);
     writeLoop (table, 4, 2, 48000.0, 960);
 
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     processor.prepareToPlay (48000.0, 256);
     EXPECT_EQ (processor.demoLoopIndex, -1);
 

@@ -136,7 +136,7 @@ TEST (DevicePositions, selectorsFollowTheFirstTwoSelectorControlsAndSkipGainKnob
 
 TEST (ResetValue, fiveParametersResetToFixedValuesAndTheOthersToTheirDefaults)
 {
-    AmpProcessor processor (quor::product()); // its reverb mix starts at 0
+    AmpProcessor processor (editions::quorvaleBass()); // its reverb mix starts at 0
     auto reset = [&processor] (const char* id, int device = 0)
     {
         return params::resetValue (*processor.parameters.getParameter (id), device);
@@ -216,15 +216,15 @@ TEST (MainLayout, aDeviceWithoutModelIsNamedByItsAliasAndTheReverbTypeFallsBackT
 
 TEST (Editions, editionAStartsTheBassLowPassOnForADeviceWithMeasuredTone)
 {
-    ScopedDevices devices (ampProduct().name, { { "Measured", "measured", "1", "", true } });
-    AmpProcessor processor (ampProduct());
+    ScopedDevices devices (editions::kestruneBass().name, { { "Measured", "measured", "1", "", true } });
+    AmpProcessor processor (editions::kestruneBass());
     EXPECT_EQ (processor.parameters.getParameter ("bass_lpf_on")->getDefaultValue(), 1.0f);
 }
 
 TEST (Editions, editionDStartsOnItsOwnDeviceWhenItIsInstalled)
 {
-    ScopedDevices devices (cindral::product().name, { { "Other", "other", "0" }, { "SGT DI", "sgt-di-19a4", "3" } });
-    AmpProcessor processor (cindral::product());
+    ScopedDevices devices (editions::cindralBass().name, { { "Other", "other", "0" }, { "SGT DI", "sgt-di-19a4", "3" } });
+    AmpProcessor processor (editions::cindralBass());
 
     EXPECT_EQ (processor.getName(), "CindralBass");
     EXPECT_EQ (processor.parameters.getParameter ("preamp_device")->getDefaultValue(), 1.0f / 127.0f);

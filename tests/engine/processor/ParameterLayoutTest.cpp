@@ -250,12 +250,12 @@ const kestruneamp::Product& productOf (Edition edition)
 {
     switch (edition)
     {
-        case A: return kestruneamp::ampProduct();
-        case B: return kestruneamp::quor::product();
-        case C: return kestruneamp::fathomel::product();
-        case D: return kestruneamp::cindral::product();
+        case A: return kestruneamp::editions::kestruneBass();
+        case B: return kestruneamp::editions::quorvaleBass();
+        case C: return kestruneamp::editions::marluneBass();
+        case D: return kestruneamp::editions::cindralBass();
     }
-    return kestruneamp::ampProduct();
+    return kestruneamp::editions::kestruneBass();
 }
 } // namespace
 
@@ -280,7 +280,7 @@ TEST (ParameterLayout, everyEditionHasEveryParameterInOrderWithItsRangeAndDefaul
 
 TEST (ParameterLayout, skewsPutTheirCentresAtMidTravel)
 {
-    kestruneamp::AmpProcessor processor (kestruneamp::ampProduct());
+    kestruneamp::AmpProcessor processor (kestruneamp::editions::kestruneBass());
     const struct { const char* id; float centre; } cases[] {
         { "octave_tone_hz", 120 }, { "chorus_crossover_hz", 300 }, { "amp_blend_hz", 150 }, { "preamp_eq_hpf_hz", 80 },
         { "preamp_eq_b1_hz", 400 }, { "reverb_decay", 1 }, { "bass_lpf_hz_slap", 9500 },

@@ -136,7 +136,7 @@ TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread
 
 TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
 {
-    auto processor = std::make_unique<AmpProcessor> (ampProduct());
+    auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
     everyBlockOn (*processor);
     processor->setRateAndBufferSizeDetails (48000.0, 256);
     processor->prepareToPlay (48000.0, 256);

@@ -91,7 +91,7 @@ TEST (RenderChain, theTunerMuteSilencesTheOutputAcrossOneCallOnlyWhileTheTunerIs
 {
     static const Product switchedTuner = []
     {
-        auto product = ampProduct();
+        auto product = editions::kestruneBass();
         product.tunerSwitch = true;
         return product;
     }();
@@ -321,7 +321,7 @@ TEST (RenderChain, theHostHearsOfTheLatencyOnlyWhenItChanges)
         }
     } listener;
 
-    AmpProcessor processor (ampProduct());
+    AmpProcessor processor (editions::kestruneBass());
     processor.stopTimer();
     processor.addListener (&listener);
     processor.prepareToPlay (48000.0, 256);
@@ -333,7 +333,7 @@ TEST (RenderChain, theHostHearsOfTheLatencyOnlyWhenItChanges)
     processor.removeListener (&listener);
 
     // A host that prepares on its own thread gets the message-thread steps posted.
-    AmpProcessor offThread (ampProduct());
+    AmpProcessor offThread (editions::kestruneBass());
     offThread.stopTimer();
     std::thread host ([&offThread] { offThread.prepareToPlay (48000.0, 256); });
     host.join();
