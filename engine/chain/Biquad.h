@@ -9,5 +9,11 @@ namespace kestruneamp
 struct Biquad
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+    // The section (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2), divided through by a0.
+    static Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+    {
+        return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+    }
 };
 } // namespace kestruneamp

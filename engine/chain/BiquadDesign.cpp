@@ -6,44 +6,6 @@
 
 namespace kestruneamp
 {
-namespace
-{
-Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
-{
-    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
-}
-} // namespace
-
-Biquad cookbookBiquad (CookbookShape shape, double f0, double q, double gainDb, double sampleRate) noexcept
-{
-    const double a = std::pow (10.0, gainDb / 40.0);
-    const double w = 2.0 * std::numbers::pi * f0 / sampleRate;
-    const double cosW = std::cos (w);
-    const double alpha = std::sin (w) / (2.0 * q);
-
-    if (shape == CookbookShape::lowPass)
-        return normalised ((1.0 - cosW) / 2.0, 1.0 - cosW, (1.0 - cosW) / 2.0, 1.0 + alpha, -2.0 * cosW, 1.0 - alpha);
-    if (shape == CookbookShape::highPass)
-        return normalised ((1.0 + cosW) / 2.0, -(1.0 + cosW), (1.0 + cosW) / 2.0, 1.0 + alpha, -2.0 * cosW, 1.0 - alpha);
-    if (shape == CookbookShape::peak)
-        return normalised (1.0 + alpha * a, -2.0 * cosW, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosW, 1.0 - alpha / a);
-
-    const double shelf = 2.0 * std::sqrt (a) * alpha;
-    if (shape == CookbookShape::lowShelf)
-        return normalised (a * ((a + 1.0) - (a - 1.0) * cosW + shelf),
-                           2.0 * a * ((a - 1.0) - (a + 1.0) * cosW),
-                           a * ((a + 1.0) - (a - 1.0) * cosW - shelf),
-                           (a + 1.0) + (a - 1.0) * cosW + shelf,
-                           -2.0 * ((a - 1.0) + (a + 1.0) * cosW),
-                           (a + 1.0) + (a - 1.0) * cosW - shelf);
-    return normalised (a * ((a + 1.0) + (a - 1.0) * cosW + shelf),
-                       -2.0 * a * ((a - 1.0) + (a + 1.0) * cosW),
-                       a * ((a + 1.0) + (a - 1.0) * cosW - shelf),
-                       (a + 1.0) - (a - 1.0) * cosW + shelf,
-                       2.0 * ((a - 1.0) - (a + 1.0) * cosW),
-                       (a + 1.0) - (a - 1.0) * cosW - shelf);
-}
-
 Biquad bilinearFirstOrder (bool highPass, double k) noexcept
 {
     const double a1 = (k - 1.0) / (k + 1.0);

@@ -1,6 +1,6 @@
 #include "Compressor.h"
 
-#include "BiquadDesign.h"
+#include "CookbookBiquad.h"
 
 #include <algorithm>
 #include <cmath>

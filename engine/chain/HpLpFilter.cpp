@@ -1,6 +1,6 @@
 #include "HpLpFilter.h"
 
-#include "BiquadDesign.h"
+#include "CookbookBiquad.h"
 
 #include <algorithm>
 #include <cmath>

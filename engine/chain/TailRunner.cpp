@@ -1,6 +1,6 @@
 #include "TailRunner.h"
 
-#include "BiquadDesign.h"
+#include "CookbookBiquad.h"
 #include "Delay.h"
 #include "FloatTolerance.h"
 #include "Reverb.h"
