@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chain/BiquadDesign.h"
+#include "chain/Biquad.h"
 
 #include <array>
 #include <atomic>
@@ -8,7 +8,7 @@
 
 namespace wendmark::rigplayer
 {
-using Biquad = cabir::synth::Biquad;
+using Biquad = kestruneamp::Biquad;
 
 // The EQ bands of one placement of a unit's tone sections, as the audio thread runs them:
 // count sections in use, the rest pass-through.

@@ -1,5 +1,7 @@
 #include "capture/BiquadChain.h"
 
+#include "chain/BiquadDesign.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -65,15 +67,7 @@ void designButterworth (BiquadChain& chain, bool highPass, int order, double hz,
         chain.sections[static_cast<std::size_t> (sections++)] = q;
     }
     if (order % 2 == 1)
-    {
-        const double c = 1.0 / (e + 1.0);
-        Biquad q;
-        q.b0 = highPass ? c : e * c;
-        q.b1 = highPass ? -c : e * c;
-        q.a1 = (e - 1.0) * c;
-        q.b2 = q.a2 = 0.0;
-        chain.sections[static_cast<std::size_t> (sections++)] = q;
-    }
+        chain.sections[static_cast<std::size_t> (sections++)] = kestruneamp::bilinearFirstOrder (highPass, e);
     chain.count = std::min (sections, BiquadChain::maxSections);
 }
 } // namespace wendmark::rigplayer

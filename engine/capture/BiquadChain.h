@@ -26,8 +26,11 @@ struct BiquadChain
 };
 
 // The Butterworth sections of a high-pass or low-pass of the given order and corner: second-order
-// sections by the bilinear transform with a prewarped corner, and a first-order one for an odd
-// order. Off (count 0) for a rate or corner not above 0, an order outside 1..8 and a low-pass at
-// or above 0.45 of the rate; a high-pass above it is designed at 0.45 of the rate.
+// sections by the bilinear transform with a prewarped corner, and the shared first-order one
+// (chain/BiquadDesign.h) for an odd order. Off (count 0) for a rate or corner not above 0, an
+// order outside 1..8 and a low-pass at or above 0.45 of the rate; a high-pass above it is
+// designed at 0.45 of the rate. The pairs stay in the transform's own terms, e = tan(pi f / rate)
+// and one pole angle each, not the cookbook's Q form: the same poles from one tangent, as the
+// audio thread redesigns them.
 void designButterworth (BiquadChain& chain, bool highPass, int order, double hz, double fs) noexcept;
 } // namespace wendmark::rigplayer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/BandMailbox.h"
+#include "chain/BiquadDesign.h"
 
 namespace wendmark::rigplayer
 {

@@ -10,6 +10,7 @@
 namespace wendmark::rigplayer
 {
 // One chunk's move of a smoothed gain: from its value before the chunk to its value after it.
+// It ends on the new value, where the render chain's rampGain starts on the old one.
 struct GainStep
 {
     float from = 1.0f;
@@ -21,7 +22,8 @@ struct GainStep
 };
 
 // A gain that moves towards its target once per chunk: new = t + (c − t) × e^(−n / 10 ms),
-// snapped to the target once within 1e-30 of it or when it no longer moves.
+// snapped to the target once within 1e-30 of it or when it no longer moves. Not a per-sample
+// one-pole (TimeConstant.h): one exponential per chunk, the chunk then crossed linearly.
 struct GainGlide
 {
     float value = 1.0f;
@@ -73,6 +75,7 @@ struct SlotMixStep
 
 // Mixes one channel of slot 1's output into slot 0's (in place): slot 0 alone while the mix
 // rests at 0 with slot 1 parked, slot 1 alone while it rests at 1 with slot 0 parked, else a
-// linear crossfade ramped per sample; then the level, ramped, unless it stays at 1.
+// linear crossfade ramped per sample; then the level, ramped, unless it stays at 1. Both ramp
+// in double, as the step holds them, not through GainStep's single-precision ramp.
 void mixSlots (float* slot0, const float* slot1, int n, const SlotMixStep& step) noexcept;
 } // namespace wendmark::rigplayer

@@ -1,9 +1,10 @@
 #include "capture/SincResampler.h"
 
+#include "chain/WindowedSincKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace wendmark::nam
 {
@@ -13,49 +14,22 @@ constexpr double kaiserBeta = 8.6;
 constexpr int maximumCapacity = 2'147'483'575; // leaves room for the 72 extra samples in an int
 constexpr int extraHistory = 72;
 
-// The zeroth-order modified Bessel function, given (z/2)^2, by its power series.
-double besselI0 (double halfSquared) noexcept
-{
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k <= 63; ++k)
-    {
-        term *= halfSquared / (static_cast<double> (k) * k);
-        sum += term;
-        if (term < 1e-18 * sum)
-            break;
-    }
-    return sum;
-}
-
 bool positiveFinite (double v) noexcept { return std::isfinite (v) && v > 0.0; }
 
 // Phase p of 512 shifts the kernel by p/512 of a sample; row 512 is the shift by one whole sample,
-// so that interpolating between rows e and e + 1 never leaves the table.
+// so that interpolating between rows e and e + 1 never leaves the table. The cutoff is a fraction
+// of the input Nyquist frequency.
 std::vector<float> buildKernel (double cutoff)
 {
     constexpr int taps = SincResampler::taps;
     std::vector<float> table (static_cast<std::size_t> ((SincResampler::phases + 1) * taps));
-    const double i0Beta = besselI0 ((kaiserBeta / 2.0) * (kaiserBeta / 2.0));
+    const auto kernel = kestruneamp::WindowedSincKernel::make (SincResampler::halfTaps, kaiserBeta, cutoff / 2.0);
     double row[taps];
 
     for (int p = 0; p <= SincResampler::phases; ++p)
     {
-        double sum = 0.0;
-        for (int j = 0; j < taps; ++j)
-        {
-            const double t = (j - (SincResampler::halfTaps - 1)) - static_cast<double> (p) / SincResampler::phases;
-            const double s = std::abs (t) < 1e-12 ? cutoff : std::sin (std::numbers::pi * cutoff * t) / (std::numbers::pi * t);
-            const double x = t / SincResampler::halfTaps;
-            double w = 0.0;
-            if (std::abs (x) < 1.0)
-            {
-                const double z = kaiserBeta * std::sqrt (1.0 - x * x);
-                w = besselI0 (z * z / 4.0) / i0Beta;
-            }
-            row[j] = s * w;
-            sum += row[j];
-        }
+        // Tap j meets history[index - 31 + j] for a read position p/512 past index.
+        const double sum = kernel.computeRow (static_cast<double> (p) / SincResampler::phases, row);
         // Each phase sums to one, so a constant input comes out unchanged at every ratio.
         const double scale = sum != 0.0 ? 1.0 / sum : 1.0;
         for (int j = 0; j < taps; ++j)

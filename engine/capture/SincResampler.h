@@ -12,7 +12,9 @@ namespace wendmark::nam
 //
 // Each resampler delays by 32 input samples: the read position starts 32 samples into a history
 // of 64 zeros. The kernel is 64 taps wide, Kaiser-windowed (beta 8.6) with its cutoff at 99 % of
-// the lower Nyquist frequency, tabulated in 512 phases and interpolated linearly between two.
+// the lower Nyquist frequency, tabulated in 512 phases and interpolated linearly between two. Its
+// rows are those of the impulse-response resampler's kernel (chain/WindowedSincKernel.h), but
+// tabulated once and each normalised to sum 1, since the audio thread cannot design rows.
 //
 // prepare allocates (message or worker thread); push, pull and reset allocate nothing and run on
 // the audio thread.

@@ -16,7 +16,7 @@ namespace kestruneamp
 class AmpEq
 {
 public:
-    using Coeffs = EqCoeffs;
+    using Coeffs = Biquad;
 
     struct Section
     {

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "Biquad.h"
+#include "CookbookBiquad.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+namespace kestruneamp
+{
+// The first-order low-pass or high-pass by the bilinear transform, for k = tan(pi f / rate):
+// b0 = 1/(1 + k) (high-pass) or k/(1 + k) (low-pass), a1 = (k - 1)/(k + 1).
+Biquad bilinearFirstOrder (bool highPass, double k) noexcept;
+} // namespace kestruneamp
+
 namespace cabir::synth
 {
-// One second-order section, normalised so that a0 = 1:
-// y = b0·x + b1·x[-1] + b2·x[-2] - a1·y[-1] - a2·y[-2]. First-order sections leave b2 and a2 at 0.
-struct Biquad
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
+using Biquad = kestruneamp::Biquad;
 
 // A section from the Audio EQ Cookbook: "hp", "lp", "peak", "lowshelf" or "highshelf", matched as
 // whole strings. Any other type gives a pass-through section.

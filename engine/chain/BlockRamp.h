@@ -6,7 +6,9 @@ namespace kestruneamp
 {
 // A block's on level in the render chain: switching a block on or off moves it linearly to 1 or
 // 0 at `step` per sample (a full swing in 15 ms), so the block fades instead of cutting. One per
-// row of the block table; the host bypass keeps one too. Audio thread (and preparation).
+// row of the block table; the host bypass keeps one too. Audio thread (and preparation). Not a
+// GainSmoother: it moves at a fixed rate (half a swing takes half the time) and once per block,
+// the stage crossing the block with crossfade.
 struct BlockRamp
 {
     float value = 1.0f;
@@ -23,7 +25,8 @@ struct BlockRamp
 void crossfade (const float* dry, float* wet, int n, const MixRamp& ramp) noexcept;
 
 // A block-wide gain ramp (trims, tuner mute, capture gain): sample i of every channel is
-// multiplied by from + i * (to - from) / n.
+// multiplied by from + i * (to - from) / n. It starts on the old gain; the rig player's GainStep
+// ends on the new one ((k + 1) / n) instead.
 void rampGain (float* const* channels, int count, int n, float from, float to) noexcept;
 
 // The gain of a level in dB; -100 dB or less is silence.

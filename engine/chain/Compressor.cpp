@@ -1,5 +1,7 @@
 #include "Compressor.h"
 
+#include "CookbookBiquad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -58,13 +60,12 @@ void Compressor::prepare (int maxBlock, double sampleRate)
         buffer->assign (static_cast<std::size_t> (std::max (maxBlock, 0)), 0.0f);
 
     // The detector ignores the lowest notes' sub-bass: a Butterworth high-pass at 30 Hz.
-    const double w = 2.0 * std::numbers::pi * std::min (0.45 * fs, 30.0) / fs;
-    const double alpha = std::sin (w) / std::numbers::sqrt2;
-    const double a0 = 1.0 + alpha;
-    hpB0 = hpB2 = (1.0 + std::cos (w)) / 2.0 / a0;
-    hpB1 = -(1.0 + std::cos (w)) / a0;
-    hpA1 = -2.0 * std::cos (w) / a0;
-    hpA2 = (1.0 - alpha) / a0;
+    const auto hp = cookbookBiquad (CookbookShape::highPass, std::min (0.45 * fs, 30.0), butterworthQ, 0.0, fs);
+    hpB0 = hp.b0;
+    hpB1 = hp.b1;
+    hpB2 = hp.b2;
+    hpA1 = hp.a1;
+    hpA2 = hp.a2;
 
     character.prepare (fs);
     const bool valid = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= 3000000.0 && maxBlock > 0;

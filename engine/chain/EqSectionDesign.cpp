@@ -1,5 +1,7 @@
 #include "EqSectionDesign.h"
 
+#include "BiquadDesign.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -33,9 +35,9 @@ CutBasis cutBasis (double fc, double rate) noexcept
     return { d, 1.0 - s, s, 4.0 * (1.0 - s) * s };
 }
 
-EqCoeffs pairSection (const Pair& p, bool highPass, const CutBasis& k) noexcept
+Biquad pairSection (const Pair& p, bool highPass, const CutBasis& k) noexcept
 {
-    EqCoeffs c;
+    Biquad c;
     c.a1 = -2.0 * std::exp (p.beta * k.d) * std::cos (p.alpha * k.d);
     c.a2 = std::exp (p.twoBeta * k.d);
     const double a0 = sq (1.0 + c.a1 + c.a2);
@@ -59,18 +61,7 @@ EqCoeffs pairSection (const Pair& p, bool highPass, const CutBasis& k) noexcept
     return c;
 }
 
-EqCoeffs firstOrderHighPass (double fc, double rate) noexcept
-{
-    const double k = std::tan (pi * fc / rate);
-    EqCoeffs c;
-    c.b0 = 1.0 / (k + 1.0);
-    c.b1 = -c.b0;
-    c.a1 = (k - 1.0) / (k + 1.0);
-    c.b2 = c.a2 = 0.0;
-    return c;
-}
-
-EqCoeffs firstOrderLowPass (double fc, double rate) noexcept
+Biquad firstOrderLowPass (double fc, double rate) noexcept
 {
     const double fp = std::min (0.495 * rate, fc);
     const double cNyq = 1.0 / std::sqrt (sq (0.5 * rate / fp) + 1.0); // the analog one-pole at Nyquist
@@ -82,7 +73,7 @@ EqCoeffs firstOrderLowPass (double fc, double rate) noexcept
     const double u = safeSqrt (v * v - 4.0 * sx * sx) - v;
     const double p = u > 1e-12 ? 2.0 * sx / u : 0.0;
 
-    EqCoeffs c;
+    Biquad c;
     c.b0 = (cNyq * (1.0 + p) + (1.0 - p)) / 2.0;
     c.b1 = ((1.0 - p) - cNyq * (1.0 + p)) / 2.0;
     c.a1 = -p;
@@ -90,7 +81,7 @@ EqCoeffs firstOrderLowPass (double fc, double rate) noexcept
     return c;
 }
 
-EqCoeffs shelfCore (double g, double w) noexcept
+Biquad shelfCore (double g, double w) noexcept
 {
     const double r = 1.0 / g;
     const double w4 = sq (sq (w));
@@ -118,7 +109,7 @@ EqCoeffs shelfCore (double g, double w) noexcept
     const double e0 = (c0 + safeSqrt (c0 * c0 + d0)) / 2.0;
     const double e1 = (c1 + safeSqrt (c1 * c1 + d1)) / 2.0;
 
-    EqCoeffs c;
+    Biquad c;
     c.b0 = e0 / e1;
     c.b1 = (1.0 - c0) / e1;
     c.b2 = -d0 / (4.0 * e0 * e1);
@@ -133,13 +124,13 @@ double awayFromUnity (double g) noexcept
     return std::fabs (1.0 - g) < 1e-6 ? 1.00001 : g;
 }
 
-EqCoeffs boostBell (double fc, double rate, double q, double g) noexcept
+Biquad boostBell (double fc, double rate, double q, double g) noexcept
 {
     const double zeta = 1.0 / (2.0 * q);
     const double w0 = 2.0 * pi * fc / rate;
     const double e = zeta <= 1.0 ? std::cos (std::sqrt (1.0 - zeta * zeta) * w0)
                                  : std::cosh (std::sqrt (zeta * zeta - 1.0) * w0);
-    EqCoeffs c;
+    Biquad c;
     c.a1 = -2.0 * std::exp (-zeta * w0) * e;
     c.a2 = std::exp (-2.0 * zeta * w0);
 
@@ -181,7 +172,9 @@ CutStages cutStages (bool highPass, int slopeDbPerOctave, double hz, double rate
 {
     const double fc = clampFrequency (hz, rate);
     const auto basis = cutBasis (fc, rate);
-    const auto firstOrder = [&] { return highPass ? firstOrderHighPass (fc, rate) : firstOrderLowPass (fc, rate); };
+    const auto firstOrder = [&] {
+        return highPass ? bilinearFirstOrder (true, std::tan (pi * fc / rate)) : firstOrderLowPass (fc, rate);
+    };
     const auto pair = [&] (const Pair& p) { return pairSection (p, highPass, basis); };
 
     CutStages stages;
@@ -214,13 +207,13 @@ CutStages cutStages (bool highPass, int slopeDbPerOctave, double hz, double rate
     return stages;
 }
 
-EqCoeffs highShelf (double gainDb, double hz, double rate) noexcept
+Biquad highShelf (double gainDb, double hz, double rate) noexcept
 {
     const double w = 2.0 * clampFrequency (hz, rate) / rate;
     return shelfCore (awayFromUnity (std::pow (10.0, gainDb / 20.0)), w);
 }
 
-EqCoeffs lowShelf (double gainDb, double hz, double rate) noexcept
+Biquad lowShelf (double gainDb, double hz, double rate) noexcept
 {
     const double w = 2.0 * clampFrequency (hz, rate) / rate;
     const double g = std::pow (10.0, gainDb / 20.0);
@@ -232,14 +225,14 @@ EqCoeffs lowShelf (double gainDb, double hz, double rate) noexcept
     return c;
 }
 
-EqCoeffs bell (double hz, double rate, double q, double linearGain) noexcept
+Biquad bell (double hz, double rate, double q, double linearGain) noexcept
 {
     const double fc = clampFrequency (hz, rate);
     if (linearGain > 0.0 && linearGain < 1.0)
     {
         // A cut is the exact inverse of the boost by the reciprocal gain.
         const auto boost = boostBell (fc, rate, q, 1.0 / linearGain);
-        EqCoeffs c;
+        Biquad c;
         c.b0 = 1.0 / boost.b0;
         c.b1 = boost.a1 / boost.b0;
         c.b2 = boost.a2 / boost.b0;
@@ -250,7 +243,7 @@ EqCoeffs bell (double hz, double rate, double q, double linearGain) noexcept
     return boostBell (fc, rate, q, linearGain);
 }
 
-double responseDb (const EqCoeffs& c, double hz, double rate) noexcept
+double responseDb (const Biquad& c, double hz, double rate) noexcept
 {
     const double w = 2.0 * pi * hz / rate;
     const std::complex<double> z1 = std::polar (1.0, -w);

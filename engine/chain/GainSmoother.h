@@ -5,7 +5,8 @@
 namespace kestruneamp
 {
 // A gain that moves linearly to a new target over a fixed number of samples: the amp stage's
-// boost (20 ms) and the guitar chain's output boost (15 ms). Audio thread (and preparation).
+// boost (20 ms) and the guitar chain's output boost (15 ms). Audio thread (and preparation). Not
+// a BlockRamp: any move, however far, takes the same time, stepped sample by sample.
 struct GainSmoother
 {
     float current = 1.0f;

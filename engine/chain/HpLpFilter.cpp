@@ -1,8 +1,9 @@
 #include "HpLpFilter.h"
 
+#include "CookbookBiquad.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kestruneamp
 {
@@ -16,27 +17,9 @@ void HpLpFilter::prepare (double sampleRate) noexcept
 
 void HpLpFilter::design (Section& section, double wantedHz, double rate) noexcept
 {
-    const double w = wantedHz < 1.0 ? 2.0 * std::numbers::pi / rate
-                                    : 2.0 * std::numbers::pi * std::min (0.45 * rate, wantedHz) / rate;
-    const double c = std::cos (w);
-    const double alpha = std::sin (w) / std::numbers::sqrt2;
-    const double norm = 1.0 + alpha;
-
-    Channel coeffs;
-    if (section.kind == 1)
-    {
-        coeffs.b0 = (1.0 + c) / 2.0 / norm;
-        coeffs.b1 = -(1.0 + c) / norm;
-    }
-    else
-    {
-        coeffs.b0 = (1.0 - c) / 2.0 / norm;
-        coeffs.b1 = (1.0 - c) / norm;
-    }
-    coeffs.b2 = coeffs.b0;
-    coeffs.a1 = -2.0 * c / norm;
-    coeffs.a2 = (1.0 - alpha) / norm;
-
+    const double hz = wantedHz < 1.0 ? 1.0 : std::min (0.45 * rate, wantedHz);
+    const auto coeffs = cookbookBiquad (section.kind == 1 ? CookbookShape::highPass : CookbookShape::lowPass, hz,
+                                        butterworthQ, 0.0, rate);
     for (auto& ch : section.channels)
     {
         ch.b0 = coeffs.b0;

@@ -1,8 +1,8 @@
 #include "Oversampler.h"
 
+#include "WindowedSincKernel.h"
+
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace kestruneamp
 {
@@ -14,21 +14,6 @@ bool valid (int factor, int tapsPerPhase) noexcept
 }
 
 int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
-
-// The zeroth-order modified Bessel function by its series.
-double besselI0 (double x) noexcept
-{
-    double sum = 1.0, term = 1.0;
-    const double quarterSquare = (x / 2.0) * (x / 2.0);
-    for (int k = 1; k <= 63; ++k)
-    {
-        term *= quarterSquare / (static_cast<double> (k) * k);
-        sum += term;
-        if (term < sum * 1e-17)
-            break;
-    }
-    return sum;
-}
 } // namespace
 
 bool Oversampler::plan (int factor, int streams, int tapsPerPhase, Plan& plan) noexcept
@@ -62,11 +47,9 @@ bool Oversampler::prepare (int newFactor, int streams, int newTapsPerPhase)
     double sum = 0.0;
     for (int j = 0; j < length; ++j)
     {
-        const double d = j - centre;
-        const double h = std::fabs (d) < 1e-9 ? 2.0 * cutoff
-                                              : std::sin (2.0 * std::numbers::pi * cutoff * d) / (std::numbers::pi * d);
+        const double h = lowPassSinc (cutoff, j - centre);
         const double c = (2.0 * j - (length - 1)) / static_cast<double> (length - 1);
-        const double w = besselI0 (9.0 * std::sqrt (std::max (0.0, 1.0 - c * c))) / i0Beta;
+        const double w = kaiserWindow (c, 9.0, i0Beta);
         prototype[static_cast<std::size_t> (j)] = static_cast<float> (h * w);
         sum += h * w;
     }

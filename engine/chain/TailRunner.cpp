@@ -1,12 +1,12 @@
 #include "TailRunner.h"
 
+#include "CookbookBiquad.h"
 #include "Delay.h"
 #include "FloatTolerance.h"
 #include "Reverb.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kestruneamp
 {
@@ -14,20 +14,9 @@ namespace
 {
 // The cookbook high-pass at min(0.45 * rate, 300 Hz), Q 1/sqrt 2: the wet part loses the lows
 // that would muddy the bass under it.
-EqCoeffs postHighPass (double rate) noexcept
+Biquad postHighPass (double rate) noexcept
 {
-    const double fc = std::min (0.45 * rate, 300.0);
-    const double w = 2.0 * std::numbers::pi * fc / rate;
-    const double alpha = std::sin (w) / std::numbers::sqrt2;
-    const double a0 = 1.0 + alpha;
-    const double cosW = std::cos (w);
-    EqCoeffs c;
-    c.b0 = (1.0 + cosW) / 2.0 / a0;
-    c.b1 = -(1.0 + cosW) / a0;
-    c.b2 = c.b0;
-    c.a1 = -2.0 * cosW / a0;
-    c.a2 = (1.0 - alpha) / a0;
-    return c;
+    return cookbookBiquad (CookbookShape::highPass, std::min (0.45 * rate, 300.0), butterworthQ, 0.0, rate);
 }
 
 void runEngine (Delay& delay, float* const* channels, int c, int n, bool feed) noexcept

@@ -58,7 +58,7 @@ public:
     void runReverbTails (Reverb& engine, BlockSwitches switches, bool mixAboveZero, float* const* channels, int c,
                          int n) noexcept;
 
-    const EqCoeffs& postFilterDesign() const noexcept { return coefficients; }
+    const Biquad& postFilterDesign() const noexcept { return coefficients; }
 
     Effect delay;
     Effect reverb;
@@ -71,7 +71,7 @@ private:
     void startEffect (Effect& effect, double rate, BlockSwitches switches) noexcept;
     double filter (PostFilter& state, double x) const noexcept;
 
-    EqCoeffs coefficients;
+    Biquad coefficients;
     std::int32_t subBlock = 0;
     std::vector<float> dry[2]; // shared by both effects
 };

@@ -6,7 +6,8 @@ namespace kestruneamp
 {
 // The one-pole coefficient of a time constant, exp(-1 / (ms * 0.001 * rate)), as the detectors
 // store it: a float, 0 for a time or rate that is not a positive finite number or a coefficient
-// below 1e-15, and the float just below 1 where it would round to 1.
+// below 1e-15, and the float just below 1 where it would round to 1. Applied once per sample;
+// the rig player's GainGlide instead takes one exponential per chunk, whatever its length.
 inline float timeConstantCoefficient (double ms, double rate) noexcept
 {
     const double samples = ms * 0.001 * rate;

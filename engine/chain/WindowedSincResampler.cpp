@@ -1,10 +1,11 @@
 #include "WindowedSincResampler.h"
 
+#include "WindowedSincKernel.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace kestruneamp
 {
@@ -13,49 +14,11 @@ namespace
 constexpr double intLimit = 2147483647.0;
 constexpr std::int64_t maximumOutput = 16'777'216;
 
-// The zeroth-order modified Bessel function by its power series.
-double besselI0 (double x) noexcept
+// A row as the cache keeps it: the kernel's 2w weights for one fraction, then their sum.
+void computeRow (const WindowedSincKernel& kernel, double fraction, double* row) noexcept
 {
-    const double quarterSquare = x * x / 4.0;
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k <= 63; ++k)
-    {
-        term *= quarterSquare / (static_cast<double> (k) * k);
-        sum += term;
-        if (term < sum * 1e-17)
-            break;
-    }
-    return sum;
+    row[2 * kernel.halfWidth] = kernel.computeRow (fraction, row);
 }
-
-// The kernel for one fractional input position f = x - floor(x): the 2w weights of the taps
-// floor(x) - w + 1 … floor(x) + w, then their sum. The weights depend on f alone, which is what
-// lets positions with the same fraction share a row.
-struct Kernel
-{
-    std::int32_t halfWidth;
-    double beta;
-    double cutoffCycles; // fc, cycles per input sample
-    double i0Beta;
-
-    void computeRow (double fraction, double* row) const noexcept
-    {
-        const std::int32_t taps = 2 * halfWidth;
-        double sum = 0.0;
-        for (std::int32_t t = 0; t < taps; ++t)
-        {
-            const double d = fraction + static_cast<double> (halfWidth - 1 - t);
-            const double sinc = std::abs (d) < 1e-12 ? 2.0 * cutoffCycles
-                                                     : std::sin (2.0 * std::numbers::pi * cutoffCycles * d) / (std::numbers::pi * d);
-            const double u = d / halfWidth;
-            const double window = std::abs (u) < 1.0 ? besselI0 (beta * std::sqrt (1.0 - u * u)) / i0Beta : 0.0;
-            row[t] = sinc * window;
-            sum += row[t];
-        }
-        row[taps] = sum;
-    }
-};
 
 // Rows cached by the exact bit pattern of their fraction, for ratios whose positions repeat
 // (a factor of two meets only two fractions). Gives up after 4,095 misses without a hit, so
@@ -79,7 +42,7 @@ public:
 
     // The row of this fraction: from the cache, or computed into scratch (and kept when there
     // is room and caching goes on).
-    const double* row (double fraction, const Kernel& kernel, double* scratch)
+    const double* row (double fraction, const WindowedSincKernel& kernel, double* scratch)
     {
         const auto key = std::bit_cast<std::uint64_t> (fraction);
         std::size_t entry = hash (key) & mask;
@@ -100,7 +63,7 @@ public:
                 ++misses;
         }
 
-        kernel.computeRow (fraction, scratch);
+        computeRow (kernel, fraction, scratch);
         if (enabled && storedRows < maximumRows)
         {
             rows.insert (rows.end(), scratch, scratch + rowWidth);
@@ -157,7 +120,7 @@ std::vector<float> resampleWindowedSinc (const float* input, std::int32_t count,
     if ((outputCount - 0.5) / ratio - 0.5 + halfWidth + 2 >= intLimit)
         return {};
 
-    const Kernel kernel { halfWidth, beta, 0.5 * cutoff * std::min (ratio, 1.0), besselI0 (beta) };
+    const auto kernel = WindowedSincKernel::make (halfWidth, beta, 0.5 * cutoff * std::min (ratio, 1.0));
     const std::int32_t taps = 2 * halfWidth;
     SincKernelCache cache (taps + 1, outputCount);
     std::vector<double> scratch (static_cast<std::size_t> (taps + 1));
@@ -174,7 +137,7 @@ std::vector<float> resampleWindowedSinc (const float* input, std::int32_t count,
         if (m >= 0 && cache.isEnabled())
             row = cache.row (fraction, kernel, scratch.data());
         else
-            kernel.computeRow (fraction, scratch.data());
+            computeRow (kernel, fraction, scratch.data());
 
         // Taps outside the input add nothing but still count in the weight sum.
         const std::int64_t firstTap = m - halfWidth + 1;

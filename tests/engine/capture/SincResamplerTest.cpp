@@ -1,6 +1,7 @@
 #include "capture/SincResampler.h"
 
 #include "AllocationCounter.h"
+#include "ResamplerBands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,11 @@
 #include <numeric>
 #include <vector>
 
+using kestrune::testing::BandCase;
+using kestrune::testing::expectWithinBands;
+using kestrune::testing::KaiserBands;
 using kestrune::testing::ScopedAllocationCounter;
+using kestrune::testing::toneFor;
 using wendmark::nam::SincResampler;
 
 namespace
@@ -120,6 +125,30 @@ TEST (SincResampler, outputDoesNotDependOnHowTheInputIsCut)
     ASSERT_EQ (whole.size(), pieces.size());
     for (std::size_t i = 0; i < whole.size(); ++i)
         ASSERT_NEAR (whole[i], pieces[i], 1e-6f) << i;
+}
+
+// The kernel's design: 64 taps under a Kaiser window of beta 8.6, cut off at 99 % of the lower
+// Nyquist frequency. Kaiser's rules give it 86.7 dB in the stop band, a transition 0.043 of the
+// input rate either side of the cut-off and a pass band flat within 0.0004 dB. Checked at the
+// rates captures meet and at twice or half the rate.
+TEST (SincResampler, keepsThePassBandFlatAndTheStopBandBelowTheKernelsDesign)
+{
+    const auto bands = KaiserBands::of (8.6, SincResampler::taps);
+    const BandCase cases[] = {
+        { 44100, 48000, 1000, true },  { 44100, 48000, 10000, true }, { 44100, 48000, 19500, true },
+        { 48000, 44100, 1000, true },  { 48000, 44100, 19000, true }, { 48000, 44100, 23950, false },
+        { 48000, 96000, 1000, true },  { 48000, 96000, 21000, true }, { 96000, 48000, 19000, true },
+        { 96000, 48000, 29000, false }, { 96000, 48000, 47000, false },
+    };
+    for (const auto& c : cases)
+    {
+        SincResampler resampler;
+        resampler.prepare (2 * 512 + 16, c.in, c.out);
+        const auto output = stream (resampler, toneFor (c, 16384), { 512 });
+        // Past the leading zeros and the onset, which spreads over the kernel's 64 input samples.
+        const auto settled = static_cast<std::size_t> (std::ceil (128 * c.out / c.in));
+        expectWithinBands (output, c, bands, 0.99, settled, output.size());
+    }
 }
 
 TEST (SincResampler, resetReturnsToTheFreshState)

@@ -1,6 +1,7 @@
 #include "chain/WindowedSincResampler.h"
 
 #include "NoiseSignal.h"
+#include "ResamplerBands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,11 @@
 #include <limits>
 #include <numbers>
 
+using kestrune::testing::BandCase;
+using kestrune::testing::expectWithinBands;
+using kestrune::testing::KaiserBands;
 using kestrune::testing::noise;
+using kestrune::testing::toneFor;
 using kestruneamp::resampleWindowedSinc;
 using kestruneamp::ResampleSpec;
 
@@ -128,6 +133,28 @@ TEST (WindowedSincResampler, keepsTonesInThePassBandAndRemovesThoseAboveTheNewNy
         const auto x = sine (4800, c.hz, c.from);
         const auto y = resampleWindowedSinc (x.data(), 4800, c.from, c.to, {});
         EXPECT_NEAR (amplitudeAt (y, c.hz, c.to), c.expected, c.tolerance) << c.from << " to " << c.to << " at " << c.hz << " Hz";
+    }
+}
+
+// The kernel every caller asks for: 64 taps under a Kaiser window of beta 8, cut off at 95 % of
+// the lower Nyquist frequency. Kaiser's rules give it 81.3 dB in the stop band, a transition 0.040
+// of the input rate either side of the cut-off and a pass band flat within 0.0008 dB.
+TEST (WindowedSincResampler, keepsThePassBandFlatAndTheStopBandBelowTheKernelsDesign)
+{
+    const ResampleSpec spec {};
+    const auto bands = KaiserBands::of (spec.beta, 2 * spec.halfWidth);
+    const BandCase cases[] = {
+        { 44100, 48000, 1000, true },  { 44100, 48000, 19000, true },  { 48000, 44100, 1000, true },
+        { 48000, 44100, 17000, true }, { 48000, 44100, 23500, false }, { 48000, 96000, 20000, true },
+        { 96000, 48000, 18000, true }, { 96000, 48000, 28000, false }, { 96000, 48000, 47000, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto tone = toneFor (c, 8192);
+        const auto output = resampleWindowedSinc (tone.data(), 8192, c.in, c.out, spec);
+        // The edges are not renormalised: away from them by the kernel's reach and more.
+        const auto edge = static_cast<std::size_t> (std::ceil (128 * c.out / c.in));
+        expectWithinBands (output, c, bands, spec.cutoff, edge, output.size() - edge);
     }
 }
 
