@@ -70,8 +70,8 @@ void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
     if (applied.active)
         rebuildFilters();
     updateDelays();
-    if (applied.active)
-        rebuildDelayTable();
+    // Also without a unit: the audio thread then finds a table (16 entries) from its first block.
+    rebuildDelayTable();
 }
 
 void RigPlayer::reset() noexcept

@@ -155,3 +155,20 @@ TEST (RigPlayerDelays, aReplacedTableIsFreedOnlyAfterTheNextProcessCall)
     EXPECT_TRUE (tables.retired.empty());
     EXPECT_EQ (tables.built.get(), second);
 }
+
+TEST (RigPlayerDelays, preparingBuildsTheTableEvenWithoutAUnit)
+{
+    RigPlayer player;
+    player.prepare (48000.0, 64, 2);
+    const auto* table = player.handOver().liveDelayTable.load();
+    ASSERT_NE (table, nullptr) << "the audio thread finds a table from the first block on";
+    EXPECT_EQ (table->size, 16u);
+    EXPECT_EQ (table->delays[0].load(), 0);
+    EXPECT_EQ (table->allpass[0].load(), 1.0f);
+
+    // A unit loaded later fills the same table in place.
+    player.loadUnit (unitOf ({ "a" }), {}, lagsOf ({ { "a", 7 } }));
+    EXPECT_EQ (player.handOver().liveDelayTable.load(), table);
+    EXPECT_EQ (table->delays[0].load(), 7);
+    EXPECT_TRUE (player.delayTables().retired.empty());
+}
