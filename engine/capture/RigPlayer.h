@@ -289,8 +289,6 @@ public:
     void setSmoothing (bool smooth);
 
     // ---- Filters (message thread) --------------------------------------------------------------
-    // What depends on one section's value: its bands or its measured curve.
-    void rebuildSection (const Section& section);
     // The bands of every band section of a placement, posted to the audio thread.
     void rebuildBands (int placement);
     // The summed measured curves of a placement as a minimum-phase FIR.
@@ -335,10 +333,6 @@ public:
     static double delayFromLags (const std::map<std::string, int>& lags, const std::string& key, const RateOf& rateOf, double rate);
     // Fills the delay table in place, or publishes a larger one and retires the old.
     void rebuildDelayTable();
-    // Frees the retired tables the audio thread has provably left.
-    void freeRetiredDelayTables();
-    // The (model, delay) word of each slot for the models now wanted.
-    void publishSlotDelays();
 
     // ---- What the editors and the selection read (message thread) -----------------------------
     const HostSetup& hostSetup() const noexcept { return host; }
@@ -348,6 +342,9 @@ public:
     const ToneFilters& toneFilters() const noexcept { return tone; }
     // The stage that plays in a slot (0 A, 1 B) now; any thread.
     const nam::NamStage& liveStage (int slot) const noexcept { return *cells.live[static_cast<std::size_t> (slot & 1)].load(); }
+    // The mix between the slots after the audio thread's last chunk (above 0.5: slot B dominates);
+    // any thread.
+    float shownMix() const noexcept { return cells.shownMix.load (std::memory_order_relaxed); }
 
     // ---- Observation, for tests and diagnostics ------------------------------------------------
     const HandOver& handOver() const noexcept { return cells; }
@@ -413,6 +410,12 @@ private:
     };
 
     // Message thread.
+    // What depends on one section's value: its bands or its measured curve.
+    void rebuildSection (const Section& section);
+    // Frees the retired delay tables the audio thread has provably left.
+    void freeRetiredDelayTables();
+    // The (model, delay) word of each slot for the models now wanted.
+    void publishSlotDelays();
     void rebuildFilters();
     void applyUnitGains();
     void setBlendGains();

@@ -120,37 +120,36 @@ void RigPlayer::applySettings()
                                 values.crossfadeWidth, values.overshootDbPerStep);
     const auto& plan = values.gainPlan;
     const auto& files = applied.unit.captures.files;
-    auto& [fileA, fileB, mixToB, positionA, positionB, inputDbA, inputDbB] = pair;
     const auto valid = [] (int index, std::size_t size) { return index >= 0 && static_cast<std::size_t> (index) < size; };
 
     // Captures at even plan indices play in slot A and odd ones in slot B, so that a capture keeps
     // its slot while the gain moves past it.
     if (plan.loFile == -1)
     {
-        fileA = fileB = -1;
-        mixToB = positionA = positionB = 0.0;
+        pair.fileA = pair.fileB = -1;
+        pair.mixToB = pair.positionA = pair.positionB = 0.0;
     }
     else if (plan.loIndex < 0)
     {
-        fileA = plan.loFile;
-        fileB = plan.hiFile;
-        mixToB = plan.fraction;
-        positionA = positionB = 0.0;
+        pair.fileA = plan.loFile;
+        pair.fileB = plan.hiFile;
+        pair.mixToB = plan.fraction;
+        pair.positionA = pair.positionB = 0.0;
     }
     else
     {
         const bool odd = plan.loIndex % 2 == 1;
-        fileA = odd ? plan.hiFile : plan.loFile;
-        fileB = odd ? plan.loFile : plan.hiFile;
-        mixToB = odd ? 1.0 - plan.fraction : plan.fraction;
-        positionA = plan.entries[static_cast<std::size_t> (odd ? plan.hiIndex : plan.loIndex)].position;
-        positionB = plan.entries[static_cast<std::size_t> (odd ? plan.loIndex : plan.hiIndex)].position;
+        pair.fileA = odd ? plan.hiFile : plan.loFile;
+        pair.fileB = odd ? plan.loFile : plan.hiFile;
+        pair.mixToB = odd ? 1.0 - plan.fraction : plan.fraction;
+        pair.positionA = plan.entries[static_cast<std::size_t> (odd ? plan.hiIndex : plan.loIndex)].position;
+        pair.positionB = plan.entries[static_cast<std::size_t> (odd ? plan.loIndex : plan.hiIndex)].position;
     }
-    inputDbA = valid (fileA, files.size()) ? files[static_cast<std::size_t> (fileA)].input_db : 0.0;
-    inputDbB = valid (fileB, files.size()) ? files[static_cast<std::size_t> (fileB)].input_db : 0.0;
+    pair.inputDbA = valid (pair.fileA, files.size()) ? files[static_cast<std::size_t> (pair.fileA)].input_db : 0.0;
+    pair.inputDbB = valid (pair.fileB, files.size()) ? files[static_cast<std::size_t> (pair.fileB)].input_db : 0.0;
 
     auto& wanted = cells.wanted;
-    if (fileA == -1)
+    if (pair.fileA == -1)
     {
         wanted.modelA.store (0, std::memory_order_relaxed);
         wanted.modelB.store (0, std::memory_order_relaxed);
@@ -162,13 +161,13 @@ void RigPlayer::applySettings()
     const auto modelOf = [&] (int file) -> std::uint64_t {
         return valid (file, modelOfFile.size()) ? static_cast<std::uint64_t> (modelOfFile[static_cast<std::size_t> (file)] + 1) : 0;
     };
-    wanted.modelA.store (modelOf (fileA), std::memory_order_relaxed);
-    wanted.modelB.store (modelOf (fileB), std::memory_order_relaxed);
-    wanted.position.store (std::clamp (static_cast<float> (mixToB), 0.0f, 1.0f), std::memory_order_relaxed);
+    wanted.modelA.store (modelOf (pair.fileA), std::memory_order_relaxed);
+    wanted.modelB.store (modelOf (pair.fileB), std::memory_order_relaxed);
+    wanted.position.store (std::clamp (static_cast<float> (pair.mixToB), 0.0f, 1.0f), std::memory_order_relaxed);
 
     auto& levels = cells.levels;
-    levels.captureTrim[0].store (levelGain (inputDbA), std::memory_order_relaxed);
-    levels.captureTrim[1].store (levelGain (inputDbB), std::memory_order_relaxed);
+    levels.captureTrim[0].store (levelGain (pair.inputDbA), std::memory_order_relaxed);
+    levels.captureTrim[1].store (levelGain (pair.inputDbB), std::memory_order_relaxed);
     levels.positionTrim.store (levelGain (plan.overshootDb), std::memory_order_relaxed);
 
     publishSlotDelays();

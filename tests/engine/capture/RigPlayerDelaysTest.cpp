@@ -147,11 +147,11 @@ TEST (RigPlayerDelays, aReplacedTableIsFreedOnlyAfterTheNextProcessCall)
     ASSERT_EQ (tables.retired.size(), 1u);
 
     // The audio thread may still read the old table until it starts another process call.
-    player.freeRetiredDelayTables();
+    player.collectGarbage();
     ASSERT_EQ (tables.retired.size(), 1u);
     EXPECT_EQ (first->size, 16u);
     player.process (nullptr, 0, 0); // the next process call counts itself first, whatever it is asked
-    player.freeRetiredDelayTables();
+    player.collectGarbage();
     EXPECT_TRUE (tables.retired.empty());
     EXPECT_EQ (tables.built.get(), second);
 }

@@ -68,7 +68,7 @@ TEST (RigPlayerProcess, playsTheWantedCapturesAtTheDialPositionAfterAWarmCrossfa
     EXPECT_EQ (slots.slots[0].model, 1u);
     EXPECT_EQ (slots.slots[1].model, 2u);
     EXPECT_DOUBLE_EQ (slots.level, 1.0);
-    EXPECT_FLOAT_EQ (cells.shownMix.load(), 0.5f);
+    EXPECT_FLOAT_EQ (h.player.shownMix(), 0.5f);
     EXPECT_NEAR (h.lastSample(), 0.5f * 1.0f + 0.5f * 3.0f, 1e-5f);
     EXPECT_EQ (h.allocations, 0);
 }
