@@ -85,7 +85,8 @@ public:
         nam::NamStage::PreparedHandle prepared;                  // empty when nothing could be built
     };
 
-    // The host setup of the last prepare; message thread, written with the audio stopped.
+    // The host setup of the last prepare: written by the message thread with the audio stopped,
+    // read by both threads.
     struct HostSetup
     {
         double hostRate = 48000.0;
