@@ -105,26 +105,21 @@ void settle (RigPlayer& player, bool full, int block)
     player.setControlValue ("gain", full ? 5.0 : 0.0);
     if (full)
     {
-        player.bandMailboxes[0].post (bands (3.0));
-        player.bandMailboxes[1].post (bands (-3.0));
-        player.cleanBlend.amount.store (0.5f);
+        player.bandMailbox (0).post (bands (3.0));
+        player.bandMailbox (1).post (bands (-3.0));
+        player.setCleanShare (0.5f);
     }
     const auto capture = std::make_shared<const std::vector<std::byte>> (identityCapture());
     Channels channels (block);
     for (int i = 0; i < 3 * 48000 / block; ++i)
     {
-        if (const auto request = player.loadRequest.load(); request != 0)
+        // The captured block's load pump, the capture built in place of the pool's worker.
+        if (auto job = player.takeLoadJob())
         {
-            const int slot = static_cast<int> (request & 1);
-            auto& stage = player.stages[static_cast<std::size_t> (slot)];
-            stage.install (wendmark::nam::NamStage::prepareModel (capture, rate, block, 0.0f, 2, wendmark::nam::NamStage::Warm::Light));
-            player.live[static_cast<std::size_t> (slot)].exchange (&stage);
-            player.loadRequest.store (0);
-            player.installSlot.store (slot);
-            player.installModel.store (request >> 1);
-            player.installPrewarm.store (player.warmupLength (stage));
-            player.installDelay.store (0);
-            player.installPending.store (true);
+            RigPlayer::Loaded loaded;
+            static_cast<RigPlayer::LoadJob&> (loaded) = std::move (*job);
+            loaded.prepared = wendmark::nam::NamStage::prepareModel (capture, rate, block, 0.0f, 2, wendmark::nam::NamStage::Warm::Light);
+            player.onLoaded (std::move (loaded));
         }
         player.process (channels.pointers.data(), 2, block);
     }
@@ -201,7 +196,7 @@ void full (benchmark::State& state)
     const int block = static_cast<int> (state.range (0));
     RigPlayer player;
     settle (player, true, block);
-    if (! player.cleanBlend.isActive() || player.slotStates.mix != 0.5)
+    if (! player.cleanBlend().isActive() || player.slotStates().mix != 0.5)
     {
         state.SkipWithError ("the full configuration did not settle");
         return;
@@ -213,7 +208,7 @@ void full (benchmark::State& state)
     for (auto _ : state)
     {
         // Keeps the bands gliding: a new set each block (posted outside the timed call).
-        player.bandMailboxes[static_cast<std::size_t> (turn & 1)].post (bands ((turn & 2) != 0 ? 3.0 : 2.5));
+        player.bandMailbox (turn & 1).post (bands ((turn & 2) != 0 ? 3.0 : 2.5));
         ++turn;
 
         auto start = Clock::now();

@@ -46,7 +46,8 @@ void deviceChange (benchmark::State& state)
         kestruneamp::AmpProcessor processor (product);
         processor.prepareToPlay (rate, block);
         auto* device = processor.parameters.getParameter ("preamp_device");
-        auto& player = processor.captured.player;
+        auto& player = processor.captured.player();
+        const auto& cells = player.handOver();
         int choice = 0;
 
         for (auto _ : state)
@@ -55,25 +56,25 @@ void deviceChange (benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             auto nextBlock = start;
             device->setValueNotifyingHost (device->convertTo0to1 (static_cast<float> (choice)));
-            player.installPending.store (false);
-            const auto generation = player.generation;
+            player.takePendingInstall();
+            const auto generation = player.appliedUnit().generation;
 
-            while (! player.installPending.load())
+            while (! cells.install.pending.load())
             {
                 const auto now = std::chrono::steady_clock::now();
                 if (now >= nextBlock)
                 {
                     // The audio side's block: once the new unit is in, it asks for slot A's model.
                     nextBlock += std::chrono::microseconds (static_cast<long> (1.0e6 * block / rate));
-                    std::uint64_t idle = 0;
-                    if (player.generation != generation && player.active && player.modelA.load() != 0)
-                        player.loadRequest.compare_exchange_strong (idle, player.modelA.load() * 2);
+                    const auto& applied = player.appliedUnit();
+                    if (applied.generation != generation && applied.active && cells.wanted.modelA.load() != 0)
+                        player.postLoadRequest (cells.wanted.modelA.load(), 0);
                 }
                 if (! juce::dispatchNextMessageOnSystemQueue (true))
                     std::this_thread::sleep_for (std::chrono::microseconds (200));
             }
             const double live = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            const double audio = (block + static_cast<double> (player.installPrewarm.load()) + static_cast<double> (player.crossfadeSamples)) / rate;
+            const double audio = (block + static_cast<double> (cells.install.prewarm.load()) + static_cast<double> (player.hostSetup().crossfadeSamples)) / rate;
             state.SetIterationTime (live + audio);
             toLive += live;
             toFull += live + audio;

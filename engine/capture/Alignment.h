@@ -36,4 +36,20 @@ struct Alignment
 // lags against the reference file), inversions and valid clean matches. Files without a name
 // are skipped; the empty alignment when nothing is declared.
 Alignment alignmentOf (const CaptureSet& captures);
+
+// The lag offset the rig player adds to the declared lags, kept meaningful while the same rig
+// stays selected and its alignment is replaced (by a selection or by arriving fits), and what it
+// remembers of the alignment it last carried.
+struct AlignmentCarry
+{
+    int lagOffset = 0; // samples, -2048..2048
+    std::string key;   // the unit key, reference and lags last carried
+    std::string reference;
+    std::map<std::string, int> lags;
+
+    // Carries the offset over to the next alignment of the unit with this key: from a selection of
+    // another unit it starts at 0; the same lag table seen from another reference moves it by the
+    // new table's lag of the old reference; any other table resets it.
+    void carry (const Alignment& next, const std::string& unitKey, bool fromSelection);
+};
 } // namespace wendmark::rigplayer

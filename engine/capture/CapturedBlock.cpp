@@ -49,56 +49,58 @@ RigPlayer::ReadFile CapturedBlock::readerOf (std::shared_ptr<const Pack> device)
     };
 }
 
+void CapturedBlock::setDevices (juce::Array<Pack> devices)
+{
+    list = std::move (devices);
+}
+
 void CapturedBlock::select (int index)
 {
-    selectedIndex = index;
-    const bool inList = index >= 0 && index < devices.size();
-    if (! inList && devices.isEmpty())
+    chosenIndex = index;
+    const bool inList = index >= 0 && index < list.size();
+    if (! inList && list.isEmpty())
     {
-        selectedId = {};
-        current.reset();
-        ++fitGeneration;
-        fitPlan.clear();
-        player.unload();
-        ownTone.store (hasOwnTone());
+        chosenId = {};
+        chosen.reset();
+        ++fitState.generation;
+        fitState.plan.clear();
+        rig.unload();
+        ownToneFlag.store (hasOwnTone());
         return;
     }
 
-    const auto& chosen = devices.getReference (inList ? index : 0);
-    selectedId = idOf (chosen);
-    auto copy = std::make_shared<const Pack> (chosen);
+    const auto& device = list.getReference (inList ? index : 0);
+    chosenId = idOf (device);
+    auto copy = std::make_shared<const Pack> (device);
 
     const auto& chain = copy->rig.chain;
     const auto unit = std::find_if (chain.begin(), chain.end(), [] (const RigUnit& u) { return u.kind == RigUnit::nam; });
     if (unit != chain.end() && ! unit->captures.files.empty())
-        player.loadUnit (*unit, readerOf (copy), wendmark::rigplayer::alignmentOf (unit->captures));
+        rig.loadUnit (*unit, readerOf (copy), wendmark::rigplayer::alignmentOf (unit->captures));
     else
-        player.unload();
+        rig.unload();
 
-    player.crossover = 0.5;
-    player.crossfadeWidth = lastSmooth ? 1.0 : 0.0;
-    if (player.active)
-        player.applySettings();
+    rig.setSmoothing (applied.smooth);
 
-    current = std::move (copy);
-    ++fitGeneration;
+    chosen = std::move (copy);
+    ++fitState.generation;
     planFits();
-    if (universalEq)
+    if (applied.universalEq)
         applyToneSections();
 
-    lastGain = -1.0f;
-    lastMeasurements.fill (-1.0f);
-    lastSelectors = { -1, -1 };
-    ownTone.store (hasOwnTone());
+    applied.gain = -1.0f;
+    applied.measurements.fill (-1.0f);
+    applied.selectors = { -1, -1 };
+    ownToneFlag.store (hasOwnTone());
 }
 
 juce::Array<CapturedBlock::Selector> CapturedBlock::selectors() const
 {
     juce::Array<Selector> result;
-    if (! player.active)
+    if (! rig.appliedUnit().active)
         return result;
 
-    for (const auto& control : player.unit.captures.controls)
+    for (const auto& control : rig.appliedUnit().unit.captures.controls)
     {
         if (control.role == wendmark::rigplayer::Control::gain || control.values.size() < 2)
             continue;
@@ -115,19 +117,19 @@ juce::Array<CapturedBlock::Selector> CapturedBlock::selectors() const
 
 bool CapturedBlock::hasOwnTone() const
 {
-    const auto sections = player.allSections();
+    const auto sections = rig.allSections();
     return std::any_of (sections.begin(), sections.end(), countsAsOwnTone);
 }
 
 void CapturedBlock::applyToneSections()
 {
-    for (const auto& section : player.allSections())
-        player.setControlText (section.name, section.reference);
+    for (const auto& section : rig.allSections())
+        rig.setControlText (section.name, section.reference);
 }
 
 juce::String CapturedBlock::measurementPositionName (int section, float value) const
 {
-    const auto sections = player.allSections();
+    const auto sections = rig.allSections();
     if (section < 0 || static_cast<std::size_t> (section) >= sections.size())
         return {};
     const auto& s = sections[static_cast<std::size_t> (section)];
@@ -140,14 +142,14 @@ juce::String CapturedBlock::measurementPositionName (int section, float value) c
 
 int CapturedBlock::liveLatencySamples() const noexcept
 {
-    return std::max (player.live[0].load()->latencySamples(), player.live[1].load()->latencySamples());
+    return std::max (rig.liveStage (0).latencySamples(), rig.liveStage (1).latencySamples());
 }
 
 void CapturedBlock::pump (juce::ThreadPool* pool)
 {
     if (pool == nullptr)
         return;
-    auto job = player.takeLoadJob();
+    auto job = rig.takeLoadJob();
     if (! job)
         return;
 
@@ -158,7 +160,7 @@ void CapturedBlock::pump (juce::ThreadPool* pool)
             const auto token = alive.lock();
             if (token == nullptr)
                 return;
-            block->player.onLoaded (std::move (*loaded));
+            block->rig.onLoaded (std::move (*loaded));
             if (block->loadedCallback)
                 block->loadedCallback();
         });

@@ -9,23 +9,33 @@
 // kept per device file, so selecting the same file again measures nothing.
 namespace kestruneamp::core
 {
+void CapturedBlock::armFits()
+{
+    if (fitState.armed)
+        return;
+    fitState.armed = true;
+    planFits();
+}
+
 void CapturedBlock::planFits()
 {
-    fitPlan.clear();
-    fitResults.clear();
-    declaredMatches.clear();
-    if (! fitsArmed || current == nullptr || ! player.active)
+    auto& plan = fitState.plan;
+    plan.clear();
+    fitState.results.clear();
+    fitState.declared.clear();
+    if (! fitState.armed || chosen == nullptr || ! rig.appliedUnit().active)
         return;
 
-    const auto& captures = player.unit.captures;
-    declaredMatches = wendmark::rigplayer::alignmentOf (captures).cleanMatches;
-    const auto declared = [this] (const std::string& name) { return declaredMatches.count (name) != 0; };
+    const auto& unit = rig.appliedUnit().unit;
+    const auto& captures = unit.captures;
+    fitState.declared = wendmark::rigplayer::alignmentOf (captures).cleanMatches;
+    const auto declared = [this] (const std::string& name) { return fitState.declared.count (name) != 0; };
     if (std::all_of (captures.files.begin(), captures.files.end(),
                      [&] (const auto& f) { return f.file.empty() || declared (f.file); }))
         return;
 
-    fitKey = current->file.getFullPathName() + "|" + juce::String (current->modified);
-    if (const auto cached = fitCache.find (fitKey); cached != fitCache.end())
+    fitState.key = chosen->file.getFullPathName() + "|" + juce::String (chosen->modified);
+    if (const auto cached = fitState.cache.find (fitState.key); cached != fitState.cache.end())
     {
         if (! cached->second.empty())
             applyFits (cached->second);
@@ -35,33 +45,34 @@ void CapturedBlock::planFits()
     for (const auto& file : captures.files)
     {
         const auto planned = [&] (const FitAsk& ask) { return ask.captures.files.front().file == file.file; };
-        if (file.file.empty() || declared (file.file) || std::any_of (fitPlan.begin(), fitPlan.end(), planned))
+        if (file.file.empty() || declared (file.file) || std::any_of (plan.begin(), plan.end(), planned))
             continue;
         FitAsk ask;
-        ask.device = current;
+        ask.device = chosen;
         ask.captures = captures;
         ask.captures.files = { file };
-        ask.unitInputDb = player.unit.input_db;
-        ask.alignment = player.alignment;
-        fitPlan.push_back (std::move (ask));
+        ask.unitInputDb = unit.input_db;
+        ask.alignment = rig.alignment();
+        plan.push_back (std::move (ask));
     }
 }
 
 void CapturedBlock::serveFit (juce::ThreadPool* pool)
 {
-    if (pool == nullptr || fitBusy || fitPlan.empty())
+    auto& plan = fitState.plan;
+    if (pool == nullptr || fitState.busy || plan.empty())
         return;
 
-    auto ask = std::make_shared<const FitAsk> (std::move (fitPlan.front()));
-    fitPlan.erase (fitPlan.begin());
-    fitBusy = true;
-    pool->addJob ([ask, alive = lifetime, block = this, generation = fitGeneration] {
+    auto ask = std::make_shared<const FitAsk> (std::move (plan.front()));
+    plan.erase (plan.begin());
+    fitState.busy = true;
+    pool->addJob ([ask, alive = lifetime, block = this, generation = fitState.generation] {
         auto result = std::make_shared<const Matches> (fitOne (*ask));
         juce::MessageManager::callAsync ([result, alive, block, generation] {
             const auto token = alive.lock();
             if (token == nullptr)
                 return;
-            block->fitBusy = false;
+            block->fitState.busy = false;
             block->takeFits (generation, *result);
         });
     });
@@ -69,26 +80,22 @@ void CapturedBlock::serveFit (juce::ThreadPool* pool)
 
 void CapturedBlock::takeFits (int generation, const Matches& result)
 {
-    if (generation != fitGeneration)
+    if (generation != fitState.generation)
         return;
     for (const auto& [name, match] : result)
-        fitResults[name] = match;
+        fitState.results[name] = match;
     if (! result.empty())
-        applyFits (fitResults);
-    if (fitPlan.empty() && ! fitBusy)
-        fitCache[fitKey] = fitResults;
+        applyFits (fitState.results);
+    if (fitState.plan.empty() && ! fitState.busy)
+        fitState.cache[fitState.key] = fitState.results;
 }
 
 void CapturedBlock::applyFits (const Matches& result)
 {
-    auto next = player.alignment;
-    next.cleanMatches = declaredMatches;
+    auto next = rig.alignment();
+    next.cleanMatches = fitState.declared;
     for (const auto& entry : result)
         next.cleanMatches.insert (entry); // a declared match always wins
-    player.carryAlignment (next, false);
-    player.alignment = std::move (next);
-    if (player.active)
-        player.publishSlotDelays();
-    player.rebuildDelayTable();
+    rig.replaceAlignment (std::move (next));
 }
 } // namespace kestruneamp::core

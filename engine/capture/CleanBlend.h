@@ -76,6 +76,7 @@ public:
 
     float* output (int channel) noexcept { return outputs[static_cast<std::size_t> (channel)].data(); }
     DelayLine& delayLine (int slot) noexcept { return delays[static_cast<std::size_t> (slot)]; }
+    const DelayLine& delayLine (int slot) const noexcept { return delays[static_cast<std::size_t> (slot)]; }
 
     // Audio-thread state, public for the player's tests.
     bool active = false;

@@ -1,4 +1,4 @@
-#include "capture/RigPlayer.h"
+#include "capture/MinimumPhaseFir.h"
 #include "capture/SectionCurves.h"
 
 #include "chain/InPlaceFft.h"
@@ -18,7 +18,7 @@ namespace
 constexpr int fftSize = 8192;
 constexpr int half = fftSize / 2;
 constexpr int fadeStart = 768;
-constexpr int fadeLength = RigPlayer::firLength - fadeStart;
+constexpr int fadeLength = minimumPhaseFirLength - fadeStart;
 constexpr double flatDb = 0.05;
 constexpr double magnitudeFloor = 0.00001;
 
@@ -32,8 +32,7 @@ void inverseScaled (Spectrum& data)
 }
 } // namespace
 
-std::vector<float> RigPlayer::designMinimumPhaseFir (const std::vector<double>& curveDb, const std::vector<double>& frequencies,
-                                                     double rate)
+std::vector<float> designMinimumPhaseFir (const std::vector<double>& curveDb, const std::vector<double>& frequencies, double rate)
 {
     if (curveDb.size() < 2 || ! (rate > 0.0) || curveDb.size() != frequencies.size())
         return {};
@@ -75,8 +74,8 @@ std::vector<float> RigPlayer::designMinimumPhaseFir (const std::vector<double>& 
     inverseScaled (spectrum);
 
     // The last quarter fades out with a raised cosine, so the cut at 1024 taps does not ring.
-    std::vector<float> taps (static_cast<std::size_t> (firLength));
-    for (int n = 0; n < firLength; ++n)
+    std::vector<float> taps (static_cast<std::size_t> (minimumPhaseFirLength));
+    for (int n = 0; n < minimumPhaseFirLength; ++n)
     {
         const double fade = n < fadeStart ? 1.0 : (1.0 + std::cos (std::numbers::pi * (n - fadeStart) / fadeLength)) / 2.0;
         taps[static_cast<std::size_t> (n)] = static_cast<float> (spectrum[static_cast<std::size_t> (n)].real() * fade);

@@ -1,11 +1,12 @@
+#include "capture/RigBands.h"
+
 #include "capture/EqBandDesign.h"
-#include "capture/RigPlayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
-// The EQ bands of a unit's tone sections: for the current section values, at most 24 biquads per
-// placement, handed to the audio thread through the placement's mailbox.
 namespace wendmark::rigplayer
 {
 namespace
@@ -14,7 +15,7 @@ using Follower = std::function<bool (const std::string&, double&, double&)>;
 
 bool placedAt (const Section& section, int placement)
 {
-    return section.placement == (placement == RigPlayer::pre ? "pre" : "post");
+    return section.placement == (placement == 0 ? "pre" : "post");
 }
 
 // A section whose positions stand for a frequency and Q that other sections' bands follow.
@@ -107,25 +108,21 @@ Biquad designEqBand (int type, double hz, double q, double gainDb, double pivot,
     }
 }
 
-void RigPlayer::rebuildBands (int placement)
+RigBands designBands (const std::vector<Section>& sections, TextMap& values, int placement, double rate)
 {
-    const auto p = static_cast<std::size_t> (placement);
-    const auto& sections = unit.tone;
-    const auto follow = followerOf (sections, sectionValues);
+    const auto follow = followerOf (sections, values);
 
-    BandSet set;
-    auto& coefficients = bandCoefficients[p];
-    coefficients.clear();
-    int dropped = 0;
+    RigBands result;
+    auto& set = result.set;
     const auto add = [&] (const Biquad& band) {
         if (set.count < BandSet::maxBands)
         {
             set.bands[static_cast<std::size_t> (set.count++)] = band;
-            coefficients.push_back (band);
+            result.coefficients.push_back (band);
         }
         else
         {
-            ++dropped;
+            ++result.dropped;
         }
     };
 
@@ -139,19 +136,17 @@ void RigPlayer::rebuildBands (int placement)
             const auto& positions = section.positions;
             if (std::none_of (positions.begin(), positions.end(), [] (const Section::Position& pos) { return ! pos.sections.empty(); }))
                 continue;
-            const auto& value = sectionValues[section.name];
+            const auto& value = values[section.name];
             const auto named = std::find_if (positions.begin(), positions.end(), [&] (const Section::Position& pos) { return pos.value == value; });
             if (named != positions.end())
                 for (const auto& band : named->sections)
-                    add (designEqBand (band.type, band.hz, band.q, band.gain_db, band.pivot, hostRate));
+                    add (designEqBand (band.type, band.hz, band.q, band.gain_db, band.pivot, rate));
         }
         else
         {
-            sweepBands (section, sectionValues[section.name], follow, hostRate, add);
+            sweepBands (section, values[section.name], follow, rate, add);
         }
     }
-
-    droppedBands = dropped;
-    bandMailboxes[p].post (set);
+    return result;
 }
 } // namespace wendmark::rigplayer

@@ -1,9 +1,7 @@
-#include "capture/RigPlayer.h"
+#include "capture/RigGainPlan.h"
 
 #include <algorithm>
 
-// How the unit's controls choose captures: the gain control spreads the captures taken at the
-// other controls' current settings along a dial; any other control picks the capture that fits.
 namespace wendmark::rigplayer
 {
 namespace
@@ -32,9 +30,9 @@ double crossfadeAt (double m, double crossoverPoint, double width)
     return upper == 0.0 ? 1.0 : std::clamp ((m - c) * 0.5 / upper + 0.5, 0.5, 1.0);
 }
 
-std::vector<RigPlayer::GainPlan::Entry> dialEntries (const RigUnit& unit, const TextMap& settings, const std::string& gainControlName)
+std::vector<GainPlan::Entry> dialEntries (const RigUnit& unit, const TextMap& settings, const std::string& gainControlName)
 {
-    std::vector<RigPlayer::GainPlan::Entry> entries;
+    std::vector<GainPlan::Entry> entries;
     const auto& files = unit.captures.files;
     for (std::size_t f = 0; f < files.size(); ++f)
     {
@@ -58,8 +56,8 @@ std::vector<RigPlayer::GainPlan::Entry> dialEntries (const RigUnit& unit, const 
 }
 } // namespace
 
-RigPlayer::GainPlan RigPlayer::planGain (const RigUnit& unit, const TextMap& settings, const std::string& gainControlName, double value,
-                                         double crossoverPoint, double width, double overshootPerStep)
+GainPlan planGain (const RigUnit& unit, const TextMap& settings, const std::string& gainControlName, double value,
+                   double crossoverPoint, double width, double overshootPerStep)
 {
     GainPlan plan;
     plan.value = value;
@@ -106,7 +104,7 @@ RigPlayer::GainPlan RigPlayer::planGain (const RigUnit& unit, const TextMap& set
     return plan;
 }
 
-const CaptureFile* RigPlayer::matchFile (const RigUnit& unit, TextMap& settings, const std::string& control, const std::string& text)
+const CaptureFile* matchFile (const RigUnit& unit, TextMap& settings, const std::string& control, const std::string& text)
 {
     const auto& files = unit.captures.files;
     if (files.empty())

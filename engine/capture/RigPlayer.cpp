@@ -4,22 +4,12 @@
 #include <cmath>
 #include <limits>
 
+// Applying a unit and forgetting it again, and the small hand-overs between the two threads.
 namespace wendmark::rigplayer
 {
 namespace
 {
 constexpr int curvePoints = 121;
-
-// A high-pass or low-pass description in force: a positive corner, 6 to 48 dB per octave in steps
-// of 6, placed exactly "pre" or "post". Anything else leaves the filter off.
-void applyFilter (const FilterSpec& spec, std::atomic<double>& hz, std::atomic<std::int32_t>& order, std::atomic<std::int32_t>& place)
-{
-    const int placement = spec.placement == "pre" ? 1 : spec.placement == "post" ? 2 : 0;
-    const bool valid = spec.hz > 0.0 && spec.db_per_oct >= 6 && spec.db_per_oct <= 48 && spec.db_per_oct % 6 == 0 && placement != 0;
-    hz.store (valid ? spec.hz : 0.0, std::memory_order_relaxed);
-    order.store (valid ? spec.db_per_oct / 6 : 0, std::memory_order_relaxed);
-    place.store (valid ? placement : 0, std::memory_order_relaxed);
-}
 } // namespace
 
 float levelGain (double db)
@@ -29,16 +19,18 @@ float levelGain (double db)
 
 RigPlayer::RigPlayer()
 {
-    curveFrequencies.resize (curvePoints);
+    auto& frequencies = tone.curveFrequencies;
+    frequencies.resize (curvePoints);
     for (int k = 0; k < curvePoints; ++k)
-        curveFrequencies[static_cast<std::size_t> (k)] = 20.0 * std::pow (1000.0, k / static_cast<double> (curvePoints - 1));
-    curveFrequencies.back() = 20000.0;
+        frequencies[static_cast<std::size_t> (k)] = 20.0 * std::pow (1000.0, k / static_cast<double> (curvePoints - 1));
+    frequencies.back() = 20000.0;
 
     for (std::size_t s = 0; s < 2; ++s)
     {
-        live[s].store (&stages[s]);
-        captureTrim[s].store (1.0f, std::memory_order_relaxed);
-        slotDelay[s].store (0, std::memory_order_relaxed);
+        cells.live[s].store (&stages[s]);
+        cells.levels.captureTrim[s].store (1.0f, std::memory_order_relaxed);
+        cells.wanted.slotDelay[s].store (0, std::memory_order_relaxed);
+        cells.filters.curveBypass[s].store (true, std::memory_order_relaxed);
     }
 }
 
@@ -48,21 +40,24 @@ void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment 
 {
     unload();
 
+    auto& unit = applied.unit;
     unit = unitToPlay;
     applyUnitGains();
     applyUnitFilters();
-    readFile = std::move (reader);
+    applied.readFile = std::move (reader);
 
+    auto& models = applied.models;
     const auto& files = unit.captures.files;
-    modelOfFile.assign (files.size(), -1);
+    applied.modelOfFile.assign (files.size(), -1);
     for (std::size_t f = 0; f < files.size(); ++f)
     {
         const auto found = std::find_if (models.begin(), models.end(), [&] (const Model& m) { return m.key == files[f].file; });
-        modelOfFile[f] = static_cast<int> (found - models.begin());
+        applied.modelOfFile[f] = static_cast<int> (found - models.begin());
         if (found == models.end())
             models.push_back ({ files[f].file, nullptr });
     }
 
+    auto& settings = values.settings;
     const auto& controls = unit.captures.controls;
     for (const auto& control : controls)
         settings[control.name] = control.defaultValue();
@@ -73,114 +68,134 @@ void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment 
         if (control.role != Control::gain || control.sweep <= 0
             || std::none_of (control.values.begin(), control.values.end(), [&] (const std::string& v) { return positionNumber (v, ignored); }))
             continue;
-        gainControl = control.name;
-        gainSweep = control.sweep;
+        values.gainControl = control.name;
+        values.gainSweep = control.sweep;
         int value = 0;
-        gainValue = positionNumber (settings[control.name], value) ? value : 0.0;
+        values.gainValue = positionNumber (settings[control.name], value) ? value : 0.0;
         break;
     }
 
     // Settings no capture was taken at: let the first control that can find a capture choose.
-    if (planGain (unit, settings, gainControl, gainValue, crossover, crossfadeWidth, overshootDbPerStep).loFile == -1)
+    const auto plan = planGain (unit, settings, values.gainControl, values.gainValue, values.crossover, values.crossfadeWidth,
+                                values.overshootDbPerStep);
+    if (plan.loFile == -1)
         for (const auto& control : controls)
             if (matchFile (unit, settings, control.name, settings[control.name]) != nullptr)
                 break;
 
     for (const auto& section : unit.tone)
-        sectionValues[section.name] = section.default_.empty() ? section.reference : section.default_;
+        values.sectionValues[section.name] = section.default_.empty() ? section.reference : section.default_;
     for (const auto& blend : unit.blend)
-        blendValues[blend.name] = blend.default_.empty() ? blend.reference : blend.default_;
+        values.blendValues[blend.name] = blend.default_.empty() ? blend.reference : blend.default_;
 
-    alignment = std::move (unitAlignment);
-    modelRates.assign (models.size(), std::numeric_limits<double>::quiet_NaN());
-    unitKey = unit.captures.rig_id.empty() ? "load:" + std::to_string (generation) : "rig:" + unit.captures.rig_id;
+    aligned = std::move (unitAlignment);
+    applied.modelRates.assign (models.size(), std::numeric_limits<double>::quiet_NaN());
+    applied.unitKey = unit.captures.rig_id.empty() ? "load:" + std::to_string (applied.generation) : "rig:" + unit.captures.rig_id;
 
-    carryAlignment (alignment, true);
+    carried.carry (aligned, applied.unitKey, true);
     rebuildDelayTable();
 
-    active = true;
-    if (prepared)
+    applied.active = true;
+    if (host.prepared)
         rebuildFilters();
     applySettings();
 }
 
 void RigPlayer::unload()
 {
-    active = false;
-    ++generation;
-    modelA.store (0, std::memory_order_relaxed);
-    modelB.store (0, std::memory_order_relaxed);
-    position.store (0.0f, std::memory_order_relaxed);
-    installPending.store (false);
-    loadFailed.store (0);
-    loadRequest.store (0);
+    applied.active = false;
+    ++applied.generation;
+    cells.wanted.modelA.store (0, std::memory_order_relaxed);
+    cells.wanted.modelB.store (0, std::memory_order_relaxed);
+    cells.wanted.position.store (0.0f, std::memory_order_relaxed);
+    cells.install.pending.store (false);
+    cells.load.failed.store (0);
+    cells.load.request.store (0);
     for (std::size_t s = 0; s < 2; ++s)
     {
-        live[s].exchange (&stages[s]);
+        cells.live[s].exchange (&stages[s]);
         stages[s].clearModel();
     }
     // The audio thread drops its slots, so that nothing of the old unit is heard again; what it
     // last played fades to silence over a few milliseconds instead of stopping dead.
-    resetRequested.store (true);
+    cells.resetRequested.store (true);
 
-    models.clear();
-    modelOfFile.clear();
-    settings.clear();
-    sectionValues.clear();
-    blendValues.clear();
-    gainControl.clear();
-    gainSweep = 0;
-    gainValue = 0.0;
-    gainPlan = {};
-    fileA = fileB = -1;
-    mixToB = positionA = positionB = inputDbA = inputDbB = 0.0;
-    unit = {};
-    readFile = {};
-    alignment = {};
+    applied.models.clear();
+    applied.modelOfFile.clear();
+    values.settings.clear();
+    values.sectionValues.clear();
+    values.blendValues.clear();
+    values.gainControl.clear();
+    values.gainSweep = 0;
+    values.gainValue = 0.0;
+    values.gainPlan = {};
+    pair = {};
+    applied.unit = {};
+    applied.readFile = {};
+    aligned = {};
 
     for (int placement : { pre, post })
     {
-        sectionCurveDb[static_cast<std::size_t> (placement)].clear();
-        curveBypass (placement).store (true, std::memory_order_relaxed);
-        bandMailboxes[static_cast<std::size_t> (placement)].post ({});
+        const auto p = static_cast<std::size_t> (placement);
+        tone.sectionCurveDb[p].clear();
+        cells.filters.curveBypass[p].store (true, std::memory_order_relaxed);
+        cells.bandMailboxes[p].post ({});
     }
-    blendOn.store (false, std::memory_order_relaxed);
-    blendFilterBypass.store (true, std::memory_order_relaxed);
-    blendDryGain.store (0.0f, std::memory_order_relaxed);
-    blendWetGain.store (1.0f, std::memory_order_relaxed);
+    cells.filters.blendOn.store (false, std::memory_order_relaxed);
+    cells.filters.blendFilterBypass.store (true, std::memory_order_relaxed);
+    cells.levels.blendDryGain.store (0.0f, std::memory_order_relaxed);
+    cells.levels.blendWetGain.store (1.0f, std::memory_order_relaxed);
 
     applyUnitGains();
     applyUnitFilters();
-    positionTrim.store (1.0f, std::memory_order_relaxed);
+    cells.levels.positionTrim.store (1.0f, std::memory_order_relaxed);
     for (std::size_t s = 0; s < 2; ++s)
     {
-        captureTrim[s].store (1.0f, std::memory_order_relaxed);
-        slotDelay[s].store (0, std::memory_order_relaxed);
+        cells.levels.captureTrim[s].store (1.0f, std::memory_order_relaxed);
+        cells.wanted.slotDelay[s].store (0, std::memory_order_relaxed);
     }
-    modelRates.clear();
+    applied.modelRates.clear();
 }
 
-void RigPlayer::applyUnitFilters()
+std::vector<Section> RigPlayer::allSections() const
 {
-    const bool nam = unit.kind == RigUnit::nam;
-    applyFilter (nam ? unit.high_pass : FilterSpec {}, highPassHz, highPassOrder, highPassPlace);
-    applyFilter (nam ? unit.low_pass : FilterSpec {}, lowPassHz, lowPassOrder, lowPassPlace);
-    filterVersion.fetch_add (1);
-}
-
-void RigPlayer::rebuildFilters()
-{
-    rebuildSectionCurves (pre);
-    rebuildBands (pre);
-    rebuildSectionCurves (post);
-    rebuildBands (post);
-    rebuildBlendFilter();
+    return applied.unit.tone;
 }
 
 void RigPlayer::applyUnitGains()
 {
+    const auto& unit = applied.unit;
     const bool nam = unit.kind == RigUnit::nam;
-    inputLevel.store (nam ? levelGain (unit.input_db) : 1.0f, std::memory_order_relaxed);
-    outputLevel.store (nam ? levelGain (unit.output_db) : 1.0f, std::memory_order_relaxed);
+    cells.levels.inputLevel.store (nam ? levelGain (unit.input_db) : 1.0f, std::memory_order_relaxed);
+    cells.levels.outputLevel.store (nam ? levelGain (unit.output_db) : 1.0f, std::memory_order_relaxed);
+}
+
+void RigPlayer::setLevelCompensation (bool on) noexcept
+{
+    cells.levels.captureTrimOn.store (on, std::memory_order_relaxed);
+}
+
+void RigPlayer::setCleanShare (float share) noexcept
+{
+    clean.amount.store (share, std::memory_order_relaxed);
+}
+
+void RigPlayer::setCleanSplitHz (float hz) noexcept
+{
+    clean.crossoverHz.store (hz, std::memory_order_relaxed);
+}
+
+void RigPlayer::collectGarbage()
+{
+    for (auto& stage : stages)
+        stage.collectGarbage();
+    freeRetiredDelayTables();
+    for (auto& convolver : convolvers)
+        convolver.finishPendingIr();
+}
+
+void RigPlayer::publishSlotDelay (int slot, std::uint64_t model, std::uint32_t delay) noexcept
+{
+    cells.wanted.slotDelay[static_cast<std::size_t> (slot & 1)].store ((model << 32) | delay, std::memory_order_relaxed);
 }
 } // namespace wendmark::rigplayer

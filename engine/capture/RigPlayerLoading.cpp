@@ -12,18 +12,20 @@ constexpr std::uint64_t slotOf (std::uint64_t request) { return request & 1u; }
 
 std::optional<RigPlayer::LoadJob> RigPlayer::takeLoadJob()
 {
-    if (loadInFlight || ! active)
+    if (jobOut || ! applied.active)
         return std::nullopt;
-    const std::uint64_t request = loadRequest.load();
+    auto& load = cells.load;
+    const std::uint64_t request = load.request.load();
     if (request == 0)
         return std::nullopt;
 
     const auto slot = static_cast<std::int32_t> (slotOf (request));
     const std::uint64_t model = request >> 1;
+    const auto& models = applied.models;
     if (model == 0 || model > models.size())
     {
-        loadRequest.store (0);
-        loadFailed.store (slot + 1);
+        load.request.store (0);
+        load.failed.store (slot + 1);
         return std::nullopt;
     }
 
@@ -32,12 +34,12 @@ std::optional<RigPlayer::LoadJob> RigPlayer::takeLoadJob()
     job.model = model;
     job.key = models[model - 1].key;
     job.bytes = models[model - 1].bytes;
-    job.readFile = readFile;
-    job.hostRate = hostRate;
-    job.maxBlock = maxBlock;
-    job.channels = channels;
-    job.generation = generation;
-    loadInFlight = true;
+    job.readFile = applied.readFile;
+    job.hostRate = host.hostRate;
+    job.maxBlock = host.maxBlock;
+    job.channels = host.channels;
+    job.generation = applied.generation;
+    jobOut = true;
     return job;
 }
 
@@ -60,10 +62,11 @@ RigPlayer::Loaded RigPlayer::runLoadJob (LoadJob&& job)
 
 void RigPlayer::onLoaded (Loaded&& result)
 {
-    loadInFlight = false;
-    if (result.generation != generation || ! active)
+    jobOut = false;
+    if (result.generation != applied.generation || ! applied.active)
         return;
 
+    auto& models = applied.models;
     const bool knownModel = result.model >= 1 && result.model <= models.size();
     if (result.bytesRead && result.readBytes != nullptr && ! result.readBytes->empty() && knownModel
         && models[result.model - 1].bytes == nullptr)
@@ -78,42 +81,48 @@ void RigPlayer::onLoaded (Loaded&& result)
     }
 
     // The slot keeps sounding the model it had.
-    if (const auto request = loadRequest.load(); request != 0 && slotOf (request) == static_cast<std::uint64_t> (slot))
-        loadRequest.store (0);
-    loadFailed.store (slot + 1);
+    auto& load = cells.load;
+    if (const auto request = load.request.load(); request != 0 && slotOf (request) == static_cast<std::uint64_t> (slot))
+        load.request.store (0);
+    load.failed.store (slot + 1);
 }
 
 void RigPlayer::makeLive (int slot, nam::NamStage& stage, std::uint64_t model)
 {
     const auto s = static_cast<std::size_t> (slot);
-    live[s].exchange (&stage);
+    cells.live[s].exchange (&stage);
+    auto& modelRates = applied.modelRates;
     const bool knownModel = model >= 1 && model <= modelRates.size();
     if (knownModel)
         modelRates[model - 1] = stage.modelSampleRate();
 
     const std::uint32_t d = delayOfModel (model, stage);
-    if (const auto request = loadRequest.load(); request != 0 && slotOf (request) == static_cast<std::uint64_t> (slot))
-        loadRequest.store (0);
+    auto& load = cells.load;
+    if (const auto request = load.request.load(); request != 0 && slotOf (request) == static_cast<std::uint64_t> (slot))
+        load.request.store (0);
 
-    installSlot.store (slot, std::memory_order_relaxed);
-    installModel.store (model, std::memory_order_relaxed);
-    installPrewarm.store (warmupLength (stage), std::memory_order_relaxed);
-    installDelay.store (static_cast<std::int32_t> (d), std::memory_order_relaxed);
+    auto& install = cells.install;
+    install.slot.store (slot, std::memory_order_relaxed);
+    install.model.store (model, std::memory_order_relaxed);
+    install.prewarm.store (warmupLength (stage), std::memory_order_relaxed);
+    install.delay.store (static_cast<std::int32_t> (d), std::memory_order_relaxed);
 
     if (knownModel)
     {
         rebuildDelayTable();
-        if (alignment.lagsFromInput)
+        if (aligned.lagsFromInput)
         {
-            const auto word = [this] (int file, std::size_t which) -> std::uint64_t {
+            const auto& modelOfFile = applied.modelOfFile;
+            const auto modelOf = [&] (int file) -> std::uint64_t {
                 const bool valid = file >= 0 && static_cast<std::size_t> (file) < modelOfFile.size();
-                const std::uint64_t m = valid ? static_cast<std::uint64_t> (modelOfFile[static_cast<std::size_t> (file)] + 1) : 0;
-                return (m << 32) | delayOfModel (m, *live[which].load());
+                return valid ? static_cast<std::uint64_t> (modelOfFile[static_cast<std::size_t> (file)] + 1) : 0;
             };
-            slotDelay[0].store (word (fileA, 0), std::memory_order_relaxed);
-            slotDelay[1].store (word (fileB, 1), std::memory_order_relaxed);
+            const auto mA = modelOf (pair.fileA);
+            const auto mB = modelOf (pair.fileB);
+            publishSlotDelay (0, mA, delayOfModel (mA, *cells.live[0].load()));
+            publishSlotDelay (1, mB, delayOfModel (mB, *cells.live[1].load()));
         }
     }
-    installPending.store (true, std::memory_order_release);
+    install.pending.store (true, std::memory_order_release);
 }
 } // namespace wendmark::rigplayer

@@ -1,3 +1,4 @@
+#include "capture/MinimumPhaseFir.h"
 #include "capture/RigPlayer.h"
 
 #include <algorithm>
@@ -14,19 +15,21 @@ constexpr double highestRate = 3'000'000.0;
 
 void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
 {
-    prepared = false;
-    hostRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 48000.0;
-    maxBlock = std::max (1, maxBlockSize);
-    channels = channelCount;
-    crossfadeSamples = std::max<std::int64_t> (1, std::llround (0.015 * hostRate));
-    highPassChain.clearState();
-    lowPassChain.clearState();
-    filterDirty = true;
+    host.prepared = false;
+    const double hostRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 48000.0;
+    host.hostRate = hostRate;
+    host.maxBlock = std::max (1, maxBlockSize);
+    host.channels = channelCount;
+    const int maxBlock = host.maxBlock;
+    const int channels = host.channels;
+    host.crossfadeSamples = std::max<std::int64_t> (1, std::llround (0.015 * hostRate));
+    unitFilters.highPass.clearState();
+    unitFilters.lowPass.clearState();
+    unitFilters.dirty = true;
     if (channels != 1 && channels != 2)
         return;
 
-    parkHold = std::llround (2.0 * hostRate);
-    slotStates.parkHold = parkHold;
+    slots.parkHold = std::llround (2.0 * hostRate);
     for (auto& stage : stages)
     {
         stage.prepare (hostRate, maxBlock, channels);
@@ -36,15 +39,15 @@ void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
     if (hostRate > highestRate)
         return;
     for (auto& convolver : convolvers)
-        if (! convolver.prepare (hostRate, maxBlock, channels, firLength, static_cast<std::int32_t> (crossfadeSamples)))
+        if (! convolver.prepare (hostRate, maxBlock, channels, minimumPhaseFirLength, static_cast<std::int32_t> (host.crossfadeSamples)))
             return;
 
-    dryLength = static_cast<std::int32_t> (std::max (1L, nam::NamStage::maxLatencySamples (hostRate))) + 1;
-    dryRing.assign (static_cast<std::size_t> (channels) * static_cast<std::size_t> (dryLength), 0.0f);
-    dryWrite = 0;
+    dry.length = static_cast<std::int32_t> (std::max (1L, nam::NamStage::maxLatencySamples (hostRate))) + 1;
+    dry.ring.assign (static_cast<std::size_t> (channels) * static_cast<std::size_t> (dry.length), 0.0f);
+    dry.write = 0;
     delayRamp = std::max (1, static_cast<std::int32_t> (0.01 * hostRate));
-    fadeOutLength = std::max (1, static_cast<std::int32_t> (0.005 * hostRate));
-    cleanBlend.prepare (maxBlock, channels, hostRate);
+    fade.length = std::max (1, static_cast<std::int32_t> (0.005 * hostRate));
+    clean.prepare (maxBlock, channels, hostRate);
     for (auto* buffers : { &dryCopy, &slotOne, &silence })
         for (auto& buffer : *buffers)
             buffer.assign (static_cast<std::size_t> (maxBlock), 0.0f);
@@ -53,21 +56,22 @@ void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
         runner.prepare (hostRate);
     reset();
 
-    gains.input.snap (inputLevel.load());
-    gains.output.snap (outputLevel.load());
-    gains.position.snap (positionTrim.load());
-    gains.blendDry.snap (blendDryGain.load());
-    gains.blendWet.snap (blendWetGain.load());
+    const auto& levels = cells.levels;
+    gains.input.snap (levels.inputLevel.load());
+    gains.output.snap (levels.outputLevel.load());
+    gains.position.snap (levels.positionTrim.load());
+    gains.blendDry.snap (levels.blendDryGain.load());
+    gains.blendWet.snap (levels.blendWetGain.load());
     for (std::size_t s = 0; s < 2; ++s)
-        gains.capture[s].snap (captureTrimOn.load() ? captureTrim[s].load() : 1.0f);
+        gains.capture[s].snap (levels.captureTrimOn.load() ? levels.captureTrim[s].load() : 1.0f);
 
-    cleanBlend.configure();
-    prepared = true;
-    if (active)
+    clean.configure();
+    host.prepared = true;
+    if (applied.active)
         rebuildFilters();
     updateDelays();
-    if (active)
-        rebuildDelayTable();
+    // Also without a unit: the audio thread then finds a table (16 entries) from its first block.
+    rebuildDelayTable();
 }
 
 void RigPlayer::reset() noexcept
@@ -77,12 +81,12 @@ void RigPlayer::reset() noexcept
     for (auto& runner : bandRunners)
         runner.reset();
     lastChannels = 0;
-    cleanBlend.reset();
-    std::fill (dryRing.begin(), dryRing.end(), 0.0f);
-    dryWrite = 0;
-    lastOutput = {};
-    fadeFrom = {};
-    fadeLeft = 0;
+    clean.reset();
+    std::fill (dry.ring.begin(), dry.ring.end(), 0.0f);
+    dry.write = 0;
+    fade.lastOutput = {};
+    fade.from = {};
+    fade.left = 0;
     for (auto* buffers : { &dryCopy, &slotOne, &silence })
         for (auto& buffer : *buffers)
             std::fill (buffer.begin(), buffer.end(), 0.0f);
@@ -93,27 +97,28 @@ std::int64_t RigPlayer::warmupLength (const nam::NamStage& stage) const noexcept
     const auto prewarm = stage.prewarmSamples();
     if (prewarm < 1)
         return 0;
+    const double hostRate = host.hostRate;
     const double modelRate = nam::NamStage::rateMatch (hostRate, stage.modelSampleRate()).modelRate;
     const double ratio = hostRate > 0.0 && modelRate > 0.0 ? hostRate / modelRate : 1.0;
-    return static_cast<std::int64_t> (std::ceil (prewarm * ratio)) + stage.latencySamples() + maxBlock;
+    return static_cast<std::int64_t> (std::ceil (prewarm * ratio)) + stage.latencySamples() + host.maxBlock;
 }
 
 void RigPlayer::updateDelays()
 {
-    const double r = previousRate > 0.0 ? hostRate / previousRate : 1.0;
-    previousRate = hostRate;
-    if (! active)
+    const double r = host.previousRate > 0.0 ? host.hostRate / host.previousRate : 1.0;
+    host.previousRate = host.hostRate;
+    if (! applied.active)
         return;
 
     publishSlotDelays();
-    if (! resetRequested.load())
+    if (! cells.resetRequested.load())
     {
         for (std::size_t s = 0; s < 2; ++s)
         {
-            auto& slot = slotStates.slots[s];
+            auto& slot = slots.slots[s];
             if (slot.model == 0)
                 continue;
-            const auto& stage = *live[s].load();
+            const auto& stage = *cells.live[s].load();
             const auto p = warmupLength (stage);
             const bool warm = slot.run >= slot.prewarm;
             slot.prewarm = std::max<std::int64_t> (p, 0);
@@ -125,17 +130,18 @@ void RigPlayer::updateDelays()
             appliedDelay[s] = static_cast<std::uint32_t> (d);
             slotDelays[s].target = slotDelays[s].current = slotDelays[s].previous = d;
             slotDelays[s].rampPos = slotDelays[s].rampLen = 0;
-            auto& clean = cleanBlend.delayLine (static_cast<int> (s));
-            clean.target = clean.current = clean.previous = d;
-            clean.rampPos = clean.rampLen = 0;
+            auto& line = clean.delayLine (static_cast<int> (s));
+            line.target = line.current = line.previous = d;
+            line.rampPos = line.rampLen = 0;
         }
     }
 
-    if (installPending.load())
+    auto& install = cells.install;
+    if (install.pending.load())
     {
-        const auto& stage = *live[static_cast<std::size_t> (installSlot.load() & 1)].load();
-        installPrewarm.store (warmupLength (stage));
-        installDelay.store (static_cast<std::int32_t> (delayOfModel (installModel.load(), stage)));
+        const auto& stage = *cells.live[static_cast<std::size_t> (install.slot.load() & 1)].load();
+        install.prewarm.store (warmupLength (stage));
+        install.delay.store (static_cast<std::int32_t> (delayOfModel (install.model.load(), stage)));
     }
 }
 } // namespace wendmark::rigplayer

@@ -29,16 +29,17 @@ std::string stepText (double value, int sweep) { return std::to_string (static_c
 bool RigPlayer::setControlValue (const std::string& name, double value)
 {
     // A value that is not a number would reach the audio thread as a level that is not one.
-    if (! active || ! std::isfinite (value))
+    if (! applied.active || ! std::isfinite (value))
         return false;
 
-    if (! gainControl.empty() && gainControl == name)
+    if (! values.gainControl.empty() && values.gainControl == name)
     {
-        gainValue = std::clamp (value, 0.0, static_cast<double> (gainSweep));
+        values.gainValue = std::clamp (value, 0.0, static_cast<double> (values.gainSweep));
         applySettings();
         return true;
     }
 
+    const auto& unit = applied.unit;
     if (const auto* control = firstNamed (unit.captures.controls, name, anyElement<Control>))
     {
         const std::string* nearest = nullptr;
@@ -57,15 +58,15 @@ bool RigPlayer::setControlValue (const std::string& name, double value)
 
     if (const auto* section = firstNamed (unit.tone, name, swept<Section>))
     {
-        sectionValues[name] = stepText (value, section->sweep);
-        if (prepared)
+        values.sectionValues[name] = stepText (value, section->sweep);
+        if (host.prepared)
             rebuildSection (*section);
         return true;
     }
 
     if (const auto* blend = firstNamed (unit.blend, name, swept<Blend>))
     {
-        blendValues[name] = stepText (value, blend->sweep);
+        values.blendValues[name] = stepText (value, blend->sweep);
         setBlendGains();
         return true;
     }
@@ -74,17 +75,18 @@ bool RigPlayer::setControlValue (const std::string& name, double value)
 
 bool RigPlayer::setControlText (const std::string& name, const std::string& text)
 {
-    if (! active)
+    if (! applied.active)
         return false;
 
+    const auto& unit = applied.unit;
     if (firstNamed (unit.captures.controls, name, anyElement<Control>) != nullptr)
     {
-        if (! gainControl.empty() && gainControl == name)
+        if (! values.gainControl.empty() && values.gainControl == name)
         {
             int number = 0;
             return positionNumber (text, number) && setControlValue (name, number);
         }
-        if (matchFile (unit, settings, name, text) == nullptr)
+        if (matchFile (unit, values.settings, name, text) == nullptr)
             return false;
         applySettings();
         return true;
@@ -96,15 +98,15 @@ bool RigPlayer::setControlText (const std::string& name, const std::string& text
         if (section->sweep < 1 && ! positions.empty()
             && std::none_of (positions.begin(), positions.end(), [&] (const Section::Position& p) { return p.value == text; }))
             return false;
-        sectionValues[name] = text;
-        if (prepared)
+        values.sectionValues[name] = text;
+        if (host.prepared)
             rebuildSection (*section);
         return true;
     }
 
     if (firstNamed (unit.blend, name, anyElement<Blend>) != nullptr)
     {
-        blendValues[name] = text;
+        values.blendValues[name] = text;
         setBlendGains();
         return true;
     }
@@ -114,101 +116,77 @@ bool RigPlayer::setControlText (const std::string& name, const std::string& text
 void RigPlayer::applySettings()
 {
     applyUnitGains();
-    gainPlan = planGain (unit, settings, gainControl, gainValue, crossover, crossfadeWidth, overshootDbPerStep);
-    const auto& plan = gainPlan;
-    const auto& files = unit.captures.files;
+    values.gainPlan = planGain (applied.unit, values.settings, values.gainControl, values.gainValue, values.crossover,
+                                values.crossfadeWidth, values.overshootDbPerStep);
+    const auto& plan = values.gainPlan;
+    const auto& files = applied.unit.captures.files;
     const auto valid = [] (int index, std::size_t size) { return index >= 0 && static_cast<std::size_t> (index) < size; };
 
     // Captures at even plan indices play in slot A and odd ones in slot B, so that a capture keeps
     // its slot while the gain moves past it.
     if (plan.loFile == -1)
     {
-        fileA = fileB = -1;
-        mixToB = positionA = positionB = 0.0;
+        pair.fileA = pair.fileB = -1;
+        pair.mixToB = pair.positionA = pair.positionB = 0.0;
     }
     else if (plan.loIndex < 0)
     {
-        fileA = plan.loFile;
-        fileB = plan.hiFile;
-        mixToB = plan.fraction;
-        positionA = positionB = 0.0;
+        pair.fileA = plan.loFile;
+        pair.fileB = plan.hiFile;
+        pair.mixToB = plan.fraction;
+        pair.positionA = pair.positionB = 0.0;
     }
     else
     {
         const bool odd = plan.loIndex % 2 == 1;
-        fileA = odd ? plan.hiFile : plan.loFile;
-        fileB = odd ? plan.loFile : plan.hiFile;
-        mixToB = odd ? 1.0 - plan.fraction : plan.fraction;
-        positionA = plan.entries[static_cast<std::size_t> (odd ? plan.hiIndex : plan.loIndex)].position;
-        positionB = plan.entries[static_cast<std::size_t> (odd ? plan.loIndex : plan.hiIndex)].position;
+        pair.fileA = odd ? plan.hiFile : plan.loFile;
+        pair.fileB = odd ? plan.loFile : plan.hiFile;
+        pair.mixToB = odd ? 1.0 - plan.fraction : plan.fraction;
+        pair.positionA = plan.entries[static_cast<std::size_t> (odd ? plan.hiIndex : plan.loIndex)].position;
+        pair.positionB = plan.entries[static_cast<std::size_t> (odd ? plan.loIndex : plan.hiIndex)].position;
     }
-    inputDbA = valid (fileA, files.size()) ? files[static_cast<std::size_t> (fileA)].input_db : 0.0;
-    inputDbB = valid (fileB, files.size()) ? files[static_cast<std::size_t> (fileB)].input_db : 0.0;
+    pair.inputDbA = valid (pair.fileA, files.size()) ? files[static_cast<std::size_t> (pair.fileA)].input_db : 0.0;
+    pair.inputDbB = valid (pair.fileB, files.size()) ? files[static_cast<std::size_t> (pair.fileB)].input_db : 0.0;
 
-    if (fileA == -1)
+    auto& wanted = cells.wanted;
+    if (pair.fileA == -1)
     {
-        modelA.store (0, std::memory_order_relaxed);
-        modelB.store (0, std::memory_order_relaxed);
-        position.store (0.0f, std::memory_order_relaxed);
+        wanted.modelA.store (0, std::memory_order_relaxed);
+        wanted.modelB.store (0, std::memory_order_relaxed);
+        wanted.position.store (0.0f, std::memory_order_relaxed);
         return;
     }
 
+    const auto& modelOfFile = applied.modelOfFile;
     const auto modelOf = [&] (int file) -> std::uint64_t {
         return valid (file, modelOfFile.size()) ? static_cast<std::uint64_t> (modelOfFile[static_cast<std::size_t> (file)] + 1) : 0;
     };
-    modelA.store (modelOf (fileA), std::memory_order_relaxed);
-    modelB.store (modelOf (fileB), std::memory_order_relaxed);
-    position.store (std::clamp (static_cast<float> (mixToB), 0.0f, 1.0f), std::memory_order_relaxed);
+    wanted.modelA.store (modelOf (pair.fileA), std::memory_order_relaxed);
+    wanted.modelB.store (modelOf (pair.fileB), std::memory_order_relaxed);
+    wanted.position.store (std::clamp (static_cast<float> (pair.mixToB), 0.0f, 1.0f), std::memory_order_relaxed);
 
-    captureTrim[0].store (levelGain (inputDbA), std::memory_order_relaxed);
-    captureTrim[1].store (levelGain (inputDbB), std::memory_order_relaxed);
-    positionTrim.store (levelGain (plan.overshootDb), std::memory_order_relaxed);
+    auto& levels = cells.levels;
+    levels.captureTrim[0].store (levelGain (pair.inputDbA), std::memory_order_relaxed);
+    levels.captureTrim[1].store (levelGain (pair.inputDbB), std::memory_order_relaxed);
+    levels.positionTrim.store (levelGain (plan.overshootDb), std::memory_order_relaxed);
 
     publishSlotDelays();
 
     // The gain control shows the setting of the capture the dial rests on.
+    const auto& gainControl = values.gainControl;
     if (! gainControl.empty() && valid (plan.loFile, files.size()))
     {
         const auto& fileSettings = files[static_cast<std::size_t> (plan.loFile)].settings;
         if (const auto found = fileSettings.find (gainControl); found != fileSettings.end())
-            settings[gainControl] = found->second;
+            values.settings[gainControl] = found->second;
     }
 }
 
-void RigPlayer::rebuildSection (const Section& section)
+void RigPlayer::setSmoothing (bool smooth)
 {
-    const auto& positions = section.positions;
-    const bool ownBands = ! section.sections.empty();
-
-    // A selector whose frequency other sections' bands follow.
-    if (! positions.empty() && ! ownBands && positions.front().hz > 0.0)
-    {
-        rebuildBands (pre);
-        rebuildBands (post);
-        return;
-    }
-
-    const int placement = section.placement == "pre" ? pre : section.placement == "post" ? post : -1;
-    if (placement < 0)
-        return;
-    const bool positionBands = std::any_of (positions.begin(), positions.end(), [] (const Section::Position& p) { return ! p.sections.empty(); });
-    if (! ownBands && ! positionBands)
-        rebuildSectionCurves (placement);
-    else
-        rebuildBands (placement);
-}
-
-void RigPlayer::setBlendGains()
-{
-    if (unit.blend.empty())
-    {
-        blendDryGain.store (0.0f, std::memory_order_relaxed);
-        blendWetGain.store (1.0f, std::memory_order_relaxed);
-        return;
-    }
-    const auto& first = unit.blend.front();
-    const auto [dry, wet] = first.gainsAt (blendValues[first.name]);
-    blendDryGain.store (static_cast<float> (std::clamp (dry, -4.0, 4.0)), std::memory_order_relaxed);
-    blendWetGain.store (static_cast<float> (std::clamp (wet, 0.0, 4.0)), std::memory_order_relaxed);
+    values.crossover = 0.5;
+    values.crossfadeWidth = smooth ? 1.0 : 0.0;
+    if (applied.active)
+        applySettings();
 }
 } // namespace wendmark::rigplayer

@@ -1,7 +1,5 @@
 #include "capture/SectionCurves.h"
 
-#include "capture/RigPlayer.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +15,7 @@ constexpr double lowestHeldHz = 50.0;
 bool isCurveSection (const Section& section, int placement)
 {
     const auto& positions = section.positions;
-    return section.placement == (placement == RigPlayer::pre ? "pre" : "post") && ! positions.empty()
+    return section.placement == (placement == 0 ? "pre" : "post") && ! positions.empty()
            && std::none_of (positions.begin(), positions.end(), [] (const Section::Position& p) { return ! p.sections.empty(); })
            && (! section.sections.empty() || ! (positions.front().hz > 0.0));
 }
@@ -147,70 +145,38 @@ double curveValueAt (const std::vector<double>& curve, const std::vector<double>
     return curve[j - 1] + (curve[j] - curve[j - 1]) * std::log (f / f0) / std::log (f1 / f0);
 }
 
-void RigPlayer::rebuildSectionCurves (int placement)
+std::vector<double> summedSectionCurve (const std::vector<Section>& sections, TextMap& values, int placement,
+                                        const std::vector<double>& frequencies)
 {
-    const auto p = static_cast<std::size_t> (placement);
-    std::vector<double> sum (curveFrequencies.size(), 0.0);
+    std::vector<double> sum (frequencies.size(), 0.0);
     bool contributed = false;
 
-    for (const auto& section : unit.tone)
+    for (const auto& section : sections)
     {
         const int n = gridSize (section.grid);
         if (n == 0 || ! isCurveSection (section, placement))
             continue;
 
-        std::vector<double> curve, frequencies;
-        if (! sectionCurve (section, sectionValues[section.name], static_cast<std::size_t> (n), curve)
-            || ! onGrid (curve, section.grid, section.trusted, frequencies))
+        std::vector<double> curve, grid;
+        if (! sectionCurve (section, values[section.name], static_cast<std::size_t> (n), curve)
+            || ! onGrid (curve, section.grid, section.trusted, grid))
             continue;
 
         for (std::size_t k = 0; k < sum.size(); ++k)
-            sum[k] += curveValueAt (curve, frequencies, curveFrequencies[k]);
+            sum[k] += curveValueAt (curve, grid, frequencies[k]);
         contributed = true;
     }
 
-    if (contributed)
-    {
-        sectionFir[p] = designMinimumPhaseFir (sum, curveFrequencies, hostRate);
-        sectionCurveDb[p] = std::move (sum);
-    }
-    else
-    {
-        sectionCurveDb[p].clear();
-        sectionFir[p].clear();
-    }
-    handOverFir (placement, sectionFir[p], curveBypass (placement));
+    if (! contributed)
+        sum.clear();
+    return sum;
 }
 
-void RigPlayer::rebuildBlendFilter()
+bool blendDryCurve (const Blend& blend, std::vector<double>& curve, std::vector<double>& frequencies)
 {
-    blendFir.clear();
-    blendOn.store (! unit.blend.empty(), std::memory_order_relaxed);
-    if (unit.blend.empty())
-    {
-        blendFilterBypass.store (true, std::memory_order_relaxed);
-        setBlendGains();
-        return;
-    }
-
-    const auto& blend = unit.blend.front();
     const int n = gridSize (blend.grid);
-    std::vector<double> curve = blend.dry, frequencies;
-    if (n > 0 && curve.size() == static_cast<std::size_t> (n) && onGrid (curve, blend.grid, blend.trusted, frequencies))
-        blendFir = designMinimumPhaseFir (curve, frequencies, hostRate);
-    handOverFir (2, blendFir, blendFilterBypass);
-    setBlendGains();
-}
-
-void RigPlayer::handOverFir (int convolver, const std::vector<float>& taps, std::atomic<bool>& bypass)
-{
-    // Before the player is prepared the taps are kept; prepare designs and hands them over again.
-    if (taps.empty() || ! prepared)
-    {
-        bypass.store (true, std::memory_order_relaxed);
-        return;
-    }
-    convolvers[static_cast<std::size_t> (convolver)].setImpulseResponse (taps.data(), static_cast<std::int32_t> (taps.size()), hostRate);
-    bypass.store (false, std::memory_order_relaxed);
+    curve = blend.dry;
+    frequencies.clear();
+    return n > 0 && curve.size() == static_cast<std::size_t> (n) && onGrid (curve, blend.grid, blend.trusted, frequencies);
 }
 } // namespace wendmark::rigplayer

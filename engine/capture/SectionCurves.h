@@ -27,4 +27,14 @@ std::vector<double> holdOutside (std::vector<double> curve, const std::vector<do
 // The curve read at frequency f, linearly in log frequency between its points; held at its first
 // and last value outside them.
 double curveValueAt (const std::vector<double>& curve, const std::vector<double>& frequencies, double f);
+
+// The sum, on the frequencies, of the measured curves of the sections placed "pre" (placement 0)
+// or "post" (placement 1) at their values, each with its trusted range and held flat below 50 Hz;
+// empty when no section contributes. A section read without a value gets an empty one in values.
+std::vector<double> summedSectionCurve (const std::vector<Section>& sections, TextMap& values, int placement,
+                                        const std::vector<double>& frequencies);
+
+// The measured dry path of a blend on its grid, with its trusted range and held flat below 50 Hz;
+// false when the blend has no grid or its curve does not fit it.
+bool blendDryCurve (const Blend& blend, std::vector<double>& curve, std::vector<double>& frequencies);
 } // namespace wendmark::rigplayer

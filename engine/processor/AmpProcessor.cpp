@@ -46,7 +46,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
 
     raw.bind (parameters, *product);
     lastAutoStereoMode = layoutStereoMode;
-    captured.lifetime = captureAlive;
+    captured.setLifetime (captureAlive);
 
     rescanDevices();
     findDefaultDevice();
@@ -145,7 +145,7 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
 
 void AmpProcessor::findDefaultDevice()
 {
-    const auto& devices = captured.devices;
+    const auto& devices = captured.devices();
     const auto named = std::find_if (devices.begin(), devices.end(),
                                      [] (const auto& d) { return d.displayName() == defaultDeviceName; });
     defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;

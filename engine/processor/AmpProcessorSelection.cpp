@@ -55,13 +55,13 @@ void AmpProcessor::rescanDevices()
     auto* parameter = parameters.getParameter ("preamp_device");
     const auto v = rounded (rawValue (parameters.getRawParameterValue ("preamp_device"), 0.0f));
 
-    captured.devices = device::DeviceLibrary::scan (getName(), captured.slot, true);
+    captured.setDevices (device::DeviceLibrary::scan (getName(), captured.slot(), true));
 
-    const auto kept = indexOfDevice (captured.devices, captured.selectedId);
+    const auto kept = indexOfDevice (captured.devices(), captured.selectedId());
     captured.select (kept >= 0 ? kept : v.value_or (0));
 
     const bool moveParameter = kept >= 0 && kept != v && kept <= 127 && parameter != nullptr;
-    const bool remember = ! parameters.state.hasProperty (deviceKey) && captured.selectedId.isNotEmpty();
+    const bool remember = ! parameters.state.hasProperty (deviceKey) && captured.selectedId().isNotEmpty();
 
     if (moveParameter || remember)
     {
@@ -74,18 +74,18 @@ void AmpProcessor::rescanDevices()
     }
 
     const auto stored = parameters.state.getProperty (deviceKey).toString();
-    if (stored.isNotEmpty() && stored != captured.selectedId && indexOfDevice (captured.devices, stored) >= 0)
+    if (stored.isNotEmpty() && stored != captured.selectedId() && indexOfDevice (captured.devices(), stored) >= 0)
         armDeviceRestore();
 }
 
 bool AmpProcessor::rememberDeviceSelection (bool force)
 {
     const auto v = rawValue (parameters.getRawParameterValue ("preamp_device"), 0.0f);
-    if (rounded (v) != std::optional<std::int32_t> (captured.selectedIndex))
+    if (rounded (v) != std::optional<std::int32_t> (captured.selectedIndex()))
         return false;
 
-    if (captured.selectedId.isNotEmpty())
-        parameters.state.setProperty (deviceKey, captured.selectedId, nullptr);
+    if (captured.selectedId().isNotEmpty())
+        parameters.state.setProperty (deviceKey, captured.selectedId(), nullptr);
     else
         parameters.state.removeProperty (deviceKey, nullptr);
     knownDeviceValue = v;
@@ -142,7 +142,7 @@ void AmpProcessor::restoreDeviceSelection()
             deviceDone = true;
         }
     }
-    else if (const auto k = indexOfDevice (captured.devices, stored); k >= 0)
+    else if (const auto k = indexOfDevice (captured.devices(), stored); k >= 0)
     {
         if (device != nullptr)
         {
@@ -153,12 +153,12 @@ void AmpProcessor::restoreDeviceSelection()
                 restoreDeviceValue = target;
             }
         }
-        deviceDone = stored == captured.selectedId;
+        deviceDone = stored == captured.selectedId();
     }
 
     if (deviceDone)
     {
-        const auto sections = captured.player.allSections();
+        const auto sections = captured.player().allSections();
         for (int n = 1; n <= 6; ++n)
         {
             const auto name = parameters.state.getProperty (positionKey (n)).toString();
@@ -173,7 +173,7 @@ void AmpProcessor::restoreDeviceSelection()
                 continue;
             }
             const float value = m->convertFrom0to1 (m->getValue());
-            if (captured.player.active && captured.measurementPositionName (n - 1, value) == name)
+            if (captured.player().appliedUnit().active && captured.measurementPositionName (n - 1, value) == name)
                 continue;
 
             std::optional<float> target;
@@ -194,7 +194,7 @@ void AmpProcessor::restoreDeviceSelection()
                     restored = m->convertTo0to1 (m->convertFrom0to1 (*target));
                 }
             }
-            else if (! captured.player.active)
+            else if (! captured.player().appliedUnit().active)
             {
                 retry = true;
             }

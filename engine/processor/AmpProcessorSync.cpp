@@ -32,12 +32,13 @@ bool namedBoost (const core::CapturedBlock::Selector& selector)
 void AmpProcessor::syncSelections()
 {
     auto& block = captured;
-    auto& player = block.player;
+    auto& player = block.player();
+    auto& last = block.lastApplied();
     const bool bassChain = product->chainKind == 1;
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
 
     // Device.
-    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex)
+    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex())
         block.select (roundHalfEven (*d));
 
     // Boost selector: a unit with a boost of its own keeps the processor's boost off.
@@ -54,14 +55,14 @@ void AmpProcessor::syncSelections()
     const auto eqMode = read (raw.rawPreampEqMode);
     if (bassChain || eqMode)
     {
-        const bool universal = bassChain ? ! block.ownTone.load() : roundHalfEven (*eqMode) == 1;
-        if (universal != block.universalEq)
+        const bool universal = bassChain ? ! block.ownTone() : roundHalfEven (*eqMode) == 1;
+        if (universal != last.universalEq)
         {
-            block.universalEq = universal;
+            last.universalEq = universal;
             if (universal)
                 block.applyToneSections();
             else
-                block.lastMeasurements.fill (-1.0f);
+                last.measurements.fill (-1.0f);
         }
     }
 
@@ -75,10 +76,10 @@ void AmpProcessor::syncSelections()
             continue;
         const auto& selector = selectors.getReference (i);
         const int c = std::clamp (roundHalfEven (*value), 0, std::max (0, selector.choices.size() - 1));
-        auto& last = block.lastSelectors[static_cast<std::size_t> (i)];
-        if (c != last)
+        auto& lastChoice = last.selectors[static_cast<std::size_t> (i)];
+        if (c != lastChoice)
         {
-            last = c;
+            lastChoice = c;
             player.setControlText (selector.name.toStdString(), selector.choices[c].toStdString());
         }
     }
@@ -87,37 +88,35 @@ void AmpProcessor::syncSelections()
     if (const auto smooth = read (raw.rawPreampSmooth))
     {
         const bool s = *smooth > 0.5f;
-        if (s != block.lastSmooth)
+        if (s != last.smooth)
         {
-            block.lastSmooth = s;
-            player.crossover = 0.5;
-            player.crossfadeWidth = s ? 1.0 : 0.0;
-            if (player.active)
-                player.applySettings();
-            block.lastGain = -1.0f;
+            last.smooth = s;
+            player.setSmoothing (s);
+            last.gain = -1.0f;
         }
     }
 
     // Gain.
-    if (! player.active)
+    const auto& values = player.controlValues();
+    if (! player.appliedUnit().active)
     {
         chain.boostDb.store (0.0f, std::memory_order_relaxed);
     }
     else if (const auto g = read (raw.rawPreampGain))
     {
-        if (! player.gainControl.empty())
+        if (! values.gainControl.empty())
         {
             chain.captureInputGain.store (1.0f, std::memory_order_relaxed);
-            if (valuesDiffer (*g, block.lastGain) || boostOn != lastBoost)
+            if (valuesDiffer (*g, last.gain) || boostOn != lastBoost)
             {
-                block.lastGain = *g;
+                last.gain = *g;
                 lastBoost = boostOn;
                 std::vector<double> positions;
-                for (const auto& entry : player.gainPlan.entries)
+                for (const auto& entry : values.gainPlan.entries)
                     positions.push_back (entry.position);
-                const auto dial = GainDial::of (*g, player.gainSweep, positions, block.lastSmooth, boostOn);
+                const auto dial = GainDial::of (*g, values.gainSweep, positions, last.smooth, boostOn);
                 chain.boostDb.store (dial.extraDb, std::memory_order_relaxed);
-                player.setControlValue (player.gainControl, dial.position);
+                player.setControlValue (values.gainControl, dial.position);
             }
         }
         else
@@ -129,16 +128,16 @@ void AmpProcessor::syncSelections()
     }
 
     // Measurements: the tone positions of the unit's first six sections.
-    if (! block.universalEq && player.active)
+    if (! last.universalEq && player.appliedUnit().active)
     {
         const auto sections = player.allSections();
         for (int n = 1; n <= std::min<int> (6, static_cast<int> (sections.size())); ++n)
         {
             const auto m = read (parameters.getRawParameterValue ("preamp_meas" + juce::String (n)));
-            auto& last = block.lastMeasurements[static_cast<std::size_t> (n - 1)];
-            if (! m || ! valuesDiffer (*m, last))
+            auto& lastValue = last.measurements[static_cast<std::size_t> (n - 1)];
+            if (! m || ! valuesDiffer (*m, lastValue))
                 continue;
-            last = *m;
+            lastValue = *m;
             const auto& section = sections[static_cast<std::size_t> (n - 1)];
             const double v = std::clamp (static_cast<double> (*m), 0.0, 1.0);
             if (section.sweep > 0)
@@ -155,14 +154,9 @@ void AmpProcessor::syncSelections()
     }
 
     // Garbage, pending filters, then the background jobs.
-    for (auto& stage : player.stages)
-        stage.collectGarbage();
-    player.freeRetiredDelayTables();
-    for (auto& convolver : player.convolvers)
-        convolver.finishPendingIr();
+    player.collectGarbage();
     block.pump (&capturePool);
-    if (! block.fitBusy && ! block.fitPlan.empty())
-        block.serveFit (&capturePool);
+    block.serveFit (&capturePool);
 
     if (raw.rawAmpBlendWet != nullptr && messageThread)
         updateAmpBlend();
@@ -186,32 +180,28 @@ void AmpProcessor::updateAmpBlend()
 {
     const std::lock_guard<std::mutex> guard (blendMutex);
     auto& block = captured;
+    auto& last = block.lastApplied();
 
     float wet = read (raw.rawAmpBlendWet).value_or (1.0f);
     if (engine != nullptr)
         if (const auto override = engine->blendOverride())
             wet = *override;
-    const float hz = product->blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (block.lastSplitHz);
+    const float hz = product->blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (last.splitHz);
 
-    if (! block.fitsArmed)
-    {
-        block.fitsArmed = true;
-        block.planFits();
-    }
+    block.armFits();
 
     const float share = 1.0f - wet;
-    if (! std::isnan (share) && share != block.lastCleanShare)
+    if (! std::isnan (share) && share != last.cleanShare)
     {
-        block.lastCleanShare = share;
+        last.cleanShare = share;
         if (std::isfinite (share))
-            block.player.cleanBlend.amount.store (std::clamp (share, 0.0f, 1.0f), std::memory_order_relaxed);
+            block.player().setCleanShare (std::clamp (share, 0.0f, 1.0f));
     }
-    if (! std::isnan (hz) && hz != block.lastSplitHz)
+    if (! std::isnan (hz) && hz != last.splitHz)
     {
-        block.lastSplitHz = hz;
+        last.splitHz = hz;
         if (std::isfinite (hz))
-            block.player.cleanBlend.crossoverHz.store (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f : std::min (hz, 2000.0f),
-                                                  std::memory_order_relaxed);
+            block.player().setCleanSplitHz (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f : std::min (hz, 2000.0f));
     }
 }
 } // namespace kestruneamp

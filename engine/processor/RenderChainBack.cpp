@@ -94,7 +94,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
 
         boostGain.setTarget (decibelsToGainOrSilence (boostDb.load (std::memory_order_relaxed)));
         boostGain.apply (ch, front, n);
-        processor.captured.player.process (ch, front, n);
+        processor.captured.player().process (ch, front, n);
         if (scope)
             ampScope->feed (ampInputCopy.getReadPointer (0), ch[0], n);
     }

@@ -139,7 +139,7 @@ void RenderChain::enter (Call& call, bool clear) noexcept
     refreshAmpEq();
     refreshDelayTempo();
     refreshReverbType();
-    processor.captured.player.captureTrimOn.store (value (raw.rawPackLevelComp, 0.0f) > 0.5f, std::memory_order_relaxed);
+    processor.captured.player().setLevelCompensation (value (raw.rawPackLevelComp, 0.0f) > 0.5f);
 
     if (call.bassChain)
     {

@@ -102,7 +102,7 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 
     // The rig player with its neural stages and filter convolvers; when a unit is applied its
     // filters and delays are rebuilt for the new rate.
-    processor.captured.player.prepare (fs48, block, channels12);
+    processor.captured.player().prepare (fs48, block, channels12);
 
     ampScope->prepare (fs);
     appliedCaptureGain = captureInputGain.load (std::memory_order_relaxed);
@@ -183,7 +183,7 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     ampInputCopy.clear();
     dryBuffer.clear();
     ampBypassWire.reset (std::min (block, BypassWire::maxCapacity), false);
-    processor.captured.loadedCallback = [owner = &processor] { owner->checkBypassWires(); };
+    processor.captured.setLoadedCallback ([owner = &processor] { owner->checkBypassWires(); });
 
     for (int row = 0; row < blockCount; ++row)
         blockRamps[static_cast<std::size_t> (row)] = { rowEnabled (row) ? 1.0f : 0.0f, rowStep };

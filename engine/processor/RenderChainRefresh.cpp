@@ -48,7 +48,7 @@ void RenderChain::refreshAmpEq() noexcept
     spec.lpfHz = read (raw.rawPreampEqLpfHz, spec.lpfHz);
     spec.lpfSlope = slopeFor (raw.rawPreampEqLpfSlope, spec.lpfSlope);
 
-    const bool deviceTone = processor.captured.ownTone.load (std::memory_order_relaxed);
+    const bool deviceTone = processor.captured.ownTone (std::memory_order_relaxed);
     if (bassChain)
     {
         // The bass amp EQ: a low shelf, one bell between 200 Hz and 3 kHz and a high shelf.

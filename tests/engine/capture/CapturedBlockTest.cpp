@@ -57,9 +57,9 @@ struct FittingBlock
     {
         RigFolders rigs;
         rigs.add (rig, declared);
-        block.lifetime = alive;
-        block.fitsArmed = true;
-        block.devices = rigs.devices;
+        block.setLifetime (alive);
+        block.armFits();
+        block.setDevices (rigs.devices);
         block.select (0);
     }
 };
@@ -68,47 +68,48 @@ struct FittingBlock
 TEST (CapturedBlock, anIndexOutsideTheListSelectsTheFirstDeviceAndAnEmptyListNone)
 {
     CapturedBlock block;
-    block.devices.add (packOf ("A", "", namUnit ({}, { captureAt ("a.nam", {}) }, "ra")));
-    block.devices.add (packOf ("", "Alias", namUnit ({}, { captureAt ("b.nam", {}) }, "")));
-    block.devices.add (packOf ("C", "", namUnit ({}, {}, "rc")));
+    block.setDevices ({ packOf ("A", "", namUnit ({}, { captureAt ("a.nam", {}) }, "ra")),
+                        packOf ("", "Alias", namUnit ({}, { captureAt ("b.nam", {}) }, "")),
+                        packOf ("C", "", namUnit ({}, {}, "rc")) });
+    const auto& applied = block.player().appliedUnit();
 
     block.select (-1);
-    EXPECT_EQ (block.selectedIndex, -1);
-    EXPECT_EQ (block.selectedId, "A");
-    EXPECT_TRUE (block.player.active);
-    EXPECT_EQ (block.player.unitKey, "rig:ra");
+    EXPECT_EQ (block.selectedIndex(), -1);
+    EXPECT_EQ (block.selectedId(), "A");
+    EXPECT_TRUE (applied.active);
+    EXPECT_EQ (applied.unitKey, "rig:ra");
 
     block.select (1);
-    EXPECT_EQ (block.selectedId, "Alias");
-    EXPECT_EQ (block.player.unitKey, "load:" + std::to_string (block.player.generation));
+    EXPECT_EQ (block.selectedId(), "Alias");
+    EXPECT_EQ (applied.unitKey, "load:" + std::to_string (applied.generation));
 
     block.select (2); // a unit without captures: selected, but nothing plays
-    EXPECT_EQ (block.selectedId, "C");
-    EXPECT_NE (block.current, nullptr);
-    EXPECT_FALSE (block.player.active);
+    EXPECT_EQ (block.selectedId(), "C");
+    EXPECT_NE (block.current(), nullptr);
+    EXPECT_FALSE (applied.active);
     EXPECT_TRUE (block.selectors().isEmpty());
-    EXPECT_EQ (block.lastGain, -1.0f);
-    EXPECT_EQ (block.lastSelectors[0], -1);
-    EXPECT_EQ (block.lastMeasurements[5], -1.0f);
+    EXPECT_EQ (block.lastApplied().gain, -1.0f);
+    EXPECT_EQ (block.lastApplied().selectors[0], -1);
+    EXPECT_EQ (block.lastApplied().measurements[5], -1.0f);
 
-    block.devices.clear();
-    const int fits = block.fitGeneration;
+    block.setDevices ({});
+    const int fits = block.fits().generation;
     block.select (0);
-    EXPECT_TRUE (block.selectedId.isEmpty());
-    EXPECT_EQ (block.current, nullptr);
-    EXPECT_FALSE (block.player.active);
-    EXPECT_FALSE (block.ownTone.load());
-    EXPECT_EQ (block.fitGeneration, fits + 1);
+    EXPECT_TRUE (block.selectedId().isEmpty());
+    EXPECT_EQ (block.current(), nullptr);
+    EXPECT_FALSE (applied.active);
+    EXPECT_FALSE (block.ownTone());
+    EXPECT_EQ (block.fits().generation, fits + 1);
 }
 
 TEST (CapturedBlock, selectorsAreTheUnitsControlsWithAChoice)
 {
     CapturedBlock block;
-    block.devices.add (packOf ("A", "", namUnit ({ controlOf ("gain", Control::gain, { "0", "10" }, 10),
+    block.setDevices ({ packOf ("A", "", namUnit ({ controlOf ("gain", Control::gain, { "0", "10" }, 10),
                                                    controlOf ("single", Control::generic, { "x" }),
                                                    controlOf ("channel", Control::channel, { "clean", "drive" }),
                                                    controlOf ("boost", Control::boost, { "on", "off" }) },
-                                                 { captureAt ("a.nam", { { "gain", "0" }, { "channel", "clean" }, { "boost", "off" } }) })));
+                                                 { captureAt ("a.nam", { { "gain", "0" }, { "channel", "clean" }, { "boost", "off" } }) })) });
     block.select (0);
     const auto selectors = block.selectors();
     ASSERT_EQ (selectors.size(), 2);
@@ -139,23 +140,23 @@ TEST (CapturedBlock, ownToneAndPositionNamesFollowTheUnitsSections)
     auto unit = namUnit ({}, { captureAt ("a.nam", {}) });
     unit.tone = { stepped, named };
     CapturedBlock block;
-    block.devices.add (packOf ("A", "", unit));
+    block.setDevices ({ packOf ("A", "", unit) });
     block.select (0);
-    EXPECT_FALSE (block.ownTone.load());
+    EXPECT_FALSE (block.ownTone());
     EXPECT_EQ (block.measurementPositionName (1, 0.5f), "p2");
     EXPECT_EQ (block.measurementPositionName (1, 1.0f), "p4");
     EXPECT_EQ (block.measurementPositionName (0, 0.5f), "") << "a stepped section has no position names";
     EXPECT_EQ (block.measurementPositionName (2, 0.5f), "");
 
     unit.tone[1].positions[3].sections.push_back ({});
-    block.devices.set (0, packOf ("A", "", unit));
+    block.setDevices ({ packOf ("A", "", unit) });
     block.select (0);
-    EXPECT_TRUE (block.ownTone.load()) << "a position with bands of its own";
+    EXPECT_TRUE (block.ownTone()) << "a position with bands of its own";
 
-    block.universalEq = true;
-    block.player.setControlText ("Shape", "p3");
+    block.lastApplied().universalEq = true;
+    block.player().setControlText ("Shape", "p3");
     block.select (0);
-    EXPECT_EQ (block.player.sectionValues["Shape"], "p0") << "universal EQ puts sections at their references";
+    EXPECT_EQ (block.player().controlValues().sectionValues.at ("Shape"), "p0") << "universal EQ puts sections at their references";
 }
 
 TEST (CapturedBlock, fitsArePlannedOnlyForCapturesWithoutADeclaredMatch)
@@ -164,24 +165,25 @@ TEST (CapturedBlock, fitsArePlannedOnlyForCapturesWithoutADeclaredMatch)
     rigs.add ("halfDeclared", { "a.nam" });
     rigs.add ("allDeclared", { "a.nam", "b.nam" });
     CapturedBlock block;
-    block.devices = rigs.devices;
-    ASSERT_EQ (block.devices.size(), 2);
+    block.setDevices (rigs.devices);
+    ASSERT_EQ (block.devices().size(), 2);
 
     block.select (0);
-    EXPECT_TRUE (block.fitPlan.empty()) << "nothing is measured before the first amp blend";
-    block.fitsArmed = true;
+    const auto& fits = block.fits();
+    EXPECT_TRUE (fits.plan.empty()) << "nothing is measured before the first amp blend";
+    block.armFits();
     for (int i = 0; i < 2; ++i)
     {
         block.select (i);
-        if (block.selectedId == "halfDeclared")
+        if (block.selectedId() == "halfDeclared")
         {
-            ASSERT_EQ (block.fitPlan.size(), 1u);
-            EXPECT_EQ (block.fitPlan[0].captures.files.front().file, "b.nam");
-            EXPECT_EQ (block.declaredMatches.size(), 1u);
+            ASSERT_EQ (fits.plan.size(), 1u);
+            EXPECT_EQ (fits.plan[0].captures.files.front().file, "b.nam");
+            EXPECT_EQ (fits.declared.size(), 1u);
         }
         else
         {
-            EXPECT_TRUE (block.fitPlan.empty());
+            EXPECT_TRUE (fits.plan.empty());
         }
     }
 }
@@ -191,20 +193,22 @@ TEST (CapturedBlock, finishedFitsAreAppliedAndCachedSoThatSelectingTheFileAgainM
     FittingBlock fitting ("measured", { "a.nam" });
     auto& block = fitting.block;
     auto& pool = fitting.pool;
-    ASSERT_EQ (block.fitPlan.size(), 1u);
+    const auto& fits = block.fits();
+    const auto& matches = block.player().alignment().cleanMatches;
+    ASSERT_EQ (fits.plan.size(), 1u);
 
     block.serveFit (&pool);
-    EXPECT_TRUE (block.fitBusy);
+    EXPECT_TRUE (fits.busy);
     block.serveFit (&pool); // a second sync while the fit runs starts nothing
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! block.fitBusy; }, 20000));
-    ASSERT_EQ (block.player.alignment.cleanMatches.count ("b.nam"), 1u);
-    EXPECT_EQ (block.player.alignment.cleanMatches.at ("b.nam").lag, 9);
-    EXPECT_EQ (block.player.alignment.cleanMatches.at ("a.nam").lag, 1) << "the declared match stands";
-    ASSERT_EQ (block.fitCache.size(), 1u);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! fits.busy; }, 20000));
+    ASSERT_EQ (matches.count ("b.nam"), 1u);
+    EXPECT_EQ (matches.at ("b.nam").lag, 9);
+    EXPECT_EQ (matches.at ("a.nam").lag, 1) << "the declared match stands";
+    ASSERT_EQ (fits.cache.size(), 1u);
 
     block.select (0);
-    EXPECT_TRUE (block.fitPlan.empty()) << "the cached result is applied at once";
-    EXPECT_EQ (block.player.alignment.cleanMatches.at ("b.nam").lag, 9);
+    EXPECT_TRUE (fits.plan.empty()) << "the cached result is applied at once";
+    EXPECT_EQ (matches.at ("b.nam").lag, 9);
 }
 
 TEST (CapturedBlock, aFitResultOfAnEarlierSelectionOrADestroyedOwnerIsDropped)
@@ -212,15 +216,16 @@ TEST (CapturedBlock, aFitResultOfAnEarlierSelectionOrADestroyedOwnerIsDropped)
     FittingBlock fitting ("stale");
     auto& block = fitting.block;
     auto& pool = fitting.pool;
+    const auto& fits = block.fits();
     block.serveFit (&pool);
     block.select (0); // a new selection while the fit runs
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! block.fitBusy; }, 20000));
-    EXPECT_TRUE (block.fitCache.empty());
-    EXPECT_TRUE (block.player.alignment.cleanMatches.empty());
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! fits.busy; }, 20000));
+    EXPECT_TRUE (fits.cache.empty());
+    EXPECT_TRUE (block.player().alignment().cleanMatches.empty());
 
     block.serveFit (&pool);
     fitting.alive.reset();
     pool.removeAllJobs (false, 20000);
     kestrune::testing::pumpMessages (50);
-    EXPECT_TRUE (block.fitBusy) << "nothing touched the block";
+    EXPECT_TRUE (fits.busy) << "nothing touched the block";
 }

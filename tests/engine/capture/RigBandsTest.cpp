@@ -101,17 +101,18 @@ Section sweepSection (std::string name, int sweep, std::string reference, std::v
     return section;
 }
 
-// A player with one nam unit and these tone sections, rebuilt for one placement.
+// A player prepared at the rate with one nam unit and these tone sections, rebuilt for one
+// placement; the band set it posted, taken as the audio thread takes it.
 BandSet bandsOf (RigPlayer& player, const std::vector<Section>& tone, int placement, double rate = 48000.0)
 {
     auto unit = dialUnit ({ 0 });
     unit.tone = tone;
+    player.prepare (rate, 64, 1);
     player.loadUnit (unit, {}, {});
-    player.hostRate = rate;
     player.rebuildBands (placement);
     BandSet set;
-    EXPECT_TRUE (player.bandMailboxes[static_cast<std::size_t> (placement)].take (set));
-    EXPECT_EQ (static_cast<std::size_t> (set.count), player.bandCoefficients[static_cast<std::size_t> (placement)].size());
+    EXPECT_TRUE (player.bandMailbox (placement).take (set));
+    EXPECT_EQ (static_cast<std::size_t> (set.count), player.toneFilters().bandCoefficients[static_cast<std::size_t> (placement)].size());
     return set;
 }
 } // namespace
@@ -166,21 +167,21 @@ TEST (RigBands, aPlacementRunsAtMostTwentyFourBands)
 
     RigPlayer player;
     const auto set = bandsOf (player, { section }, RigPlayer::pre);
+    const auto& filters = player.toneFilters();
     EXPECT_EQ (set.count, 24);
-    EXPECT_EQ (player.droppedBands, 1);
+    EXPECT_EQ (filters.droppedBands, 1);
     expectBand (set.bands[23], cookbook (1, 2400.0, 1.0, 3.0, 0.5, 48000.0), "the 24th band");
 
-    player.sectionValues["eq"] = "flat";
-    player.rebuildBands (RigPlayer::pre);
+    ASSERT_TRUE (player.setControlText ("eq", "flat"));
     BandSet none;
-    ASSERT_TRUE (player.bandMailboxes[0].take (none));
+    ASSERT_TRUE (player.bandMailbox (RigPlayer::pre).take (none));
     EXPECT_EQ (none.count, 0);
-    EXPECT_EQ (player.droppedBands, 0);
-    player.sectionValues["eq"] = "nowhere";
-    player.rebuildBands (RigPlayer::pre);
-    EXPECT_TRUE (player.bandCoefficients[0].empty()) << "a value that names no position gives no bands";
+    EXPECT_EQ (filters.droppedBands, 0);
+    section.default_ = "nowhere"; // a value no setter takes; only a unit's own default can name it
+    bandsOf (player, { section }, RigPlayer::pre);
+    EXPECT_TRUE (filters.bandCoefficients[0].empty()) << "a value that names no position gives no bands";
     player.rebuildBands (RigPlayer::post);
-    EXPECT_TRUE (player.bandCoefficients[1].empty()) << "the section is placed pre";
+    EXPECT_TRUE (filters.bandCoefficients[1].empty()) << "the section is placed pre";
 }
 
 TEST (RigBands, sweepBandsMoveFromTheReferenceTowardTheEndOnTheValuesSide)
@@ -259,6 +260,6 @@ TEST (RigBands, aBandCanFollowTheFrequencyOfASelectorSection)
     player.prepare (48000.0, 64, 1);
     ASSERT_TRUE (player.setControlValue ("freq", 10.0));
     BandSet moved;
-    ASSERT_TRUE (player.bandMailboxes[1].take (moved));
+    ASSERT_TRUE (player.bandMailbox (RigPlayer::post).take (moved));
     expectBand (moved.bands[0], cookbook (1, 400.0, 1.1, 6.0, 0.5, 48000.0), "following the selector at 10");
 }

@@ -1,11 +1,12 @@
 #include "RigUnits.h"
 
-#include "capture/RigPlayer.h"
+#include "capture/RigGainPlan.h"
 
 #include <gtest/gtest.h>
 
 using namespace capture::testing;
-using wendmark::rigplayer::RigPlayer;
+using wendmark::rigplayer::matchFile;
+using wendmark::rigplayer::planGain;
 
 TEST (RigGainPlan, spreadsTheCapturesAtTheOtherControlsSettingsAlongTheDial)
 {
@@ -19,7 +20,7 @@ TEST (RigGainPlan, spreadsTheCapturesAtTheOtherControlsSettingsAlongTheDial)
                                  captureAt ("t", { { "gain", " 8 " }, { "channel", "a" } }) });
     const TextMap settings { { "gain", "4" }, { "channel", "a" } };
 
-    const auto plan = RigPlayer::planGain (unit, settings, "gain", 6.0, 0.5, 1.0, 0.05);
+    const auto plan = planGain (unit, settings, "gain", 6.0, 0.5, 1.0, 0.05);
     ASSERT_EQ (plan.entries.size(), 3u);
     EXPECT_EQ (plan.entries[0].file, 1);
     EXPECT_EQ (plan.entries[1].file, 0);
@@ -53,7 +54,7 @@ TEST (RigGainPlan, theCrossfadeSpansItsWidthAroundTheCrossover)
     };
     for (const auto& c : cases)
     {
-        const auto plan = RigPlayer::planGain (unit, { { "gain", "0" } }, "gain", c.value, c.crossover, c.width, 0.05);
+        const auto plan = planGain (unit, { { "gain", "0" } }, "gain", c.value, c.crossover, c.width, 0.05);
         EXPECT_NEAR (plan.fraction, c.fraction, 1e-12) << c.crossover << " " << c.width << " " << c.value;
         EXPECT_EQ (plan.overshootDb, 0.0);
     }
@@ -77,7 +78,7 @@ TEST (RigGainPlan, withoutADialTheCaptureTakenAtExactlyTheseSettingsPlays)
     };
     for (const auto& c : cases)
     {
-        const auto plan = RigPlayer::planGain (unit, c.settings, c.gainControl, 3.0, 0.5, 1.0, 0.05);
+        const auto plan = planGain (unit, c.settings, c.gainControl, 3.0, 0.5, 1.0, 0.05);
         EXPECT_EQ (plan.loFile, c.file);
         EXPECT_EQ (plan.hiFile, c.file);
         EXPECT_EQ (plan.loIndex, -1);
@@ -117,7 +118,7 @@ TEST (RigGainPlan, matchFilePicksTheCaptureThatKeepsMostControlsWhereTheyAre)
     for (const auto& c : cases)
     {
         auto settings = c.settings;
-        const auto* file = RigPlayer::matchFile (c.unit, settings, c.control, c.text);
+        const auto* file = matchFile (c.unit, settings, c.control, c.text);
         if (c.file == nullptr)
         {
             EXPECT_EQ (file, nullptr) << c.what;
@@ -132,5 +133,5 @@ TEST (RigGainPlan, matchFilePicksTheCaptureThatKeepsMostControlsWhereTheyAre)
     }
 
     TextMap settings;
-    EXPECT_EQ (RigPlayer::matchFile (namUnit ({}, {}), settings, "channel", "drive"), nullptr);
+    EXPECT_EQ (matchFile (namUnit ({}, {}), settings, "channel", "drive"), nullptr);
 }

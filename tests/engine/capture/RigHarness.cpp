@@ -24,40 +24,25 @@ RigHarness::RigHarness (const RigUnit& unit, std::vector<float> modelGains, doub
     buffers.assign (2, std::vector<float> (static_cast<std::size_t> (std::max (maxBlock, 1) * 64), 0.0f));
 }
 
-void RigHarness::install (int slot, std::uint64_t model)
-{
-    auto& p = player;
-    auto& stage = p.stages[static_cast<std::size_t> (slot)];
-    auto bytes = std::make_shared<const std::vector<std::byte>> (linearCapture (gains.at (model - 1), receptiveField));
-    stage.install (wendmark::nam::NamStage::prepareModel (bytes, p.hostRate, p.maxBlock, 0.0f, p.channels,
-                                                          wendmark::nam::NamStage::Warm::Light));
-    p.live[static_cast<std::size_t> (slot)].exchange (&stage);
-    p.modelRates.at (model - 1) = stage.modelSampleRate();
-    const auto delay = p.delayOfModel (model, stage);
-    if (const auto r = p.loadRequest.load(); r != 0 && static_cast<int> (r & 1) == slot)
-        p.loadRequest.store (0);
-    p.installSlot.store (slot);
-    p.installModel.store (model);
-    p.installPrewarm.store (p.warmupLength (stage));
-    p.installDelay.store (static_cast<std::int32_t> (delay));
-    p.rebuildDelayTable();
-    p.installPending.store (true);
-}
-
 bool RigHarness::serve()
 {
-    const auto request = player.loadRequest.load();
+    const auto request = player.handOver().load.request.load();
     if (request == 0)
         return false;
-    const int slot = static_cast<int> (request & 1);
-    const auto model = request >> 1;
-    if (failing.contains (model) || model == 0 || model > gains.size())
+    auto job = player.takeLoadJob();
+    if (! job)
+        return true; // a model the unit does not have: failed at once
+    const auto model = job->model;
+    const auto& setup = player.hostSetup();
+    wendmark::rigplayer::RigPlayer::Loaded result;
+    static_cast<wendmark::rigplayer::RigPlayer::LoadJob&> (result) = std::move (*job);
+    if (! failing.contains (model) && model <= gains.size())
     {
-        player.loadRequest.store (0);
-        player.loadFailed.store (slot + 1);
-        return true;
+        auto bytes = std::make_shared<const std::vector<std::byte>> (linearCapture (gains.at (model - 1), receptiveField));
+        result.prepared = wendmark::nam::NamStage::prepareModel (bytes, setup.hostRate, setup.maxBlock, 0.0f, setup.channels,
+                                                                 wendmark::nam::NamStage::Warm::Light);
     }
-    install (slot, model);
+    player.onLoaded (std::move (result));
     return true;
 }
 
@@ -82,7 +67,7 @@ void RigHarness::settle (int chunks)
     for (int i = 0; i < chunks; ++i)
     {
         serve();
-        run (player.maxBlock);
+        run (player.hostSetup().maxBlock);
     }
 }
 } // namespace capture::testing

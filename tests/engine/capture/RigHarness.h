@@ -23,10 +23,9 @@ struct RigHarness
     RigHarness (const RigUnit& unit, std::vector<float> modelGains, double rate = 48000.0, int maxBlock = 64, int channels = 2,
                 int receptiveField = 1);
 
-    // Message thread: what the captured block does when a stage goes live in a slot.
-    void install (int slot, std::uint64_t model);
-    // Message thread: serves the posted request, installing its model or failing it; false when
-    // none was posted.
+    // Message thread: serves the posted request as the captured block's load pump does, the
+    // model built in place of the pool's worker, installing it or failing it; false when none
+    // was posted.
     bool serve();
 
     // Audio thread: n samples of a constant input on the given host channels; returns channel 0.

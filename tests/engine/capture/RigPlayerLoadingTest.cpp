@@ -39,7 +39,7 @@ struct LoadingPlayer
     // The request the audio thread posts, served in place of the pool.
     void serve (std::uint64_t model, int slot)
     {
-        player.loadRequest.store (model * 2 + static_cast<std::uint64_t> (slot));
+        ASSERT_TRUE (player.postLoadRequest (model, slot));
         auto job = player.takeLoadJob();
         ASSERT_TRUE (job.has_value());
         player.onLoaded (RigPlayer::runLoadJob (std::move (*job)));
@@ -51,21 +51,22 @@ TEST (RigPlayerLoading, aRequestForAModelTheUnitDoesNotHaveFailsItsSlotAtOnce)
 {
     LoadingPlayer p;
     const std::pair<std::uint64_t, int> requests[] { { 0, 1 }, { 4, 0 }, { 4, 1 } }; // model, slot
+    const auto& load = p.player.handOver().load;
     for (const auto& [model, slot] : requests)
         {
-            p.player.loadFailed.store (0);
-            p.player.loadRequest.store (model * 2 + static_cast<std::uint64_t> (slot));
+            p.player.takeLoadFailed();
+            ASSERT_TRUE (p.player.postLoadRequest (model, slot));
             EXPECT_FALSE (p.player.takeLoadJob().has_value());
-            EXPECT_EQ (p.player.loadRequest.load(), 0u);
-            EXPECT_EQ (p.player.loadFailed.load(), slot + 1);
-            EXPECT_FALSE (p.player.loadInFlight);
+            EXPECT_EQ (load.request.load(), 0u);
+            EXPECT_EQ (load.failed.load(), slot + 1);
+            EXPECT_FALSE (p.player.loadInFlight());
         }
 }
 
 TEST (RigPlayerLoading, aJobCarriesItsModelAndTheSetupAndOnlyOneIsOutAtATime)
 {
     LoadingPlayer p;
-    p.player.loadRequest.store (2 * 2 + 1);
+    ASSERT_TRUE (p.player.postLoadRequest (2, 1));
     const auto job = p.player.takeLoadJob();
     ASSERT_TRUE (job.has_value());
     EXPECT_EQ (job->slot, 1);
@@ -75,9 +76,9 @@ TEST (RigPlayerLoading, aJobCarriesItsModelAndTheSetupAndOnlyOneIsOutAtATime)
     EXPECT_EQ (job->hostRate, 48000.0);
     EXPECT_EQ (job->maxBlock, block);
     EXPECT_EQ (job->channels, 1);
-    EXPECT_EQ (job->generation, p.player.generation);
-    EXPECT_TRUE (p.player.loadInFlight);
-    EXPECT_EQ (p.player.loadRequest.load(), 5u) << "the request stays while its job runs";
+    EXPECT_EQ (job->generation, p.player.appliedUnit().generation);
+    EXPECT_TRUE (p.player.loadInFlight());
+    EXPECT_EQ (p.player.handOver().load.request.load(), 5u) << "the request stays while its job runs";
     EXPECT_FALSE (p.player.takeLoadJob().has_value());
 }
 
@@ -93,18 +94,19 @@ TEST (RigPlayerLoading, aLoadedModelGoesLiveWithItsWarmUpAndIsReadOnlyOnce)
         LoadingPlayer p;
         p.files["g5.nam"] = captureBytes ({ .receptiveField = c.receptiveField });
         p.serve (2, 1);
-        EXPECT_EQ (p.player.live[1].load(), &p.player.stages[1]);
-        EXPECT_TRUE (p.player.stages[1].hasModel());
-        EXPECT_TRUE (p.player.installPending.load());
-        EXPECT_EQ (p.player.installSlot.load(), 1u);
-        EXPECT_EQ (p.player.installModel.load(), 2u);
-        EXPECT_EQ (p.player.installPrewarm.load(), c.warmup) << c.receptiveField;
-        EXPECT_EQ (p.player.loadRequest.load(), 0u);
-        EXPECT_EQ (p.player.modelRates[1], 48000.0);
+        const auto& cells = p.player.handOver();
+        EXPECT_EQ (&p.player.liveStage (1), &p.player.ownStage (1));
+        EXPECT_TRUE (p.player.ownStage (1).hasModel());
+        EXPECT_TRUE (cells.install.pending.load());
+        EXPECT_EQ (cells.install.slot.load(), 1u);
+        EXPECT_EQ (cells.install.model.load(), 2u);
+        EXPECT_EQ (cells.install.prewarm.load(), c.warmup) << c.receptiveField;
+        EXPECT_EQ (cells.load.request.load(), 0u);
+        EXPECT_EQ (p.player.appliedUnit().modelRates[1], 48000.0);
 
         p.serve (2, 0);
         EXPECT_EQ (p.reads, 1) << "the second load carries the bytes the first read";
-        EXPECT_TRUE (p.player.stages[0].hasModel());
+        EXPECT_TRUE (p.player.ownStage (0).hasModel());
     }
 }
 
@@ -114,17 +116,18 @@ TEST (RigPlayerLoading, aMissingOrBrokenCaptureFailsItsSlotWhichKeepsItsModel)
     p.files["g0.nam"] = captureBytes ({});
     p.files["g10.nam"] = { std::byte { 'x' } };
     p.serve (1, 0);
-    p.player.installPending.store (false);
+    p.player.takePendingInstall();
 
+    const auto& cells = p.player.handOver();
     for (const std::uint64_t model : { 2u, 3u }) // g5 is missing, g10 is no capture
     {
-        p.player.loadFailed.store (0);
+        p.player.takeLoadFailed();
         p.serve (model, 0);
-        EXPECT_EQ (p.player.loadFailed.load(), 1);
-        EXPECT_EQ (p.player.loadRequest.load(), 0u);
-        EXPECT_FALSE (p.player.installPending.load());
-        EXPECT_TRUE (p.player.stages[0].hasModel()) << "slot A still sounds its model";
-        EXPECT_FALSE (p.player.loadInFlight);
+        EXPECT_EQ (cells.load.failed.load(), 1);
+        EXPECT_EQ (cells.load.request.load(), 0u);
+        EXPECT_FALSE (cells.install.pending.load());
+        EXPECT_TRUE (p.player.ownStage (0).hasModel()) << "slot A still sounds its model";
+        EXPECT_FALSE (p.player.loadInFlight());
     }
 }
 
@@ -132,7 +135,7 @@ TEST (RigPlayerLoading, aResultForAnEarlierUnitIsDropped)
 {
     LoadingPlayer p;
     p.files["g5.nam"] = captureBytes ({});
-    p.player.loadRequest.store (2 * 2);
+    ASSERT_TRUE (p.player.postLoadRequest (2, 0));
     auto job = p.player.takeLoadJob();
     ASSERT_TRUE (job.has_value());
     auto loaded = RigPlayer::runLoadJob (std::move (*job));
@@ -140,10 +143,10 @@ TEST (RigPlayerLoading, aResultForAnEarlierUnitIsDropped)
 
     p.load(); // another unit while the job was building
     p.player.onLoaded (std::move (loaded));
-    EXPECT_FALSE (p.player.loadInFlight);
-    EXPECT_FALSE (p.player.installPending.load());
-    EXPECT_FALSE (p.player.stages[0].hasModel());
-    EXPECT_EQ (p.player.models[1].bytes, nullptr);
+    EXPECT_FALSE (p.player.loadInFlight());
+    EXPECT_FALSE (p.player.handOver().install.pending.load());
+    EXPECT_FALSE (p.player.ownStage (0).hasModel());
+    EXPECT_EQ (p.player.appliedUnit().models[1].bytes, nullptr);
 }
 
 TEST (RigPlayerLoading, makingAStageLiveWithLagsFromInputAlignsBothSlots)
@@ -156,8 +159,9 @@ TEST (RigPlayerLoading, makingAStageLiveWithLagsFromInputAlignsBothSlots)
     p.files["g5.nam"] = captureBytes ({});
     p.player.loadUnit (unit, [&] (const std::string& n) { return p.files[n]; }, alignment);
     p.player.setControlValue ("gain", 5.0);
-    p.serve (2, static_cast<int> (p.player.fileA == 1 ? 0 : 1));
-    const auto word = p.player.slotDelay[p.player.fileA == 1 ? 0 : 1].load();
+    const int slot = p.player.stagePair().fileA == 1 ? 0 : 1;
+    p.serve (2, slot);
+    const auto word = p.player.handOver().wanted.slotDelay[static_cast<std::size_t> (slot)].load();
     EXPECT_EQ (word >> 32, 2u);
     EXPECT_EQ (word & 0xffffffffu, 10u) << "g5 waits 10 samples for the slowest capture";
 }

@@ -24,18 +24,20 @@ std::vector<double> mixPath (RigHarness& h, int chunks)
     for (int i = 0; i < chunks; ++i)
     {
         h.serve();
-        h.run (h.player.maxBlock);
-        path.push_back (h.player.slotStates.mix);
+        h.run (h.player.hostSetup().maxBlock);
+        path.push_back (h.player.slotStates().mix);
     }
     return path;
 }
 
-// Both captures of a two-capture dial loaded and warm, then the mix moved to a position.
-void settleBothAt (RigHarness& h, float position)
+// Both captures of a two-capture dial loaded and warm, then the mix moved to slot A alone (at)
+// or slot B alone: the dial stays between them, and a hard switch moves the position past it.
+void settleBothAt (RigHarness& h, bool slotB)
 {
     h.player.setControlValue ("gain", 5.0);
     h.settle();
-    h.player.position.store (position);
+    h.player.setSmoothing (false);
+    h.player.setControlValue ("gain", slotB ? 5.0 : 4.9);
     h.settle (10);
 }
 
@@ -50,21 +52,23 @@ TEST (RigPlayerProcess, playsTheWantedCapturesAtTheDialPositionAfterAWarmCrossfa
 {
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
     ASSERT_TRUE (h.player.setControlValue ("gain", 5.0));
-    ASSERT_EQ (h.player.modelA.load(), 1u);
-    ASSERT_EQ (h.player.modelB.load(), 2u);
+    const auto& cells = h.player.handOver();
+    ASSERT_EQ (cells.wanted.modelA.load(), 1u);
+    ASSERT_EQ (cells.wanted.modelB.load(), 2u);
 
     // Nothing is loaded: slot 0 is audible at mix 0, so only silent slot 1 is asked for, at once.
     const auto first = h.run (64);
-    EXPECT_EQ (h.player.loadRequest.load(), (2u << 1) | 1u);
+    EXPECT_EQ (cells.load.request.load(), (2u << 1) | 1u);
     EXPECT_EQ (first.back(), 0.0f) << "no model signal while both slots are cold";
 
     const auto path = mixPath (h, 40);
     expectQuarterSteps (path);
     EXPECT_DOUBLE_EQ (path.back(), 0.5);
-    EXPECT_EQ (h.player.slotStates.slots[0].model, 1u);
-    EXPECT_EQ (h.player.slotStates.slots[1].model, 2u);
-    EXPECT_DOUBLE_EQ (h.player.slotStates.level, 1.0);
-    EXPECT_FLOAT_EQ (h.player.shownMix.load(), 0.5f);
+    const auto& slots = h.player.slotStates();
+    EXPECT_EQ (slots.slots[0].model, 1u);
+    EXPECT_EQ (slots.slots[1].model, 2u);
+    EXPECT_DOUBLE_EQ (slots.level, 1.0);
+    EXPECT_FLOAT_EQ (h.player.shownMix(), 0.5f);
     EXPECT_NEAR (h.lastSample(), 0.5f * 1.0f + 0.5f * 3.0f, 1e-5f);
     EXPECT_EQ (h.allocations, 0);
 }
@@ -75,28 +79,30 @@ TEST (RigPlayerProcess, walkingTheDialReloadsOnlyASlotThatCannotBeHeard)
     RigHarness h (unit, { 1.0f, 2.0f, 4.0f });
     h.player.setControlValue ("gain", 3.0); // A = g0, B = g10, position 0.3
     h.settle();
-    ASSERT_NEAR (h.player.slotStates.mix, 0.3, 1e-6);
+    const auto& slots = h.player.slotStates();
+    const auto& cells = h.player.handOver();
+    ASSERT_NEAR (slots.mix, 0.3, 1e-6);
 
     // Past g10 the pair becomes (g20, g10): A changes while slot 0 is still heard.
     h.player.setControlValue ("gain", 13.0);
-    ASSERT_EQ (h.player.modelA.load(), 3u);
-    ASSERT_EQ (h.player.modelB.load(), 2u);
+    ASSERT_EQ (cells.wanted.modelA.load(), 3u);
+    ASSERT_EQ (cells.wanted.modelB.load(), 2u);
     std::vector<double> path;
     for (int i = 0; i < 3; ++i)
     {
         h.run (64);
-        path.push_back (h.player.slotStates.mix);
+        path.push_back (slots.mix);
         if (i < 2)
         {
-            EXPECT_EQ (h.player.loadRequest.load(), 0u) << "slot 0 is audible at mix " << path.back();
+            EXPECT_EQ (cells.load.request.load(), 0u) << "slot 0 is audible at mix " << path.back();
         }
     }
     EXPECT_NEAR (path[0], 0.55, 1e-6) << "only slot 1 holds its wanted model: the mix heads for 1";
     EXPECT_NEAR (path[2], 1.0, 1e-6);
-    EXPECT_EQ (h.player.loadRequest.load(), (3u << 1) | 0u) << "silent at last, slot 0 is asked for g20";
+    EXPECT_EQ (cells.load.request.load(), (3u << 1) | 0u) << "silent at last, slot 0 is asked for g20";
 
     h.settle();
-    EXPECT_NEAR (h.player.slotStates.mix, 0.7, 1e-6);
+    EXPECT_NEAR (slots.mix, 0.7, 1e-6);
     EXPECT_NEAR (h.lastSample(), 0.3f * 4.0f + 0.7f * 2.0f, 1e-5f);
     EXPECT_EQ (h.allocations, 0);
 }
@@ -109,21 +115,22 @@ TEST (RigPlayerProcess, aFailedLoadIsNotAskedForAgainUntilTheWantedModelChanges)
     h.player.setControlValue ("gain", 5.0); // B = g10 fails
     h.run (64);
     ASSERT_TRUE (h.serve());
+    const auto& slots = h.player.slotStates();
     for (int i = 0; i < 20; ++i)
     {
         h.run (64);
-        EXPECT_NE (h.player.loadRequest.load(), (2u << 1) | 1u) << "chunk " << i;
+        EXPECT_NE (h.player.handOver().load.request.load(), (2u << 1) | 1u) << "chunk " << i;
         h.serve();
     }
-    EXPECT_EQ (h.player.slotStates.slots[1].failed, 2u);
-    EXPECT_FALSE (h.player.slotStates.slots[1].pending);
+    EXPECT_EQ (slots.slots[1].failed, 2u);
+    EXPECT_FALSE (slots.slots[1].pending);
 
     // A dial position with another B clears the failure.
     h.failing.clear();
     h.player.setControlValue ("gain", 15.0); // (g20, g10) by parity: B stays g10
     h.player.setControlValue ("gain", 25.0);
     h.settle();
-    EXPECT_EQ (h.player.slotStates.slots[1].failed, 0u);
+    EXPECT_EQ (slots.slots[1].failed, 0u);
     EXPECT_EQ (h.allocations, 0);
 }
 
@@ -134,21 +141,22 @@ TEST (RigPlayerProcess, aSlotWarmsUpForItsPrewarmLatencyAndOneBlockAtAMismatched
     h.run (64);
     ASSERT_TRUE (h.serve());
 
-    auto& stage = h.player.stages[1];
+    const auto& stage = h.player.ownStage (1);
     const auto latency = stage.latencySamples();
     EXPECT_GT (latency, 0) << "the capture runs at 48 kHz behind a resampler";
     const auto expected = static_cast<std::int64_t> (std::ceil (stage.prewarmSamples() * 44100.0 / 48000.0)) + latency + 64;
-    EXPECT_EQ (h.player.installPrewarm.load(), expected);
+    EXPECT_EQ (h.player.handOver().install.prewarm.load(), expected);
 
     // The slot is heard only once it has run its warm-up.
+    const auto& slots = h.player.slotStates();
     int chunks = 0;
-    while (h.player.slotStates.mix == 0.0 && chunks < 100)
+    while (slots.mix == 0.0 && chunks < 100)
     {
         h.run (64);
         ++chunks;
     }
     EXPECT_EQ (chunks, static_cast<int> ((expected + 63) / 64) + 1);
-    EXPECT_EQ (h.player.slotStates.slots[1].prewarm, expected);
+    EXPECT_EQ (slots.slots[1].prewarm, expected);
 
     h.settle();
     EXPECT_NEAR (h.lastSample(), 3.0f, 0.02f);
@@ -160,22 +168,23 @@ TEST (RigPlayerProcess, aSlotSilentForTwoSecondsParksAndASelectionChangeWakesIt)
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
     h.player.setControlValue ("gain", 5.0);
     h.settle();
-    h.player.position.store (1.0f); // both slots keep their captures; slot 0 goes silent
+    h.player.setSmoothing (false); // both slots keep their captures, the position moves to 1: slot 0 goes silent
+    const auto& slots = h.player.slotStates();
     const auto hold = std::llround (2.0 * 48000.0);
     int chunks = 0;
-    while (! h.player.slotStates.slots[0].parked && chunks < 3000)
+    while (! slots.slots[0].parked && chunks < 3000)
     {
         h.run (64);
         ++chunks;
     }
-    ASSERT_TRUE (h.player.slotStates.slots[0].parked);
+    ASSERT_TRUE (slots.slots[0].parked);
     // The mix needs two chunks to leave 0.5; the idle count starts once slot 0 has weight 0.
     EXPECT_EQ (chunks, static_cast<int> ((hold + 63) / 64) + 3);
     EXPECT_NEAR (h.lastSample(), 3.0f, 1e-5f);
 
-    h.player.position.store (0.5f);
+    h.player.setSmoothing (true); // back to 0.5
     h.run (64);
-    EXPECT_FALSE (h.player.slotStates.slots[0].parked);
+    EXPECT_FALSE (slots.slots[0].parked);
     h.settle();
     EXPECT_NEAR (h.lastSample(), 2.0f, 1e-5f);
     EXPECT_EQ (h.allocations, 0);
@@ -186,30 +195,30 @@ TEST (RigPlayerProcess, aPlayingSlotGlidesToANewDelayAndASecondChangeWaits)
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
     h.player.setControlValue ("gain", 0.0);
     h.settle();
-    ASSERT_EQ (h.player.slotStates.slots[0].model, 1u);
-    auto& line = h.player.slotDelays[0];
+    ASSERT_EQ (h.player.slotStates().slots[0].model, 1u);
+    const auto& line = h.player.slotDelayLine (0);
 
-    h.player.slotDelay[0].store ((1ull << 32) | 10);
+    h.player.publishSlotDelay (0, 1, 10);
     h.run (64);
     EXPECT_EQ (line.current, 10);
     EXPECT_EQ (line.rampLen, 480) << "10 ms at 48 kHz";
     h.settle (10);
     ASSERT_FALSE (line.gliding());
 
-    h.player.slotDelay[0].store ((1ull << 32) | 40);
+    h.player.publishSlotDelay (0, 1, 40);
     h.run (64);
     EXPECT_EQ (line.previous, 10);
     EXPECT_EQ (line.current, 40);
-    h.player.slotDelay[0].store ((1ull << 32) | 60);
+    h.player.publishSlotDelay (0, 1, 60);
     h.run (64);
     EXPECT_EQ (line.current, 40) << "a second change waits for the glide";
     EXPECT_EQ (line.target, 60);
     h.settle (8);
     EXPECT_EQ (line.current, 60);
-    EXPECT_EQ (h.player.cleanBlend.delayLine (0).target, 60) << "the clean signal follows the model's delay";
+    EXPECT_EQ (h.player.cleanBlend().delayLine (0).target, 60) << "the clean signal follows the model's delay";
 
     // A delay for a model the slot does not hold waits for its install.
-    h.player.slotDelay[0].store ((2ull << 32) | 5);
+    h.player.publishSlotDelay (0, 2, 5);
     h.settle (20);
     EXPECT_EQ (line.target, 60);
     EXPECT_EQ (h.allocations, 0);
@@ -221,14 +230,15 @@ TEST (RigPlayerProcess, badCallsChangeNothingButAreCounted)
     h.settle();
     std::vector<float> samples (64, 0.5f);
     float* pointers[] = { samples.data(), samples.data(), samples.data() };
-    const auto before = h.player.processCount.load();
+    const auto& processCount = h.player.handOver().processCount;
+    const auto before = processCount.load();
     kestrune::testing::ScopedAllocationCounter counter;
     h.player.process (pointers, 2, 0);
     h.player.process (pointers, 3, 64);
     h.player.process (pointers, -1, 64);
     h.player.process (nullptr, 2, 64);
     EXPECT_EQ (counter.count(), 0);
-    EXPECT_EQ (h.player.processCount.load(), before + 4);
+    EXPECT_EQ (processCount.load(), before + 4);
     EXPECT_EQ (samples, std::vector<float> (64, 0.5f));
 
     RigPlayer unprepared;
@@ -239,21 +249,21 @@ TEST (RigPlayerProcess, badCallsChangeNothingButAreCounted)
 TEST (RigPlayerProcess, aLongCallRunsAsChunksOfThePreparedBlock)
 {
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
-    settleBothAt (h, 0.0f);
-    ASSERT_DOUBLE_EQ (h.player.slotStates.mix, 0.0);
-    h.player.position.store (1.0f);
+    settleBothAt (h, false);
+    ASSERT_DOUBLE_EQ (h.player.slotStates().mix, 0.0);
+    h.player.setControlValue ("gain", 5.0); // the position moves to 1
     h.run (3 * 64 + 1);
-    EXPECT_DOUBLE_EQ (h.player.slotStates.mix, 1.0) << "four chunks, a quarter each";
+    EXPECT_DOUBLE_EQ (h.player.slotStates().mix, 1.0) << "four chunks, a quarter each";
     EXPECT_EQ (h.allocations, 0);
 }
 
 TEST (RigPlayerProcess, aMonoHostOfAStereoPlayerReadsAndWritesOnlyItsChannel)
 {
     RigHarness h (dialUnit ({ 0, 10 }), { 1.0f, 3.0f });
-    settleBothAt (h, 1.0f);
-    h.player.slotDelay[1].store ((2ull << 32) | 7);
+    settleBothAt (h, true);
+    h.player.publishSlotDelay (1, 2, 7);
     h.settle (20);
-    h.player.slotDelay[1].store ((2ull << 32) | 0);
+    h.player.publishSlotDelay (1, 2, 0);
     h.settle (20);
 
     std::vector<float> left (64, 1.0f);
@@ -262,8 +272,8 @@ TEST (RigPlayerProcess, aMonoHostOfAStereoPlayerReadsAndWritesOnlyItsChannel)
     h.player.process (pointers, 1, 64);
     EXPECT_EQ (right, std::vector<float> (64, 0.25f));
     EXPECT_NEAR (left.back(), 3.0f, 1e-5f);
-    for (const auto& line : h.player.slotDelays)
-        for (const float v : line.history[1])
+    for (const int slot : { 0, 1 })
+        for (const float v : h.player.slotDelayLine (slot).history[1])
             EXPECT_EQ (v, 0.0f) << "channel 1's history goes when the host drops to one channel";
     EXPECT_EQ (h.allocations, 0);
 }
@@ -277,7 +287,7 @@ TEST (RigPlayerProcess, withNoUnitTheModelSignalFadesToSilenceWithinFourChunks)
     for (int i = 0; i < 4; ++i)
         h.run (64);
     EXPECT_EQ (h.lastSample(), 0.0f);
-    EXPECT_EQ (h.player.slotStates.slots[0].model, 0u);
+    EXPECT_EQ (h.player.slotStates().slots[0].model, 0u);
     EXPECT_EQ (h.allocations, 0);
 }
 
@@ -308,21 +318,21 @@ TEST (RigPlayerProcess, everyPathOfTheAudioThreadRunsWithoutAllocating)
     RigHarness h (filteredUnit(), { 1.0f, 3.0f });
     h.player.setControlValue ("gain", 5.0);
     h.settle();
-    h.player.bandMailboxes[0].post (peakingBands (24, 3.0));
-    h.player.bandMailboxes[1].post (peakingBands (24, -3.0));
+    h.player.bandMailbox (0).post (peakingBands (24, 3.0));
+    h.player.bandMailbox (1).post (peakingBands (24, -3.0));
     h.settle (10);
-    h.player.cleanBlend.amount.store (0.5f);
+    h.player.setCleanShare (0.5f);
     h.settle (100);
-    ASSERT_TRUE (h.player.cleanBlend.isActive());
-    h.player.bandMailboxes[0].post (peakingBands (12, 6.0)); // glides
-    h.player.position.store (1.0f);
+    ASSERT_TRUE (h.player.cleanBlend().isActive());
+    h.player.bandMailbox (0).post (peakingBands (12, 6.0)); // glides
+    h.player.setSmoothing (false); // the position moves to 1
     h.settle (1600); // parks slot 0
-    ASSERT_TRUE (h.player.slotStates.slots[0].parked);
+    ASSERT_TRUE (h.player.slotStates().slots[0].parked);
     h.player.setControlValue ("gain", 3.0); // unparks
     h.settle (40);
-    h.player.cleanBlend.amount.store (0.0f);
+    h.player.setCleanShare (0.0f);
     h.settle (200);
-    EXPECT_FALSE (h.player.cleanBlend.isActive());
+    EXPECT_FALSE (h.player.cleanBlend().isActive());
     h.player.unload(); // reset request
     h.settle (10);
     h.player.reset();
@@ -334,15 +344,15 @@ TEST (RigPlayerProcess, aBurstOfNonFiniteInputPassesWithinOneCleaningCycle)
 {
     RigHarness h (filteredUnit(), { 1.0f, 3.0f }, 48000.0, 256);
     h.player.setControlValue ("gain", 5.0);
-    h.player.bandMailboxes[0].post (peakingBands (24, 3.0));
-    h.player.bandMailboxes[1].post (peakingBands (24, -3.0));
-    h.player.cleanBlend.amount.store (0.5f);
+    h.player.bandMailbox (0).post (peakingBands (24, 3.0));
+    h.player.bandMailbox (1).post (peakingBands (24, -3.0));
+    h.player.setCleanShare (0.5f);
     for (int i = 0; i < 200; ++i)
     {
         h.serve();
         h.run (256);
     }
-    ASSERT_TRUE (h.player.cleanBlend.isActive());
+    ASSERT_TRUE (h.player.cleanBlend().isActive());
 
     const int n = 1024;
     std::array<std::vector<float>, 2> block;

@@ -1,7 +1,8 @@
 // The rig player's message-side operations against its audio thread, for the thread sanitizer:
 // the audio thread processes random block sizes and channel counts while the message thread
-// walks the dial, serves and fails load requests, changes sections' bands, turns the clean blend
-// on and off, rebuilds the delay table and unloads and reloads the unit.
+// walks the dial, switches the crossfade between smooth and hard, serves and fails load requests,
+// changes sections' bands, turns the clean blend on and off, rebuilds the delay table, collects
+// garbage and unloads and reloads the unit.
 #include "RigHarness.h"
 
 #include "capture/EqBandDesign.h"
@@ -66,18 +67,16 @@ TEST (RigPlayerStress, messageSideOperationsRaceTheAudioThreadWithoutHarm)
                 set.count = static_cast<int> (random() % 25);
                 for (int b = 0; b < set.count; ++b)
                     set.bands[static_cast<std::size_t> (b)] = wendmark::rigplayer::designEqBand (1, 100.0 + 50 * b, 2.0, static_cast<double> (random() % 13) - 6.0, 0.0, 44100.0);
-                player.bandMailboxes[random() % 2].post (set);
+                player.bandMailbox (static_cast<int> (random() % 2)).post (set);
                 break;
             }
             case 4:
-                player.cleanBlend.amount.store (random() % 2 == 0 ? 0.0f : 0.5f);
-                player.cleanBlend.crossoverHz.store (random() % 3 == 0 ? 20000.0f : 150.0f);
+                player.setCleanShare (random() % 2 == 0 ? 0.0f : 0.5f);
+                player.setCleanSplitHz (random() % 3 == 0 ? 20000.0f : 150.0f);
                 break;
             case 5:
                 player.rebuildDelayTable();
-                player.freeRetiredDelayTables();
-                for (auto& stage : player.stages)
-                    stage.collectGarbage();
+                player.collectGarbage();
                 break;
             case 6:
                 if (random() % 8 == 0)
@@ -86,7 +85,7 @@ TEST (RigPlayerStress, messageSideOperationsRaceTheAudioThreadWithoutHarm)
                     player.loadUnit (unit, {}, {});
                 }
                 break;
-            default: player.position.store (static_cast<float> (random() % 11) / 10.0f); break;
+            default: player.setSmoothing (random() % 2 == 0); break;
         }
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }

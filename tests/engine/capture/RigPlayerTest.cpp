@@ -50,28 +50,31 @@ TEST (RigPlayer, loadingAUnitStartsEveryControlSectionAndBlendAtItsDefault)
 
     RigPlayer player;
     player.loadUnit (unit, {}, {});
-    EXPECT_TRUE (player.active);
-    EXPECT_EQ (player.settings, (TextMap { { "gain", "5" }, { "channel", "clean" }, { "boost", "Off " } }));
-    EXPECT_EQ (player.gainControl, "gain");
-    EXPECT_EQ (player.gainValue, 5.0);
-    EXPECT_EQ (player.models.size(), 3u) << "one model per distinct file name";
-    EXPECT_EQ (player.modelOfFile, (std::vector<int> { 0, 1, 0, 2 }));
-    EXPECT_EQ (player.sectionValues, (TextMap { { "tone", "dark" }, { "treble", "3" } }));
-    EXPECT_EQ (player.blendValues, (TextMap { { "blend", "5" } }));
-    EXPECT_EQ (player.unitKey, "rig:rig-1");
-    EXPECT_TRUE (std::isnan (player.modelRates.at (2)));
+    const auto& applied = player.appliedUnit();
+    const auto& values = player.controlValues();
+    const auto& wanted = player.handOver().wanted;
+    EXPECT_TRUE (applied.active);
+    EXPECT_EQ (values.settings, (TextMap { { "gain", "5" }, { "channel", "clean" }, { "boost", "Off " } }));
+    EXPECT_EQ (values.gainControl, "gain");
+    EXPECT_EQ (values.gainValue, 5.0);
+    EXPECT_EQ (applied.models.size(), 3u) << "one model per distinct file name";
+    EXPECT_EQ (applied.modelOfFile, (std::vector<int> { 0, 1, 0, 2 }));
+    EXPECT_EQ (values.sectionValues, (TextMap { { "tone", "dark" }, { "treble", "3" } }));
+    EXPECT_EQ (values.blendValues, (TextMap { { "blend", "5" } }));
+    EXPECT_EQ (applied.unitKey, "rig:rig-1");
+    EXPECT_TRUE (std::isnan (applied.modelRates.at (2)));
 
     // The dial rests on b.nam, the capture at 5: plan index 1 (odd), so it plays in slot B.
-    EXPECT_EQ (player.fileB, 1);
-    EXPECT_EQ (player.modelB.load(), 2u);
-    EXPECT_EQ (player.position.load(), 1.0f);
-    EXPECT_NEAR (db (player.captureTrim[1].load()), 2.0, 1e-5);
+    EXPECT_EQ (player.stagePair().fileB, 1);
+    EXPECT_EQ (wanted.modelB.load(), 2u);
+    EXPECT_EQ (wanted.position.load(), 1.0f);
+    EXPECT_NEAR (db (player.handOver().levels.captureTrim[1].load()), 2.0, 1e-5);
 
-    const auto generation = player.generation;
+    const auto generation = applied.generation;
     unit.captures.rig_id.clear();
     player.loadUnit (unit, {}, {});
-    EXPECT_EQ (player.generation, generation + 1);
-    EXPECT_EQ (player.unitKey, "load:" + std::to_string (player.generation));
+    EXPECT_EQ (applied.generation, generation + 1);
+    EXPECT_EQ (applied.unitKey, "load:" + std::to_string (applied.generation));
 }
 
 TEST (RigPlayer, unloadingReturnsToHoldingNoUnit)
@@ -82,16 +85,18 @@ TEST (RigPlayer, unloadingReturnsToHoldingNoUnit)
     player.loadUnit (unit, [] (const std::string&) { return std::vector<std::byte> {}; }, {});
     player.unload();
 
-    EXPECT_FALSE (player.active);
-    EXPECT_EQ (player.unit.kind, RigUnit::other);
-    EXPECT_TRUE (player.models.empty());
-    EXPECT_TRUE (player.settings.empty());
-    EXPECT_FALSE (player.readFile);
-    EXPECT_EQ (player.modelA.load(), 0u);
-    EXPECT_EQ (player.position.load(), 0.0f);
-    EXPECT_EQ (player.inputLevel.load(), 1.0f);
-    EXPECT_EQ (player.live[0].load(), &player.stages[0]);
-    EXPECT_EQ (player.blendWetGain.load(), 1.0f);
+    const auto& applied = player.appliedUnit();
+    const auto& cells = player.handOver();
+    EXPECT_FALSE (applied.active);
+    EXPECT_EQ (applied.unit.kind, RigUnit::other);
+    EXPECT_TRUE (applied.models.empty());
+    EXPECT_TRUE (player.controlValues().settings.empty());
+    EXPECT_FALSE (applied.readFile);
+    EXPECT_EQ (cells.wanted.modelA.load(), 0u);
+    EXPECT_EQ (cells.wanted.position.load(), 0.0f);
+    EXPECT_EQ (cells.levels.inputLevel.load(), 1.0f);
+    EXPECT_EQ (&player.liveStage (0), &player.ownStage (0));
+    EXPECT_EQ (cells.levels.blendWetGain.load(), 1.0f);
     EXPECT_FALSE (player.setControlValue ("gain", 3.0));
     EXPECT_FALSE (player.setControlText ("gain", "3"));
 }
@@ -101,31 +106,32 @@ TEST (RigPlayer, theGainDialCrossfadesTheTwoNeighbouringCaptures)
     const struct
     {
         std::vector<int> positions;
-        double width;
+        bool smooth; // a crossfade over the whole gap; else a hard switch half way
         double gain;
         float mix;
         double trimDb;
         std::uint64_t modelA, modelB;
     } cases[] = {
-        { { 0, 10 }, 1.0, 5.0, 0.5f, 0.0, 1, 2 },
-        { { 0, 10 }, 1.0, 2.5, 0.25f, 0.0, 1, 2 },
-        { { 0, 10 }, 0.0, 4.9, 0.0f, 0.0, 1, 2 },
-        { { 0, 10 }, 0.0, 5.0, 1.0f, 0.0, 1, 2 },
+        { { 0, 10 }, true, 5.0, 0.5f, 0.0, 1, 2 },
+        { { 0, 10 }, true, 2.5, 0.25f, 0.0, 1, 2 },
+        { { 0, 10 }, false, 4.9, 0.0f, 0.0, 1, 2 },
+        { { 0, 10 }, false, 5.0, 1.0f, 0.0, 1, 2 },
         // Beyond the outermost captures the nearest plays alone, 0.05 dB per step quieter or louder.
-        { { 2, 8 }, 1.0, 0.0, 0.0f, -0.1, 1, 1 },
-        { { 2, 8 }, 1.0, 10.0, 1.0f, 0.1, 2, 2 },
-        { { 2, 8 }, 1.0, 12.0, 1.0f, 0.1, 2, 2 }, // the dial stops at its sweep
+        { { 2, 8 }, true, 0.0, 0.0f, -0.1, 1, 1 },
+        { { 2, 8 }, true, 10.0, 1.0f, 0.1, 2, 2 },
+        { { 2, 8 }, true, 12.0, 1.0f, 0.1, 2, 2 }, // the dial stops at its sweep
     };
     for (const auto& c : cases)
     {
         RigPlayer player;
         player.loadUnit (dialUnit (c.positions), {}, {});
-        player.crossfadeWidth = c.width;
+        player.setSmoothing (c.smooth);
         ASSERT_TRUE (player.setControlValue ("gain", c.gain));
-        EXPECT_FLOAT_EQ (player.position.load(), c.mix) << c.gain;
-        EXPECT_NEAR (db (player.positionTrim.load()), c.trimDb, 1e-6) << c.gain;
-        EXPECT_EQ (player.modelA.load(), c.modelA) << c.gain;
-        EXPECT_EQ (player.modelB.load(), c.modelB) << c.gain;
+        const auto& cells = player.handOver();
+        EXPECT_FLOAT_EQ (cells.wanted.position.load(), c.mix) << c.gain;
+        EXPECT_NEAR (db (cells.levels.positionTrim.load()), c.trimDb, 1e-6) << c.gain;
+        EXPECT_EQ (cells.wanted.modelA.load(), c.modelA) << c.gain;
+        EXPECT_EQ (cells.wanted.modelB.load(), c.modelB) << c.gain;
     }
 }
 
@@ -133,18 +139,19 @@ TEST (RigPlayer, aCaptureKeepsItsSlotWhileTheDialMovesPastIt)
 {
     RigPlayer player;
     player.loadUnit (dialUnit ({ 0, 5, 10 }), {}, {});
+    const auto& wanted = player.handOver().wanted;
     ASSERT_TRUE (player.setControlValue ("gain", 2.0));
-    EXPECT_EQ (player.modelA.load(), 1u);
-    EXPECT_EQ (player.modelB.load(), 2u);
-    EXPECT_FLOAT_EQ (player.position.load(), 0.4f);
+    EXPECT_EQ (wanted.modelA.load(), 1u);
+    EXPECT_EQ (wanted.modelB.load(), 2u);
+    EXPECT_FLOAT_EQ (wanted.position.load(), 0.4f);
 
     ASSERT_TRUE (player.setControlValue ("gain", 7.0));
-    EXPECT_EQ (player.modelA.load(), 3u) << "only slot A receives a new capture";
-    EXPECT_EQ (player.modelB.load(), 2u);
-    EXPECT_FLOAT_EQ (player.position.load(), 0.6f);
-    EXPECT_EQ (player.positionA, 10.0);
-    EXPECT_EQ (player.positionB, 5.0);
-    EXPECT_EQ (player.settings.at ("gain"), "5") << "the gain control shows the capture below the dial";
+    EXPECT_EQ (wanted.modelA.load(), 3u) << "only slot A receives a new capture";
+    EXPECT_EQ (wanted.modelB.load(), 2u);
+    EXPECT_FLOAT_EQ (wanted.position.load(), 0.6f);
+    EXPECT_EQ (player.stagePair().positionA, 10.0);
+    EXPECT_EQ (player.stagePair().positionB, 5.0);
+    EXPECT_EQ (player.controlValues().settings.at ("gain"), "5") << "the gain control shows the capture below the dial";
 }
 
 TEST (RigPlayer, aNumberSetsASteppedControlToItsNearestValue)
@@ -157,14 +164,14 @@ TEST (RigPlayer, aNumberSetsASteppedControlToItsNearestValue)
         RigPlayer player;
         player.loadUnit (unit, {}, {});
         ASSERT_TRUE (player.setControlValue ("mode", value));
-        EXPECT_EQ (player.settings.at ("mode"), expected) << value;
-        EXPECT_EQ (player.modelA.load(), static_cast<std::uint64_t> (std::stoi (expected) / 3 + 1));
+        EXPECT_EQ (player.controlValues().settings.at ("mode"), expected) << value;
+        EXPECT_EQ (player.handOver().wanted.modelA.load(), static_cast<std::uint64_t> (std::stoi (expected) / 3 + 1));
     }
 
     RigPlayer player;
     player.loadUnit (unit, {}, {});
     EXPECT_FALSE (player.setControlText ("mode", "loud")) << "no capture was taken there";
-    EXPECT_EQ (player.settings.at ("mode"), "0");
+    EXPECT_EQ (player.controlValues().settings.at ("mode"), "0");
     EXPECT_FALSE (player.setControlValue ("mode", std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FALSE (player.setControlValue ("volume", 1.0));
 }
@@ -184,12 +191,13 @@ TEST (RigPlayer, aSectionTakesOnlyItsPositionsUnlessItIsNumbered)
     player.loadUnit (unit, {}, {});
     EXPECT_TRUE (player.setControlText ("voicing", "dark"));
     EXPECT_FALSE (player.setControlText ("voicing", "warm"));
-    EXPECT_EQ (player.sectionValues.at ("voicing"), "dark");
+    const auto& sectionValues = player.controlValues().sectionValues;
+    EXPECT_EQ (sectionValues.at ("voicing"), "dark");
     EXPECT_TRUE (player.setControlText ("treble", "anything"));
     EXPECT_TRUE (player.setControlValue ("treble", 6.5));
-    EXPECT_EQ (player.sectionValues.at ("treble"), "7") << "rounded half away from zero";
+    EXPECT_EQ (sectionValues.at ("treble"), "7") << "rounded half away from zero";
     EXPECT_TRUE (player.setControlValue ("treble", 42.0));
-    EXPECT_EQ (player.sectionValues.at ("treble"), "10");
+    EXPECT_EQ (sectionValues.at ("treble"), "10");
     EXPECT_FALSE (player.setControlValue ("voicing", 1.0)) << "not numbered";
 }
 
@@ -213,12 +221,13 @@ TEST (RigPlayer, aBlendValueSetsTheDryAndWetGains)
 
     RigPlayer player;
     player.loadUnit (unit, {}, {});
+    const auto& levels = player.handOver().levels;
     ASSERT_TRUE (player.setControlValue ("mix", 5.0));
-    EXPECT_FLOAT_EQ (player.blendDryGain.load(), 4.0f) << "5 × 0.5, held at 4";
-    EXPECT_FLOAT_EQ (player.blendWetGain.load(), 0.5f);
+    EXPECT_FLOAT_EQ (levels.blendDryGain.load(), 4.0f) << "5 × 0.5, held at 4";
+    EXPECT_FLOAT_EQ (levels.blendWetGain.load(), 0.5f);
     ASSERT_TRUE (player.setControlText ("mix", "full"));
-    EXPECT_FLOAT_EQ (player.blendDryGain.load(), 0.0f);
-    EXPECT_FLOAT_EQ (player.blendWetGain.load(), 1.0f);
+    EXPECT_FLOAT_EQ (levels.blendDryGain.load(), 0.0f);
+    EXPECT_FLOAT_EQ (levels.blendWetGain.load(), 1.0f);
 }
 
 TEST (RigPlayer, unitFiltersTakeOnlyExactDescriptions)
@@ -245,17 +254,20 @@ TEST (RigPlayer, unitFiltersTakeOnlyExactDescriptions)
     for (const auto& c : cases)
     {
         RigPlayer player;
-        player.unit.kind = c.kind;
-        player.unit.high_pass = FilterSpec { c.hz, c.dbPerOct, c.placement };
-        player.unit.low_pass = FilterSpec { 2.0 * c.hz, c.dbPerOct, c.placement };
-        const auto version = player.filterVersion.load();
+        auto unit = dialUnit ({ 0 });
+        unit.kind = c.kind;
+        unit.high_pass = FilterSpec { c.hz, c.dbPerOct, c.placement };
+        unit.low_pass = FilterSpec { 2.0 * c.hz, c.dbPerOct, c.placement };
+        player.loadUnit (unit, {}, {});
+        const auto& filters = player.handOver().filters;
+        const auto version = filters.version.load();
         player.applyUnitFilters();
-        EXPECT_EQ (player.filterVersion.load(), version + 1);
-        EXPECT_EQ (player.highPassHz.load(), c.expectedHz) << c.dbPerOct << c.placement;
-        EXPECT_EQ (player.highPassOrder.load(), c.order) << c.dbPerOct << c.placement;
-        EXPECT_EQ (player.highPassPlace.load(), c.place) << c.dbPerOct << c.placement;
-        EXPECT_EQ (player.lowPassOrder.load(), c.order);
-        EXPECT_EQ (player.lowPassPlace.load(), c.place);
+        EXPECT_EQ (filters.version.load(), version + 1);
+        EXPECT_EQ (filters.highPass.hz.load(), c.expectedHz) << c.dbPerOct << c.placement;
+        EXPECT_EQ (filters.highPass.order.load(), c.order) << c.dbPerOct << c.placement;
+        EXPECT_EQ (filters.highPass.place.load(), c.place) << c.dbPerOct << c.placement;
+        EXPECT_EQ (filters.lowPass.order.load(), c.order);
+        EXPECT_EQ (filters.lowPass.place.load(), c.place);
     }
 }
 
@@ -268,7 +280,8 @@ TEST (RigPlayer, unitLevelsWithinAThousandthOfADecibelOfZeroAreExactlyOne)
         unit.input_db = inputDb;
         unit.output_db = -inputDb;
         player.loadUnit (unit, {}, {});
-        EXPECT_FLOAT_EQ (player.inputLevel.load(), gain) << inputDb;
-        EXPECT_FLOAT_EQ (player.outputLevel.load() * (gain == 1.0f ? 1.0f : gain), 1.0f) << inputDb;
+        const auto& levels = player.handOver().levels;
+        EXPECT_FLOAT_EQ (levels.inputLevel.load(), gain) << inputDb;
+        EXPECT_FLOAT_EQ (levels.outputLevel.load() * (gain == 1.0f ? 1.0f : gain), 1.0f) << inputDb;
     }
 }

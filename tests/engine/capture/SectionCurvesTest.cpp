@@ -1,3 +1,4 @@
+#include "FirResponse.h"
 #include "RigUnits.h"
 
 #include "capture/RigPlayer.h"
@@ -6,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
-#include <functional>
-#include <numbers>
 
 using namespace capture::testing;
 using wendmark::rigplayer::Blend;
@@ -20,32 +18,6 @@ namespace curves = wendmark::rigplayer;
 
 namespace
 {
-double responseDb (const std::vector<float>& taps, double f, double fs)
-{
-    std::complex<double> sum = 0.0;
-    for (std::size_t n = 0; n < taps.size(); ++n)
-        sum += static_cast<double> (taps[n]) * std::polar (1.0, -2.0 * std::numbers::pi * f * static_cast<double> (n) / fs);
-    return 20.0 * std::log10 (std::abs (sum));
-}
-
-// Energy of the first n + 1 taps, for every n.
-std::vector<double> partialEnergy (const std::vector<double>& h)
-{
-    std::vector<double> energy (h.size());
-    double sum = 0.0;
-    for (std::size_t n = 0; n < h.size(); ++n)
-        energy[n] = sum += h[n] * h[n];
-    return energy;
-}
-
-std::vector<double> curveOf (const std::vector<double>& frequencies, const std::function<double (double)>& db)
-{
-    std::vector<double> curve;
-    for (const double f : frequencies)
-        curve.push_back (db (f));
-    return curve;
-}
-
 Section::Position measured (double norm, std::vector<double> db, std::string name = {})
 {
     Section::Position position;
@@ -66,81 +38,6 @@ Section curveSection (std::string name, int sweep, Grid grid, std::vector<Sectio
     return section;
 }
 } // namespace
-
-TEST (SectionCurves, theFirFollowsTheCurveWithinHalfADecibelAndIsMinimumPhase)
-{
-    const RigPlayer player;
-    const auto& f = player.curveFrequencies;
-    const auto octaves = [] (double hz, double centre) { return std::log2 (hz / centre); };
-    const struct
-    {
-        const char* name;
-        std::function<double (double)> db;
-    } shapes[] = {
-        { "a bump of 6 dB at 1 kHz", [&] (double hz) { return 6.0 * std::exp (-octaves (hz, 1000.0) * octaves (hz, 1000.0)); } },
-        { "a tilt of 6 dB over the band", [&] (double hz) { return 3.0 * octaves (hz, 632.0) / 5.0; } },
-        { "a low shelf of 4 dB", [&] (double hz) { return 2.0 - 2.0 * std::tanh (octaves (hz, 200.0)); } },
-        { "a dip of 8 dB at 400 Hz", [&] (double hz) { return -8.0 * std::exp (-2.0 * octaves (hz, 400.0) * octaves (hz, 400.0)); } },
-        { "a treble cut", [&] (double hz) { return -5.0 - 5.0 * std::tanh (octaves (hz, 6000.0)); } },
-    };
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
-        for (const auto& shape : shapes)
-        {
-            const auto curve = curveOf (f, shape.db);
-            const auto taps = RigPlayer::designMinimumPhaseFir (curve, f, rate);
-            ASSERT_EQ (taps.size(), 1024u) << shape.name;
-            for (std::size_t k = 0; k < f.size(); ++k)
-            {
-                if (f[k] >= 50.0 && f[k] <= 16000.0)
-                {
-                    EXPECT_NEAR (responseDb (taps, f[k], rate), curve[k], 0.5) << shape.name << " at " << f[k] << " Hz, " << rate;
-                }
-            }
-
-            // Robinson's energy delay: of all filters with this magnitude, the minimum-phase one has
-            // the most energy in its first n taps for every n. Here it beats the same filter behind
-            // a first-order all-pass, which keeps the magnitude and adds phase.
-            std::vector<double> h (taps.begin(), taps.end()), g (taps.size() + 200, 0.0);
-            h.resize (g.size(), 0.0);
-            double x1 = 0.0, y1 = 0.0;
-            for (std::size_t n = 0; n < g.size(); ++n)
-            {
-                g[n] = 0.6 * h[n] + x1 - 0.6 * y1;
-                x1 = h[n];
-                y1 = g[n];
-            }
-            const auto eh = partialEnergy (h), eg = partialEnergy (g);
-            for (std::size_t n = 0; n < g.size(); ++n)
-                ASSERT_GE (eh[n], eg[n] - 1e-7 * eh.back()) << shape.name << " tap " << n << ", " << rate;
-        }
-}
-
-TEST (SectionCurves, aCurveThatCannotBeUsedGivesNoFir)
-{
-    const RigPlayer player;
-    const auto& f = player.curveFrequencies;
-    std::vector<double> almostFlat (f.size(), 0.049);
-    almostFlat[3] = -0.049;
-    EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (almostFlat, f, 48000.0).empty());
-    const std::vector<double> loud (f.size(), 3.0);
-    EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (loud, f, 0.0).empty());
-    EXPECT_TRUE (RigPlayer::designMinimumPhaseFir ({ 3.0 }, { 1000.0 }, 48000.0).empty());
-    EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (loud, { 20.0, 20000.0 }, 48000.0).empty());
-    const std::vector<double> corrupt (f.size(), 1000.0);
-    EXPECT_TRUE (RigPlayer::designMinimumPhaseFir (corrupt, f, 48000.0).empty()) << "a level no device has would play noise";
-
-    // 0 dB everywhere but +6 dB at the last point: 1024 taps, the last 256 under a raised cosine.
-    std::vector<double> edge (f.size(), 0.0);
-    edge.back() = 6.0;
-    const auto taps = RigPlayer::designMinimumPhaseFir (edge, f, 48000.0);
-    ASSERT_EQ (taps.size(), 1024u);
-    float largest = 0.0f;
-    for (const float t : taps)
-        largest = std::max (largest, std::abs (t));
-    for (int n = 768; n < 1024; ++n)
-        EXPECT_LE (std::abs (taps[static_cast<std::size_t> (n)]),
-                   largest * (1.0 + std::cos (std::numbers::pi * (n - 768) / 256.0)) / 2.0 + 1e-9);
-}
 
 TEST (SectionCurves, aNumberedSectionBlendsThePositionsAroundItsValue)
 {
@@ -166,31 +63,35 @@ TEST (SectionCurves, aNumberedSectionBlendsThePositionsAroundItsValue)
         { "4", "short", 4.0 }, // a curve of the wrong length is passed over
         { "4", "off", 4.0 },   // so is a value that names no position
     };
+    // Values the setters refuse ("off", "nowhere") come from the unit's own defaults.
     RigPlayer player;
-    player.loadUnit (unit, {}, {});
+    const auto& filters = player.toneFilters();
+    const auto& bypass = player.handOver().filters.curveBypass;
     for (const auto& c : cases)
     {
-        player.sectionValues["body"] = c.body;
-        player.sectionValues["air"] = c.air;
+        unit.tone[0].default_ = c.body;
+        unit.tone[1].default_ = c.air;
+        player.loadUnit (unit, {}, {});
         player.rebuildSectionCurves (RigPlayer::pre);
-        ASSERT_EQ (player.sectionCurveDb[0].size(), 121u);
-        for (const double v : player.sectionCurveDb[0])
+        ASSERT_EQ (filters.sectionCurveDb[0].size(), 121u);
+        for (const double v : filters.sectionCurveDb[0])
             ASSERT_NEAR (v, c.sum, 1e-12) << c.body << " " << c.air;
-        EXPECT_EQ (player.sectionFir[0].size(), 1024u);
-        EXPECT_TRUE (player.preCurveBypass.load()) << "kept, not handed over, before the player is prepared";
+        EXPECT_EQ (filters.sectionFir[0].size(), 1024u);
+        EXPECT_TRUE (bypass[0].load()) << "kept, not handed over, before the player is prepared";
     }
 
     player.prepare (48000.0, 128, 2);
-    EXPECT_FALSE (player.preCurveBypass.load());
-    EXPECT_FALSE (player.postCurveBypass.load());
-    EXPECT_NEAR (player.sectionCurveDb[1].front(), 5.0, 1e-12);
+    EXPECT_FALSE (bypass[0].load());
+    EXPECT_FALSE (bypass[1].load());
+    EXPECT_NEAR (filters.sectionCurveDb[1].front(), 5.0, 1e-12);
 
-    player.sectionValues["body"] = "nowhere";
-    player.sectionValues["air"] = "off";
+    unit.tone[0].default_ = "nowhere";
+    unit.tone[1].default_ = "off";
+    player.loadUnit (unit, {}, {});
     player.rebuildSectionCurves (RigPlayer::pre);
-    EXPECT_TRUE (player.sectionCurveDb[0].empty());
-    EXPECT_TRUE (player.sectionFir[0].empty());
-    EXPECT_TRUE (player.preCurveBypass.load());
+    EXPECT_TRUE (filters.sectionCurveDb[0].empty());
+    EXPECT_TRUE (filters.sectionFir[0].empty());
+    EXPECT_TRUE (bypass[0].load());
 }
 
 TEST (SectionCurves, gridsTrustedRangesAndTheHoldBelowFiftyHertz)
@@ -240,8 +141,8 @@ TEST (SectionCurves, gridsTrustedRangesAndTheHoldBelowFiftyHertz)
     RigPlayer player;
     player.loadUnit (unit, {}, {});
     player.rebuildSectionCurves (RigPlayer::pre);
-    EXPECT_EQ (player.sectionCurveDb[0], std::vector<double> (121, 0.0));
-    EXPECT_TRUE (player.sectionFir[0].empty());
+    EXPECT_EQ (player.toneFilters().sectionCurveDb[0], std::vector<double> (121, 0.0));
+    EXPECT_TRUE (player.toneFilters().sectionFir[0].empty());
 }
 
 TEST (SectionCurves, blendGainsInterpolateAmplitudesAlongTheTravel)
@@ -315,15 +216,17 @@ TEST (SectionCurves, theBlendFilterPlaysTheMeasuredDryPath)
     RigPlayer player;
     player.prepare (48000.0, 256, 2);
     player.loadUnit (unit, {}, {});
-    EXPECT_TRUE (player.blendOn.load());
-    EXPECT_FALSE (player.blendFilterBypass.load());
-    EXPECT_EQ (player.blendFir.size(), 1024u);
-    EXPECT_NEAR (responseDb (player.blendFir, 200.0, 48000.0), -3.0, 0.5);
-    EXPECT_FLOAT_EQ (player.blendDryGain.load(), 4.0f) << "a dry gain of 10 is played at 4";
-    EXPECT_FLOAT_EQ (player.blendWetGain.load(), 1.0f);
+    const auto& cells = player.handOver();
+    const auto& blendFir = player.toneFilters().blendFir;
+    EXPECT_TRUE (cells.filters.blendOn.load());
+    EXPECT_FALSE (cells.filters.blendFilterBypass.load());
+    EXPECT_EQ (blendFir.size(), 1024u);
+    EXPECT_NEAR (responseDb (blendFir, 200.0, 48000.0), -3.0, 0.5);
+    EXPECT_FLOAT_EQ (cells.levels.blendDryGain.load(), 4.0f) << "a dry gain of 10 is played at 4";
+    EXPECT_FLOAT_EQ (cells.levels.blendWetGain.load(), 1.0f);
 
     player.unload();
-    EXPECT_FALSE (player.blendOn.load());
-    EXPECT_TRUE (player.blendFilterBypass.load());
-    EXPECT_FLOAT_EQ (player.blendDryGain.load(), 0.0f);
+    EXPECT_FALSE (cells.filters.blendOn.load());
+    EXPECT_TRUE (cells.filters.blendFilterBypass.load());
+    EXPECT_FLOAT_EQ (cells.levels.blendDryGain.load(), 0.0f);
 }

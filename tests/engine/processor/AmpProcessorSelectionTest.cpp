@@ -47,9 +47,9 @@ TEST (DeviceSelection, theSelectedDeviceIsRememberedByItsKey)
 {
     PlayingD playing;
     auto& processor = playing.processor;
-    EXPECT_EQ (processor.captured.devices.size(), 6);
+    EXPECT_EQ (processor.captured.devices().size(), 6);
     EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), 1u);
-    EXPECT_EQ (processor.captured.selectedId, "D");
+    EXPECT_EQ (processor.captured.selectedId(), "D");
     EXPECT_EQ (processor.parameters.state.getProperty ("preamp_device_dev").toString(), "D");
 }
 
@@ -63,8 +63,8 @@ TEST (DeviceSelection, aRescanFollowsTheSelectedDeviceToItsNewPlaceInOneSilentCh
     playing.devices.add ({ "B2", "b2" });
     processor.rescanDevices();
 
-    EXPECT_EQ (processor.captured.selectedIndex, 5);
-    EXPECT_EQ (processor.captured.selectedId, "D");
+    EXPECT_EQ (processor.captured.selectedIndex(), 5);
+    EXPECT_EQ (processor.captured.selectedId(), "D");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 5.0f);
     for (int tick = 0; tick < 13; ++tick)
         runTimerStep (processor);
@@ -79,8 +79,8 @@ TEST (DeviceSelection, aDeviceThatIsGoneLeavesTheSelectionAtTheParametersIndex)
 
     playing.devices.remove ("D");
     processor.rescanDevices();
-    EXPECT_EQ (processor.captured.selectedIndex, 3);
-    EXPECT_EQ (processor.captured.selectedId, "F");
+    EXPECT_EQ (processor.captured.selectedIndex(), 3);
+    EXPECT_EQ (processor.captured.selectedId(), "F");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 3.0f);
     EXPECT_EQ (processor.deviceRestoreTicks, 0); // the remembered "D" is in no list
 }
@@ -109,8 +109,8 @@ TEST (DeviceSelection, aDeviceBeyondTheParametersRangeIsSelectedWithoutMovingIt)
 
     devices.add ({ "000a", "new" });
     processor.rescanDevices();
-    EXPECT_EQ (processor.captured.selectedIndex, 130);
-    EXPECT_EQ (processor.captured.selectedId, "129");
+    EXPECT_EQ (processor.captured.selectedIndex(), 130);
+    EXPECT_EQ (processor.captured.selectedId(), "129");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 0.0f);
 }
 
@@ -122,8 +122,8 @@ TEST (DeviceSelection, withoutDevicesNothingIsSelectedAndNothingMoves)
     setParameter (processor, "preamp_device", 4.0f);
 
     processor.rescanDevices();
-    EXPECT_TRUE (processor.captured.devices.isEmpty());
-    EXPECT_TRUE (processor.captured.selectedId.isEmpty());
+    EXPECT_TRUE (processor.captured.devices().isEmpty());
+    EXPECT_TRUE (processor.captured.selectedId().isEmpty());
     EXPECT_EQ (rawValue (processor, "preamp_device"), 4.0f);
     EXPECT_FALSE (processor.parameters.state.hasProperty ("preamp_device_dev"));
 }

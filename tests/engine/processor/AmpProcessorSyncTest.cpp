@@ -65,7 +65,7 @@ struct Session
 
     int indexOf (const juce::String& id) const
     {
-        const auto& devices = processor->captured.devices;
+        const auto& devices = processor->captured.devices();
         for (int i = 0; i < devices.size(); ++i)
             if (devices.getReference (i).displayName() == id)
                 return i;
@@ -76,23 +76,23 @@ struct Session
     {
         setParameter (*processor, "preamp_device", static_cast<float> (indexOf (id)));
         runTimerStep (*processor);
-        ASSERT_EQ (processor->captured.selectedId, id);
+        ASSERT_EQ (processor->captured.selectedId(), id);
     }
 
     // What the audio thread does on its next block: asks for the model slot A wants.
     std::uint64_t postWanted (int slot = 0)
     {
-        auto& player = processor->captured.player;
-        const auto model = (slot == 0 ? player.modelA : player.modelB).load();
-        std::uint64_t expected = 0;
-        player.loadRequest.compare_exchange_strong (expected, model * 2 + static_cast<std::uint64_t> (slot));
+        auto& player = processor->captured.player();
+        const auto& wanted = player.handOver().wanted;
+        const auto model = (slot == 0 ? wanted.modelA : wanted.modelB).load();
+        player.postLoadRequest (model, slot);
         return model;
     }
 
     bool loadSettles()
     {
-        auto& player = processor->captured.player;
-        return runMessagesUntil ([&] { return ! player.loadInFlight; }, 20000);
+        const auto& player = processor->captured.player();
+        return runMessagesUntil ([&] { return ! player.loadInFlight(); }, 20000);
     }
 };
 } // namespace
@@ -103,27 +103,29 @@ TEST (CapturedSession, aSelectedDeviceLoadsItsWantedModelThroughThePoolAndGoesLi
     {
         Session session (kestrune::testing::freshProduct ("CapturedLive"));
         auto& processor = *session.processor;
-        auto& player = processor.captured.player;
+        auto& player = processor.captured.player();
+        const auto& cells = player.handOver();
         int landed = 0;
-        processor.captured.loadedCallback = [&] { ++landed; };
+        processor.captured.setLoadedCallback ([&] { ++landed; });
         session.choose (id);
-        ASSERT_TRUE (player.active) << id;
+        ASSERT_TRUE (player.appliedUnit().active) << id;
 
         const auto model = session.postWanted();
         ASSERT_NE (model, 0u);
         runTimerStep (processor);
-        EXPECT_TRUE (player.loadInFlight);
+        EXPECT_TRUE (player.loadInFlight());
         ASSERT_TRUE (session.loadSettles());
 
-        EXPECT_TRUE (player.installPending.load()) << id;
-        EXPECT_EQ (player.installModel.load(), model);
-        EXPECT_EQ (player.live[0].load(), &player.stages[0]);
-        EXPECT_TRUE (player.stages[0].hasModel());
-        const auto w = player.stages[0].prewarmSamples();
-        EXPECT_EQ (player.installPrewarm.load(), w > 0 ? w + player.stages[0].latencySamples() + 128 : 0);
-        EXPECT_EQ (player.installDelay.load(), player.delayOfModel (model, player.stages[0]));
-        EXPECT_EQ (player.loadRequest.load(), 0u);
-        EXPECT_NE (player.models[model - 1].bytes, nullptr) << "the bytes stay for the next load";
+        const auto& stage = player.ownStage (0);
+        EXPECT_TRUE (cells.install.pending.load()) << id;
+        EXPECT_EQ (cells.install.model.load(), model);
+        EXPECT_EQ (&player.liveStage (0), &stage);
+        EXPECT_TRUE (stage.hasModel());
+        const auto w = stage.prewarmSamples();
+        EXPECT_EQ (cells.install.prewarm.load(), w > 0 ? w + stage.latencySamples() + 128 : 0);
+        EXPECT_EQ (cells.install.delay.load(), player.delayOfModel (model, stage));
+        EXPECT_EQ (cells.load.request.load(), 0u);
+        EXPECT_NE (player.appliedUnit().models[model - 1].bytes, nullptr) << "the bytes stay for the next load";
         EXPECT_EQ (landed, 1);
     }
 }
@@ -132,41 +134,43 @@ TEST (CapturedSession, aMissingCaptureFailsItsSlotAndTheOldModelPlaysOn)
 {
     Session session (kestrune::testing::freshProduct ("CapturedMissing"));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player;
+    auto& player = processor.captured.player();
+    const auto& cells = player.handOver();
     session.choose ("Broken");
-    player.loadRequest.store (1 * 2); // g0.nam into slot A
+    ASSERT_TRUE (player.postLoadRequest (1, 0)); // g0.nam into slot A
     runTimerStep (processor);
     ASSERT_TRUE (session.loadSettles());
-    ASSERT_TRUE (player.stages[0].hasModel());
+    ASSERT_TRUE (player.ownStage (0).hasModel());
 
-    player.loadRequest.store (2 * 2); // g5.nam is not in the pack
+    ASSERT_TRUE (player.postLoadRequest (2, 0)); // g5.nam is not in the pack
     runTimerStep (processor);
     ASSERT_TRUE (session.loadSettles());
-    EXPECT_EQ (player.loadFailed.load(), 1);
-    EXPECT_EQ (player.loadRequest.load(), 0u);
-    EXPECT_TRUE (player.stages[0].hasModel());
-    EXPECT_EQ (player.installModel.load(), 1u) << "the switch still names the old model";
+    EXPECT_EQ (cells.load.failed.load(), 1);
+    EXPECT_EQ (cells.load.request.load(), 0u);
+    EXPECT_TRUE (player.ownStage (0).hasModel());
+    EXPECT_EQ (cells.install.model.load(), 1u) << "the switch still names the old model";
 }
 
 TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
 {
     Session session (kestrune::testing::freshProduct ("CapturedStale"));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player;
+    const auto& player = processor.captured.player();
+    const auto& install = player.handOver().install;
     session.choose ("Dial");
     session.postWanted();
     runTimerStep (processor); // the job is out
-    ASSERT_TRUE (player.loadInFlight);
+    ASSERT_TRUE (player.loadInFlight());
     session.choose ("Zipped");
     ASSERT_TRUE (session.loadSettles());
-    EXPECT_FALSE (player.installPending.load());
-    EXPECT_FALSE (player.stages[0].hasModel());
+    EXPECT_FALSE (install.pending.load());
+    EXPECT_FALSE (player.ownStage (0).hasModel());
 
     // The request posted for the new unit is served by the next pass.
     session.postWanted();
     runTimerStep (processor);
     ASSERT_TRUE (session.loadSettles());
-    EXPECT_TRUE (player.installPending.load());
+    EXPECT_TRUE (install.pending.load());
 }
 
 TEST (CapturedSession, aDestroyedProcessorIsTouchedByNoResult)
@@ -175,7 +179,7 @@ TEST (CapturedSession, aDestroyedProcessorIsTouchedByNoResult)
     session.choose ("Dial");
     session.postWanted();
     runTimerStep (*session.processor);
-    ASSERT_TRUE (session.processor->captured.player.loadInFlight);
+    ASSERT_TRUE (session.processor->captured.player().loadInFlight());
     session.processor.reset();
     kestrune::testing::pumpMessages (100); // the posted result finds its processor gone
     SUCCEED();
@@ -185,25 +189,27 @@ TEST (CapturedSession, aQuietSyncPassCallsNoSetterAndStartsNoJob)
 {
     Session session (kestrune::testing::freshProduct ("CapturedQuiet"));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player;
+    const auto& player = processor.captured.player();
+    const auto& values = player.controlValues();
+    const auto& filterVersion = player.handOver().filters.version;
     session.choose ("Dial");
     for (int tick = 0; tick < 3; ++tick)
         runTimerStep (processor);
 
-    const auto generation = player.generation;
-    const auto settings = player.settings;
-    const auto gain = player.gainValue;
-    const auto filters = player.filterVersion.load();
-    const auto lastGain = processor.captured.lastGain;
+    const auto generation = player.appliedUnit().generation;
+    const auto settings = values.settings;
+    const auto gain = values.gainValue;
+    const auto filters = filterVersion.load();
+    const auto lastGain = processor.captured.lastApplied().gain;
     for (int tick = 0; tick < 5; ++tick)
         runTimerStep (processor);
-    EXPECT_EQ (player.generation, generation);
-    EXPECT_EQ (player.settings, settings);
-    EXPECT_EQ (player.gainValue, gain);
-    EXPECT_EQ (player.filterVersion.load(), filters);
-    EXPECT_EQ (processor.captured.lastGain, lastGain);
-    EXPECT_FALSE (player.loadInFlight);
-    EXPECT_FALSE (processor.captured.fitBusy);
+    EXPECT_EQ (player.appliedUnit().generation, generation);
+    EXPECT_EQ (values.settings, settings);
+    EXPECT_EQ (values.gainValue, gain);
+    EXPECT_EQ (filterVersion.load(), filters);
+    EXPECT_EQ (processor.captured.lastApplied().gain, lastGain);
+    EXPECT_FALSE (player.loadInFlight());
+    EXPECT_FALSE (processor.captured.fits().busy);
     EXPECT_EQ (processor.capturePool.getNumJobs(), 0);
 }
 
@@ -211,11 +217,11 @@ TEST (CapturedSession, theGainParameterMovesTheDialAndTheBoostAddsLevelBeyondIt)
 {
     Session session (kestrune::testing::freshProduct ("CapturedGain", 2));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player;
+    const auto& player = processor.captured.player();
     session.choose ("Dial");
     setParameter (processor, "preamp_gain", 10.0f);
     runTimerStep (processor);
-    EXPECT_EQ (player.gainValue, 10.0);
+    EXPECT_EQ (player.controlValues().gainValue, 10.0);
     EXPECT_EQ (processor.chain.boostDb.load(), 0.0f);
     EXPECT_EQ (processor.chain.captureInputGain.load(), 1.0f);
 
@@ -270,7 +276,7 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
     setParameter (processor, "preamp_device", 1.0f);
     for (int tick = 0; tick < 3; ++tick)
         runTimerStep (processor);
-    ASSERT_EQ (processor.captured.selectedId, "C");
+    ASSERT_EQ (processor.captured.selectedId(), "C");
     setParameter (processor, "preamp_meas2", 1.0f); // the "Shape" section at "Scooped"
     runTimerStep (processor);
     EXPECT_EQ (processor.parameters.state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
@@ -292,7 +298,7 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
     for (int tick = 0; tick < 10 && processor.deviceRestoreTicks > 0; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_device"), 2.0f);
-    EXPECT_EQ (processor.captured.selectedId, "C");
+    EXPECT_EQ (processor.captured.selectedId(), "C");
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
     EXPECT_EQ (processor.deviceRestoreTicks, 0) << "the restore ends once device and position are back";
     EXPECT_LE (processor.workspace.activeHistory().undoSteps.size(), steps + 1);
@@ -302,8 +308,8 @@ TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
 {
     Session session (editions::kestruneBass()); // an edition with the amp blend
     auto& processor = *session.processor;
-    auto& player = processor.captured.player;
-    EXPECT_TRUE (processor.captured.fitsArmed) << "preparation arms the fits";
+    const auto& clean = processor.captured.player().cleanBlend();
+    EXPECT_TRUE (processor.captured.fits().armed) << "preparation arms the fits";
     struct Case
     {
         float wet, hz, share, split;
@@ -313,8 +319,8 @@ TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
         setParameter (processor, "amp_blend_wet", c.wet);
         setParameter (processor, "amp_blend_hz", c.hz);
         runTimerStep (processor);
-        EXPECT_FLOAT_EQ (player.cleanBlend.amount.load(), c.share);
-        EXPECT_NEAR (player.cleanBlend.crossoverHz.load(), c.split, 0.05f);
+        EXPECT_FLOAT_EQ (clean.amount.load(), c.share);
+        EXPECT_NEAR (clean.crossoverHz.load(), c.split, 0.05f);
     }
 }
 
@@ -322,7 +328,7 @@ TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
 {
     Session session (kestrune::testing::freshProduct ("CapturedSwitch"));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player;
+    const auto& player = processor.captured.player();
     for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
                             "reverb_on", "bass_hpf_on", "bass_lpf_on", "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
         if (auto* value = processor.parameters.getRawParameterValue (id))
@@ -357,14 +363,14 @@ TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
     };
 
     play (375); // one second: the first capture is requested, loaded and faded in
-    ASSERT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel());
+    ASSERT_TRUE (player.ownStage (0).hasModel() || player.ownStage (1).hasModel());
     const auto settled = out.size();
     const float steady = largestStep (settled - 24000, settled);
     ASSERT_GT (steady, 0.0f) << "the capture plays";
 
     session.choose ("Zipped");
     play (375);
-    EXPECT_TRUE (player.stages[0].hasModel() || player.stages[1].hasModel()) << "the new capture plays";
+    EXPECT_TRUE (player.ownStage (0).hasModel() || player.ownStage (1).hasModel()) << "the new capture plays";
     EXPECT_GT (largestStep (out.size() - 24000, out.size()), 0.5f * steady);
 
     // Unloading the old unit clears its stages; what it last played fades to silence within a few

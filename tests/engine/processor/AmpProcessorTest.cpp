@@ -57,7 +57,7 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
         ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
         AmpProcessor processor (editions::kestruneBass());
         EXPECT_EQ (processor.defaultDeviceIndex, 2);
-        EXPECT_EQ (processor.captured.devices.size(), 3);
+        EXPECT_EQ (processor.captured.devices().size(), 3);
         EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
 
         // The device's guard resets a value that is not a number to the default device.

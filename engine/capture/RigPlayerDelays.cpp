@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-// Model delays: each capture's lag, polarity and all-pass phase against the dry signal in host
-// samples (the delay table the audio thread reads), and the delay that lines a capture up with the
-// slowest capture of its unit.
+// The rig player's model delays: each capture's lag, polarity and all-pass phase against the dry
+// signal in host samples (the delay table the audio thread reads), and the delay that lines a
+// capture up with the slowest capture of its unit.
 namespace wendmark::rigplayer
 {
 namespace
@@ -41,16 +41,6 @@ float allpassCoefficient (double hz, double hostRate)
 }
 } // namespace
 
-DelayTable::DelayTable (std::uint64_t entries)
-    : size (entries),
-      delays (std::make_unique<std::atomic<std::int32_t>[]> (entries)),
-      inverted (std::make_unique<std::atomic<std::uint8_t>[]> (entries)),
-      allpass (std::make_unique<std::atomic<float>[]> (2 * entries))
-{
-    for (std::uint64_t i = 0; i < 2 * entries; ++i)
-        allpass[i].store (1.0f, std::memory_order_relaxed);
-}
-
 double RigPlayer::delayFromLags (const std::map<std::string, int>& lags, const std::string& key, const RateOf& rateOf, double rate)
 {
     const auto own = lags.find (key);
@@ -66,6 +56,10 @@ double RigPlayer::delayFromLags (const std::map<std::string, int>& lags, const s
 
 std::uint32_t RigPlayer::delayOfModel (std::uint64_t model, const nam::NamStage& stage) const
 {
+    const auto& models = applied.models;
+    const auto& modelRates = applied.modelRates;
+    const auto& alignment = aligned;
+    const double hostRate = host.hostRate;
     const std::string key = model >= 1 && model <= models.size() ? models[model - 1].key : std::string {};
     const double stageRate = nam::NamStage::rateMatch (hostRate, stage.modelSampleRate()).modelRate;
 
@@ -98,6 +92,12 @@ std::uint32_t RigPlayer::delayOfModel (std::uint64_t model, const nam::NamStage&
 
 void RigPlayer::rebuildDelayTable()
 {
+    const auto& models = applied.models;
+    const auto& modelRates = applied.modelRates;
+    const auto& alignment = aligned;
+    const double hostRate = host.hostRate;
+    const int lagOffset = carried.lagOffset;
+    auto& delayTable = tables.built;
     const std::uint64_t n = models.size();
     std::unique_ptr<DelayTable> fresh;
     if (delayTable == nullptr || delayTable->size < n)
@@ -143,24 +143,33 @@ void RigPlayer::rebuildDelayTable()
         return;
     // Exchange first, then read the counter: a process call that may still hold the old table
     // produced a count no greater than the stamp (the neural stage's retire rule).
-    liveDelayTable.exchange (fresh.get());
+    cells.liveDelayTable.exchange (fresh.get());
     if (delayTable != nullptr)
-        retiredDelayTables.emplace_back (std::move (delayTable), processCount.load());
+        tables.retired.emplace_back (std::move (delayTable), cells.processCount.load());
     delayTable = std::move (fresh);
 }
 
 void RigPlayer::freeRetiredDelayTables()
 {
-    const auto counter = processCount.load();
-    std::erase_if (retiredDelayTables, [counter] (const auto& retired) { return retired.second < counter; });
+    const auto counter = cells.processCount.load();
+    std::erase_if (tables.retired, [counter] (const auto& retired) { return retired.second < counter; });
 }
 
 void RigPlayer::publishSlotDelays()
 {
-    const auto word = [this] (std::uint64_t model, std::size_t slot) -> std::uint64_t {
-        return model == 0 ? 0 : (model << 32) | delayOfModel (model, *live[slot].load());
+    const auto publish = [this] (int slot, std::uint64_t model) {
+        publishSlotDelay (slot, model, model == 0 ? 0 : delayOfModel (model, *cells.live[static_cast<std::size_t> (slot)].load()));
     };
-    slotDelay[0].store (word (modelA.load (std::memory_order_relaxed), 0), std::memory_order_relaxed);
-    slotDelay[1].store (word (modelB.load (std::memory_order_relaxed), 1), std::memory_order_relaxed);
+    publish (0, cells.wanted.modelA.load (std::memory_order_relaxed));
+    publish (1, cells.wanted.modelB.load (std::memory_order_relaxed));
+}
+
+void RigPlayer::replaceAlignment (Alignment next)
+{
+    carried.carry (next, applied.unitKey, false);
+    aligned = std::move (next);
+    if (applied.active)
+        publishSlotDelays();
+    rebuildDelayTable();
 }
 } // namespace wendmark::rigplayer

@@ -32,7 +32,7 @@ Alignment lagsOf (std::map<std::string, int> lags, bool fromInput = false)
 }
 } // namespace
 
-TEST (ModelDelays, aModelIsDelayedToLineUpWithTheSlowestModelOfItsUnit)
+TEST (RigPlayerDelays, aModelIsDelayedToLineUpWithTheSlowestModelOfItsUnit)
 {
     const struct
     {
@@ -58,7 +58,7 @@ TEST (ModelDelays, aModelIsDelayedToLineUpWithTheSlowestModelOfItsUnit)
         RigPlayer player;
         player.prepare (c.hostRate, 64, 1);
         player.loadUnit (unitOf ({ "a", "b" }), {}, c.alignment);
-        EXPECT_EQ (player.delayOfModel (c.model, player.stages[0]), c.delay) << c.what;
+        EXPECT_EQ (player.delayOfModel (c.model, player.ownStage (0)), c.delay) << c.what;
     }
 
     // Lags at two rates: the one counted at 44.1 kHz lasts longer.
@@ -71,7 +71,7 @@ TEST (ModelDelays, aModelIsDelayedToLineUpWithTheSlowestModelOfItsUnit)
     EXPECT_EQ (RigPlayer::delayFromLags (lags, "fast", rateOf, 0.0), 0.0);
 }
 
-TEST (ModelDelays, theDelayTableHoldsEachModelsLagPolarityAndAllPasses)
+TEST (RigPlayerDelays, theDelayTableHoldsEachModelsLagPolarityAndAllPasses)
 {
     Alignment alignment = lagsOf ({ { "a", 10 }, { "d", 3000 } });
     alignment.inputLags = { { "b", 20 }, { "c", 999 } };
@@ -82,10 +82,12 @@ TEST (ModelDelays, theDelayTableHoldsEachModelsLagPolarityAndAllPasses)
     RigPlayer player;
     player.prepare (96000.0, 64, 2);
     player.loadUnit (unitOf ({ "a", "b", "c", "d", "e", "f" }), {}, alignment);
-    player.lagOffset = 5; // kept when the same rig is loaded again with the same lags
+    auto carried = player.alignmentCarry();
+    carried.lagOffset = 5; // kept when the same rig is loaded again with the same lags
+    player.setAlignmentCarry (carried);
     player.loadUnit (unitOf ({ "a", "b", "c", "d", "e", "f" }), {}, alignment);
 
-    const auto* table = player.liveDelayTable.load();
+    const auto* table = player.handOver().liveDelayTable.load();
     ASSERT_NE (table, nullptr);
     EXPECT_EQ (table->size, 16u) << "a table holds at least 16 models";
     const double t = std::tan (std::numbers::pi * 1000.0 / 96000.0);
@@ -116,7 +118,7 @@ TEST (ModelDelays, theDelayTableHoldsEachModelsLagPolarityAndAllPasses)
     EXPECT_EQ (table->allpass[13].load(), 1.0f);
 }
 
-TEST (ModelDelays, aReplacedTableIsFreedOnlyAfterTheNextProcessCall)
+TEST (RigPlayerDelays, aReplacedTableIsFreedOnlyAfterTheNextProcessCall)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 17; ++i)
@@ -125,29 +127,48 @@ TEST (ModelDelays, aReplacedTableIsFreedOnlyAfterTheNextProcessCall)
     RigPlayer player;
     player.prepare (48000.0, 64, 2);
     player.loadUnit (unitOf ({ "a" }), {}, lagsOf ({ { "a", 7 } }));
-    const auto* first = player.liveDelayTable.load();
+    const auto& live = player.handOver().liveDelayTable;
+    const auto& tables = player.delayTables();
+    const auto* first = live.load();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->delays[0].load(), 7);
 
     // Up to 16 models the table is filled in place.
     player.loadUnit (unitOf ({ "b", "c" }), {}, lagsOf ({ { "c", 9 } }));
-    EXPECT_EQ (player.liveDelayTable.load(), first);
+    EXPECT_EQ (live.load(), first);
     EXPECT_EQ (first->delays[1].load(), 9);
-    EXPECT_TRUE (player.retiredDelayTables.empty());
+    EXPECT_TRUE (tables.retired.empty());
 
     player.loadUnit (unitOf (names), {}, lagsOf ({ { "16m", 3 } }));
-    const auto* second = player.liveDelayTable.load();
+    const auto* second = live.load();
     EXPECT_NE (second, first);
     EXPECT_EQ (second->size, 17u);
     EXPECT_EQ (second->delays[16].load(), 3);
-    ASSERT_EQ (player.retiredDelayTables.size(), 1u);
+    ASSERT_EQ (tables.retired.size(), 1u);
 
     // The audio thread may still read the old table until it starts another process call.
-    player.freeRetiredDelayTables();
-    ASSERT_EQ (player.retiredDelayTables.size(), 1u);
+    player.collectGarbage();
+    ASSERT_EQ (tables.retired.size(), 1u);
     EXPECT_EQ (first->size, 16u);
-    player.processCount.fetch_add (1); // what the audio thread's next process call does first
-    player.freeRetiredDelayTables();
-    EXPECT_TRUE (player.retiredDelayTables.empty());
-    EXPECT_EQ (player.delayTable.get(), second);
+    player.process (nullptr, 0, 0); // the next process call counts itself first, whatever it is asked
+    player.collectGarbage();
+    EXPECT_TRUE (tables.retired.empty());
+    EXPECT_EQ (tables.built.get(), second);
+}
+
+TEST (RigPlayerDelays, preparingBuildsTheTableEvenWithoutAUnit)
+{
+    RigPlayer player;
+    player.prepare (48000.0, 64, 2);
+    const auto* table = player.handOver().liveDelayTable.load();
+    ASSERT_NE (table, nullptr) << "the audio thread finds a table from the first block on";
+    EXPECT_EQ (table->size, 16u);
+    EXPECT_EQ (table->delays[0].load(), 0);
+    EXPECT_EQ (table->allpass[0].load(), 1.0f);
+
+    // A unit loaded later fills the same table in place.
+    player.loadUnit (unitOf ({ "a" }), {}, lagsOf ({ { "a", 7 } }));
+    EXPECT_EQ (player.handOver().liveDelayTable.load(), table);
+    EXPECT_EQ (table->delays[0].load(), 7);
+    EXPECT_TRUE (player.delayTables().retired.empty());
 }

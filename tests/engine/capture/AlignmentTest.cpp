@@ -6,6 +6,7 @@
 
 using namespace capture::testing;
 using wendmark::rigplayer::Alignment;
+using wendmark::rigplayer::AlignmentCarry;
 using wendmark::rigplayer::alignmentOf;
 using wendmark::rigplayer::CaptureSet;
 using wendmark::rigplayer::CleanMatchSpec;
@@ -39,7 +40,7 @@ Alignment tableFrom (std::string reference, std::map<std::string, int> lags)
 }
 } // namespace
 
-TEST (RigAlignment, lagsAreTakenWhenEveryFileHasOneOrDerivedFromInputLagsAgainstTheReference)
+TEST (Alignment, lagsAreTakenWhenEveryFileHasOneOrDerivedFromInputLagsAgainstTheReference)
 {
     const auto derived = alignmentOf (filesWith ({ file ("a", {}, 10), file ("b", {}, 25), file ("", {}), file ("c", {}, 4) }));
     EXPECT_EQ (derived.lags, (std::map<std::string, int> { { "a", 0 }, { "b", 15 }, { "c", -6 } }));
@@ -60,7 +61,7 @@ TEST (RigAlignment, lagsAreTakenWhenEveryFileHasOneOrDerivedFromInputLagsAgainst
     EXPECT_TRUE (nothing.reference.empty());
 }
 
-TEST (RigAlignment, onlyValidDeclaredCleanMatchesAreKept)
+TEST (Alignment, onlyValidDeclaredCleanMatchesAreKept)
 {
     struct Case
     {
@@ -94,62 +95,84 @@ TEST (RigAlignment, onlyValidDeclaredCleanMatchesAreKept)
     }
 }
 
-TEST (RigAlignment, theLagOffsetFollowsTheSameLagTableSeenFromAnotherReference)
+TEST (Alignment, theLagOffsetFollowsTheSameLagTableSeenFromAnotherReference)
 {
-    RigPlayer player;
-    player.unitKey = "rig:r";
+    AlignmentCarry carried;
     const auto first = tableFrom ("a", { { "a", 0 }, { "b", 40 } });
-    player.carryAlignment (first, true);
-    EXPECT_EQ (player.lagOffset, 0);
+    carried.carry (first, "rig:r", true);
+    EXPECT_EQ (carried.lagOffset, 0);
 
     // The same rig, the table seen from b: b's lag of the old reference is -40.
     const auto second = tableFrom ("b", { { "a", -40 }, { "b", 0 } });
-    player.carryAlignment (second, true);
-    EXPECT_EQ (player.lagOffset, 40);
+    carried.carry (second, "rig:r", true);
+    EXPECT_EQ (carried.lagOffset, 40);
 
     // A table that is not the same one seen from elsewhere resets the offset.
     const auto other = tableFrom ("a", { { "a", 0 }, { "b", 10 } });
-    player.carryAlignment (other, true);
-    EXPECT_EQ (player.lagOffset, 0);
+    carried.carry (other, "rig:r", true);
+    EXPECT_EQ (carried.lagOffset, 0);
 
     // A move beyond the delay table's reach resets it, and so does another rig.
     const auto far = tableFrom ("b", { { "a", -3000 }, { "b", -2990 } });
-    player.carryAlignment (far, true);
-    EXPECT_EQ (player.lagOffset, 0);
-    player.lagOffset = 12;
-    player.unitKey = "rig:other";
-    player.carryAlignment (far, true);
-    EXPECT_EQ (player.lagOffset, 0);
+    carried.carry (far, "rig:r", true);
+    EXPECT_EQ (carried.lagOffset, 0);
+    carried.lagOffset = 12;
+    carried.carry (far, "rig:other", true);
+    EXPECT_EQ (carried.lagOffset, 0);
 }
 
-TEST (RigAlignment, fitsMoveTheOffsetOnlyWhenTheReferenceChanges)
+TEST (Alignment, fitsMoveTheOffsetOnlyWhenTheReferenceChanges)
 {
-    RigPlayer player;
-    player.unitKey = "rig:r";
+    AlignmentCarry carried;
     const auto a = tableFrom ("a", { { "a", 0 }, { "b", 7 } });
-    player.carryAlignment (a, true);
-    player.lagOffset = 5;
-    player.carryAlignment (a, false);
-    EXPECT_EQ (player.lagOffset, 5);
+    carried.carry (a, "rig:r", true);
+    carried.lagOffset = 5;
+    carried.carry (a, "rig:r", false);
+    EXPECT_EQ (carried.lagOffset, 5);
 
     const auto b = tableFrom ("b", { { "a", -7 }, { "b", 0 } });
-    player.carryAlignment (b, false);
-    EXPECT_EQ (player.lagOffset, 12);
+    carried.carry (b, "rig:r", false);
+    EXPECT_EQ (carried.lagOffset, 12);
 }
 
-TEST (RigAlignment, loadingAUnitCarriesTheOffsetOnlyWithinTheSameRig)
+TEST (Alignment, loadingAUnitCarriesTheOffsetOnlyWithinTheSameRig)
 {
     RigPlayer player;
     auto unit = dialUnit ({ 0, 10 });
     const auto a = tableFrom ("g0.nam", { { "g0.nam", 0 }, { "g10.nam", 5 } });
     player.loadUnit (unit, {}, a);
-    EXPECT_EQ (player.unitKey, "rig:rig-1");
-    player.lagOffset = 9;
+    EXPECT_EQ (player.appliedUnit().unitKey, "rig:rig-1");
+    auto carried = player.alignmentCarry();
+    carried.lagOffset = 9;
+    player.setAlignmentCarry (carried);
     player.loadUnit (unit, {}, a);
-    EXPECT_EQ (player.lagOffset, 9);
+    EXPECT_EQ (player.alignmentCarry().lagOffset, 9);
 
     unit.captures.rig_id.clear();
     player.loadUnit (unit, {}, a);
-    EXPECT_EQ (player.unitKey, "load:" + std::to_string (player.generation));
-    EXPECT_EQ (player.lagOffset, 0);
+    EXPECT_EQ (player.appliedUnit().unitKey, "load:" + std::to_string (player.appliedUnit().generation));
+    EXPECT_EQ (player.alignmentCarry().lagOffset, 0);
+}
+
+TEST (Alignment, measuredFitsReplaceTheAlignmentAndItsDelays)
+{
+    RigPlayer player;
+    player.prepare (48000.0, 64, 1);
+    player.loadUnit (dialUnit ({ 0, 10 }), {}, tableFrom ("g0.nam", { { "g0.nam", 0 }, { "g10.nam", 5 } }));
+    ASSERT_TRUE (player.setControlValue ("gain", 0.0)); // g0 in both slots
+    ASSERT_EQ (player.handOver().wanted.slotDelay[0].load(), (1ull << 32) | 5);
+
+    auto next = player.alignment();
+    next.reference = "g10.nam"; // a new reference, whose table puts the old one at -20: the offset moves by 20
+    next.lags = { { "g0.nam", -20 }, { "g10.nam", 0 } };
+    next.cleanMatches["g10.nam"] = { 12, true, { 0.0, 0.0 }, 0.0 };
+    player.replaceAlignment (next);
+    EXPECT_EQ (player.alignment().reference, "g10.nam");
+    EXPECT_EQ (player.alignmentCarry().lagOffset, 20);
+    EXPECT_EQ (player.handOver().wanted.slotDelay[0].load(), (1ull << 32) | 20) << "the slots' delays follow at once";
+    const auto* table = player.handOver().liveDelayTable.load();
+    ASSERT_NE (table, nullptr);
+    EXPECT_EQ (table->delays[0].load(), 0) << "g0: its lag plus the offset";
+    EXPECT_EQ (table->delays[1].load(), 12) << "g10: the clean match";
+    EXPECT_EQ (table->inverted[1].load(), 1);
 }

@@ -1,4 +1,4 @@
-#include "capture/RigPlayer.h"
+#include "capture/Alignment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,32 +82,32 @@ Alignment alignmentOf (const CaptureSet& captures)
     return a;
 }
 
-void RigPlayer::carryAlignment (const Alignment& next, bool fromSelection)
+void AlignmentCarry::carry (const Alignment& next, const std::string& unitKey, bool fromSelection)
 {
     const auto remember = [&] {
-        carriedKey = unitKey;
-        carriedReference = next.reference;
-        carriedLags = next.lags;
+        key = unitKey;
+        reference = next.reference;
+        lags = next.lags;
     };
 
-    if (fromSelection && unitKey != carriedKey)
+    if (fromSelection && unitKey != key)
     {
         lagOffset = 0;
         remember();
         return;
     }
 
-    const auto found = next.lags.find (carriedReference);
+    const auto found = next.lags.find (reference);
     const bool hasR = found != next.lags.end();
     const std::int64_t r = hasR ? found->second : 0;
 
     if (fromSelection)
     {
-        if (! (next.reference == carriedReference && next.lags == carriedLags))
+        if (! (next.reference == reference && next.lags == lags))
         {
-            const auto carriedRef = carriedLags.find (carriedReference);
-            bool consistent = hasR && next.lags.size() == carriedLags.size() && carriedRef != carriedLags.end();
-            for (auto it = carriedLags.begin(); consistent && it != carriedLags.end(); ++it)
+            const auto carriedRef = lags.find (reference);
+            bool consistent = hasR && next.lags.size() == lags.size() && carriedRef != lags.end();
+            for (auto it = lags.begin(); consistent && it != lags.end(); ++it)
             {
                 const auto other = next.lags.find (it->first);
                 consistent = other != next.lags.end()
@@ -117,15 +117,10 @@ void RigPlayer::carryAlignment (const Alignment& next, bool fromSelection)
             lagOffset = consistent ? offsetOrZero (static_cast<std::int64_t> (lagOffset) - r) : 0;
         }
     }
-    else if (next.reference != carriedReference)
+    else if (next.reference != reference)
     {
         lagOffset = hasR ? offsetOrZero (static_cast<std::int64_t> (lagOffset) - r) : 0;
     }
     remember();
-}
-
-std::vector<Section> RigPlayer::allSections() const
-{
-    return unit.tone;
 }
 } // namespace wendmark::rigplayer

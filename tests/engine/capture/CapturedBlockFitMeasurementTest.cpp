@@ -16,7 +16,7 @@ std::filesystem::path written (const std::string& name, const std::string& text)
 }
 } // namespace
 
-TEST (FitMeasurement, aPureDelayIsMeasuredAsItsLagWithoutInversionOrAllPass)
+TEST (CapturedBlockFitMeasurement, aPureDelayIsMeasuredAsItsLagWithoutInversionOrAllPass)
 {
     const auto result = CapturedBlock::fitOne (fitAskFor (written ("delay.nam", delayCaptureText (12, 1.0f))));
     ASSERT_EQ (result.size(), 1u);
@@ -28,7 +28,7 @@ TEST (FitMeasurement, aPureDelayIsMeasuredAsItsLagWithoutInversionOrAllPass)
     EXPECT_EQ (match.rate, 48000.0);
 }
 
-TEST (FitMeasurement, aNegatedDelayIsMeasuredAsTheSameLagInverted)
+TEST (CapturedBlockFitMeasurement, aNegatedDelayIsMeasuredAsTheSameLagInverted)
 {
     const auto result = CapturedBlock::fitOne (fitAskFor (written ("negated.nam", delayCaptureText (12, -1.0f))));
     ASSERT_EQ (result.size(), 1u);
@@ -36,7 +36,7 @@ TEST (FitMeasurement, aNegatedDelayIsMeasuredAsTheSameLagInverted)
     EXPECT_TRUE (result.at ("c.nam").invert);
 }
 
-TEST (FitMeasurement, whatGivesNoEntry)
+TEST (CapturedBlockFitMeasurement, whatGivesNoEntry)
 {
     struct Case
     {
@@ -61,7 +61,7 @@ TEST (FitMeasurement, whatGivesNoEntry)
     }
 }
 
-TEST (FitMeasurement, aFileNamedTwiceIsMeasuredOnce)
+TEST (CapturedBlockFitMeasurement, aFileNamedTwiceIsMeasuredOnce)
 {
     auto ask = fitAskFor (written ("twice.nam", delayCaptureText (3, 1.0f)));
     ask.captures.files.push_back (ask.captures.files.front());
