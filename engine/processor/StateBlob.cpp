@@ -142,11 +142,15 @@ public:
         if (startElement() != Started::open)
             return deepest;
 
-        while (depth > 0 && deepest <= maxNesting)
+        while (depth > 0 && deepest <= maxNesting && ! endless)
             readChildStep();
 
         return deepest;
     }
+
+    // The reader would go round for ever: a turn of its loop over an element's content ended
+    // where it began, and the next turn would do the same.
+    bool readsForEver() const noexcept { return endless; }
 
 private:
     enum class Started { none, closed, open };
@@ -383,8 +387,12 @@ private:
             return;
         }
 
+        // Text: the reader steps back over the white space, comments and processing instructions
+        // it skipped. Text that begins with a processing instruction is read as nothing (the text
+        // reader stops at its "<"), so the turn ends where it began.
         input = beforeSpace;
         readText();
+        endless = ! outOfData && input == beforeSpace;
     }
 
     void readText()
@@ -438,6 +446,7 @@ private:
     bool outOfData = false;
     int depth = 0;
     int deepest = 0;
+    bool endless = false;
 };
 } // namespace
 
@@ -456,7 +465,11 @@ juce::ValueTree read (const void* data, int size)
         return {};
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (size - 8, length));
-    if (! wellFormedUtf8 (text.toRawUTF8()) || ! plainEntities (text.toRawUTF8()) || nestingDepth (text) > maxNesting)
+    if (! wellFormedUtf8 (text.toRawUTF8()) || ! plainEntities (text.toRawUTF8()))
+        return {};
+
+    NestingProbe probe (text);
+    if (probe.run() > maxNesting || probe.readsForEver())
         return {};
 
     const auto xml = juce::parseXML (text);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 using namespace kestruneamp;
@@ -31,6 +35,32 @@ juce::ValueTree read (const juce::MemoryBlock& blob)
 juce::String nested (int depth)
 {
     return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+
+// Whether the blob is accepted, read on a thread of its own so that a read that never ends fails
+// the test instead of freezing it: that thread is then left running with its own copy.
+std::optional<bool> acceptedWithin (const juce::MemoryBlock& blob, std::chrono::seconds limit)
+{
+    struct Job
+    {
+        juce::MemoryBlock blob;
+        std::promise<bool> accepted;
+    };
+    auto job = std::make_shared<Job>();
+    job->blob = blob;
+    auto accepted = job->accepted.get_future();
+    std::thread ([job] { job->accepted.set_value (read (job->blob).isValid()); }).detach();
+
+    if (accepted.wait_for (limit) != std::future_status::ready)
+        return std::nullopt;
+    return accepted.get();
+}
+
+juce::MemoryBlock fromBase64 (const char* text)
+{
+    juce::MemoryOutputStream bytes;
+    juce::Base64::convertFromBase64 (bytes, text);
+    return bytes.getMemoryBlock();
 }
 
 int depthOf (const juce::XmlElement& element)
@@ -176,4 +206,32 @@ TEST (StateBlob, theNestingProbeNeverCountsLessThanTheReaderNests)
     }
 
     EXPECT_EQ (stateblob::nestingDepth ("<a><b><c/></b><b/></a>"), 3);
+}
+
+TEST (StateBlob, refusesAtOnceTextTheFrameworksReaderWouldReadForEver)
+{
+    // In an element, text that begins with a processing instruction sends the framework's reader
+    // back to where it started, again and again; a preset or host state made so would freeze the
+    // thread that restores it. The last blob came from the state fuzz target.
+    const struct { const char* what; juce::MemoryBlock blob; bool accepted; } cases[] {
+        { "text after a processing instruction", blobOf ("<state><?p?>x</state>"), false },
+        { "text after white space, a comment and a processing instruction",
+          blobOf ("<state>a <!-- c --> <?p?> b</state>"), false },
+        { "an element after a processing instruction", blobOf ("<state><?p?> <b/></state>"), true },
+        { "text around a comment", blobOf ("<state>a<!-- c -->b</state>"), true },
+        { "a found blob",
+          fromBase64 ("VkMyIawBAAA8P3htbCB2ZXJzaW9uPSIxLjAiIGVuY29kaW5nPSJVVEYtOBkiPz4gPFdvcmtzcGFjZSBzbWE9IhEiIGNvdW50PSI0"
+                      "IiBhY3RpdmU9IjUiIGNoYWluPSJiYXNzIiBpbnB1dD0ibGVmdCI+PExpdmU+PHN0YXRlIGNhYl9vcGVuaW5nPUE8P3htbCB2ZXJz"
+                      "aW9uPSIxLjAiIGVuY29kaW5nPSJVVEYtOBkiPz5vPFdrIHJzcGFjZSBzbWE9IhEiIGNvdW50PSI0IiBhY3RpdmU9IjUiIGNoYWlu"
+                      "PSJiYXNzIiBpbnB1dD0ibGVmdCI+PExSQU0gaWRoZXIgJmFtcDsgbW9yZSAmIzIzMzsiLz48L1NuYXA+PC9TbmFwcz48L1dvcmtz"
+                      "cGFjZT4A"),
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto accepted = acceptedWithin (c.blob, std::chrono::seconds (10));
+        ASSERT_TRUE (accepted.has_value()) << c.what << ": the read did not end";
+        EXPECT_EQ (*accepted, c.accepted) << c.what;
+    }
 }
