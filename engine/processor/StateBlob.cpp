@@ -14,7 +14,8 @@ constexpr juce::uint32 magic = 0x21324356; // "VC2!" read as a little-endian num
 
 // Each lead byte followed by as many continuation bytes as it announces: the framework's text
 // pointer steps over that many bytes without looking, so a broken sequence would carry it past
-// the end of the text.
+// the end of the text. Each character in its shortest form: the framework counts a character's
+// bytes by its value, so a longer form would be cut short when the state is written again.
 bool wellFormedUtf8 (const char* text)
 {
     const auto* p = reinterpret_cast<const std::uint8_t*> (text);
@@ -25,7 +26,9 @@ bool wellFormedUtf8 (const char* text)
         if (lead < 0x80)
             continue;
 
-        if (lead < 0xc0 || lead >= 0xf8)
+        if (lead < 0xc2 || lead >= 0xf8)
+            return false;
+        if ((lead == 0xe0 && *p < 0xa0) || (lead == 0xf0 && *p < 0x90))
             return false;
 
         const int following = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -16,16 +17,19 @@ using namespace kestruneamp;
 namespace
 {
 // A blob as the framework writes it around the text: magic, length (size - 9), text, zero byte.
-juce::MemoryBlock blobOf (const juce::String& text)
+// The text is given as bytes, which need not be well-formed UTF-8.
+juce::MemoryBlock bytesBlob (const char* text)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt (static_cast<int> (std::strlen (text)));
+    out.write (text, std::strlen (text));
     out.writeByte (0);
     return blob;
 }
+
+juce::MemoryBlock blobOf (const juce::String& text) { return bytesBlob (text.toRawUTF8()); }
 
 juce::ValueTree read (const juce::MemoryBlock& blob)
 {
@@ -152,6 +156,10 @@ TEST (StateBlob, refusesTextTheFrameworksReaderWouldHandleUnsafely)
         { "nesting within the limit", blobOf (nested (stateblob::maxNesting)), true },
         { "nesting beyond the limit", blobOf (nested (stateblob::maxNesting + 1)), false },
         { "a broken UTF-8 sequence", lead, false },
+        { "a character in the shortest forms of each length", bytesBlob ("<state a=\"\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80\"/>"), true },
+        { "a two-byte form of a one-byte character", bytesBlob ("<state><P\xc1\xad id=\"x\"/></state>"), false },
+        { "a three-byte form of a two-byte character", bytesBlob ("<state a=\"\xe0\x9f\xbf\"/>"), false },
+        { "a four-byte form of a three-byte character", bytesBlob ("<state a=\"\xf0\x8f\xbf\xbf\"/>"), false },
         { "named character references", blobOf ("<state a=\"&amp;&LT;&quot;&apos;&gt;&#233;&#x10FFFF;\"/>"), true },
         { "an entity of a document type", blobOf ("<!DOCTYPE s [<!ENTITY e \"&e;&e;\">]><state a=\"&e;\"/>"), false },
         { "an unknown entity", blobOf ("<state a=\"&nbsp;\"/>"), false },
