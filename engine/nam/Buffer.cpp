@@ -39,8 +39,6 @@ void Buffer::_set_receptive_field (int receptive_field_, long input_buffer_size)
     input_buffer_offset = receptive_field;
 }
 
-void Buffer::_reset_input_buffer() { input_buffer_offset = receptive_field; }
-
 void Buffer::_advance_input_buffer_ (int num_frames) { input_buffer_offset += num_frames; }
 
 long Buffer::minimumHistory (int num_frames) const { return 32L * num_frames + receptive_field; }

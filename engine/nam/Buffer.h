@@ -30,7 +30,6 @@ protected:
 
     void _set_receptive_field (int receptive_field);
     void _set_receptive_field (int receptive_field, long input_buffer_size);
-    void _reset_input_buffer();
     void _advance_input_buffer_ (int num_frames);
 
     int receptive_field = 0;

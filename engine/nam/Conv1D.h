@@ -43,7 +43,6 @@ public:
     // A 1x1 mix of a second signal (out_channels × its rows) whose result the convolution adds in
     // the same pass: a WaveNet layer's condition mix. General form only; call after set_weights_.
     void set_side_weights_ (const Eigen::MatrixXf& side_weight);
-    bool has_side_weights() const { return has_side; }
     // audio thread: Process, plus the side weights × the first num_frames columns of side.
     void Process (const InputView& input, const InputView& side, int num_frames);
     Eigen::Block<Eigen::MatrixXf, -1, -1, true> GetOutput (int num_frames) { return output.leftCols (num_frames); }
@@ -55,7 +54,6 @@ public:
     long get_kernel_size() const;
     long get_in_channels() const;
     long get_out_channels() const;
-    long get_dilation() const { return dilation; }
     bool has_bias() const { return bias.size() > 0; }
     bool is_depthwise_form() const { return is_depthwise; }
     long get_num_weights() const;

@@ -54,7 +54,6 @@ public:
     double GetExpectedSampleRate() const { return expected_sample_rate; }
     int NumInputChannels() const { return in_channels; }
     int NumOutputChannels() const { return out_channels; }
-    int GetMaxBufferSize() const { return max_buffer_size; }
 
 protected:
     struct Level

@@ -32,8 +32,6 @@ public:
     // rows × n values. Allocates nothing.
     void multiply (const Input* inputs, float* out, long outStride, int n, const Input* addend = nullptr) const;
 
-    int getRows() const { return rows; }
-
 private:
     int rows = 0;
     std::vector<int> depths; // input rows of each matrix

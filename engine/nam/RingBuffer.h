@@ -18,7 +18,6 @@ public:
 
     // Set by the owner before Reset: the largest lookback a reader asks for.
     void SetMaxLookback (std::int64_t lookback) { max_lookback = lookback; }
-    std::int64_t GetMaxLookback() const { return max_lookback; }
 
     // Sizes the storage for channels rows and blocks of up to max_buffer_size, all zero.
     void Reset (int channels, int max_buffer_size);

@@ -27,7 +27,6 @@ public:
         return *position++;
     }
 
-    std::size_t remaining() const noexcept { return static_cast<std::size_t> (end - position); }
     bool atEnd() const noexcept { return position == end; }
 
 private:

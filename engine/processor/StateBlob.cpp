@@ -14,7 +14,8 @@ constexpr juce::uint32 magic = 0x21324356; // "VC2!" read as a little-endian num
 
 // Each lead byte followed by as many continuation bytes as it announces: the framework's text
 // pointer steps over that many bytes without looking, so a broken sequence would carry it past
-// the end of the text.
+// the end of the text. Each character in its shortest form: the framework counts a character's
+// bytes by its value, so a longer form would be cut short when the state is written again.
 bool wellFormedUtf8 (const char* text)
 {
     const auto* p = reinterpret_cast<const std::uint8_t*> (text);
@@ -25,7 +26,9 @@ bool wellFormedUtf8 (const char* text)
         if (lead < 0x80)
             continue;
 
-        if (lead < 0xc0 || lead >= 0xf8)
+        if (lead < 0xc2 || lead >= 0xf8)
+            return false;
+        if ((lead == 0xe0 && *p < 0xa0) || (lead == 0xf0 && *p < 0x90))
             return false;
 
         const int following = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
@@ -142,11 +145,15 @@ public:
         if (startElement() != Started::open)
             return deepest;
 
-        while (depth > 0 && deepest <= maxNesting)
+        while (depth > 0 && deepest <= maxNesting && ! endless)
             readChildStep();
 
         return deepest;
     }
+
+    // The reader would go round for ever: a turn of its loop over an element's content ended
+    // where it began, and the next turn would do the same.
+    bool readsForEver() const noexcept { return endless; }
 
 private:
     enum class Started { none, closed, open };
@@ -383,8 +390,12 @@ private:
             return;
         }
 
+        // Text: the reader steps back over the white space, comments and processing instructions
+        // it skipped. Text that begins with a processing instruction is read as nothing (the text
+        // reader stops at its "<"), so the turn ends where it began.
         input = beforeSpace;
         readText();
+        endless = ! outOfData && input == beforeSpace;
     }
 
     void readText()
@@ -438,6 +449,7 @@ private:
     bool outOfData = false;
     int depth = 0;
     int deepest = 0;
+    bool endless = false;
 };
 } // namespace
 
@@ -456,7 +468,11 @@ juce::ValueTree read (const void* data, int size)
         return {};
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (size - 8, length));
-    if (! wellFormedUtf8 (text.toRawUTF8()) || ! plainEntities (text.toRawUTF8()) || nestingDepth (text) > maxNesting)
+    if (! wellFormedUtf8 (text.toRawUTF8()) || ! plainEntities (text.toRawUTF8()))
+        return {};
+
+    NestingProbe probe (text);
+    if (probe.run() > maxNesting || probe.readsForEver())
         return {};
 
     const auto xml = juce::parseXML (text);

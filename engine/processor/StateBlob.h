@@ -12,8 +12,10 @@ namespace kestruneamp::stateblob
 // made up. Before the framework's XML reader sees the text, the reader here refuses what that
 // reader would handle unsafely and what the framework's writer never writes: text that is not
 // well-formed UTF-8, entity references other than the five named ones and character numbers,
-// elements nested deeper than maxNesting, a property given twice on one element, and base-64
-// values that declare more bytes than their text holds. Every blob this system ever wrote passes.
+// elements nested deeper than maxNesting, text that reader would read for ever (text in an
+// element that begins with a processing instruction), a property given twice on one element, and
+// base-64 values that declare more bytes than their text holds. Every blob this system ever wrote
+// passes.
 
 // Deeper than any state tree (a stored slot's parameter lies five levels down).
 inline constexpr int maxNesting = 256;
@@ -27,7 +29,8 @@ juce::ValueTree read (const void* data, int size);
 juce::MemoryBlock write (const juce::ValueTree& tree);
 
 // How deep the framework's XML reader would nest elements reading this text: at least as deep
-// as it goes, or maxNesting + 1 once that is passed. The text must be well-formed UTF-8 whose
-// entity references have passed the screen.
+// as it goes, or maxNesting + 1 once that is passed; where that reader would go round for ever,
+// as deep as it went until then. The text must be well-formed UTF-8 whose entity references have
+// passed the screen.
 int nestingDepth (const juce::String& text);
 } // namespace kestruneamp::stateblob

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -18,18 +23,52 @@ struct ResourceSet
     const char** fileNames;
     const char* (*getNamedResource) (const char*, int&);
     const char* (*getOriginalFilename) (const char*);
+    const char* listing;  // the build's listing of the set's whole file list
+    std::size_t fixedSize; // the number of files the set's list names
 };
 
 const ResourceSet sets[] = {
     { "BinaryData", BinaryData::namedResourceListSize, BinaryData::namedResourceList, BinaryData::originalFilenames,
-      &BinaryData::getNamedResource, &BinaryData::getNamedResourceOriginalFilename },
+      &BinaryData::getNamedResource, &BinaryData::getNamedResourceOriginalFilename, BINARY_DATA_LISTING, 74 },
     { "GuitarCabData", GuitarCabData::namedResourceListSize, GuitarCabData::namedResourceList, GuitarCabData::originalFilenames,
-      &GuitarCabData::getNamedResource, &GuitarCabData::getNamedResourceOriginalFilename },
+      &GuitarCabData::getNamedResource, &GuitarCabData::getNamedResourceOriginalFilename, GUITAR_CAB_DATA_LISTING, 70 },
     { "ShaderData", ShaderData::namedResourceListSize, ShaderData::namedResourceList, ShaderData::originalFilenames,
-      &ShaderData::getNamedResource, &ShaderData::getNamedResourceOriginalFilename },
+      &ShaderData::getNamedResource, &ShaderData::getNamedResourceOriginalFilename, SHADER_DATA_LISTING, 119 },
     { "QuorData", QuorData::namedResourceListSize, QuorData::namedResourceList, QuorData::originalFilenames,
-      &QuorData::getNamedResource, &QuorData::getNamedResourceOriginalFilename },
+      &QuorData::getNamedResource, &QuorData::getNamedResourceOriginalFilename, QUOR_DATA_LISTING, 2 },
 };
+
+// One entry of a set's list, as the build's listing gives it.
+struct Listed
+{
+    std::string identifier;
+    std::string fileName;
+    std::filesystem::path path;
+};
+
+std::vector<Listed> readListing (const char* file)
+{
+    std::vector<Listed> entries;
+    std::ifstream in (file);
+    for (std::string line; std::getline (in, line);)
+    {
+        std::istringstream fields (line);
+        Listed entry;
+        std::string path;
+        std::getline (fields, entry.identifier, '|');
+        std::getline (fields, entry.fileName, '|');
+        std::getline (fields, path);
+        entry.path = path;
+        entries.push_back (entry);
+    }
+    return entries;
+}
+
+std::string contentsOf (const std::filesystem::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
 } // namespace
 
 TEST (ResourceIndex, everyIdentifierFindsItsOwnBytesAndFileName)
@@ -44,6 +83,36 @@ TEST (ResourceIndex, everyIdentifierFindsItsOwnBytesAndFileName)
             EXPECT_GT (size, 0) << set.name << "::" << set.identifiers[i];
             EXPECT_STREQ (set.getOriginalFilename (set.identifiers[i]), set.fileNames[i]);
         }
+    }
+}
+
+TEST (ResourceIndex, everyListedFileThatExistsIsEmbeddedInListOrderAndNoListLosesEntries)
+{
+    // The sets fill as their files are written: whatever exists must be found, and a set whose
+    // files all exist holds exactly its list.
+    for (const auto& set : sets)
+    {
+        const auto listed = readListing (set.listing);
+        EXPECT_EQ (listed.size(), set.fixedSize) << set.name;
+
+        int present = 0;
+        for (const auto& entry : listed)
+        {
+            std::error_code error;
+            if (! std::filesystem::is_regular_file (entry.path, error))
+                continue;
+
+            ASSERT_LT (present, set.listSize) << set.name << " leaves out " << entry.path;
+            EXPECT_STREQ (set.identifiers[present], entry.identifier.c_str()) << set.name;
+            ++present;
+
+            int size = -1;
+            const char* data = set.getNamedResource (entry.identifier.c_str(), size);
+            ASSERT_NE (data, nullptr) << set.name << "::" << entry.identifier;
+            EXPECT_EQ (std::string (data, static_cast<std::size_t> (size)), contentsOf (entry.path)) << entry.path;
+            EXPECT_STREQ (set.getOriginalFilename (entry.identifier.c_str()), entry.fileName.c_str());
+        }
+        EXPECT_EQ (set.listSize, present) << set.name;
     }
 }
 

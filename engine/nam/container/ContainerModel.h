@@ -48,7 +48,6 @@ public:
 
     // The first submodel whose max_value is above size; the last one when there is none.
     std::size_t _get_index_for_slimmable_size (double size) const;
-    std::size_t GetActiveIndex() const { return active_index.load (std::memory_order_acquire); }
     DSP& GetSubmodel (std::size_t index) { return *submodels[index].model; }
 
 private:

@@ -49,17 +49,12 @@ WaveNet::WaveNet (int in_channels_, const std::vector<LayerArrayParams>& arrays,
       condition_dsp (std::move (condition_dsp_)),
       head_scale (head_scale_)
 {
+    // The parameters are checked first, in the order the network is built, so that the first
+    // failure reported never depends on how many weights the file holds.
     if (condition_dsp != nullptr && condition_dsp->NumInputChannels() != in_channels)
         throw std::runtime_error ("input channels of WaveNet (" + number (in_channels)
                                   + ") don't match input channels of condition DSP ("
                                   + number (condition_dsp->NumInputChannels()) + "!\n");
-    checkChannelCount (in_channels, "the input");
-
-    // A model file is outside input: what the structure costs is checked before anything is
-    // allocated for it. The weights it needs can only be fewer than the file holds, and the
-    // history its dilations ask for is bounded.
-    std::int64_t needed = 1; // the head scale
-    std::int64_t history = 0;
 
     if (with_head)
     {
@@ -68,50 +63,61 @@ WaveNet::WaveNet (int in_channels_, const std::vector<LayerArrayParams>& arrays,
         if (head_params->in_channels != arrays.back().head_size)
             throw std::runtime_error ("WaveNet head in_channels (" + number (head_params->in_channels)
                                       + ") must match last layer array head_size (" + number (arrays.back().head_size) + ")");
-        checkChannelCount (detail::largest_channel_count (*head_params), "the post-stack head");
-        needed += detail::weight_count (*head_params);
-        history += detail::history_values (*head_params);
-        if (needed > static_cast<std::int64_t> (weights.size()))
-            tooFewWeights (weights.size());
-        head = std::make_unique<detail::Head> (*head_params);
     }
     else if (head_params)
         throw std::runtime_error ("WaveNet: head configuration provided but with_head is false");
 
     const int conditionChannels = condition_dsp != nullptr ? condition_dsp->NumOutputChannels() : in_channels;
-    layer_arrays.reserve (arrays.size());
     for (size_t i = 0; i < arrays.size(); ++i)
     {
         const auto& params = arrays[i];
         if (condition_dsp != nullptr && params.condition_size != conditionChannels)
             mismatch ("condition_size", i, params.condition_size, "output channels of condition DSP", conditionChannels);
-
-        checkChannelCount (detail::largest_channel_count (params), "layer array " + std::to_string (i));
-        needed = std::min (detail::countLimit, needed + detail::weight_count (params));
-        if (needed > static_cast<std::int64_t> (weights.size()))
-            tooFewWeights (weights.size());
-        history = std::min (detail::countLimit, history + detail::history_values (params));
-        if (history > detail::maxHistoryValues)
-            throw std::runtime_error ("WaveNet: the dilated convolutions would keep more than "
-                                      + number (detail::maxHistoryValues) + " history values");
-
-        layer_arrays.emplace_back (params);
-
         if (i >= 1 && params.channels != arrays[i - 1].head_size)
             mismatch ("channels", i, params.channels, "head_size of preceding layer", arrays[i - 1].head_size);
 
         // Each array reads the previous array's residual output and head output, and every layer
         // reads the condition signal: rows that do not match would be read out of bounds.
+        const int headInputSize = params.head1x1.active ? params.head1x1.out_channels : params.bottleneck;
         if (i == 0 && params.input_size != in_channels)
             mismatch ("input_size", i, params.input_size, "input channels of WaveNet", in_channels);
         if (i >= 1 && params.input_size != arrays[i - 1].channels)
             mismatch ("input_size", i, params.input_size, "channels of preceding layer", arrays[i - 1].channels);
-        if (i >= 1 && layer_arrays[i].head_input_size != arrays[i - 1].head_size)
-            mismatch ("head input size", i, layer_arrays[i].head_input_size, "head_size of preceding layer",
-                      arrays[i - 1].head_size);
+        if (i >= 1 && headInputSize != arrays[i - 1].head_size)
+            mismatch ("head input size", i, headInputSize, "head_size of preceding layer", arrays[i - 1].head_size);
         if (condition_dsp == nullptr && params.condition_size != conditionChannels)
             mismatch ("condition_size", i, params.condition_size, "input channels of WaveNet", conditionChannels);
     }
+
+    // A model file is outside input: what the structure costs is checked before anything is
+    // allocated for it. The weights it needs can only be fewer than the file holds, and the
+    // history its dilations ask for is bounded.
+    checkChannelCount (in_channels, "the input");
+    std::int64_t needed = 1; // the head scale
+    std::int64_t history = 0;
+    if (with_head)
+    {
+        checkChannelCount (detail::largest_channel_count (*head_params), "the post-stack head");
+        needed += detail::weight_count (*head_params);
+        history += detail::history_values (*head_params);
+    }
+    for (size_t i = 0; i < arrays.size(); ++i)
+    {
+        checkChannelCount (detail::largest_channel_count (arrays[i]), "layer array " + std::to_string (i));
+        needed = std::min (detail::countLimit, needed + detail::weight_count (arrays[i]));
+        history = std::min (detail::countLimit, history + detail::history_values (arrays[i]));
+        if (history > detail::maxHistoryValues)
+            throw std::runtime_error ("WaveNet: the dilated convolutions would keep more than "
+                                      + number (detail::maxHistoryValues) + " history values");
+    }
+    if (needed > static_cast<std::int64_t> (weights.size()))
+        tooFewWeights (weights.size());
+
+    if (with_head)
+        head = std::make_unique<detail::Head> (*head_params);
+    layer_arrays.reserve (arrays.size());
+    for (const auto& params : arrays)
+        layer_arrays.emplace_back (params);
 
     weights_needed = needed;
     set_weights_ (weights);

@@ -161,6 +161,14 @@ TEST (VormDecode, countsEveryReferenceAgainstTheWeightLimit)
     EXPECT_FALSE (decodeImage (image, 7).has_value());
 }
 
+TEST (VormDecode, refusesAPayloadBeyondTheWeightLimitHoweverLittleOfItIsReferenced)
+{
+    auto image = wellFormed (2, 0, 0);
+    image.text = R"({"weights":1})"; // 2 of the payload's 5 weights referenced
+    EXPECT_TRUE (decodeImage (image, 5).has_value());
+    EXPECT_FALSE (decodeImage (image, 4).has_value());
+}
+
 TEST (VormDecode, weightsOfFindsOnlyValidIntegerReferences)
 {
     const auto decoded = decodeImage (wellFormed (2, 0, 0));

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 using namespace kestruneamp;
@@ -12,16 +17,19 @@ using namespace kestruneamp;
 namespace
 {
 // A blob as the framework writes it around the text: magic, length (size - 9), text, zero byte.
-juce::MemoryBlock blobOf (const juce::String& text)
+// The text is given as bytes, which need not be well-formed UTF-8.
+juce::MemoryBlock bytesBlob (const char* text)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt (static_cast<int> (std::strlen (text)));
+    out.write (text, std::strlen (text));
     out.writeByte (0);
     return blob;
 }
+
+juce::MemoryBlock blobOf (const juce::String& text) { return bytesBlob (text.toRawUTF8()); }
 
 juce::ValueTree read (const juce::MemoryBlock& blob)
 {
@@ -31,6 +39,32 @@ juce::ValueTree read (const juce::MemoryBlock& blob)
 juce::String nested (int depth)
 {
     return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+
+// Whether the blob is accepted, read on a thread of its own so that a read that never ends fails
+// the test instead of freezing it: that thread is then left running with its own copy.
+std::optional<bool> acceptedWithin (const juce::MemoryBlock& blob, std::chrono::seconds limit)
+{
+    struct Job
+    {
+        juce::MemoryBlock blob;
+        std::promise<bool> accepted;
+    };
+    auto job = std::make_shared<Job>();
+    job->blob = blob;
+    auto accepted = job->accepted.get_future();
+    std::thread ([job] { job->accepted.set_value (read (job->blob).isValid()); }).detach();
+
+    if (accepted.wait_for (limit) != std::future_status::ready)
+        return std::nullopt;
+    return accepted.get();
+}
+
+juce::MemoryBlock fromBase64 (const char* text)
+{
+    juce::MemoryOutputStream bytes;
+    juce::Base64::convertFromBase64 (bytes, text);
+    return bytes.getMemoryBlock();
 }
 
 int depthOf (const juce::XmlElement& element)
@@ -122,6 +156,10 @@ TEST (StateBlob, refusesTextTheFrameworksReaderWouldHandleUnsafely)
         { "nesting within the limit", blobOf (nested (stateblob::maxNesting)), true },
         { "nesting beyond the limit", blobOf (nested (stateblob::maxNesting + 1)), false },
         { "a broken UTF-8 sequence", lead, false },
+        { "a character in the shortest forms of each length", bytesBlob ("<state a=\"\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80\"/>"), true },
+        { "a two-byte form of a one-byte character", bytesBlob ("<state><P\xc1\xad id=\"x\"/></state>"), false },
+        { "a three-byte form of a two-byte character", bytesBlob ("<state a=\"\xe0\x9f\xbf\"/>"), false },
+        { "a four-byte form of a three-byte character", bytesBlob ("<state a=\"\xf0\x8f\xbf\xbf\"/>"), false },
         { "named character references", blobOf ("<state a=\"&amp;&LT;&quot;&apos;&gt;&#233;&#x10FFFF;\"/>"), true },
         { "an entity of a document type", blobOf ("<!DOCTYPE s [<!ENTITY e \"&e;&e;\">]><state a=\"&e;\"/>"), false },
         { "an unknown entity", blobOf ("<state a=\"&nbsp;\"/>"), false },
@@ -176,4 +214,32 @@ TEST (StateBlob, theNestingProbeNeverCountsLessThanTheReaderNests)
     }
 
     EXPECT_EQ (stateblob::nestingDepth ("<a><b><c/></b><b/></a>"), 3);
+}
+
+TEST (StateBlob, refusesAtOnceTextTheFrameworksReaderWouldReadForEver)
+{
+    // In an element, text that begins with a processing instruction sends the framework's reader
+    // back to where it started, again and again; a preset or host state made so would freeze the
+    // thread that restores it. The last blob came from the state fuzz target.
+    const struct { const char* what; juce::MemoryBlock blob; bool accepted; } cases[] {
+        { "text after a processing instruction", blobOf ("<state><?p?>x</state>"), false },
+        { "text after white space, a comment and a processing instruction",
+          blobOf ("<state>a <!-- c --> <?p?> b</state>"), false },
+        { "an element after a processing instruction", blobOf ("<state><?p?> <b/></state>"), true },
+        { "text around a comment", blobOf ("<state>a<!-- c -->b</state>"), true },
+        { "a found blob",
+          fromBase64 ("VkMyIawBAAA8P3htbCB2ZXJzaW9uPSIxLjAiIGVuY29kaW5nPSJVVEYtOBkiPz4gPFdvcmtzcGFjZSBzbWE9IhEiIGNvdW50PSI0"
+                      "IiBhY3RpdmU9IjUiIGNoYWluPSJiYXNzIiBpbnB1dD0ibGVmdCI+PExpdmU+PHN0YXRlIGNhYl9vcGVuaW5nPUE8P3htbCB2ZXJz"
+                      "aW9uPSIxLjAiIGVuY29kaW5nPSJVVEYtOBkiPz5vPFdrIHJzcGFjZSBzbWE9IhEiIGNvdW50PSI0IiBhY3RpdmU9IjUiIGNoYWlu"
+                      "PSJiYXNzIiBpbnB1dD0ibGVmdCI+PExSQU0gaWRoZXIgJmFtcDsgbW9yZSAmIzIzMzsiLz48L1NuYXA+PC9TbmFwcz48L1dvcmtz"
+                      "cGFjZT4A"),
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto accepted = acceptedWithin (c.blob, std::chrono::seconds (10));
+        ASSERT_TRUE (accepted.has_value()) << c.what << ": the read did not end";
+        EXPECT_EQ (*accepted, c.accepted) << c.what;
+    }
 }

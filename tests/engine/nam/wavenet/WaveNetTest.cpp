@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using nam::activations::ActivationConfig;
 using nam::activations::ActivationType;
 using nam::testing::failureMessage;
@@ -171,6 +173,54 @@ TEST (WaveNet, refusesStructuresThatContradictThemselvesOrExceedItsLimits)
     EXPECT_EQ (construct (1, { longHistory }), "WaveNet: the dilated convolutions would keep more than 67108864 history values");
     EXPECT_EQ (construct (1, { array (1, 1, 2000, 1) }, false, std::nullopt, nullptr, { 1.0f }),
                "Weight mismatch: provided 1 weights, but the model expects more.");
+}
+
+TEST (WaveNet, reportsAStructureErrorWhateverTheNumberOfWeights)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<LayerArrayParams> arrays;
+        bool withHead;
+        std::optional<HeadParams> head;
+        std::function<std::unique_ptr<nam::DSP>()> condition;
+        const char* message;
+    };
+    const HeadParams head { 1, 4, 1, { 3, 1 }, ActivationConfig::simple (ActivationType::ReLU) };
+    auto wrongHead = head;
+    wrongHead.in_channels = 2;
+    auto head1x1 = array (4, 1, 8, 1);
+    head1x1.head1x1 = { true, 3, 1 };
+    const auto none = [] { return std::unique_ptr<nam::DSP>(); };
+    const Case cases[] = {
+        { "condition network inputs", { array (1, 1, 4, 1) }, false, std::nullopt, [] { return std::make_unique<PassThrough> (2, 1); },
+          "input channels of WaveNet (1) don't match input channels of condition DSP (2!\n" },
+        { "head missing", { array (1, 1, 4, 1) }, true, std::nullopt, none,
+          "WaveNet: with_head is true but head configuration is missing" },
+        { "head inputs", { array (1, 1, 4, 1) }, true, wrongHead, none,
+          "WaveNet head in_channels (2) must match last layer array head_size (1)" },
+        { "head without with_head", { array (1, 1, 4, 1) }, false, head, none,
+          "WaveNet: head configuration provided but with_head is false" },
+        { "condition network outputs", { array (1, 1, 4, 1) }, false, std::nullopt, [] { return std::make_unique<PassThrough> (1, 2); },
+          "condition_size of layer 0 (1) doesn't match output channels of condition DSP (2!\n" },
+        { "channels against the previous head size", { array (1, 1, 16, 16), array (16, 1, 8, 1) }, false, std::nullopt, none,
+          "channels of layer 1 (8) doesn't match head_size of preceding layer (16!\n" },
+        { "input size against the previous channels", { array (1, 1, 4, 8), array (16, 1, 8, 1) }, false, std::nullopt, none,
+          "input_size of layer 1 (16) doesn't match channels of preceding layer (4!\n" },
+        { "head sum against the previous head size", { array (1, 1, 4, 8), head1x1 }, false, std::nullopt, none,
+          "head input size of layer 1 (3) doesn't match head_size of preceding layer (8!\n" },
+        { "condition size against the input channels", { array (1, 2, 4, 1) }, false, std::nullopt, none,
+          "condition_size of layer 0 (2) doesn't match input channels of WaveNet (1!\n" },
+        { "a later array beyond the channel limit", { array (1, 1, 4, 4), array (4, 1, 4, 9000) }, false, std::nullopt, none,
+          "WaveNet: layer array 1 has 9000 channels, more than the limit of 8192" },
+        { "history beyond the limit", { array (1, 1, 64, 1, { 1 << 20 }) }, false, std::nullopt, none,
+          "WaveNet: the dilated convolutions would keep more than 67108864 history values" },
+    };
+
+    for (const auto& c : cases)
+        for (const auto& weights : { plenty(), std::vector<float>() })
+            EXPECT_EQ (construct (1, c.arrays, c.withHead, c.head, c.condition(), weights), c.message)
+                << c.what << " with " << weights.size() << " weights";
 }
 
 TEST (WaveNet, prewarmCoversTheReceptiveFieldsAndTheConditionNetworksOwnPrewarm)
