@@ -556,6 +556,8 @@ const Row rows[] = {
     row<AmpEqStage> ("AmpEq"),
     row<ChorusStage> ("Chorus"),
     row<DelayStage> ("Delay"),
+    // The tail runner once took an empty call after a reset for the silent call that lets the
+    // engine fade its input in; these two rows' empty blocks show it.
     row<TimeStageInTheBassChain<Delay>> ("DelayInTheBassChain"),
     row<ReverbStage> ("ReverbAmbience", 0u),
     row<ReverbStage> ("ReverbRoom", 1u),
