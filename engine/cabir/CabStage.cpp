@@ -91,18 +91,28 @@ void CabStage::process (float* const* audio, int count, int n) noexcept
             if (! std::isfinite (audio[ch][i]))
                 audio[ch][i] = 0.0f;
 
-    // A mono chain in a stereo stage feeds the second path silence.
-    float* paths[2] = { audio[0], c >= 2 ? audio[1] : scratch[1].data() };
-    if (c < channels && n <= scratchLength)
-        std::fill_n (scratch[1].data(), n, 0.0f);
-
     if (! ready)
     {
         for (int ch = 0; ch < c; ++ch)
             std::fill_n (audio[ch], n, 0.0f);
         return;
     }
-    convolver.process (paths, channels, n);
+    if (c >= channels)
+    {
+        convolver.process (audio, channels, n);
+    }
+    else
+    {
+        // A mono chain in a stereo stage feeds the second path silence from the scratch, so a
+        // block longer than the scratch goes through in parts that fit it.
+        for (int done = 0; done < n; done += scratchLength)
+        {
+            const int m = std::min (scratchLength, n - done);
+            std::fill_n (scratch[1].data(), m, 0.0f);
+            float* paths[2] = { audio[0] + done, scratch[1].data() };
+            convolver.process (paths, channels, m);
+        }
+    }
 
     float check = 0.0f;
     for (int ch = 0; ch < c; ++ch)

@@ -43,11 +43,6 @@ public:
     bool isPrepared() const noexcept { return prepared; }
     const Settings& settings() const noexcept { return current; }
     double lfoPhase() const noexcept { return phase; }
-    double currentMix() const noexcept { return mix; }
-    double currentDepthSamples() const noexcept { return depth; }
-    double currentBaseDelaySamples() const noexcept { return baseDelay; }
-    double currentRateHz() const noexcept { return rate; }
-    double currentCrossoverHz() const noexcept { return crossover; }
     int ringSize() const noexcept { return mask + 1; }
 
 private:

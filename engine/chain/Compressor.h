@@ -57,7 +57,6 @@ public:
     int controlPeriod() const noexcept { return period; }
     double currentThreshold() const noexcept { return threshold; }
     double currentRatio() const noexcept { return ratio; }
-    double currentAmount() const noexcept { return amount; }
     double stageBlend() const noexcept { return blend; }
     const CompressorCore& feedForward() const noexcept { return core; }
 

@@ -80,7 +80,6 @@ private:
     void primeSettings (bool feedInput, double target) noexcept;
     void advanceWithoutAudio (int n, bool feedInput, double target) noexcept;
     double glideDelay (double target) noexcept;
-    float readMain (int channel, double delaySamples) const noexcept;
 
     // Written by the audio thread (and the refresh and preparation), read by any thread.
     std::atomic<float> tail { 0.0f };

@@ -55,7 +55,6 @@ public:
     static double levelCurve (double gainKnob) noexcept;
 
     bool isPrepared() const noexcept { return prepared; }
-    bool isPrimed() const noexcept { return primed; }
     int factor() const noexcept { return oversamplingFactor; }
     int latency() const noexcept { return oversampler.latency(); }
     double feedbackResistance() const noexcept { return rfTarget; }

@@ -35,7 +35,6 @@ public:
     std::int32_t writeCount() const noexcept { return written.load (std::memory_order_acquire); }
     float value (int entry) const noexcept { return values[static_cast<std::size_t> (entry & (size - 1))].load (std::memory_order_relaxed); }
     std::int32_t sequence (int entry) const noexcept { return sequences[static_cast<std::size_t> (entry & (size - 1))].load (std::memory_order_acquire); }
-    bool isRunning() const noexcept { return running; }
     std::int32_t frameLength() const noexcept { return length; }
 
     // Set by the envelope-filter panel while it is visible; any thread (atomic).

@@ -23,10 +23,11 @@ bool NoiseGate::prepare (double rate, int channels, int maxBlock, bool enabled)
     sampleRate = rate > 1000.0 ? rate : 48000.0;
     maxChannelCount = channels;
     gainBuffer.assign (static_cast<std::size_t> (std::max (maxBlock, 1)), 1.0f);
-    if (handOff.load (std::memory_order_acquire) == filed) // filed while no audio ran
-        current = requested;
-    handOff.store (idle, std::memory_order_release);
-    configure (current);
+    // Settings filed meanwhile are taken through the hand-off like the audio thread takes them;
+    // a request being written right now stays filed for the first block.
+    Settings settings = current;
+    takeRequested (settings);
+    configure (settings);
     keyIn[0] = keyIn[1] = keyOut[0] = keyOut[1] = 0.0f;
     holdCounter = 0;
     channelsUsed = 0;
@@ -79,15 +80,22 @@ void NoiseGate::requestSettings (const Settings& settings) noexcept
     }
 }
 
-void NoiseGate::takeRequestedSettings() noexcept
+bool NoiseGate::takeRequested (Settings& into) noexcept
 {
     int state = filed;
     if (handOff.load (std::memory_order_relaxed) != filed
         || ! handOff.compare_exchange_strong (state, reading, std::memory_order_acquire))
-        return;
-    const Settings taken = requested;
+        return false;
+    into = requested;
     handOff.store (idle, std::memory_order_release);
-    configure (taken);
+    return true;
+}
+
+void NoiseGate::takeRequestedSettings() noexcept
+{
+    Settings taken;
+    if (takeRequested (taken))
+        configure (taken);
 }
 
 void NoiseGate::finishBlock() noexcept

@@ -37,8 +37,9 @@ public:
 
     static constexpr int maxChannels = 16;
 
-    // Preparation (no audio running). False (not ready) unless 1 <= channels <= 16. The gate
-    // starts closed at its floor; its switch ramp starts settled at `enabled`.
+    // Preparation (no audio running; the message thread may still file settings). False (not
+    // ready) unless 1 <= channels <= 16. Settings filed by then are taken through the hand-off.
+    // The gate starts closed at its floor; its switch ramp starts settled at `enabled`.
     bool prepare (double sampleRate, int channels, int maxBlock, bool enabled);
 
     // Copies the settings and derives the coefficients at the gate's rate; resets the envelope.
@@ -80,6 +81,9 @@ public:
     std::int32_t holdLength() const noexcept { return holdSamples; }
 
 private:
+    // Copies a filed request out of the hand-off (false when none is filed or one is being
+    // written); the audio thread and prepare.
+    bool takeRequested (Settings& into) noexcept;
     void takeRequestedSettings() noexcept;
     void finishBlock() noexcept;
 

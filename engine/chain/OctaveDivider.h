@@ -40,7 +40,6 @@ public:
 
     bool isPrepared() const noexcept { return prepared; }
     bool isIdle() const noexcept { return idle; }
-    float thresholdLinear() const noexcept { return lin; }
     std::int64_t crossingCount() const noexcept { return crossings; }
 
     // Whether the tracker followed a note at the end of the last call; any thread (atomic).

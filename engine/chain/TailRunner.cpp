@@ -107,9 +107,11 @@ void TailRunner::run (Effect& effect, Engine& engine, BlockSwitches switches, bo
         bool record = false;
         if (switches.present && switches.on)
         {
-            // The first call after a reset feeds nothing; the engine fades the input in after.
+            // The first call with samples after a reset feeds nothing; the engine fades the input
+            // in after. An empty call does not count, or the engine's fade would be skipped.
             feed = ! effect.wasReset;
-            effect.wasReset = false;
+            if (n >= 1)
+                effect.wasReset = false;
             record = mixAboveZero && effect.historyWanted.load (std::memory_order_relaxed) != 0;
         }
 

@@ -105,3 +105,32 @@ TEST (CabStage, switchedOffItDrainsFiveSecondsAndAFewBlocksOfSilence)
     cab->drain (block);
     EXPECT_TRUE (cab->isFlushed());
 }
+
+TEST (CabStage, convolvesAMonoChainBlockLongerThanItsScratchWithoutOverrunningIt)
+{
+    // Prepared for two channels and blocks of 64 samples; a mono chain feeds the second path
+    // from the stage's 64-sample scratch, so a longer block goes through in scratch-sized parts.
+    constexpr int scratch = 64;
+    CabStage cab;
+    const std::vector<float> halfGain { 0.5f };
+    {
+        const std::lock_guard<std::mutex> guard (cab.lock);
+        ASSERT_TRUE (cab.prepare (rate, scratch, 2));
+        cab.setResponse (halfGain.data(), 1, rate);
+    }
+    std::vector<float> settle (scratch, 0.0f);
+    float* settleChannels[] = { settle.data() };
+    for (int done = 0; done < 4096; done += scratch)
+        cab.process (settleChannels, 1, scratch); // past the 50 ms fade-in
+
+    std::vector<float> x (1000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin (0.01f * static_cast<float> (i));
+    auto y = x;
+    float* channels[] = { y.data() };
+    ScopedAllocationCounter counter;
+    cab.process (channels, 1, static_cast<int> (y.size()));
+    EXPECT_EQ (counter.count(), 0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ (y[i], 0.5f * x[i]) << i;
+}

@@ -72,6 +72,31 @@ inline void appendPadded (ByteWriter& body, const juce::MemoryBlock& data)
         body.byte (0);
 }
 
+// A little-endian (RIFF) chunk; `pad` adds the byte that keeps the next chunk at an even offset
+// after an odd-sized body (a file without it breaks the format).
+inline void wavChunk (ByteWriter& body, const char* id, const juce::MemoryBlock& data, bool pad = true)
+{
+    body.tag (id);
+    body.little (data.getSize(), 4);
+    if (pad)
+        appendPadded (body, data);
+    else
+        body.append (data);
+}
+
+// The body of the "fmt " chunk of a plain PCM (or float) WAV.
+inline juce::MemoryBlock wavFormat (const IrFormat& f)
+{
+    ByteWriter format;
+    format.little (f.floating ? 3 : 1, 2);
+    format.little (static_cast<std::uint64_t> (f.channels), 2);
+    format.little (static_cast<std::uint64_t> (f.rate), 4);
+    format.little (static_cast<std::uint64_t> (f.rate) * static_cast<std::uint64_t> (f.channels * f.bits / 8), 4);
+    format.little (static_cast<std::uint64_t> (f.channels * f.bits / 8), 2);
+    format.little (static_cast<std::uint64_t> (f.bits), 2);
+    return format.bytes;
+}
+
 // The outer chunk around everything else: "RIFF" little-endian, "FORM" big-endian.
 inline juce::MemoryBlock container (const char* tag, const ByteWriter& body, bool bigEndian)
 {
@@ -93,20 +118,9 @@ inline juce::MemoryBlock wavBytes (const std::vector<float>& samples, const IrFo
     const auto data = sampleData (samples, f, false, true);
     ByteWriter body;
     body.tag ("WAVE");
-    body.tag ("fmt ");
-    body.little (16, 4);
-    body.little (f.floating ? 3 : 1, 2);
-    body.little (static_cast<std::uint64_t> (f.channels), 2);
-    body.little (static_cast<std::uint64_t> (f.rate), 4);
-    body.little (static_cast<std::uint64_t> (f.rate) * static_cast<std::uint64_t> (f.channels * f.bits / 8), 4);
-    body.little (static_cast<std::uint64_t> (f.channels * f.bits / 8), 2);
-    body.little (static_cast<std::uint64_t> (f.bits), 2);
+    wavChunk (body, "fmt ", wavFormat (f));
     if (extraId != nullptr)
-    {
-        body.tag (extraId);
-        body.little (extraBody.getSize(), 4);
-        appendPadded (body, extraBody);
-    }
+        wavChunk (body, extraId, extraBody);
     body.tag ("data");
     body.little (dataClaim >= 0 ? static_cast<std::uint64_t> (dataClaim) : data.getSize(), 4);
     appendPadded (body, data);

@@ -19,6 +19,24 @@ bool opens (const juce::MemoryBlock& bytes)
     return readIrFromMemory (bytes.getData(), bytes.getSize()) != nullptr;
 }
 
+using ChunkList = std::vector<std::pair<const char*, juce::MemoryBlock>>;
+
+// A WAV of the format chunk, the chunks `before`, the data and the chunks `after`; with `pad`
+// false the extra chunks go without the pad byte after an odd size.
+juce::MemoryBlock wavWith (const std::vector<float>& samples, const IrFormat& f, const ChunkList& before,
+                           const ChunkList& after = {}, bool pad = true)
+{
+    ByteWriter body;
+    body.tag ("WAVE");
+    wavChunk (body, "fmt ", wavFormat (f));
+    for (const auto& [id, data] : before)
+        wavChunk (body, id, data, pad);
+    wavChunk (body, "data", sampleData (samples, f, false, true));
+    for (const auto& [id, data] : after)
+        wavChunk (body, id, data, pad);
+    return container ("RIFF", body, false);
+}
+
 juce::MemoryBlock withSize32 (juce::MemoryBlock bytes, std::size_t at, std::uint32_t value, bool bigEndian)
 {
     for (int i = 0; i < 4; ++i)
@@ -103,6 +121,10 @@ TEST (ReadIrFromMemory, refusesTruncatedAndLyingHeadersBeforeReadingThem)
     auto lyingBext = wavBytes (samples, f, "bext", bext);
     lyingBext = withSize32 (lyingBext, 40, 0xfffffff0u, false);
 
+    // A second format chunk after the data widens the frame to two channels: the framework's
+    // reader keeps the frame count it took at the data chunk, twice what the data holds then.
+    const auto widenedAfterData = wavWith (samples, f, {}, { { "fmt ", wavFormat ({ 16, false, 2, 48000.0 }) } });
+
     struct Case
     {
         const char* what;
@@ -112,6 +134,7 @@ TEST (ReadIrFromMemory, refusesTruncatedAndLyingHeadersBeforeReadingThem)
         { "a wav cut in its data", juce::MemoryBlock (wav.getData(), wav.getSize() - 100) },
         { "a wav whose data chunk claims more than the file", wavBytes (samples, f, nullptr, {}, 2 * 2000) },
         { "a wav with a lying metadata chunk", lyingBext },
+        { "a wav whose second format chunk after the data claims more frames", widenedAfterData },
         { "a wav cut in its header", juce::MemoryBlock (wav.getData(), 30) },
         { "an aiff cut in its sound data", juce::MemoryBlock (aiff.getData(), aiff.getSize() - 100) },
         { "an aiff whose common chunk claims more frames", aiffBytes (samples, f, false, 5000) },
@@ -127,6 +150,23 @@ TEST (ReadIrFromMemory, refusesTruncatedAndLyingHeadersBeforeReadingThem)
 
     EXPECT_TRUE (opens (wav));
     EXPECT_TRUE (opens (aiff));
+}
+
+TEST (ReadIrFromMemory, stepsOverThePadByteAfterAnOddSizedChunk)
+{
+    const IrFormat f { 16, false, 1, 48000.0 };
+    const auto samples = decay (500);
+    const ChunkList oddChunks { { "LIST", juce::MemoryBlock ("odd", 3) }, { "junk", juce::MemoryBlock ("12345", 5) } };
+
+    const auto decoded = decode (wavWith (samples, f, oddChunks));
+    ASSERT_TRUE (decoded.has_value());
+    ASSERT_EQ (decoded->samples.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_NEAR (decoded->samples[i], samples[i], 1e-4f) << i;
+
+    // Without the pad byte the next chunk header is read one byte early: the file is broken and
+    // refused.
+    EXPECT_FALSE (opens (wavWith (samples, f, oddChunks, {}, false)));
 }
 
 TEST (ReadIrFromMemory, refusesSampleFormatsTheReadersCannotDecode)

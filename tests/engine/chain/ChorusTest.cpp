@@ -141,6 +141,28 @@ TEST (Chorus, fadesOutThenCostsNothingAndRestartsFromSilence)
         EXPECT_NEAR (y[static_cast<std::size_t> (i)], input[static_cast<std::size_t> (i)], 1e-6) << i;
 }
 
+TEST (Chorus, restartsFromIdleAsAFreshChorusWithItsLfoAtPhaseZero)
+{
+    PreparedChorus chorus;
+    ChorusRefresh refresh;
+    refresh.apply (chorus, 1.0f, 1.3f, 300.0f);
+    run (chorus, 4800, 3000.0);
+    refresh.apply (chorus, 0.0f, 1.3f, 300.0f);
+    run (chorus, 2048, 3000.0); // the 20 ms mix ramp, then idle calls
+    ASSERT_TRUE (chorus.isIdle());
+    EXPECT_GT (chorus.lfoPhase(), 0.0);
+
+    PreparedChorus fresh;
+    ChorusRefresh freshRefresh;
+    freshRefresh.apply (fresh, 1.0f, 1.3f, 300.0f);
+    refresh.apply (chorus, 1.0f, 1.3f, 300.0f);
+    const auto restarted = run (chorus, 2560, 3000.0);
+    const auto expected = run (fresh, 2560, 3000.0);
+    EXPECT_EQ (chorus.lfoPhase(), fresh.lfoPhase());
+    EXPECT_NEAR (chorus.lfoPhase(), 2560 * static_cast<double> (1.3f) / sampleRate48k, 1e-12);
+    EXPECT_EQ (restarted, expected);
+}
+
 TEST (Chorus, refusesBadCallsAndKeepsTimeWithoutChannels)
 {
     PreparedChorus mono (1);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -252,4 +254,54 @@ TEST (NoiseGate, takesNewSettingsFromTheMessageThreadWhileRunning)
     gate.process (ch, 1, block, true, -40.0f);
     EXPECT_EQ (gate.settings().closeTime, 100.0f);
     EXPECT_FLOAT_EQ (gate.closingFactor(), static_cast<float> (std::pow (std::pow (10.0, -4.5), 1.0 / 4800.0)));
+}
+
+// Run under the thread sanitizer too: the selection sync files settings on the message thread
+// while the host prepares the gate on its own thread (no audio runs). Prepare takes a request
+// through the hand-off, so every request arrives whole and none is lost: the message thread
+// waits for each to be taken before it files the next.
+TEST (NoiseGate, preparesWhileTheMessageThreadFilesSettingsAndLosesNone)
+{
+    // Every field tells which request it came from, so a torn copy shows.
+    const auto request = [] (int k)
+    {
+        const auto v = static_cast<float> (k);
+        return NoiseGate::Settings { v, 1.0f + v, 2.0f + v, 3.0f + v, 4.0f + v, 1000.0f + v, -90.0f - v, 5.0f + v, 6.0f + v, 7.0f + v, k };
+    };
+    constexpr int requests = 1000;
+
+    NoiseGate gate;
+    std::atomic<int> taken { -1 };
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 };
+    std::thread host ([&]
+    {
+        while (! done.load())
+        {
+            gate.prepare (fs, 1, block, true);
+            const auto s = gate.settings();
+            if (s.keySum >= 0 && s.closeTime >= 1000.0f)
+            {
+                const auto expected = request (s.keySum);
+                torn += std::memcmp (&s, &expected, sizeof (s)) != 0 ? 1 : 0;
+                taken.store (s.keySum);
+            }
+        }
+    });
+
+    int lost = -1;
+    for (int k = 0; k < requests && lost < 0; ++k)
+    {
+        gate.requestSettings (request (k));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (taken.load() < k && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (taken.load() < k)
+            lost = k;
+    }
+    done = true;
+    host.join();
+
+    EXPECT_EQ (lost, -1) << "request " << lost << " never reached the gate";
+    EXPECT_EQ (torn.load(), 0);
 }
