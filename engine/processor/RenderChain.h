@@ -318,6 +318,7 @@ private:
     void runEnvelopeSlot (float* const* channels, int count, int n, const float* key, bool keyValid) noexcept;
     void runAmpAndEq (Call& call) noexcept;
     void runChorus (Call& call) noexcept;
+    void runChorusSlot (float* const* channels, int count, int n) noexcept;
     void runTimeStage (Call& call, bool delayStage) noexcept;
     // One call of the delay or the reverb with the block's switches.
     void runTimeEffect (TimeStageCall& stage, bool bassChain, bool delayStage) noexcept;

@@ -1,7 +1,7 @@
 // The render call's steps from the amp to the output: the amp stage with its bypass wire, the
 // amp EQ, the late gate, the widening, the chorus, the delay and reverb wrappers, the cabinet with
 // its cab_mix blend and drain, the limiter, the host bypass, the tuner mute and the final guard.
-// The delay and reverb calls serve the silent advance too.
+// The chorus slot and the delay and reverb calls serve the silent advance too.
 #include "RenderChain.h"
 
 #include "AmpProcessor.h"
@@ -130,14 +130,20 @@ void RenderChain::runChorus (Call& call) noexcept
         return;
     const double start = now();
     if (prepared.chorusReady)
-    {
-        refreshChorus();
-        const bool ok = stages.chorus.process (call.channels, call.back, call.n);
-        feeds->chorusView.advance (stages.chorus.isIdle(), ok ? call.n : 0, feeds->chorusView.viewOpen.load (std::memory_order_relaxed) && refreshers.chorusAudible,
-                                   stages.chorus.settings().mix, stages.chorus.settings().rateHz);
-        feeds->chorusRunning.store (! stages.chorus.isIdle(), std::memory_order_relaxed);
-    }
+        runChorusSlot (call.channels, call.back, call.n);
     call.times[chorusSlot] = now() - start;
+}
+
+void RenderChain::runChorusSlot (float* const* channels, int count, int n) noexcept
+{
+    refreshChorus();
+    // The picture restarts with the chorus: whether it was idle is read before the call that
+    // wakes it, so the drawn LFO starts where the audible one does.
+    const bool idle = stages.chorus.isIdle();
+    const bool ok = stages.chorus.process (channels, count, n);
+    feeds->chorusView.advance (idle, ok ? n : 0, feeds->chorusView.viewOpen.load (std::memory_order_relaxed) && refreshers.chorusAudible,
+                               stages.chorus.settings().mix, stages.chorus.settings().rateHz);
+    feeds->chorusRunning.store (! stages.chorus.isIdle(), std::memory_order_relaxed);
 }
 
 void RenderChain::runTimeStage (Call& call, bool delayStage) noexcept

@@ -54,14 +54,7 @@ void RenderChain::advanceSilently (int n) noexcept
             runEnvelopeSlot (nullptr, 0, m, key, true);
         }
         if (prepared.chorusReady)
-        {
-            refreshChorus();
-            const bool idle = stages.chorus.isIdle();
-            const bool ok = stages.chorus.process (nullptr, 0, m);
-            feeds->chorusView.advance (idle, ok ? m : 0, feeds->chorusView.viewOpen.load (std::memory_order_relaxed) && refreshers.chorusAudible,
-                                       stages.chorus.settings().mix, stages.chorus.settings().rateHz);
-            feeds->chorusRunning.store (! stages.chorus.isIdle(), std::memory_order_relaxed);
-        }
+            runChorusSlot (nullptr, 0, m);
 
         // Delay before reverb, wherever they are placed; nothing is timed.
         TimeStageCall stage;

@@ -313,6 +313,36 @@ TEST (RenderChain, timesEveryStageIntoTheLoadReport)
     EXPECT_EQ (load.mean (totalSlot), total);
 }
 
+TEST (RenderChain, theDrawnChorusLfoStartsAgainWithTheAudibleOneAfterASwitchOffAndOn)
+{
+    auto processor = preparedProcessor (48000.0, 256);
+    setParameter (*processor, "chorus_present", 1.0f);
+    setParameter (*processor, "chorus_on", 1.0f);
+    setParameter (*processor, "chorus", 0.6f);
+    setParameter (*processor, "chorus_rate_hz", 1.3f);
+    auto& chain = processor->chain;
+    auto& published = chain.published();
+    published.chorusView.viewOpen = true;
+    auto drift = [&]
+    {
+        const double d = std::fabs (published.chorusView.currentPhase() - chain.chorusLfoPhase());
+        return std::min (d, 1.0 - d);
+    };
+
+    const auto input = bassSignal (48000, 48000.0);
+    runThrough (*processor, input, 256);
+    EXPECT_LT (drift(), 1e-6);
+
+    setParameter (*processor, "chorus_on", 0.0f); // the chorus fades out and idles
+    runThrough (*processor, std::vector<float> (input.begin(), input.begin() + 12000), 256);
+    EXPECT_FALSE (published.chorusRunning.load());
+
+    setParameter (*processor, "chorus_on", 1.0f);
+    runThrough (*processor, std::vector<float> (input.begin(), input.begin() + 20000), 256);
+    EXPECT_TRUE (published.chorusRunning.load());
+    EXPECT_LT (drift(), 1e-6);
+}
+
 TEST (RenderChain, theHostHearsOfTheLatencyOnlyWhenItChanges)
 {
     struct Listener : juce::AudioProcessorListener
