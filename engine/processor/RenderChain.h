@@ -39,6 +39,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace kestruneamp
@@ -234,6 +235,17 @@ private:
         void afterReverb (const float* wet, int n) noexcept override;
     };
 
+    // How long the tail of a switched-off delay or reverb still rings: the samples since the
+    // block was last on, against the engine's tail. The load report charges the stage only
+    // while it is on or its tail rings. Audio thread.
+    struct TailClock
+    {
+        std::int64_t samplesSinceOn = std::numeric_limits<std::int64_t>::max(); // never on: no tail
+
+        // One call of n samples; true while the block is on or its tail rings.
+        bool advance (bool on, int n, float tailSeconds, double rate) noexcept;
+    };
+
     // The stages, in chain order. Audio thread after preparation unless marked.
     struct Stages
     {
@@ -287,6 +299,7 @@ private:
         int guitarBoostMode = 0;  // set by nothing in the shipped editions
         float cabDryFraction = 0.0f, cabDryStep = 1.0f;
         float lastCeiling = 1.0e9f;
+        TailClock delayTail, reverbTail;
     };
 
     // The chain's working memory, sized by prepare.
@@ -320,7 +333,8 @@ private:
     void runChorus (Call& call) noexcept;
     void runChorusSlot (float* const* channels, int count, int n) noexcept;
     void runTimeStage (Call& call, bool delayStage) noexcept;
-    // One call of the delay or the reverb with the block's switches.
+    // One call of the delay or the reverb with the block's switches; the stage's time is charged
+    // (when the call is timed) only while the block is on or its tail rings.
     void runTimeEffect (TimeStageCall& stage, bool bassChain, bool delayStage) noexcept;
     void runCabinet (Call& call) noexcept;
     void runOutput (Call& call) noexcept;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestruneamp
 {
@@ -164,10 +165,30 @@ void RenderChain::runTimeEffect (TimeStageCall& stage, bool bassChain, bool dela
     stage.switches = BlockSwitches::read (raw.rawBlockPresent[static_cast<std::size_t> (row)], raw.rawBlockOn[static_cast<std::size_t> (row)]);
     stage.mixAboveZero = value (delayStage ? raw.rawDelayMix : raw.rawReverbMix, 0.0f) > 0.0f;
     stage.blockActive = stage.switches.presentAndOn();
+
+    // The load report charges the stage while the block is on or its tail still rings.
+    auto& tail = delayStage ? carried.delayTail : carried.reverbTail;
+    const float tailSeconds = delayStage ? stages.delay.tailSeconds() : stages.reverb.tailSeconds();
+    if (! tail.advance (stage.switches.presentAndOn(), stage.n, tailSeconds, prepared.rate))
+        stage.stageTime = nullptr;
+
     if (delayStage)
         runDelayStage (bassChain, stages.tails, stages.delay, stage);
     else
         runReverbStage (bassChain, stages.tails, stages.reverb, stage, bassChain || stage.channels == nullptr ? nullptr : &reverbTaps);
+}
+
+bool RenderChain::TailClock::advance (bool on, int n, float tailSeconds, double rate) noexcept
+{
+    if (on)
+    {
+        samplesSinceOn = 0;
+        return true;
+    }
+    const std::int64_t step = std::max (n, 0);
+    if (samplesSinceOn < std::numeric_limits<std::int64_t>::max() - step)
+        samplesSinceOn += step;
+    return static_cast<double> (samplesSinceOn) < static_cast<double> (tailSeconds) * rate;
 }
 
 void RenderChain::runCabinet (Call& call) noexcept

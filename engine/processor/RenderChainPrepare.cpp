@@ -70,6 +70,8 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 
     stages.tails.delay.ready = stages.delay.prepare (fs, block, channels);
     stages.tails.reverb.ready = stages.reverb.prepare (block, channels, fs);
+    carried.delayTail = {};
+    carried.reverbTail = {};
 
     // The rig player with its neural stages and filter convolvers; when a unit is applied its
     // filters and delays are rebuilt for the new rate.

@@ -313,6 +313,35 @@ TEST (RenderChain, timesEveryStageIntoTheLoadReport)
     EXPECT_EQ (load.mean (totalSlot), total);
 }
 
+TEST (RenderChain, aSwitchedOffDelayOrReverbIsChargedOnlyWhileItsTailRings)
+{
+    for (const bool delay : { true, false })
+    {
+        auto processor = preparedProcessor (48000.0, 256, false, true);
+        const char* on = delay ? "delay_on" : "reverb_on";
+        setRaw (*processor, delay ? "delay_present" : "reverb_present", 1.0f);
+        setRaw (*processor, on, 1.0f);
+        setRaw (*processor, delay ? "delay_mix" : "reverb_mix", 50.0f);
+        processor->chain.setStageClock (fakeClock); // a charged stage takes 1 µs
+        const auto& load = processor->chain.published().load;
+        const int slot = delay ? delaySlot : reverbSlot;
+        const float oneMicrosecond = 1000.0f / (256.0f / 48000.0f * 1e9f) * 100.0f;
+        runThrough (*processor, bassSignal (256 * 100, 48000.0), 256);
+        EXPECT_NEAR (load.mean (slot), oneMicrosecond, 0.01f * oneMicrosecond) << on;
+
+        setRaw (*processor, on, 0.0f);
+        const double tail = delay ? processor->chain.delayTailSeconds() : processor->chain.reverbTailSeconds();
+        ASSERT_GT (tail, 0.5) << on;
+        ASSERT_LT (tail, 20.0) << on;
+        const auto halfTail = static_cast<std::size_t> (0.5 * tail * 48000.0 / 256.0) * 256; // whole calls of 256
+        runThrough (*processor, std::vector<float> (halfTail, 0.0f), 256);
+        EXPECT_NEAR (load.mean (slot), oneMicrosecond, 0.01f * oneMicrosecond) << on << ": the tail still rings";
+
+        runThrough (*processor, std::vector<float> (halfTail + 256 * 200, 0.0f), 256);
+        EXPECT_LT (load.mean (slot), 0.01f * oneMicrosecond) << on << ": the tail has decayed";
+    }
+}
+
 TEST (RenderChain, theDrawnChorusLfoStartsAgainWithTheAudibleOneAfterASwitchOffAndOn)
 {
     auto processor = preparedProcessor (48000.0, 256);
