@@ -89,8 +89,9 @@ std::unique_ptr<kestruneamp::AmpProcessor> everyBlockOn (int block)
     processor->prepareToPlay (rate, block);
     const auto response = cabinetResponse();
     {
-        const std::lock_guard<std::mutex> guard (processor->chain.cab.lock);
-        processor->chain.cab.setResponse (response.data(), static_cast<int> (response.size()), rate);
+        auto& cabinet = processor->chain.cabinet();
+        const std::lock_guard<std::mutex> guard (cabinet.lock);
+        cabinet.setResponse (response.data(), static_cast<int> (response.size()), rate);
     }
     return processor;
 }
@@ -121,7 +122,7 @@ void WholeChain (benchmark::State& state)
     }
     state.counters["budget_pct"] = budgetShare (state, n, std::chrono::steady_clock::now() - start);
 
-    const auto& load = processor->chain.load;
+    const auto& load = processor->chain.published().load;
     double stages = 0.0;
     for (int slot = 1; slot < kestruneamp::numStageSlots; ++slot)
         stages += load.mean (slot);

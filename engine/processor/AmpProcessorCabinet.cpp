@@ -175,7 +175,7 @@ void AmpProcessor::syncCabinet (bool onMessageThread)
         return;
     if (const auto* bytes = cabIrBytes.load())
     {
-        chain.cab.setIrData (bytes->getData(), bytes->getSize());
+        chain.cabinet().setIrData (bytes->getData(), bytes->getSize());
     }
     else
     {
@@ -183,7 +183,7 @@ void AmpProcessor::syncCabinet (bool onMessageThread)
         const auto& record = device::IrLibrary::factoryIr (juce::String::fromUTF8 (product->name), product->chainKind,
                                                            factoryCabIrIndex());
         if (record.data != nullptr)
-            chain.cab.setIrData (record.data, static_cast<std::size_t> (record.size));
+            chain.cabinet().setIrData (record.data, static_cast<std::size_t> (record.size));
     }
 }
 
@@ -209,12 +209,12 @@ void AmpProcessor::syncCabShaping()
     wanted.lowPassSlope = slope (raw.rawCabLpfSlope);
     wanted.invert = on (raw.rawCabPhase);
 
-    const std::lock_guard<std::mutex> guard (chain.cab.lock);
-    if (wanted.sameAs (chain.cab.irShaping()))
+    const std::lock_guard<std::mutex> guard (chain.cabinet().lock);
+    if (wanted.sameAs (chain.cabinet().irShaping()))
         return;
-    chain.cab.setIrShaping (wanted);
-    if (chain.cab.hasStoredIr())
-        chain.cab.prepareIr();
+    chain.cabinet().setIrShaping (wanted);
+    if (chain.cabinet().hasStoredIr())
+        chain.cabinet().prepareIr();
 }
 
 void AmpProcessor::applyCabIrChoice()
@@ -229,7 +229,7 @@ void AmpProcessor::applyCabIrChoice()
 
     if (choice.embedded != nullptr)
     {
-        chain.cab.setIrData (choice.embedded->getData(), choice.embedded->getSize());
+        chain.cabinet().setIrData (choice.embedded->getData(), choice.embedded->getSize());
         // Seam (cabinet synthesis issue): the shares of the last synthesised cabinet travel with
         // its response when its key is this one.
         publishCabIr (std::make_shared<const juce::MemoryBlock> (*choice.embedded), key, nullptr);
@@ -240,7 +240,7 @@ void AmpProcessor::applyCabIrChoice()
                                                        choice.factoryIndex);
     if (record.data != nullptr)
     {
-        chain.cab.setIrData (record.data, static_cast<std::size_t> (record.size));
+        chain.cabinet().setIrData (record.data, static_cast<std::size_t> (record.size));
         publishCabIr (record.block, key, nullptr);
     }
     else if (product->chainKind == 1)
@@ -248,8 +248,8 @@ void AmpProcessor::applyCabIrChoice()
         // The bass chain has no factory responses: without a file of the user's the cabinet
         // plays a silent one-sample response.
         {
-            const std::lock_guard<std::mutex> guard (chain.cab.lock);
-            chain.cab.setStoredIr ({ 0.0f }, 48000.0);
+            const std::lock_guard<std::mutex> guard (chain.cabinet().lock);
+            chain.cabinet().setStoredIr ({ 0.0f }, 48000.0);
         }
         publishCabIr (nullptr, key, nullptr);
     }

@@ -22,8 +22,8 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
-    const int block = chain.preparedBlockSize;
-    const int work = chain.workChannels;
+    const int block = chain.preparation().preparedBlockSize;
+    const int work = chain.preparation().workChannels;
 
     if (work > 0 && block > 0 && channels < work)
     {
@@ -39,7 +39,7 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         }
 
         // One host channel feeds both work channels; only the first comes back.
-        auto& widened = chain.workBuffer;
+        auto& widened = chain.workBuffer();
         for (int offset = 0; offset < n; offset += block)
         {
             const int m = std::min (n - offset, block);

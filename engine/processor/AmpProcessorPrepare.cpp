@@ -51,20 +51,18 @@ void AmpProcessor::checkBypassWires()
                               && BlockSwitches::isOn (raw.rawBlockPresent[BlockRow::drive]);
     const int driveLatency = drivePresent ? 63 : 0;
 
-    chain.ampBypassWire.stageGrowth (std::clamp (latency, 0, BypassWire::maxCapacity));
-
-    if (chain.ampBypassWire.takeShortfallReport())
+    if (chain.fitAmpBypassWire (std::clamp (latency, 0, BypassWire::maxCapacity)))
     {
-        const auto line = BypassWire::shortfallLine (chain.rate, captured.liveLatencySamples(), chain.ampBypassWire.capacity());
+        const auto line = BypassWire::shortfallLine (chain.preparation().rate, captured.liveLatencySamples(), chain.ampBypassWireCapacity());
         std::fputs (line.c_str(), stderr);
         std::fputs ("\n", stderr);
         std::fflush (stderr);
     }
 
-    const int total = driveLatency + chain.limiterLatencySamples.load() + latency;
+    const int total = driveLatency + chain.limiterLatency() + latency;
     if (total != getLatencySamples())
     {
-        chain.reportedLatency.store (total);
+        chain.setReportedLatency (total);
         setLatencySamples (total);
     }
 }
@@ -72,7 +70,7 @@ void AmpProcessor::checkBypassWires()
 void AmpProcessor::refreshDelayTempo() { chain.refreshDelayTempo(); }
 void AmpProcessor::refreshReverbType() { chain.refreshReverbType(); }
 
-float AmpProcessor::delayTailSeconds() const { return chain.delay.tailSeconds(); }
-float AmpProcessor::reverbTailSeconds() const { return chain.reverb.tailSeconds(); }
-float AmpProcessor::cabIrSeconds() const { return chain.cab.responseSeconds(); }
+float AmpProcessor::delayTailSeconds() const { return chain.delayTailSeconds(); }
+float AmpProcessor::reverbTailSeconds() const { return chain.reverbTailSeconds(); }
+float AmpProcessor::cabIrSeconds() const { return chain.cabinet().responseSeconds(); }
 } // namespace kestruneamp

@@ -66,7 +66,7 @@ void AmpProcessor::refreshStateBlob (bool force)
     auto tree = workspace.toTree();
     embedCabIrs (tree);
     tagProduct (tree);
-    tree.setProperty ("input", savedstate::inputTag (chain.inputMode.load()), nullptr);
+    tree.setProperty ("input", savedstate::inputTag (chain.inputMode()), nullptr);
     auto blob = stateblob::write (tree);
 
     // Copying the live state wrote the parameters' values into it, which marked it dirty again.
@@ -152,7 +152,7 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     if (const auto mode = savedstate::inputModeOf (tree))
-        chain.inputMode.store (*mode);
+        chain.setInputMode (*mode);
 
     ++pendingRestores;
     {

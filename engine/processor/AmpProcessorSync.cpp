@@ -100,13 +100,13 @@ void AmpProcessor::syncSelections()
     const auto& values = player.controlValues();
     if (! player.appliedUnit().active)
     {
-        chain.boostDb.store (0.0f, std::memory_order_relaxed);
+        chain.setBoostDb (0.0f);
     }
     else if (const auto g = read (raw.rawPreampGain))
     {
         if (! values.gainControl.empty())
         {
-            chain.captureInputGain.store (1.0f, std::memory_order_relaxed);
+            chain.setCaptureInputGain (1.0f);
             if (valuesDiffer (*g, last.gain) || boostOn != lastBoost)
             {
                 last.gain = *g;
@@ -115,15 +115,15 @@ void AmpProcessor::syncSelections()
                 for (const auto& entry : values.gainPlan.entries)
                     positions.push_back (entry.position);
                 const auto dial = GainDial::of (*g, values.gainSweep, positions, last.smooth, boostOn);
-                chain.boostDb.store (dial.extraDb, std::memory_order_relaxed);
+                chain.setBoostDb (dial.extraDb);
                 player.setControlValue (values.gainControl, dial.position);
             }
         }
         else
         {
             const float v = (*g - 5.0f) * 4.0f;
-            chain.captureInputGain.store (v > -100.0f ? std::pow (10.0f, v / 20.0f) : 0.0f, std::memory_order_relaxed);
-            chain.boostDb.store (boostOn ? 6.0f : 0.0f, std::memory_order_relaxed);
+            chain.setCaptureInputGain (v > -100.0f ? std::pow (10.0f, v / 20.0f) : 0.0f);
+            chain.setBoostDb (boostOn ? 6.0f : 0.0f);
         }
     }
 
@@ -163,7 +163,7 @@ void AmpProcessor::syncSelections()
     checkBypassWires();
 
     if (raw.rawGateDecay != nullptr)
-        chain.gateDecay.sync (raw.rawGateDecay->load (std::memory_order_relaxed), chain.gate);
+        chain.syncGateDecay (raw.rawGateDecay->load (std::memory_order_relaxed));
 
     // Cabinet: its shaping, then its choice (a factory response the user picks drops the user
     // response; the first pass after a state load keeps what the state restored).
@@ -171,8 +171,8 @@ void AmpProcessor::syncSelections()
 
     if (messageThread)
     {
-        const std::lock_guard<std::mutex> guard (chain.cab.lock);
-        chain.cab.finishPending();
+        const std::lock_guard<std::mutex> guard (chain.cabinet().lock);
+        chain.cabinet().finishPending();
     }
 }
 

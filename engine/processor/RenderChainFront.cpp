@@ -82,7 +82,7 @@ void RenderChain::render (juce::AudioBuffer<float>& buffer) noexcept
 
     call.times[totalSlot] = now() - totalStart;
     const double cpuSeconds = HighResolutionClock::secondsBetween (cpuStart, HighResolutionClock::ticks());
-    load.update (call.times, call.n, rate, cpuSeconds);
+    feeds->load.update (call.times, call.n, prepared.rate, cpuSeconds);
 }
 
 void RenderChain::enter (Call& call, bool clear) noexcept
@@ -98,42 +98,42 @@ void RenderChain::enter (Call& call, bool clear) noexcept
             std::fill_n (ch[c], n, 0.0f);
 
     // The input mix: left, right or half of each into channel 0, sliding over 20 ms.
-    const int mode = inputMode.load (std::memory_order_relaxed);
+    const int mode = inputChoice.load (std::memory_order_relaxed);
     const float target[2] = { mode == 1 ? 0.0f : (mode == 2 ? 0.5f : 1.0f), mode == 1 ? 1.0f : (mode == 2 ? 0.5f : 0.0f) };
     const bool stereoGuitar = ! call.bassChain && choiceIndex (value (raw.rawStereoMode, 0.0f), 2) == 1;
     if (nch >= 2 && inputs >= 2 && ! stereoGuitar)
     {
-        const bool plainLeft = inputMixGains[0] == 1.0f && inputMixGains[1] == 0.0f && target[0] == 1.0f && target[1] == 0.0f;
+        const bool plainLeft = carried.inputMixGains[0] == 1.0f && carried.inputMixGains[1] == 0.0f && target[0] == 1.0f && target[1] == 0.0f;
         if (! plainLeft)
         {
             clear = false;
             for (int i = 0; i < n; ++i)
             {
-                inputMixGains[0] = moveToward (inputMixGains[0], target[0], gainRampStep);
-                inputMixGains[1] = moveToward (inputMixGains[1], target[1], gainRampStep);
-                ch[0][i] = ch[0][i] * inputMixGains[0] + ch[1][i] * inputMixGains[1];
+                carried.inputMixGains[0] = moveToward (carried.inputMixGains[0], target[0], carried.gainRampStep);
+                carried.inputMixGains[1] = moveToward (carried.inputMixGains[1], target[1], carried.gainRampStep);
+                ch[0][i] = ch[0][i] * carried.inputMixGains[0] + ch[1][i] * carried.inputMixGains[1];
             }
         }
     }
     else
     {
-        inputMixGains[0] = target[0];
-        inputMixGains[1] = target[1];
+        carried.inputMixGains[0] = target[0];
+        carried.inputMixGains[1] = target[1];
     }
 
     playDemoRiff (call, clear);
 
-    activeChannels = std::min (nch, inputs) >= 2 ? 2 : 1;
-    alignment.process (ch, std::min (activeChannels, nch), n, reportedLatency.load (std::memory_order_relaxed));
+    carried.activeChannels = std::min (nch, inputs) >= 2 ? 2 : 1;
+    stages.alignment.process (ch, std::min (carried.activeChannels, nch), n, hostLatency.load (std::memory_order_relaxed));
 
     const float inTrim = decibelsToGainOrSilence (value (raw.rawInTrim, 0.0f));
     if (n > 0 && ! clear)
-        rampGain (ch, nch, n, inTrimGain, inTrim);
-    inTrimGain = inTrim;
+        rampGain (ch, nch, n, carried.inTrimGain, inTrim);
+    carried.inTrimGain = inTrim;
 
     const double tunerStart = now();
     if (rowEnabled (BlockRow::tuner) && nch >= 1 && n > 0)
-        tunerRing->write (ch[0], n);
+        feeds->tunerRing.write (ch[0], n);
     call.times[tunerSlot] = now() - tunerStart;
 
     refreshAmpEq();
@@ -144,7 +144,7 @@ void RenderChain::enter (Call& call, bool clear) noexcept
     if (call.bassChain)
     {
         call.front = std::min (nch, 1);
-        call.back = std::min ({ std::max (workChannels, 1), nch, 2 });
+        call.back = std::min ({ std::max (prepared.workChannels, 1), nch, 2 });
     }
     else
     {
@@ -193,33 +193,33 @@ void RenderChain::runGate (Call& call) noexcept
     const double start = now();
 
     const bool viewLit = processor.viewLitByGuitarCell != nullptr && processor.viewLitByGuitarCell->load (std::memory_order_relaxed);
-    meters.measureInput (ch, front, n, false, viewLit);
+    feeds->meters.measureInput (ch, front, n, false, viewLit);
 
     if (call.bassChain && front > 0)
-        subSonicFilters[0].process (ch, 1, n, subSonicSpec());
+        stages.subSonicFilters[0].process (ch, 1, n, subSonicSpec());
     else if (! call.bassChain && front > 0)
-        guitarInputFilter.process (ch, front, n, { true, 50.0, false, 4500.0 });
+        stages.guitarInputFilter.process (ch, front, n, { true, 50.0, false, 4500.0 });
 
     const bool on = rowEnabled (BlockRow::gate);
     const float threshold = value (raw.rawGateThreshold, -50.0f);
     if (front == 0 && n > 0)
-        gate.advanceSilent (n, on, threshold);
+        stages.gate.advanceSilent (n, on, threshold);
     else
-        gate.process (ch, front, n, on, threshold);
+        stages.gate.process (ch, front, n, on, threshold);
 
     const bool gateAtStart = choiceIndex (value (raw.rawGatePos, 0.0f), 1) == 0;
     if (gateAtStart)
-        gate.applyGain (ch, front, n);
-    meters.measureGate (gate.appliedGain(), raw.rawGateThreshold);
+        stages.gate.applyGain (ch, front, n);
+    feeds->meters.measureGate (stages.gate.appliedGain(), raw.rawGateThreshold);
     call.times[gateSlot] = now() - start;
 
     // The envelope filter is keyed by the gated input wherever the gate's gain is applied.
-    if (raw.rawFilter != nullptr && front > 0 && n <= envelopeKeyBuffer.getNumSamples())
+    if (raw.rawFilter != nullptr && front > 0 && n <= buffers.envelopeKey.getNumSamples())
     {
-        float* key = envelopeKeyBuffer.getWritePointer (0);
+        float* key = buffers.envelopeKey.getWritePointer (0);
         std::copy_n (ch[0], n, key);
         if (! gateAtStart)
-            gate.applyGain (&key, 1, n);
+            stages.gate.applyGain (&key, 1, n);
     }
 }
 
@@ -233,26 +233,26 @@ void RenderChain::runCompressor (Call& call) noexcept
 
     const bool counts = (call.bassChain || processor.getProduct().guitarCompressor) && rowEnabled (BlockRow::comp);
     const float amount = raw.rawComp->load (std::memory_order_relaxed);
-    const auto ramp = blockRamps[BlockRow::comp].advance (amount > 0.0f && counts ? 1.0f : 0.0f, n);
+    const auto ramp = carried.blockRamps[BlockRow::comp].advance (amount > 0.0f && counts ? 1.0f : 0.0f, n);
     const int attack = choiceIndex (value (raw.rawCompAttack, 1.0f), 2);
     const int release = choiceIndex (value (raw.rawCompRelease, 0.0f), 2);
     const int character = choiceIndex (value (raw.rawCompCharacter, 0.0f), 4);
     const double threshold = value (raw.rawCompThreshold, 0.0f), ratio = value (raw.rawCompRatio, 4.0f);
 
-    compressors[0].history = compHistory.open.load (std::memory_order_relaxed) ? &compHistory : nullptr;
-    compressors[0].process (call.channels[0], n, ramp, attack, release, amount, threshold, ratio, character);
+    stages.compressors[0].history = feeds->compHistory.open.load (std::memory_order_relaxed) ? &feeds->compHistory : nullptr;
+    stages.compressors[0].process (call.channels[0], n, ramp, attack, release, amount, threshold, ratio, character);
     const bool secondUsed = ! call.bassChain && call.front >= 2;
     if (secondUsed)
     {
-        if (! compressorBUsed)
-            compressors[1].restart (amount > 0.0f ? std::min (amount, 1.0f) : 0.0f);
-        compressors[1].process (call.channels[1], n, ramp, attack, release, amount, threshold, ratio, character);
+        if (! carried.compressorBUsed)
+            stages.compressors[1].restart (amount > 0.0f ? std::min (amount, 1.0f) : 0.0f);
+        stages.compressors[1].process (call.channels[1], n, ramp, attack, release, amount, threshold, ratio, character);
     }
-    compressorBUsed = secondUsed;
-    meters.compGainDb.store (compressors[0].gainReductionDb(), std::memory_order_relaxed);
+    carried.compressorBUsed = secondUsed;
+    feeds->meters.compGainDb.store (stages.compressors[0].gainReductionDb(), std::memory_order_relaxed);
 
     if (call.bassChain)
-        subSonicFilters[1].process (call.channels, 1, n, subSonicSpec());
+        stages.subSonicFilters[1].process (call.channels, 1, n, subSonicSpec());
     call.times[compSlot] = now() - start;
 }
 
@@ -268,48 +268,48 @@ void RenderChain::runDrive (Call& call) noexcept
     const auto& product = processor.getProduct();
     if (call.bassChain || ! product.guitarDrive || ! BlockSwitches::isOn (raw.rawBlockPresent[BlockRow::drive]))
     {
-        driveActive = false;
-        driveWasReset = true;
-        blockRamps[BlockRow::drive].value = 0.0f;
+        carried.driveActive = false;
+        carried.driveWasReset = true;
+        carried.blockRamps[BlockRow::drive].value = 0.0f;
         call.times[driveSlot] = now() - start;
         return;
     }
 
     const int d = std::min (call.front, 2);
-    if (driveWasReset)
-        driveBypassWire.clearHistory();
-    driveWasReset = false;
-    if (n <= preparedBlockSize && d <= dryBuffer.getNumChannels() && n <= dryBuffer.getNumSamples())
+    if (carried.driveWasReset)
+        stages.driveBypassWire.clearHistory();
+    carried.driveWasReset = false;
+    if (n <= prepared.preparedBlockSize && d <= buffers.dry.getNumChannels() && n <= buffers.dry.getNumSamples())
     {
-        LevelMeters::raise (meters.driveInputPeak, LevelMeters::peak (ch, d, n));
-        float* const* dry = dryBuffer.getArrayOfWritePointers();
-        driveBypassWire.process (ch, dry, d, n, 63);
+        LevelMeters::raise (feeds->meters.driveInputPeak, LevelMeters::peak (ch, d, n));
+        float* const* dry = buffers.dry.getArrayOfWritePointers();
+        stages.driveBypassWire.process (ch, dry, d, n, 63);
 
-        const auto ramp = blockRamps[BlockRow::drive].advance (rowEnabled (BlockRow::drive) ? 1.0f : 0.0f, n);
+        const auto ramp = carried.blockRamps[BlockRow::drive].advance (rowEnabled (BlockRow::drive) ? 1.0f : 0.0f, n);
         if (! ramp.ramping && ramp.to == 0.0f)
         {
-            driveActive = false;
+            carried.driveActive = false;
             copyChannels (dry, ch, d, n);
         }
         else
         {
-            if (! driveActive)
-                for (auto& stage : drives)
+            if (! carried.driveActive)
+                for (auto& stage : stages.drives)
                     stage.reset();
-            else if (d == 2 && driveChannels == 1)
-                drives[1].reset();
-            driveActive = true;
-            driveChannels = d;
+            else if (d == 2 && carried.driveChannels == 1)
+                stages.drives[1].reset();
+            carried.driveActive = true;
+            carried.driveChannels = d;
             for (int c = 0; c < d; ++c)
             {
-                drives[static_cast<std::size_t> (c)].setTargets (value (raw.rawDriveGain, 5.0f), value (raw.rawDriveTone, 5.0f),
-                                                                  value (raw.rawDriveVolume, 0.0f));
-                drives[static_cast<std::size_t> (c)].process (ch[c], n);
+                auto& drive = stages.drives[static_cast<std::size_t> (c)];
+                drive.setTargets (value (raw.rawDriveGain, 5.0f), value (raw.rawDriveTone, 5.0f), value (raw.rawDriveVolume, 0.0f));
+                drive.process (ch[c], n);
                 if (ramp.ramping)
                     crossfade (dry[c], ch[c], n, ramp);
             }
         }
-        LevelMeters::raise (meters.driveOutputPeak, LevelMeters::peak (ch, d, n));
+        LevelMeters::raise (feeds->meters.driveOutputPeak, LevelMeters::peak (ch, d, n));
     }
     call.times[driveSlot] = now() - start;
 }
@@ -322,30 +322,30 @@ void RenderChain::runOctave (Call& call) noexcept
     const int n = call.n;
     float* const* ch = call.channels;
 
-    if (octaveReady)
+    if (prepared.octaveReady)
     {
         refreshOctave();
-        if (octaveScope->shown.load (std::memory_order_relaxed) && octaveAudible)
+        if (feeds->octaveScope.shown.load (std::memory_order_relaxed) && refreshers.octaveAudible)
         {
             // The scope pairs each chunk of input with what the octave made of it.
             for (int done = 0; done < n;)
             {
                 const int m = std::min (OctaveScopeFeed::chunkLength, n - done);
                 float* part = ch[0] + done;
-                std::copy_n (part, m, octaveChunk.data());
-                octave.process (&part, 1, m);
-                octaveScope->chunk (octaveChunk.data(), part, m);
+                std::copy_n (part, m, buffers.octaveChunk.data());
+                stages.octave.process (&part, 1, m);
+                feeds->octaveScope.chunk (buffers.octaveChunk.data(), part, m);
                 done += m;
             }
         }
         else
         {
-            octave.process (ch, 1, n);
+            stages.octave.process (ch, 1, n);
         }
-        octaveRunning.store (! octave.isIdle(), std::memory_order_relaxed);
+        feeds->octaveRunning.store (! stages.octave.isIdle(), std::memory_order_relaxed);
     }
     if (call.bassChain)
-        subSonicFilters[2].process (ch, 1, n, subSonicSpec());
+        stages.subSonicFilters[2].process (ch, 1, n, subSonicSpec());
     call.times[octaveSlot] = now() - start;
 }
 
@@ -354,35 +354,35 @@ void RenderChain::runEnvelope (Call& call) noexcept
     if (processor.raw.rawFilter == nullptr || call.front <= 0)
         return;
     const double start = now();
-    if (envelopeReady)
+    if (prepared.envelopeReady)
     {
         refreshEnvelopeFilter();
-        const bool keyed = call.n <= envelopeKeyBuffer.getNumSamples();
-        runEnvelopeSlot (call.channels, 1, call.n, keyed ? envelopeKeyBuffer.getReadPointer (0) : nullptr, keyed);
+        const bool keyed = call.n <= buffers.envelopeKey.getNumSamples();
+        runEnvelopeSlot (call.channels, 1, call.n, keyed ? buffers.envelopeKey.getReadPointer (0) : nullptr, keyed);
     }
     call.times[envelopeSlot] = now() - start;
 }
 
 void RenderChain::runEnvelopeSlot (float* const* channels, int count, int n, const float* key, bool keyValid) noexcept
 {
-    if (envelopeView.shown.load (std::memory_order_relaxed) && envelopeAudible)
+    if (feeds->envelopeView.shown.load (std::memory_order_relaxed) && refreshers.envelopeAudible)
     {
         // Chunks end on the view's 5 ms frames, so each frame records where the filter stood.
-        envelopeView.start();
+        feeds->envelopeView.start();
         for (int done = 0; done < n;)
         {
-            const int m = envelopeView.chunkLength (n - done);
+            const int m = feeds->envelopeView.chunkLength (n - done);
             float* part = count > 0 ? channels[0] + done : nullptr;
-            envelope.process (count > 0 ? &part : nullptr, count, m, key != nullptr ? key + done : nullptr, keyValid);
-            envelopeView.afterChunk (static_cast<float> (envelope.cutoffHz()), m);
+            stages.envelope.process (count > 0 ? &part : nullptr, count, m, key != nullptr ? key + done : nullptr, keyValid);
+            feeds->envelopeView.afterChunk (static_cast<float> (stages.envelope.cutoffHz()), m);
             done += m;
         }
     }
     else
     {
-        envelopeView.stop();
-        envelope.process (channels, count, n, key, keyValid);
+        feeds->envelopeView.stop();
+        stages.envelope.process (channels, count, n, key, keyValid);
     }
-    envelopeRunning.store (! envelope.isSilent(), std::memory_order_relaxed);
+    feeds->envelopeRunning.store (! stages.envelope.isSilent(), std::memory_order_relaxed);
 }
 } // namespace kestruneamp

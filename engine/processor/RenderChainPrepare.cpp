@@ -1,5 +1,5 @@
 // The render chain's preparation: every stage sized for the host's rate and block, every ramp
-// snapped to its target.
+// snapped to its target; and the guitar chain's output boost, snapped after the selection sync.
 #include "RenderChain.h"
 
 #include "AmpProcessor.h"
@@ -9,35 +9,6 @@
 
 namespace kestruneamp
 {
-RenderChain::RenderChain (AmpProcessor& owner)
-    : tunerRing (std::make_unique<TunerRing>()),
-      spectrumTaps (std::make_unique<std::array<SpectrumTap, numTaps>>()),
-      ampScope (std::make_unique<AmpScopeFeed>()),
-      octaveScope (std::make_unique<OctaveScopeFeed>()),
-      processor (owner)
-{
-    reverbTaps.chain = this;
-}
-
-RenderChain::~RenderChain() = default;
-
-float RenderChain::value (const std::atomic<float>* raw, float fallback) const noexcept
-{
-    return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
-}
-
-bool RenderChain::rowEnabled (int row) const noexcept
-{
-    const auto& raw = processor.raw;
-    return BlockSwitches::read (raw.rawBlockPresent[static_cast<std::size_t> (row)], raw.rawBlockOn[static_cast<std::size_t> (row)])
-        .presentAndOn();
-}
-
-bool RenderChain::hasBassFilters() const noexcept
-{
-    return processor.raw.rawBassHpf != nullptr;
-}
-
 void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 {
     const auto& raw = processor.raw;
@@ -51,125 +22,127 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     const int channels2 = std::max (channels, 2);
     const float rowStep = fs > 0.0 ? static_cast<float> (1000.0 / (15.0 * fs)) : 1.0f;
 
-    rate = fs;
-    preparedBlockSize = block;
+    prepared.rate = fs;
+    prepared.preparedBlockSize = block;
 
-    ampEq.setRate (fs48);
-    ampEq.setChannelCount (channels12);
-    ampEq.design (ampEq.spec(), true);
+    stages.ampEq.setRate (fs48);
+    stages.ampEq.setChannelCount (channels12);
+    stages.ampEq.design (stages.ampEq.spec(), true);
 
     for (auto tap : { ampOutTap, ampBeforeEqTap, reverbInTap, reverbOutTap })
-        (*spectrumTaps)[static_cast<std::size_t> (tap)].restart();
+        feeds->spectrumTaps[static_cast<std::size_t> (tap)].restart();
 
     // Trims and the input mix start at their targets.
-    inTrimGain = decibelsToGainOrSilence (value (raw.rawInTrim, 0.0f));
-    outTrimGain = decibelsToGainOrSilence (value (raw.rawOutTrim, 0.0f));
-    gainRampStep = static_cast<float> (1.0 / std::max (1.0, 0.02 * fs));
-    const int mode = inputMode.load (std::memory_order_relaxed);
-    inputMixGains[0] = mode == 1 ? 0.0f : (mode == 2 ? 0.5f : 1.0f);
-    inputMixGains[1] = mode == 1 ? 1.0f : (mode == 2 ? 0.5f : 0.0f);
+    carried.inTrimGain = decibelsToGainOrSilence (value (raw.rawInTrim, 0.0f));
+    carried.outTrimGain = decibelsToGainOrSilence (value (raw.rawOutTrim, 0.0f));
+    carried.gainRampStep = static_cast<float> (1.0 / std::max (1.0, 0.02 * fs));
+    const int mode = inputChoice.load (std::memory_order_relaxed);
+    carried.inputMixGains[0] = mode == 1 ? 0.0f : (mode == 2 ? 0.5f : 1.0f);
+    carried.inputMixGains[1] = mode == 1 ? 1.0f : (mode == 2 ? 0.5f : 0.0f);
 
     // The limiter and its dry line, which delays the bypassed output by the limiter's latency.
-    limiterReady = limiter.prepare (fs, channels2, block);
-    const int limiterLatency = limiterReady ? limiter.latency() : 0;
-    limiterLatencySamples.exchange (limiterLatency);
-    limiterLine.prepare (channels2, limiterLatency);
-    lastCeiling = 1.0e9f;
+    prepared.limiterReady = stages.limiter.prepare (fs, channels2, block);
+    const int lineLength = prepared.limiterReady ? stages.limiter.latency() : 0;
+    limiterLatencySamples.exchange (lineLength);
+    stages.limiterLine.prepare (channels2, lineLength);
+    carried.lastCeiling = 1.0e9f;
 
     {
         // A response levelled for the other chain kind is levelled again.
-        const std::lock_guard<std::mutex> guard (cab.lock);
-        if (cab.bass != bassChain)
+        const std::lock_guard<std::mutex> guard (stages.cab.lock);
+        if (stages.cab.bass != bassChain)
         {
-            cab.bass = bassChain;
-            if (cab.hasStoredIr())
-                cab.prepareIr();
+            stages.cab.bass = bassChain;
+            if (stages.cab.hasStoredIr())
+                stages.cab.prepareIr();
         }
     }
     {
-        const std::lock_guard<std::mutex> guard (cab.lock);
-        cab.prepare (fs, block, channels12);
+        const std::lock_guard<std::mutex> guard (stages.cab.lock);
+        stages.cab.prepare (fs, block, channels12);
     }
-    cab.flushRequest.exchange (true);
+    stages.cab.flushRequest.exchange (true);
 
-    gate.prepare (fs, channels, block, rowEnabled (BlockRow::gate));
+    stages.gate.prepare (fs, channels, block, rowEnabled (BlockRow::gate));
 
     // Seam (tuner issue): the hum analysis takes its settings from the machine preference cells
     // and sizes its input buffer here.
 
-    tails.delay.ready = delay.prepare (fs, block, channels);
-    tails.reverb.ready = reverb.prepare (block, channels, fs);
+    stages.tails.delay.ready = stages.delay.prepare (fs, block, channels);
+    stages.tails.reverb.ready = stages.reverb.prepare (block, channels, fs);
+    carried.delayTail = {};
+    carried.reverbTail = {};
 
     // The rig player with its neural stages and filter convolvers; when a unit is applied its
     // filters and delays are rebuilt for the new rate.
     processor.captured.player().prepare (fs48, block, channels12);
 
-    ampScope->prepare (fs);
-    appliedCaptureGain = captureInputGain.load (std::memory_order_relaxed);
-    boostGain.snap (static_cast<std::int32_t> (std::floor (0.02 * fs)), decibelsToGainOrSilence (boostDb.load (std::memory_order_relaxed)));
+    feeds->ampScope.prepare (fs);
+    carried.appliedCaptureGain = handed.captureInputGain.load (std::memory_order_relaxed);
+    carried.boostGain.snap (static_cast<std::int32_t> (std::floor (0.02 * fs)), decibelsToGainOrSilence (handed.boostDb.load (std::memory_order_relaxed)));
 
     if (raw.rawComp != nullptr)
     {
         const float amount = std::clamp (raw.rawComp->load (std::memory_order_relaxed), 0.0f, 1.0f);
-        compressors[0].prepare (block, fs);
-        compressors[0].snapAmount (amount);
+        stages.compressors[0].prepare (block, fs);
+        stages.compressors[0].snapAmount (amount);
         if (! bassChain)
         {
-            compressors[1].prepare (block, fs);
-            compressors[1].snapAmount (amount);
-            compressorBUsed = false;
+            stages.compressors[1].prepare (block, fs);
+            stages.compressors[1].snapAmount (amount);
+            carried.compressorBUsed = false;
         }
     }
-    compHistory.prepare (fs);
+    feeds->compHistory.prepare (fs);
 
     if (raw.rawDriveGain != nullptr)
     {
-        for (auto& stage : drives)
+        for (auto& stage : stages.drives)
             stage.prepare (fs);
-        driveBypassWire.reset (63, true);
-        driveActive = false;
-        driveWasReset = true;
+        stages.driveBypassWire.reset (63, true);
+        carried.driveActive = false;
+        carried.driveWasReset = true;
     }
 
     if (bassChain)
     {
-        octaveScope->prepare (fs);
-        envelopeView.prepare (fs);
-        bassFilter.prepare (fs48);
-        for (auto& filter : subSonicFilters)
+        feeds->octaveScope.prepare (fs);
+        feeds->envelopeView.prepare (fs);
+        stages.bassFilter.prepare (fs48);
+        for (auto& filter : stages.subSonicFilters)
             filter.prepare (fs48);
-        cabDryFraction = std::clamp ((100.0f - value (raw.rawCabMix, 100.0f)) / 100.0f, 0.0f, 1.0f);
-        cabDryStep = static_cast<float> (1000.0 / (20.0 * std::max (8000.0, fs)));
+        carried.cabDryFraction = std::clamp ((100.0f - value (raw.rawCabMix, 100.0f)) / 100.0f, 0.0f, 1.0f);
+        carried.cabDryStep = static_cast<float> (1000.0 / (20.0 * std::max (8000.0, fs)));
 
         refreshOctave();
         refreshEnvelopeFilter();
         refreshChorus();
         const bool inRange = fs >= 8000.0 && fs <= 768000.0;
-        octaveReady = inRange && octave.prepare (fs);
-        envelopeReady = inRange && envelope.prepare (fs);
+        prepared.octaveReady = inRange && stages.octave.prepare (fs);
+        prepared.envelopeReady = inRange && stages.envelope.prepare (fs);
         if (inRange)
-            chorus.prepare (fs, block, channels >= 2 ? 2 : 1);
-        chorusReady = inRange;
+            stages.chorus.prepare (fs, block, channels >= 2 ? 2 : 1);
+        prepared.chorusReady = inRange;
 
-        chorusView.prepare (fs48);
-        octaveRunning.store (false);
-        envelopeRunning.store (false);
-        chorusRunning.store (false);
+        feeds->chorusView.prepare (fs48);
+        feeds->octaveRunning.store (false);
+        feeds->envelopeRunning.store (false);
+        feeds->chorusRunning.store (false);
 
-        workChannels = channels >= 2 ? 2 : 1;
-        envelopeKeyBuffer.setSize (1, block);
-        workBuffer.setSize (workChannels, block);
-        cabDryBuffer.setSize (channels2, block);
-        envelopeKeyBuffer.clear();
-        workBuffer.clear();
-        cabDryBuffer.clear();
+        prepared.workChannels = channels >= 2 ? 2 : 1;
+        buffers.envelopeKey.setSize (1, block);
+        buffers.work.setSize (prepared.workChannels, block);
+        buffers.cabDry.setSize (channels2, block);
+        buffers.envelopeKey.clear();
+        buffers.work.clear();
+        buffers.cabDry.clear();
 
-        tails.prepare (fs, block, BlockSwitches::read (raw.rawBlockPresent[BlockRow::delay], raw.rawBlockOn[BlockRow::delay]),
-                       BlockSwitches::read (raw.rawBlockPresent[BlockRow::reverb], raw.rawBlockOn[BlockRow::reverb]));
+        stages.tails.prepare (fs, block, BlockSwitches::read (raw.rawBlockPresent[BlockRow::delay], raw.rawBlockOn[BlockRow::delay]),
+                              BlockSwitches::read (raw.rawBlockPresent[BlockRow::reverb], raw.rawBlockOn[BlockRow::reverb]));
     }
     else
     {
-        guitarInputFilter.prepare (fs48);
+        stages.guitarInputFilter.prepare (fs48);
     }
 
     {
@@ -177,27 +150,27 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
         processor.demoRiffHostRate = fs;
         processor.demoRiffPosition = 0.0;
     }
-    meters.prepareScene (fs48);
-    ampInputCopy.setSize (1, block);
-    dryBuffer.setSize (channels2, block);
-    ampInputCopy.clear();
-    dryBuffer.clear();
-    ampBypassWire.reset (std::min (block, BypassWire::maxCapacity), false);
+    feeds->meters.prepareScene (fs48);
+    buffers.ampInput.setSize (1, block);
+    buffers.dry.setSize (channels2, block);
+    buffers.ampInput.clear();
+    buffers.dry.clear();
+    stages.ampBypassWire.reset (std::min (block, BypassWire::maxCapacity), false);
     processor.captured.setLoadedCallback ([owner = &processor] { owner->checkBypassWires(); });
 
     for (int row = 0; row < blockCount; ++row)
-        blockRamps[static_cast<std::size_t> (row)] = { rowEnabled (row) ? 1.0f : 0.0f, rowStep };
+        carried.blockRamps[static_cast<std::size_t> (row)] = { rowEnabled (row) ? 1.0f : 0.0f, rowStep };
     if (bassChain)
         for (auto row : { BlockRow::chorus, BlockRow::delay })
-            blockRamps[row].value = BlockSwitches::isOn (raw.rawBlockPresent[row]) ? 1.0f : 0.0f;
+            carried.blockRamps[row].value = BlockSwitches::isOn (raw.rawBlockPresent[row]) ? 1.0f : 0.0f;
     if (raw.rawComp != nullptr)
     {
         const bool enabled = (bassChain || product.guitarCompressor) && rowEnabled (BlockRow::comp);
-        blockRamps[BlockRow::comp].value = enabled && raw.rawComp->load (std::memory_order_relaxed) > 0.0f ? 1.0f : 0.0f;
+        carried.blockRamps[BlockRow::comp].value = enabled && raw.rawComp->load (std::memory_order_relaxed) > 0.0f ? 1.0f : 0.0f;
     }
 
-    alignment.prepare (static_cast<int> (std::ceil (0.5 * fs)) + block, block);
-    hostBypass = { processor.bypassParameter->get() ? 0.0f : 1.0f, rowStep };
+    stages.alignment.prepare (static_cast<int> (std::ceil (0.5 * fs)) + block, block);
+    carried.hostBypass = { processor.bypassParameter->get() ? 0.0f : 1.0f, rowStep };
 }
 
 float RenderChain::guitarBoostTarget() const noexcept
@@ -207,13 +180,14 @@ float RenderChain::guitarBoostTarget() const noexcept
     const auto& raw = processor.raw;
     if (processor.getProduct().chainKind == 1 || ! rowEnabled (BlockRow::amp))
         return 1.0f;
-    const bool boosted = guitarBoostMode < 2 ? value (guitarBoostMode == 0 ? raw.rawPreampSel1 : raw.rawPreampSel2, 0.0f) >= 0.5f
-                                             : value (raw.rawPreampBoost, 0.0f) > 0.5f;
+    const int mode = carried.guitarBoostMode;
+    const bool boosted = mode < 2 ? value (mode == 0 ? raw.rawPreampSel1 : raw.rawPreampSel2, 0.0f) >= 0.5f
+                                  : value (raw.rawPreampBoost, 0.0f) > 0.5f;
     return boosted ? decibelsToGainOrSilence (value (raw.rawOutBoost, 0.0f)) : 1.0f;
 }
 
 void RenderChain::snapGuitarBoost() noexcept
 {
-    guitarBoost.snap (static_cast<std::int32_t> (std::floor (0.015 * rate)), guitarBoostTarget());
+    carried.guitarBoost.snap (static_cast<std::int32_t> (std::floor (0.015 * prepared.rate)), guitarBoostTarget());
 }
 } // namespace kestruneamp

@@ -65,8 +65,8 @@ void RenderChain::refreshAmpEq() noexcept
         spec.b3On = false;
     }
 
-    if (! EqSpec::equals (spec, ampEq.spec()))
-        ampEq.design (spec, false);
+    if (! EqSpec::equals (spec, stages.ampEq.spec()))
+        stages.ampEq.design (spec, false);
 }
 
 void RenderChain::refreshDelayTempo() noexcept
@@ -89,7 +89,7 @@ void RenderChain::refreshDelayTempo() noexcept
             if (const auto bpm = position->getBpm())
                 hostBpm = static_cast<float> (std::max (*bpm, 0.0));
 
-    delayRefresher.apply (delay, p, hostBpm);
+    refreshers.delay.apply (stages.delay, p, hostBpm);
 }
 
 void RenderChain::refreshReverbType() noexcept
@@ -101,7 +101,7 @@ void RenderChain::refreshReverbType() noexcept
     p.decay = value (raw.rawReverbDecay, p.decay);
     p.preDelayMs = value (raw.rawReverbPredelay, p.preDelayMs);
     p.toneHz = value (raw.rawReverbHpfHz, p.toneHz);
-    refreshReverb (reverb, p);
+    refreshReverb (stages.reverb, p);
 }
 
 void RenderChain::refreshOctave() noexcept
@@ -114,7 +114,7 @@ void RenderChain::refreshOctave() noexcept
     p.bassChain = processor.getProduct().chainKind == 1;
     p.octaveSwitches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::octave], raw.rawBlockOn[BlockRow::octave]);
     p.gateSwitches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::gate], raw.rawBlockOn[BlockRow::gate]);
-    octaveAudible = octaveRefresher.apply (octave, p);
+    refreshers.octaveAudible = refreshers.octave.apply (stages.octave, p);
 }
 
 EnvelopeFilterParameters RenderChain::envelopeFilterParameters() const noexcept
@@ -137,7 +137,7 @@ EnvelopeFilterParameters RenderChain::envelopeFilterParameters() const noexcept
 
 void RenderChain::refreshEnvelopeFilter() noexcept
 {
-    envelopeAudible = envelopeRefresher.apply (envelope, envelopeFilterParameters());
+    refreshers.envelopeAudible = refreshers.envelope.apply (stages.envelope, envelopeFilterParameters());
 }
 
 void RenderChain::refreshChorus() noexcept
@@ -146,7 +146,7 @@ void RenderChain::refreshChorus() noexcept
     const bool counts = processor.getProduct().chainKind == 1 && rowEnabled (BlockRow::chorus);
     const float amount = counts ? value (raw.rawChorus, 0.0f) : 0.0f;
     const Chorus::Settings defaults;
-    chorusAudible = chorusRefresher.apply (chorus, amount, value (raw.rawChorusRateHz, defaults.rateHz),
-                                           value (raw.rawChorusCrossoverHz, defaults.crossoverHz));
+    refreshers.chorusAudible = refreshers.chorus.apply (stages.chorus, amount, value (raw.rawChorusRateHz, defaults.rateHz),
+                                                        value (raw.rawChorusCrossoverHz, defaults.crossoverHz));
 }
 } // namespace kestruneamp

@@ -13,12 +13,11 @@ void RenderChain::advanceSilently (int n) noexcept
     refreshDelayTempo();
     refreshReverbType();
 
-    const int piece = std::max (1, std::min ({ preparedBlockSize, workBuffer.getNumSamples(), envelopeKeyBuffer.getNumSamples() }));
-    const int bassChannels = std::min ({ 2, workBuffer.getNumChannels(), workChannels });
+    const int piece = std::max (1, std::min ({ prepared.preparedBlockSize, buffers.work.getNumSamples(), buffers.envelopeKey.getNumSamples() }));
+    const int bassChannels = std::min ({ 2, buffers.work.getNumChannels(), prepared.workChannels });
     const auto subSonic = subSonicSpec();
     const auto bass = bassSpec();
-    const bool filters = hasBassFilters() && workBuffer.getNumChannels() > 0 && envelopeKeyBuffer.getNumChannels() > 0;
-    const auto& raw = processor.raw;
+    const bool filters = hasBassFilters() && buffers.work.getNumChannels() > 0 && buffers.envelopeKey.getNumChannels() > 0;
     const bool bassChain = processor.getProduct().chainKind == 1;
 
     for (int done = 0; done < n;)
@@ -26,55 +25,42 @@ void RenderChain::advanceSilently (int n) noexcept
         const int m = std::min (piece, n - done);
         done += m;
 
-        float* work[2] = { workBuffer.getNumChannels() > 0 ? workBuffer.getWritePointer (0) : nullptr,
-                           workBuffer.getNumChannels() > 1 ? workBuffer.getWritePointer (1) : nullptr };
-        float* key = envelopeKeyBuffer.getNumChannels() > 0 ? envelopeKeyBuffer.getWritePointer (0) : nullptr;
+        float* work[2] = { buffers.work.getNumChannels() > 0 ? buffers.work.getWritePointer (0) : nullptr,
+                           buffers.work.getNumChannels() > 1 ? buffers.work.getWritePointer (1) : nullptr };
+        float* key = buffers.envelopeKey.getNumChannels() > 0 ? buffers.envelopeKey.getWritePointer (0) : nullptr;
         if (filters)
         {
             std::fill_n (work[0], m, 0.0f);
-            subSonicFilters[0].process (work, 1, m, subSonic);
+            stages.subSonicFilters[0].process (work, 1, m, subSonic);
             std::copy_n (work[0], m, key);
-            for (std::size_t k = 1; k < subSonicFilters.size(); ++k)
+            for (std::size_t k = 1; k < stages.subSonicFilters.size(); ++k)
             {
                 std::fill_n (work[0], m, 0.0f);
-                subSonicFilters[k].process (work, 1, m, subSonic);
+                stages.subSonicFilters[k].process (work, 1, m, subSonic);
             }
-            for (int c = 0; c < workBuffer.getNumChannels(); ++c)
+            for (int c = 0; c < buffers.work.getNumChannels(); ++c)
                 std::fill_n (work[c], m, 0.0f);
-            bassFilter.process (work, bassChannels, m, bass);
+            stages.bassFilter.process (work, bassChannels, m, bass);
         }
 
-        if (octaveReady)
+        if (prepared.octaveReady)
         {
             refreshOctave();
-            octave.process (nullptr, 0, m);
+            stages.octave.process (nullptr, 0, m);
         }
-        if (envelopeReady && key != nullptr)
+        if (prepared.envelopeReady && key != nullptr)
         {
             refreshEnvelopeFilter();
             runEnvelopeSlot (nullptr, 0, m, key, true);
         }
-        if (chorusReady)
-        {
-            refreshChorus();
-            const bool idle = chorus.isIdle();
-            const bool ok = chorus.process (nullptr, 0, m);
-            chorusView.advance (idle, ok ? m : 0, chorusView.viewOpen.load (std::memory_order_relaxed) && chorusAudible,
-                                chorus.settings().mix, chorus.settings().rateHz);
-            chorusRunning.store (! chorus.isIdle(), std::memory_order_relaxed);
-        }
+        if (prepared.chorusReady)
+            runChorusSlot (nullptr, 0, m);
 
         // Delay before reverb, wherever they are placed; nothing is timed.
         TimeStageCall stage;
         stage.n = m;
-        stage.switches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::delay], raw.rawBlockOn[BlockRow::delay]);
-        stage.mixAboveZero = value (raw.rawDelayMix, 0.0f) > 0.0f;
-        stage.blockActive = stage.switches.presentAndOn();
-        runDelayStage (bassChain, tails, delay, stage);
-        stage.switches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::reverb], raw.rawBlockOn[BlockRow::reverb]);
-        stage.mixAboveZero = value (raw.rawReverbMix, 0.0f) > 0.0f;
-        stage.blockActive = stage.switches.presentAndOn();
-        runReverbStage (bassChain, tails, reverb, stage, nullptr);
+        runTimeEffect (stage, bassChain, true);
+        runTimeEffect (stage, bassChain, false);
     }
 }
 } // namespace kestruneamp

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& p = processor();
     const auto before = saved (p);
     const auto irs = p.embeddedIrs.size();
-    const auto input = p.chain.inputMode.load();
+    const auto input = p.chain.inputMode();
 
     const auto tree = stateblob::read (data, static_cast<int> (size));
     const bool accepted = tree.isValid() && savedstate::isRestorable (tree) && p.chainMatches (tree);
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         require (after == before);
         require (p.embeddedIrs.size() == irs);
-        require (p.chain.inputMode.load() == input);
+        require (p.chain.inputMode() == input);
         return 0;
     }
 

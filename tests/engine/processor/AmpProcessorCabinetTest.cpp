@@ -49,8 +49,8 @@ juce::MemoryBlock responseFile (int length = 200, double rate = 44100.0)
 
 std::size_t storedLength (AmpProcessor& processor)
 {
-    const std::lock_guard<std::mutex> guard (processor.chain.cab.lock);
-    return processor.chain.cab.storedResponse().size();
+    const std::lock_guard<std::mutex> guard (processor.chain.cabinet().lock);
+    return processor.chain.cabinet().storedResponse().size();
 }
 } // namespace
 
@@ -224,8 +224,8 @@ TEST (CabinetSync, withoutAUserFileTheBassCabinetPlaysASilentResponse)
     EXPECT_EQ (processor->publishedCabIrGeneration, 2);
     EXPECT_EQ (storedLength (*processor), 400u);
     {
-        const std::lock_guard<std::mutex> guard (processor->chain.cab.lock);
-        EXPECT_EQ (processor->chain.cab.storedRate(), 44100.0);
+        const std::lock_guard<std::mutex> guard (processor->chain.cabinet().lock);
+        EXPECT_EQ (processor->chain.cabinet().storedRate(), 44100.0);
     }
 
     // A new rate forgets the stored response; the reload stages the same choice again.
@@ -257,8 +257,8 @@ TEST (CabinetSync, theBassChainOnlyInvertsItsResponse)
         setParameter (*processor, id, 1.0f);
     runTimerStep (*processor);
 
-    const std::lock_guard<std::mutex> guard (processor->chain.cab.lock);
-    const auto& shaping = processor->chain.cab.irShaping();
+    const std::lock_guard<std::mutex> guard (processor->chain.cabinet().lock);
+    const auto& shaping = processor->chain.cabinet().irShaping();
     EXPECT_FALSE (shaping.trimOn || shaping.highPassOn || shaping.lowPassOn);
     EXPECT_TRUE (shaping.invert);
 }

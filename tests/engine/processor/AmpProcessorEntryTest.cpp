@@ -56,7 +56,7 @@ TEST (AudioEntry, recordsControlAndProgramChangesOfEveryChannelBeforeTheAudio)
 TEST (AudioEntry, cutsLongHostBlocksIntoPreparedSizesOnTheSameBuffer)
 {
     auto processor = preparedProcessor (48000.0, 256, false, true);
-    auto& ring = *processor->chain.tunerRing;
+    auto& ring = processor->chain.published().tunerRing;
     const auto input = bassSignal (3000, 48000.0);
 
     const auto changes = ring.changes();
@@ -76,9 +76,9 @@ TEST (AudioEntry, aMonoHostBufferFeedsBothWorkChannelsAndGetsTheFirstBack)
     auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
     processor->stopTimer();
     makeTransparent (*processor);
-    processor->chain.inputMode = 2; // both inputs mixed: half of each work channel
+    processor->chain.setInputMode (2); // both inputs mixed: half of each work channel
     processor->prepareToPlay (48000.0, 128);
-    ASSERT_EQ (processor->chain.workChannels, 2);
+    ASSERT_EQ (processor->chain.preparation().workChannels, 2);
 
     const auto input = bassSignal (2000, 48000.0);
     const auto out = runThrough (*processor, input, 500, 1);
@@ -95,10 +95,11 @@ TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
     runThrough (*processor, input, 256);
 
     auto& chain = processor->chain;
-    const double phase = chain.chorus.lfoPhase();
-    const auto changes = chain.tunerRing->changes();
-    chain.meters.inputLevelDb = -42.0f;
-    const float totalMean = chain.load.mean (totalSlot);
+    auto& published = chain.published();
+    const double phase = chain.chorusLfoPhase();
+    const auto changes = published.tunerRing.changes();
+    published.meters.inputLevelDb = -42.0f;
+    const float totalMean = published.load.mean (totalSlot);
 
     juce::AudioBuffer<float> none (0, 512);
     juce::MidiBuffer midi;
@@ -108,15 +109,15 @@ TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
         EXPECT_EQ (counter.count(), 0);
     }
 
-    const double advanced = chain.chorus.lfoPhase();
+    const double advanced = chain.chorusLfoPhase();
     EXPECT_NEAR (advanced, std::fmod (phase + 512 * 2.0 / 48000.0, 1.0), 1e-9);
-    EXPECT_EQ (chain.tunerRing->changes(), changes);
-    EXPECT_EQ (chain.meters.inputLevelDb.load(), -42.0f);
-    EXPECT_EQ (chain.load.mean (totalSlot), totalMean);
+    EXPECT_EQ (published.tunerRing.changes(), changes);
+    EXPECT_EQ (published.meters.inputLevelDb.load(), -42.0f);
+    EXPECT_EQ (published.load.mean (totalSlot), totalMean);
 
     juce::AudioBuffer<float> empty (0, 0);
     processor->processBlock (empty, midi);
-    EXPECT_EQ (chain.chorus.lfoPhase(), advanced);
+    EXPECT_EQ (chain.chorusLfoPhase(), advanced);
 }
 
 TEST (AudioEntry, acceptsMonoOrStereoWithTheInputMatchingTheOutput)

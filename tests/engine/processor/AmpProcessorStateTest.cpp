@@ -76,7 +76,7 @@ juce::MemoryBlock knownState (AmpProcessor& processor)
     auto slot = processor.parameters.copyState();
     savedstate::parameterChild (slot, "out_trim").setProperty ("value", -6.0, nullptr);
     processor.workspace.storeSlot (2, slot, "Copy");
-    processor.chain.inputMode = 2;
+    processor.chain.setInputMode (2);
     return savedState (processor);
 }
 
@@ -115,7 +115,7 @@ void randomise (AmpProcessor& processor, juce::Random& random)
     }
 
     processor.workspace.selectSlot (random.nextInt (Workspace::slotCount));
-    processor.chain.inputMode = random.nextInt (3);
+    processor.chain.setInputMode (random.nextInt (3));
 }
 
 const Product* const engineRecords[] { &editions::kestruneBass(), &editions::quorvaleBass(), &editions::marluneBass(), &editions::cindralBass() };
@@ -155,7 +155,7 @@ TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
     EXPECT_EQ (rawValue (processor, "gate_on"), 1.0f);
     EXPECT_EQ (rawValue (processor, "reverb_type"), 1.0f);
-    EXPECT_EQ (processor.chain.inputMode.load(), 2);
+    EXPECT_EQ (processor.chain.inputMode(), 2);
     ASSERT_TRUE (processor.workspace.slot (2).has_value());
     EXPECT_EQ (static_cast<float> (savedstate::parameterChild (*processor.workspace.slot (2), "out_trim").getProperty ("value")), -6.0f);
 
@@ -192,7 +192,7 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
     Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     setParameter (processor, "out_trim", 2.0f);
-    processor.chain.inputMode = 1;
+    processor.chain.setInputMode (1);
 
     auto blobOf = [] (const juce::String& xml)
     {
@@ -234,13 +234,13 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
         EXPECT_TRUE (processor.stateWasLoaded) << c.what;
         EXPECT_EQ (processor.pendingRestores.load(), 0) << c.what;
         EXPECT_EQ (savedState (processor), before) << c.what;
-        EXPECT_EQ (processor.chain.inputMode.load(), 1) << c.what;
+        EXPECT_EQ (processor.chain.inputMode(), 1) << c.what;
         EXPECT_EQ (processor.embeddedIrs.size(), irs) << c.what;
     }
 
     restore (processor, blobOf (text));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -9.0f);
-    EXPECT_EQ (processor.chain.inputMode.load(), 2);
+    EXPECT_EQ (processor.chain.inputMode(), 2);
     EXPECT_EQ (processor.embeddedIrs.size(), irs + 1);
 }
 

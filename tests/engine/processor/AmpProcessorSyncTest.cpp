@@ -222,17 +222,17 @@ TEST (CapturedSession, theGainParameterMovesTheDialAndTheBoostAddsLevelBeyondIt)
     setParameter (processor, "preamp_gain", 10.0f);
     runTimerStep (processor);
     EXPECT_EQ (player.controlValues().gainValue, 10.0);
-    EXPECT_EQ (processor.chain.boostDb.load(), 0.0f);
-    EXPECT_EQ (processor.chain.captureInputGain.load(), 1.0f);
+    EXPECT_EQ (processor.chain.boostDb(), 0.0f);
+    EXPECT_EQ (processor.chain.captureInputGain(), 1.0f);
 
     setParameter (processor, "preamp_boost", 1.0f);
     runTimerStep (processor);
     EXPECT_EQ (processor.boostSelector.load(), -1);
-    EXPECT_EQ (processor.chain.boostDb.load(), 6.0f);
+    EXPECT_EQ (processor.chain.boostDb(), 6.0f);
 
     session.choose ("Boosted"); // a unit boost of its own keeps the processor's boost off
     EXPECT_EQ (processor.boostSelector.load(), 0);
-    EXPECT_EQ (processor.chain.boostDb.load(), 0.0f);
+    EXPECT_EQ (processor.chain.boostDb(), 0.0f);
 }
 
 TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureBeyondTheTop)

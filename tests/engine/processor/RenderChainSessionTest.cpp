@@ -43,18 +43,20 @@ void everyBlockOn (AmpProcessor& processor)
     setParameter (processor, "reverb_mix", 30.0f);
 
     auto& chain = processor.chain;
-    chain.octaveScope->shown = true;
-    chain.envelopeView.shown = true;
-    chain.compHistory.open = true;
-    chain.chorusView.viewOpen = true;
-    chain.tails.delay.historyWanted = 1;
-    chain.tails.reverb.historyWanted = 1;
+    auto& published = chain.published();
+    published.octaveScope.shown = true;
+    published.envelopeView.shown = true;
+    published.compHistory.open = true;
+    published.chorusView.viewOpen = true;
+    chain.wantDelayHistory (true);
+    chain.wantReverbHistory (true);
 }
 
 void installCabinet (AmpProcessor& processor, const std::vector<float>& response)
 {
-    const std::lock_guard<std::mutex> guard (processor.chain.cab.lock);
-    processor.chain.cab.setResponse (response.data(), static_cast<int> (response.size()), processor.chain.rate);
+    auto& cabinet = processor.chain.cabinet();
+    const std::lock_guard<std::mutex> guard (cabinet.lock);
+    cabinet.setResponse (response.data(), static_cast<int> (response.size()), processor.chain.preparation().rate);
 }
 } // namespace
 
@@ -116,8 +118,8 @@ TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread
             setParameter (*processor, "reverb_place", static_cast<float> ((second / 2) % 2));
             setParameter (*processor, "gate_pos", static_cast<float> ((second / 3) % 2));
             setParameter (*processor, "gate_decay", static_cast<float> ((second / 5) % 2));
-            processor->chain.inputMode = static_cast<int> (second % 3);
-            processor->chain.spectrumOrderWanted = 11 + static_cast<int> (second % 4);
+            processor->chain.setInputMode (static_cast<int> (second % 3));
+            processor->chain.published().spectrumOrderWanted = 11 + static_cast<int> (second % 4);
             runTimerStep (*processor);
         }
         if (calls % 5000 == 0)
@@ -168,23 +170,23 @@ TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
     while (! done)
     {
         pumpMessages (5);
-        auto& chain = processor->chain;
+        auto& published = processor->chain.published();
         switch (round++ % 6)
         {
             case 0: processor->getStateInformation (state); break;
             case 1: processor->setStateInformation (state.getData(), static_cast<int> (state.getSize())); break;
             case 2: setParameter (*processor, "gate_decay", static_cast<float> (round % 2)); break;
             case 3: installCabinet (*processor, cabinet); break;
-            case 4: chain.load.resetBreakdown(); break;
+            case 4: published.load.resetBreakdown(); break;
             default:
                 setParameter (*processor, "octave", static_cast<float> (round % 5) / 5.0f);
-                (*chain.spectrumTaps)[RenderChain::ampOutTap].ready.store (0);
+                published.spectrumTaps[RenderChain::ampOutTap].ready.store (0);
                 break;
         }
-        (void) chain.meters.inputClipLamp.exchange (false);
-        (void) chain.meters.sceneInputPeak.exchange (-1.0f);
-        (void) chain.tunerRing->committedTotal();
-        (void) chain.load.mean (totalSlot);
+        (void) published.meters.inputClipLamp.exchange (false);
+        (void) published.meters.sceneInputPeak.exchange (-1.0f);
+        (void) published.tunerRing.committedTotal();
+        (void) published.load.mean (totalSlot);
         (void) processor->getTailLengthSeconds();
     }
     audio.join();

@@ -36,13 +36,15 @@ namespace
 void installCabinetGain (AmpProcessor& processor, float gain)
 {
     // The preparation staged the cabinet's silent response: its crossfade ends first.
-    runThrough (processor, std::vector<float> (9600, 0.0f), processor.chain.preparedBlockSize);
+    const auto& prepared = processor.chain.preparation();
+    runThrough (processor, std::vector<float> (9600, 0.0f), prepared.preparedBlockSize);
     const float tap[] = { gain };
     {
-        const std::lock_guard<std::mutex> guard (processor.chain.cab.lock);
-        processor.chain.cab.setResponse (tap, 1, processor.chain.rate);
+        auto& cabinet = processor.chain.cabinet();
+        const std::lock_guard<std::mutex> guard (cabinet.lock);
+        cabinet.setResponse (tap, 1, prepared.rate);
     }
-    runThrough (processor, std::vector<float> (9600, 0.0f), processor.chain.preparedBlockSize);
+    runThrough (processor, std::vector<float> (9600, 0.0f), prepared.preparedBlockSize);
 }
 
 // A unit impulse after `lead` samples of silence, n samples long.
@@ -164,7 +166,7 @@ TEST (RenderChain, theCabinetHearsTheEchoesOnlyOfADelayOrReverbPlacedBeforeIt)
             EXPECT_GT (peakIn (out[0], 256 + 63 + 900, 9600), 0.001f); // and the echoes in every case
 
             // The cabinet's input tap holds the call's 9,600 samples at the end of its ring.
-            const auto& tap = (*processor->chain.spectrumTaps)[RenderChain::cabInTap];
+            const auto& tap = processor->chain.published().spectrumTaps[RenderChain::cabInTap];
             auto cabInput = [&tap] (std::size_t i) { return tap.ring[(tap.written - 9600 + i) & RenderChain::SpectrumTap::mask]; };
             EXPECT_EQ (cabInput (256), 1.0f);
             float echoes = 0.0f;
@@ -211,66 +213,68 @@ TEST (RenderChain, preparationSizesEveryStageForTheRateAndBlock)
     for (const auto& c : cases)
     {
         auto processor = preparedProcessor (c.rate, 512);
-        const auto& chain = processor->chain;
-        EXPECT_TRUE (chain.limiterReady);
-        EXPECT_EQ (chain.limiter.lookAheadSamples(), c.lookAhead);
-        EXPECT_EQ (chain.limiterLatencySamples.load(), c.latency);
+        const auto& prepared = processor->chain.preparation();
+        const auto sizes = processor->chain.stageSizes();
+        EXPECT_TRUE (prepared.limiterReady);
+        EXPECT_EQ (sizes.limiterLookAhead, c.lookAhead);
+        EXPECT_EQ (processor->chain.limiterLatency(), c.latency);
         EXPECT_EQ (processor->getLatencySamples(), c.latency);
-        EXPECT_EQ (chain.limiterLine.delayLength(), c.latency);
-        EXPECT_TRUE (chain.cab.isReady());
-        EXPECT_EQ (chain.cab.convolution().crossfadeSamples(), static_cast<int> (std::lround (0.05 * c.rate)));
-        EXPECT_GE (chain.cab.convolution().coveredLength(), static_cast<int> (std::ceil (5.0 * c.rate)));
-        EXPECT_EQ (chain.delay.mainLineLength(), c.mainLine);
-        EXPECT_EQ (chain.delay.offsetLineLength(), c.offsetLine);
-        EXPECT_EQ (chain.chorus.ringSize(), c.chorusRing);
-        EXPECT_EQ (chain.alignment.ringLength(), c.ring);
-        EXPECT_EQ (chain.ampBypassWire.capacity(), 512);
-        EXPECT_EQ (chain.workChannels, 2);
-        EXPECT_EQ (chain.dryBuffer.getNumChannels(), 2);
-        EXPECT_TRUE (chain.octaveReady && chain.envelopeReady && chain.chorusReady);
-        EXPECT_TRUE (chain.tails.delay.ready && chain.tails.reverb.ready);
+        EXPECT_EQ (sizes.limiterLineLength, c.latency);
+        EXPECT_TRUE (sizes.cabinetReady);
+        EXPECT_EQ (sizes.cabinetCrossfade, static_cast<int> (std::lround (0.05 * c.rate)));
+        EXPECT_GE (sizes.cabinetCoveredLength, static_cast<int> (std::ceil (5.0 * c.rate)));
+        EXPECT_EQ (sizes.delayMainLine, c.mainLine);
+        EXPECT_EQ (sizes.delayOffsetLine, c.offsetLine);
+        EXPECT_EQ (sizes.chorusRing, c.chorusRing);
+        EXPECT_EQ (sizes.alignmentRing, c.ring);
+        EXPECT_EQ (processor->chain.ampBypassWireCapacity(), 512);
+        EXPECT_EQ (prepared.workChannels, 2);
+        EXPECT_EQ (sizes.dryChannels, 2);
+        EXPECT_TRUE (prepared.octaveReady && prepared.envelopeReady && prepared.chorusReady);
+        EXPECT_TRUE (sizes.delayReady && sizes.reverbReady);
     }
 
     // At 1 MHz the octave, envelope filter, chorus and delay give up; limiter and cabinet do not.
     auto fast = preparedProcessor (1000000.0, 0);
-    EXPECT_EQ (fast->chain.preparedBlockSize, 1);
-    EXPECT_FALSE (fast->chain.octaveReady || fast->chain.envelopeReady || fast->chain.chorusReady);
-    EXPECT_FALSE (fast->chain.tails.delay.ready);
-    EXPECT_TRUE (fast->chain.limiterReady);
-    EXPECT_TRUE (fast->chain.cab.isReady());
+    const auto& fastPrepared = fast->chain.preparation();
+    EXPECT_EQ (fastPrepared.preparedBlockSize, 1);
+    EXPECT_FALSE (fastPrepared.octaveReady || fastPrepared.envelopeReady || fastPrepared.chorusReady);
+    EXPECT_FALSE (fast->chain.stageSizes().delayReady);
+    EXPECT_TRUE (fastPrepared.limiterReady);
+    EXPECT_TRUE (fast->chain.stageSizes().cabinetReady);
 
     // A mono layout works in one channel; the limiter and the shared dry copy keep two.
     auto mono = preparedProcessor (48000.0, 256, true);
-    EXPECT_EQ (mono->chain.workChannels, 1);
-    EXPECT_EQ (mono->chain.cab.channelCount(), 1);
-    EXPECT_EQ (mono->chain.dryBuffer.getNumChannels(), 2);
+    EXPECT_EQ (mono->chain.preparation().workChannels, 1);
+    EXPECT_EQ (mono->chain.stageSizes().cabinetChannels, 1);
+    EXPECT_EQ (mono->chain.stageSizes().dryChannels, 2);
     EXPECT_EQ (mono->getLatencySamples(), 63);
 }
 
 TEST (RenderChain, metersAndTapsPublishWhatTheChainHears)
 {
     auto processor = preparedProcessor (48000.0, 256, false, true);
-    auto& chain = processor->chain;
+    auto& published = processor->chain.published();
     const auto sine = bassSignal (256, 48000.0, 0.25f);
     runThrough (*processor, sine, 256);
-    EXPECT_NEAR (chain.meters.inputLevelDb.load(), LevelMeters::toDb (peakIn (sine, 0, 256)), 1e-5f);
-    EXPECT_FALSE (chain.meters.inputClipLamp.load() || chain.meters.outputClipLamp.load());
+    EXPECT_NEAR (published.meters.inputLevelDb.load(), LevelMeters::toDb (peakIn (sine, 0, 256)), 1e-5f);
+    EXPECT_FALSE (published.meters.inputClipLamp.load() || published.meters.outputClipLamp.load());
 
     const std::vector<float> loud (256, 1.5f);
     runThrough (*processor, loud, 256);
-    EXPECT_TRUE (chain.meters.inputClipLamp.exchange (false));
-    EXPECT_TRUE (chain.meters.outputClipLamp.exchange (false));
-    EXPECT_NEAR (chain.meters.outputLevelDb.load(), 20.0f * std::log10 (1.5f), 1e-4f);
+    EXPECT_TRUE (published.meters.inputClipLamp.exchange (false));
+    EXPECT_TRUE (published.meters.outputClipLamp.exchange (false));
+    EXPECT_NEAR (published.meters.outputLevelDb.load(), 20.0f * std::log10 (1.5f), 1e-4f);
 
     // Taps 0 and 1 hear the amp while it runs; taps 2 and 3 the cabinet while it runs.
     setRaw (*processor, "preamp_on", 1.0f);
-    auto& taps = *chain.spectrumTaps;
+    auto& taps = published.spectrumTaps;
     runThrough (*processor, bassSignal (4096, 48000.0), 256);
     EXPECT_EQ (taps[RenderChain::ampOutTap].ready.load(), 1);
     EXPECT_EQ (taps[RenderChain::ampOutTap].order, 11);
     EXPECT_EQ (taps[RenderChain::cabInTap].written, 0u);
 
-    chain.spectrumOrderWanted = 12;
+    published.spectrumOrderWanted = 12;
     taps[RenderChain::ampOutTap].ready = 0;
     runThrough (*processor, bassSignal (256, 48000.0), 256);
     EXPECT_EQ (taps[RenderChain::ampOutTap].order, 12);
@@ -282,14 +286,14 @@ TEST (RenderChain, metersAndTapsPublishWhatTheChainHears)
     EXPECT_EQ (taps[RenderChain::ampBeforeEqTap].written, written);
 
     // The tuner ring takes channel 0 of every call.
-    EXPECT_EQ (chain.tunerRing->committedTotal(), 256u * 2 + 4096 + 256 + 4096);
+    EXPECT_EQ (published.tunerRing.committedTotal(), 256u * 2 + 4096 + 256 + 4096);
 }
 
 TEST (RenderChain, timesEveryStageIntoTheLoadReport)
 {
     auto processor = preparedProcessor (48000.0, 64);
-    auto& chain = processor->chain;
-    chain.stageClock = fakeClock; // every reading 1 µs after the last
+    processor->chain.setStageClock (fakeClock); // every reading 1 µs after the last
+    const auto& load = processor->chain.published().load;
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     juce::MidiBuffer midi;
@@ -297,16 +301,75 @@ TEST (RenderChain, timesEveryStageIntoTheLoadReport)
 
     const float oneMicrosecond = 0.08f * 100.0f * 1000.0f / (64.0f / 48000.0f * 1e9f);
     for (const int slot : { tunerSlot, gateSlot, compSlot, octaveSlot, envelopeSlot, ampSlot, ampEqSlot, chorusSlot, cabSlot, limitSlot })
-        EXPECT_NEAR (chain.load.mean (slot), oneMicrosecond, 1e-6f) << stageNames[static_cast<std::size_t> (slot)][0];
-    EXPECT_EQ (chain.load.mean (driveSlot), 0.0f); // the bass chain has no drive
-    EXPECT_NEAR (chain.load.mean (outSlot), 2.0f * oneMicrosecond, 1e-6f); // its three readings less the limiter's
-    EXPECT_GT (chain.load.mean (totalSlot), 15.0f * oneMicrosecond);
+        EXPECT_NEAR (load.mean (slot), oneMicrosecond, 1e-6f) << stageNames[static_cast<std::size_t> (slot)][0];
+    EXPECT_EQ (load.mean (driveSlot), 0.0f); // the bass chain has no drive
+    EXPECT_NEAR (load.mean (outSlot), 2.0f * oneMicrosecond, 1e-6f); // its three readings less the limiter's
+    EXPECT_GT (load.mean (totalSlot), 15.0f * oneMicrosecond);
 
     // A call of 0 samples changes nothing.
-    const float total = chain.load.mean (totalSlot);
+    const float total = load.mean (totalSlot);
     juce::AudioBuffer<float> empty (2, 0);
     processor->processBlock (empty, midi);
-    EXPECT_EQ (chain.load.mean (totalSlot), total);
+    EXPECT_EQ (load.mean (totalSlot), total);
+}
+
+TEST (RenderChain, aSwitchedOffDelayOrReverbIsChargedOnlyWhileItsTailRings)
+{
+    for (const bool delay : { true, false })
+    {
+        auto processor = preparedProcessor (48000.0, 256, false, true);
+        const char* on = delay ? "delay_on" : "reverb_on";
+        setRaw (*processor, delay ? "delay_present" : "reverb_present", 1.0f);
+        setRaw (*processor, on, 1.0f);
+        setRaw (*processor, delay ? "delay_mix" : "reverb_mix", 50.0f);
+        processor->chain.setStageClock (fakeClock); // a charged stage takes 1 µs
+        const auto& load = processor->chain.published().load;
+        const int slot = delay ? delaySlot : reverbSlot;
+        const float oneMicrosecond = 1000.0f / (256.0f / 48000.0f * 1e9f) * 100.0f;
+        runThrough (*processor, bassSignal (256 * 100, 48000.0), 256);
+        EXPECT_NEAR (load.mean (slot), oneMicrosecond, 0.01f * oneMicrosecond) << on;
+
+        setRaw (*processor, on, 0.0f);
+        const double tail = delay ? processor->chain.delayTailSeconds() : processor->chain.reverbTailSeconds();
+        ASSERT_GT (tail, 0.5) << on;
+        ASSERT_LT (tail, 20.0) << on;
+        const auto halfTail = static_cast<std::size_t> (0.5 * tail * 48000.0 / 256.0) * 256; // whole calls of 256
+        runThrough (*processor, std::vector<float> (halfTail, 0.0f), 256);
+        EXPECT_NEAR (load.mean (slot), oneMicrosecond, 0.01f * oneMicrosecond) << on << ": the tail still rings";
+
+        runThrough (*processor, std::vector<float> (halfTail + 256 * 200, 0.0f), 256);
+        EXPECT_LT (load.mean (slot), 0.01f * oneMicrosecond) << on << ": the tail has decayed";
+    }
+}
+
+TEST (RenderChain, theDrawnChorusLfoStartsAgainWithTheAudibleOneAfterASwitchOffAndOn)
+{
+    auto processor = preparedProcessor (48000.0, 256);
+    setParameter (*processor, "chorus_present", 1.0f);
+    setParameter (*processor, "chorus_on", 1.0f);
+    setParameter (*processor, "chorus", 0.6f);
+    setParameter (*processor, "chorus_rate_hz", 1.3f);
+    auto& chain = processor->chain;
+    auto& published = chain.published();
+    published.chorusView.viewOpen = true;
+    auto drift = [&]
+    {
+        const double d = std::fabs (published.chorusView.currentPhase() - chain.chorusLfoPhase());
+        return std::min (d, 1.0 - d);
+    };
+
+    const auto input = bassSignal (48000, 48000.0);
+    runThrough (*processor, input, 256);
+    EXPECT_LT (drift(), 1e-6);
+
+    setParameter (*processor, "chorus_on", 0.0f); // the chorus fades out and idles
+    runThrough (*processor, std::vector<float> (input.begin(), input.begin() + 12000), 256);
+    EXPECT_FALSE (published.chorusRunning.load());
+
+    setParameter (*processor, "chorus_on", 1.0f);
+    runThrough (*processor, std::vector<float> (input.begin(), input.begin() + 20000), 256);
+    EXPECT_TRUE (published.chorusRunning.load());
+    EXPECT_LT (drift(), 1e-6);
 }
 
 TEST (RenderChain, theHostHearsOfTheLatencyOnlyWhenItChanges)
@@ -361,7 +424,7 @@ TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
     AmpProcessor processor (driven);
     processor.stopTimer();
     processor.prepareToPlay (96000.0, 256);
-    EXPECT_EQ (processor.chain.drives[0].factor(), 4);
+    EXPECT_EQ (processor.chain.stageSizes().driveFactor, 4);
     EXPECT_EQ (processor.getLatencySamples(), 111 + 63);
 
     const auto input = bassSignal (4096, 96000.0);
@@ -380,9 +443,9 @@ TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
             EXPECT_EQ (counter.count(), 0);
         }
     }
-    EXPECT_GT (processor.chain.meters.driveInputPeak.load(), 0.4f);
-    EXPECT_GT (processor.chain.meters.driveOutputPeak.load(), 0.0f);
-    EXPECT_FALSE (processor.chain.driveActive);
+    EXPECT_GT (processor.chain.published().meters.driveInputPeak.load(), 0.4f);
+    EXPECT_GT (processor.chain.published().meters.driveOutputPeak.load(), 0.0f);
+    EXPECT_FALSE (processor.chain.driveActive());
 
     // Taken out of the strip, the block no longer counts toward the latency.
     setParameter (processor, "drive_present", 0.0f);
@@ -393,7 +456,7 @@ TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
 TEST (RenderChain, theInputMixSlidesOverTwentyMillisecondsToTheChosenInput)
 {
     auto processor = preparedProcessor (48000.0, 256, false, true);
-    processor->chain.inputMode = 1; // the right input only
+    processor->chain.setInputMode (1); // the right input only
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     std::vector<float> out;
