@@ -12,7 +12,6 @@ namespace kestruneamp
 {
 namespace
 {
-constexpr const char* defaultDeviceName = "Soldano X88-IR Crunch";
 constexpr int timerHz = 30;
 
 // The parameters whose last finite value stands in for a value that is not finite: the block
@@ -49,14 +48,14 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     captured.setLifetime (captureAlive);
 
     rescanDevices();
-    findDefaultDevice();
+    devices.findDefaultDevice();
     buildNonFiniteGuards();
 
     if (product->createEngine != nullptr)
         engine = product->createEngine (*this);
 
     rememberDeviceSelection (false);
-    deviceSelectionKnown = true;
+    devices.markKnown();
 
     parameters.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
 
@@ -143,14 +142,6 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
     return config;
 }
 
-void AmpProcessor::findDefaultDevice()
-{
-    const auto& devices = captured.devices();
-    const auto named = std::find_if (devices.begin(), devices.end(),
-                                     [] (const auto& d) { return d.displayName() == defaultDeviceName; });
-    defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;
-}
-
 void AmpProcessor::buildNonFiniteGuards()
 {
     for (auto* parameter : getParameters())
@@ -163,7 +154,7 @@ void AmpProcessor::buildNonFiniteGuards()
         if (value == nullptr)
             continue;
 
-        const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex));
+        const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex()));
         nonFiniteGuards.push_back ({ value, reset, keepsLastGoodValue (ranged->getParameterID()), reset });
     }
 }

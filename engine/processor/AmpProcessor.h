@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceSelection.h"
 #include "NonFiniteGuard.h"
 #include "Product.h"
 #include "ProductEngine.h"
@@ -112,14 +113,15 @@ public:
     //==============================================================================
     // Device selection, saved state and restore (AmpProcessorSelection.cpp, AmpProcessorState.cpp).
     // All message thread unless marked.
-    std::int32_t defaultDeviceIndex = 0;
-    int deviceRestoreTicks = 0;                            // the window in which a restored selection is re-applied
-    bool deviceSelectionKnown = false;
     bool restoreSelections = true;                         // the next selection sync keeps the restored cabinet
-    float knownDeviceValue = 0.0f, restoreDeviceValue = 0.0f;
-    std::array<float, 6> knownPositions {}, restorePositions {};
     EmbeddedIrs embeddedIrs;                               // any thread (its own lock)
     std::atomic<int> pendingRestores { 0 };                // any thread (atomic): accepted, not yet applied
+
+    // The index of the default device, handed to the parameters' reset values.
+    std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
+    // What the device selection remembers, and the ticks left in its restore window; for tests
+    // and diagnostics.
+    const DeviceSelection::Memory& deviceSelectionMemory() const noexcept { return devices.remembered(); }
 
     // Rescans the device library and keeps the selected device by its key.
     void rescanDevices();
@@ -232,6 +234,7 @@ public:
     // after the pools, so it goes before them when the processor is destroyed. Message thread;
     // the audio thread reads only what the player publishes.
     core::CapturedBlock captured;
+    DeviceSelection devices { parameters, captured, workspace };
     std::mutex blendMutex;                                 // the amp blend handed to the player
     // The selection sync's last-applied values beside the block's own.
     std::atomic<std::int32_t> boostSelector { -1 };        // 0 or 1: the unit's selector named "boost"; any thread (atomic)
@@ -262,7 +265,6 @@ private:
                                                                             std::int32_t& stereoMode);
     static wendmark::appkit::UpdateChecker::Config updateConfig (const Product& product,
                                                                  const std::shared_ptr<prefs::UpdateStore>& store);
-    void findDefaultDevice();
     void buildNonFiniteGuards();
     juce::ValueTree liveState();
     void replaceLiveState (const juce::ValueTree& tree);

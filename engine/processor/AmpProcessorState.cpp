@@ -7,29 +7,13 @@
 #include "SavedState.h"
 #include "StateBlob.h"
 #include "StateMigration.h"
-#include "chain/FloatTolerance.h"
 #include "tables/FactoryIrs.h"
-
-#include <cmath>
 
 namespace kestruneamp
 {
 namespace
 {
 constexpr int blobBuildTicks = 10;   // a third of a second of timer ticks between two builds
-constexpr int deviceRestoreWindow = 150; // five seconds of timer ticks
-
-// The framework's approximate equality: finite floats within the smallest normal float or one
-// float epsilon of the larger magnitude; other values only when they compare equal.
-bool approximatelyEqual (float a, float b)
-{
-    return ! valuesDiffer (a, b);
-}
-
-juce::String positionId (int n)
-{
-    return "preamp_meas" + juce::String (n);
-}
 } // namespace
 
 //==============================================================================
@@ -95,39 +79,7 @@ void AmpProcessor::tagProduct (juce::ValueTree& tree) const
 
 void AmpProcessor::storeDeviceSelection()
 {
-    auto* device = parameters.getRawParameterValue ("preamp_device");
-    if (device == nullptr)
-        return;
-
-    const float value = device->load();
-    std::array<float, 6> positions {};
-    for (int n = 1; n <= 6; ++n)
-        if (auto* position = parameters.getRawParameterValue (positionId (n)))
-            positions[static_cast<size_t> (n - 1)] = position->load();
-
-    if (deviceRestoreTicks > 0 || ! deviceSelectionKnown)
-    {
-        knownDeviceValue = value;
-        knownPositions = positions;
-    }
-    else if (approximatelyEqual (value, knownDeviceValue))
-    {
-        knownDeviceValue = value;
-        for (int i = 0; i < 6; ++i)
-        {
-            const auto index = static_cast<size_t> (i);
-            if (approximatelyEqual (positions[index], knownPositions[index]))
-                knownPositions[index] = positions[index];
-            else
-                rememberMeasurementPosition (i);
-        }
-    }
-    else
-    {
-        rememberDeviceSelection (true);
-    }
-
-    deviceSelectionKnown = true;
+    devices.storeDeviceSelection();
 }
 
 juce::ValueTree AmpProcessor::presetState()
@@ -284,25 +236,12 @@ void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
 // positions are re-applied, and the device store leaves them alone.
 void AmpProcessor::armDeviceRestore()
 {
-    deviceRestoreTicks = deviceRestoreWindow;
+    devices.openRestoreWindow();
     restoreSelections = true;
 
     if (engine != nullptr)
         engine->resync();
 
-    if (auto* device = parameters.getParameter ("preamp_device"))
-    {
-        knownDeviceValue = parameters.getRawParameterValue ("preamp_device")->load();
-        restoreDeviceValue = device->getValue();
-    }
-
-    for (int n = 1; n <= 6; ++n)
-    {
-        if (auto* position = parameters.getRawParameterValue (positionId (n)))
-        {
-            const auto index = static_cast<size_t> (n - 1);
-            knownPositions[index] = restorePositions[index] = position->load();
-        }
-    }
+    devices.recordRestoredValues();
 }
 } // namespace kestruneamp

@@ -69,7 +69,7 @@ TEST (DeviceSelection, aRescanFollowsTheSelectedDeviceToItsNewPlaceInOneSilentCh
     for (int tick = 0; tick < 13; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), steps);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0);
 }
 
 TEST (DeviceSelection, aDeviceThatIsGoneLeavesTheSelectionAtTheParametersIndex)
@@ -82,7 +82,7 @@ TEST (DeviceSelection, aDeviceThatIsGoneLeavesTheSelectionAtTheParametersIndex)
     EXPECT_EQ (processor.captured.selectedIndex(), 3);
     EXPECT_EQ (processor.captured.selectedId(), "F");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 3.0f);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0); // the remembered "D" is in no list
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0); // the remembered "D" is in no list
 }
 
 TEST (DeviceSelection, aRememberedDeviceOtherThanTheSelectedOneIsRestored)
@@ -92,7 +92,7 @@ TEST (DeviceSelection, aRememberedDeviceOtherThanTheSelectedOneIsRestored)
 
     processor.parameters.state.setProperty ("preamp_device_dev", "G", nullptr);
     processor.rescanDevices();
-    EXPECT_EQ (processor.deviceRestoreTicks, 150);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
 }
 
 TEST (DeviceSelection, aDeviceBeyondTheParametersRangeIsSelectedWithoutMovingIt)

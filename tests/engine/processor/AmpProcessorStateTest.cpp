@@ -481,15 +481,15 @@ TEST (StateRestore, aRestoreReappliesTheDeviceSelectionForFiveSeconds)
     const auto resyncs = CountingEngine::resyncs;
     restore (processor, blob);
     EXPECT_EQ (CountingEngine::resyncs, resyncs + 1);
-    EXPECT_EQ (processor.deviceRestoreTicks, 150);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
     EXPECT_TRUE (processor.restoreSelections);
-    EXPECT_FLOAT_EQ (processor.restorePositions[1], 0.25f);
-    EXPECT_FLOAT_EQ (processor.knownPositions[1], 0.25f);
-    EXPECT_FLOAT_EQ (processor.restoreDeviceValue, processor.parameters.getParameter ("preamp_device")->getValue());
+    EXPECT_FLOAT_EQ (processor.deviceSelectionMemory().restorePositions[1], 0.25f);
+    EXPECT_FLOAT_EQ (processor.deviceSelectionMemory().knownPositions[1], 0.25f);
+    EXPECT_FLOAT_EQ (processor.deviceSelectionMemory().restoreDeviceValue, processor.parameters.getParameter ("preamp_device")->getValue());
 
     // No device is stored in the state: the first tick finds nothing to wait for.
     runTimerStep (processor);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0);
 }
 
 TEST (PresetState, keepsEveryParameterAndTheOpeningCabinetButNothingOfThisMachine)

@@ -292,15 +292,15 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
     runTimerStep (processor);
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     kestrune::testing::pumpMessages (20);
-    ASSERT_EQ (processor.deviceRestoreTicks, 150);
+    ASSERT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
 
     const auto steps = processor.workspace.activeHistory().undoSteps.size();
-    for (int tick = 0; tick < 10 && processor.deviceRestoreTicks > 0; ++tick)
+    for (int tick = 0; tick < 10 && processor.deviceSelectionMemory().restoreTicks > 0; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_device"), 2.0f);
     EXPECT_EQ (processor.captured.selectedId(), "C");
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0) << "the restore ends once device and position are back";
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0) << "the restore ends once device and position are back";
     EXPECT_LE (processor.workspace.activeHistory().undoSteps.size(), steps + 1);
 }
 

@@ -56,7 +56,7 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
     {
         ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
         AmpProcessor processor (editions::kestruneBass());
-        EXPECT_EQ (processor.defaultDeviceIndex, 2);
+        EXPECT_EQ (processor.defaultDeviceIndex(), 2);
         EXPECT_EQ (processor.captured.devices().size(), 3);
         EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
 
@@ -70,7 +70,7 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
 
     ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" } });
     AmpProcessor processor (editions::kestruneBass());
-    EXPECT_EQ (processor.defaultDeviceIndex, 0);
+    EXPECT_EQ (processor.defaultDeviceIndex(), 0);
 }
 
 TEST (AmpProcessor, takesItsPreferenceCellsAndRunsItsTimerAtThirtyHertz)
