@@ -1,5 +1,6 @@
 #include "AmpProcessor.h"
 
+#include "DemoLoops.h"
 #include "MainLayout.h"
 #include "ParameterDefaults.h"
 #include "PreferenceCells.h"
@@ -35,13 +36,10 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
 {
     updateChecker.forgetInstalledRelease();
 
-    midiProgram.store (-1);
-
     bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
     addParameter (bypassParameter);
-
-    for (auto& cc : midiCc)
-        cc.exchange (-1);
+    chainInputs.bypass = bypassParameter;
+    chainInputs.modelsLanded = [this] { checkBypassWires(); };
 
     raw.bind (parameters, *product);
     lastAutoStereoMode = layoutStereoMode;
@@ -75,6 +73,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     humWidthPlayingCell = prefs::humWidthPlaying (*product);
     humWidthQuietCell = prefs::humWidthQuiet (*product);
     humUpToCell = prefs::humUpTo (*product);
+    chainInputs.viewLitByGuitar = viewLitByGuitarCell;
 
     startTimerHz (timerHz);
 }
@@ -175,6 +174,25 @@ const juce::String AmpProcessor::getName() const
     return juce::String::fromUTF8 (product->name);
 }
 
+void AmpProcessor::loadDemoLoop (std::int32_t index)
+{
+    demo.load (demoLoops (product->chainKind == 1), index, getSampleRate());
+}
+
+juce::String AmpProcessor::hostDescription() const
+{
+    auto text = juce::String::fromUTF8 (product->name) + "  " + getWrapperTypeDescription (wrapperType);
+
+    if (wrapperType == wrapperType_Standalone)
+        return text;
+
+    const juce::PluginHostType host;
+    if (host.type != juce::PluginHostType::UnknownHost)
+        return text + " in " + host.getHostDescription();
+
+    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
+    return hostName.isNotEmpty() ? text + " in " + hostName : text;
+}
 juce::AudioProcessorEditor* AmpProcessor::createEditor()
 {
     return product->createEditor != nullptr ? product->createEditor (*this) : nullptr;

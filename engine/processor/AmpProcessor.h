@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ChainInputs.h"
+#include "DemoLoopPlayer.h"
 #include "DeviceSelection.h"
+#include "MidiRecord.h"
 #include "NonFiniteGuard.h"
 #include "Product.h"
 #include "ProductEngine.h"
@@ -41,7 +44,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processorLayoutsChanged() override;
     double getTailLengthSeconds() const override;
@@ -67,6 +70,17 @@ public:
 
     // Demo loops: loads row index of the product's loop table into the loop buffer (message thread).
     void loadDemoLoop (std::int32_t index);
+    // The demo loop's player: its play flag, position and loaded row.
+    DemoLoopPlayer& demoLoop() noexcept { return demo; }
+    const DemoLoopPlayer& demoLoop() const noexcept { return demo; }
+
+    // MIDI as the console editors take it over: the last program change and the last value of
+    // each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's place. Any
+    // thread (atomic).
+    int takeMidiProgram() noexcept { return midi.takeProgram(); }
+    int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
+    int midiProgram() const noexcept { return midi.program(); }
+    int midiController (int controller) const noexcept { return midi.controller (controller); }
 
     // The product, the wrapper it runs in and, in a plug-in, the host ("KestruneBass  VST3 in Reaper").
     juce::String hostDescription() const;
@@ -105,10 +119,8 @@ public:
     std::atomic<int> cabSynthGeneration { 0 };
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
 
-    // MIDI as the console editors take it over: written by the audio thread, taken by exchanging
-    // with -1 (any thread, atomic).
-    std::atomic<int> midiProgram { -1 };
-    std::array<std::atomic<int>, 128> midiCc;
+    // MIDI as the console editors take it over: written by the audio thread.
+    MidiRecord midi;
 
     //==============================================================================
     // Device selection, saved state and restore (AmpProcessorSelection.cpp, AmpProcessorState.cpp).
@@ -218,13 +230,7 @@ public:
     std::atomic<float>* humUpToCell = nullptr;
 
     // The demo loop played into the input in place of the instrument.
-    juce::AudioBuffer<float> demoRiff;                     // under demoRiffLock
-    juce::SpinLock demoRiffLock;
-    double demoRiffHostRate = 0.0;                         // set by prepareToPlay
-    double demoRiffRate = 0.0;                             // under demoRiffLock
-    double demoRiffPosition = 0.0;                         // under demoRiffLock
-    std::atomic<bool> demoRiffPlaying { false };          // any thread (atomic)
-    std::int32_t demoLoopIndex = -1;                       // message thread
+    DemoLoopPlayer demo;
 
     // The edition's engine; null when the Product has none.
     std::unique_ptr<ProductEngine> engine;
@@ -240,9 +246,11 @@ public:
     std::atomic<std::int32_t> boostSelector { -1 };        // 0 or 1: the unit's selector named "boost"; any thread (atomic)
     bool lastBoost = false;
 
+    // What the render chain reads of the processor; filled before the first preparation.
+    ChainInputs chainInputs { *product, raw, *this, captured, demo, nullptr, nullptr, {} };
     // The render chain: every stage with its buffers and published values (RenderChain.h).
     // Declared after the pools, so the stages go first when the processor is destroyed.
-    RenderChain chain { *this };
+    RenderChain chain { chainInputs };
 
     // Audio thread: one sub-block of at most the prepared size through the chain.
     void renderBlock (juce::AudioBuffer<float>& buffer);

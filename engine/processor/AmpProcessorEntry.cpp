@@ -7,18 +7,11 @@
 
 namespace kestruneamp
 {
-void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
 {
     // The console editors take controller and program changes of any channel over; later events
     // of a callback overwrite earlier ones.
-    for (const auto event : midi)
-    {
-        const auto* data = event.data;
-        if (event.numBytes == 3 && (data[0] & 0xf0) == 0xb0)
-            midiCc[static_cast<std::size_t> (data[1] & 0x7f)].store (data[2] & 0x7f);
-        else if (event.numBytes == 2 && (data[0] & 0xf0) == 0xc0)
-            midiProgram.store (data[1] & 0x7f);
-    }
+    midi.capture (midiBuffer);
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();

@@ -39,18 +39,18 @@ TEST (AudioEntry, recordsControlAndProgramChangesOfEveryChannelBeforeTheAudio)
     buffer.clear();
     processor->processBlock (buffer, midi);
 
-    EXPECT_EQ (processor->midiCc[7].load(), 100);
-    EXPECT_EQ (processor->midiCc[20].load(), 64); // channel 16 counts like channel 1
-    EXPECT_EQ (processor->midiCc[5].load(), 127); // data bytes are masked to seven bits
-    EXPECT_EQ (processor->midiProgram.load(), 9); // the later program change wins
-    EXPECT_EQ (processor->midiCc[40].load(), -1); // note events are not control changes
+    EXPECT_EQ (processor->midiController (7), 100);
+    EXPECT_EQ (processor->midiController (20), 64); // channel 16 counts like channel 1
+    EXPECT_EQ (processor->midiController (5), 127); // data bytes are masked to seven bits
+    EXPECT_EQ (processor->midiProgram(), 9); // the later program change wins
+    EXPECT_EQ (processor->midiController (40), -1); // note events are not control changes
     EXPECT_EQ (midi.getNumEvents(), events);
 
     // A consumer takes an entry by exchanging it with -1.
-    EXPECT_EQ (processor->midiCc[7].exchange (-1), 100);
+    EXPECT_EQ (processor->takeMidiController (7), 100);
     juce::MidiBuffer none;
     processor->processBlock (buffer, none);
-    EXPECT_EQ (processor->midiCc[7].load(), -1);
+    EXPECT_EQ (processor->midiController (7), -1);
 }
 
 TEST (AudioEntry, cutsLongHostBlocksIntoPreparedSizesOnTheSameBuffer)

@@ -93,9 +93,9 @@ TEST (AmpProcessor, startsWithoutMidiStateWithTheOpeningCabinetAndWithoutCheckin
 {
     AmpProcessor processor (editionAWithEditor());
 
-    for (const auto& cc : processor.midiCc)
-        EXPECT_EQ (cc.load(), -1);
-    EXPECT_EQ (processor.midiProgram.load(), -1);
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_EQ (processor.midiController (cc), -1);
+    EXPECT_EQ (processor.midiProgram(), -1);
     EXPECT_EQ (static_cast<int> (processor.parameters.state.getProperty ("cab_opening")), 29);
     EXPECT_FALSE (processor.updateChecker.isChecking());
     EXPECT_EQ (processor.updateChecker.getConfig().tagPrefix, "bass-");

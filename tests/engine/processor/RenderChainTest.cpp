@@ -474,15 +474,11 @@ TEST (RenderChain, theInputMixSlidesOverTwentyMillisecondsToTheChosenInput)
 TEST (RenderChain, theDemoLoopReplacesTheInputAtItsOwnRateUnlessItsLockIsHeld)
 {
     auto processor = preparedProcessor (48000.0, 64, false, true);
-    {
-        const juce::SpinLock::ScopedLockType guard (processor->demoRiffLock);
-        processor->demoRiff.setSize (1, 10);
-        for (int i = 0; i < 10; ++i)
-            processor->demoRiff.setSample (0, i, static_cast<float> (i + 1) * 0.1f);
-        processor->demoRiffRate = 24000.0; // half the host's rate: every loop sample twice
-        processor->demoRiffPosition = 0.0;
-    }
-    processor->demoRiffPlaying = true;
+    juce::AudioBuffer<float> riff (1, 10);
+    for (int i = 0; i < 10; ++i)
+        riff.setSample (0, i, static_cast<float> (i + 1) * 0.1f);
+    processor->demoLoop().swapIn (std::move (riff), 24000.0); // half the host's rate: every loop sample twice
+    processor->demoLoop().setPlaying (true);
 
     const auto out = runThrough (*processor, std::vector<float> (192, 0.9f), 64);
     EXPECT_FLOAT_EQ (out[0][63], 0.1f);
@@ -491,8 +487,8 @@ TEST (RenderChain, theDemoLoopReplacesTheInputAtItsOwnRateUnlessItsLockIsHeld)
     EXPECT_FLOAT_EQ (out[0][63 + 19], 1.0f);
     EXPECT_FLOAT_EQ (out[0][63 + 20], 0.1f); // the loop wraps
 
-    processor->demoRiffLock.enter(); // the message thread swaps the loop: the input passes
+    processor->demoLoop().swapLock().enter(); // the message thread swaps the loop: the input passes
     const auto live = runThrough (*processor, std::vector<float> (128, 0.9f), 64);
-    processor->demoRiffLock.exit();
+    processor->demoLoop().swapLock().exit();
     EXPECT_FLOAT_EQ (live[0][127], 0.9f);
 }
