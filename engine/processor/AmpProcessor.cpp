@@ -29,20 +29,20 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       product (&productToUse),
-      parameters (*this, nullptr, "state", buildLayout (*this, productToUse, layoutStereoMode)),
-      workspace ([this] { return liveState(); }, [this] (const juce::ValueTree& tree) { replaceLiveState (tree); }),
-      updateStore (prefs::UpdateStore::forProduct (juce::String::fromUTF8 (productToUse.name))),
-      updateChecker (updateConfig (productToUse, updateStore))
+      parameterState (*this, nullptr, "state", buildLayout (*this, productToUse, layoutStereoMode)),
+      slots ([this] { return liveState(); }, [this] (const juce::ValueTree& tree) { replaceLiveState (tree); }),
+      updates (prefs::UpdateStore::forProduct (juce::String::fromUTF8 (productToUse.name))),
+      checker (updateConfig (productToUse, updates))
 {
-    updateChecker.forgetInstalledRelease();
+    checker.forgetInstalledRelease();
 
     bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
     addParameter (bypassParameter);
     chainInputs.bypass = bypassParameter;
     chainInputs.modelsLanded = [this] { checkBypassWires(); };
 
-    raw.bind (parameters, *product);
-    lastAutoStereoMode = layoutStereoMode;
+    raw.bind (parameterState, *product);
+    autoStereoMode = layoutStereoMode;
     captured.setLifetime (captureAlive);
 
     rescanDevices();
@@ -55,25 +55,20 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     rememberDeviceSelection (false);
     devices.markKnown();
 
-    parameters.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
+    parameterState.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
 
-    if (! selectDrawnCab (parameters.state))
-        restoreCabIrSelection (parameters.state);
+    if (! selectDrawnCab (parameterState.state))
+        restoreCabIrSelection (parameterState.state);
 
-    workspace.reset();
-    parameters.state.addListener (this);
+    slots.reset();
+    parameterState.state.addListener (this);
     refreshStateBlob (true);
 
-    refreshDelayTempo();
-    refreshReverbType();
+    chain.refreshDelayTempo();
+    chain.refreshReverbType();
 
-    humMainsCell = prefs::humMains (*product);
-    humLastOnCell = prefs::humLastOn (*product);
-    viewLitByGuitarCell = prefs::viewLitByGuitar (*product);
-    humWidthPlayingCell = prefs::humWidthPlaying (*product);
-    humWidthQuietCell = prefs::humWidthQuiet (*product);
-    humUpToCell = prefs::humUpTo (*product);
-    chainInputs.viewLitByGuitar = viewLitByGuitarCell;
+    cells = prefs::ProcessorCells::of (*product);
+    chainInputs.viewLitByGuitar = cells.viewLitByGuitar;
 
     startTimerHz (timerHz);
 }
@@ -84,7 +79,7 @@ AmpProcessor::~AmpProcessor()
         teardownLock = std::make_unique<juce::MessageManagerLock>();
 
     stopTimer();
-    parameters.state.removeListener (this);
+    parameterState.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
     // Capture results still on their way find the token gone and touch nothing.
     captureAlive.reset();
@@ -149,7 +144,7 @@ void AmpProcessor::buildNonFiniteGuards()
         if (ranged == nullptr)
             continue;
 
-        auto* value = parameters.getRawParameterValue (ranged->getParameterID());
+        auto* value = parameterState.getRawParameterValue (ranged->getParameterID());
         if (value == nullptr)
             continue;
 
@@ -160,12 +155,12 @@ void AmpProcessor::buildNonFiniteGuards()
 
 juce::ValueTree AmpProcessor::liveState()
 {
-    return parameters.copyState();
+    return parameterState.copyState();
 }
 
 void AmpProcessor::replaceLiveState (const juce::ValueTree& tree)
 {
-    parameters.replaceState (tree.createCopy());
+    parameterState.replaceState (tree.createCopy());
     armDeviceRestore();
 }
 
@@ -209,7 +204,7 @@ double AmpProcessor::tailLengthSeconds (std::int32_t chainKind, float delayTail,
 
 double AmpProcessor::getTailLengthSeconds() const
 {
-    return tailLengthSeconds (product->chainKind, delayTailSeconds(), reverbTailSeconds(), cabIrSeconds());
+    return tailLengthSeconds (product->chainKind, chain.delayTailSeconds(), chain.reverbTailSeconds(), chain.cabinet().responseSeconds());
 }
 
 void AmpProcessor::timerCallback()
@@ -217,7 +212,7 @@ void AmpProcessor::timerCallback()
     if (engine != nullptr)
         engine->tick();
 
-    workspace.tick();
+    slots.tick();
     restoreDeviceSelection();
     syncSelections();
     storeDeviceSelection();

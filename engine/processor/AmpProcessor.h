@@ -5,6 +5,7 @@
 #include "DeviceSelection.h"
 #include "MidiRecord.h"
 #include "NonFiniteGuard.h"
+#include "PreferenceCells.h"
 #include "Product.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
@@ -20,7 +21,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -30,9 +30,10 @@ namespace kestruneamp
 {
 // The one audio processor of every edition; what differs between editions is the Product record
 // it is built with. It owns the parameter state "state", the workspace with its slots and undo
-// history, the update check, the edition's engine and, as plain members, the stages of the chain.
-// The host calls its audio-processor operations; editors hold a reference to it, call its
-// services and read its published atomics. Constructed and destroyed on the message thread.
+// history, the update check, the edition's engine, the amp block and the render chain with its
+// stages. The host calls its audio-processor operations; editors hold a reference to it, call
+// the services below and read what the render chain and the amp block publish. Constructed and
+// destroyed on the message thread; every service is message thread unless it says otherwise.
 class alignas (64) AmpProcessor : public juce::AudioProcessor,
                                   public juce::Timer,
                                   public juce::ValueTree::Listener
@@ -41,6 +42,8 @@ public:
     explicit AmpProcessor (const Product& product);
     ~AmpProcessor() override;
 
+    //==============================================================================
+    // The host's side (the framework's audio-processor operations).
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
@@ -62,78 +65,70 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    const Product& getProduct() const noexcept { return *product; }
-
     // The tail the host hears after the input stops: a per-chain constant plus the delay's, the
     // reverb's and the cabinet response's tails, within 8 to 30 seconds.
     static double tailLengthSeconds (std::int32_t chainKind, float delayTail, float reverbTail, float cabIrSeconds);
 
-    // Demo loops: loads row index of the product's loop table into the loop buffer (message thread).
-    void loadDemoLoop (std::int32_t index);
-    // The demo loop's player: its play flag, position and loaded row.
-    DemoLoopPlayer& demoLoop() noexcept { return demo; }
-    const DemoLoopPlayer& demoLoop() const noexcept { return demo; }
-
-    // MIDI as the console editors take it over: the last program change and the last value of
-    // each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's place. Any
-    // thread (atomic).
-    int takeMidiProgram() noexcept { return midi.takeProgram(); }
-    int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
-    int midiProgram() const noexcept { return midi.program(); }
-    int midiController (int controller) const noexcept { return midi.controller (controller); }
-
+    //==============================================================================
+    // The edition.
+    const Product& getProduct() const noexcept { return *product; }
+    // The edition's engine (editions B to D); null when the Product has none.
+    ProductEngine* productEngine() const noexcept { return engine.get(); }
     // The product, the wrapper it runs in and, in a plug-in, the host ("KestruneBass  VST3 in Reaper").
     juce::String hostDescription() const;
 
-private:
-    // Held from the start of the destructor until the last member is gone, when a host destroys
-    // the processor off the message thread (Linux plug-in hosts do): no timer or asynchronous
-    // call of the processor may run on the message thread while it is torn down.
-    std::unique_ptr<juce::MessageManagerLock> teardownLock;
-
-    // Declared early: the edition is set before anything else, and the guards go last.
-    const Product* const product;
-    std::vector<NonFiniteGuard> nonFiniteGuards;           // audio thread after construction
-    std::int32_t layoutStereoMode = 0;                     // the stereo mode the layout started with
-
-public:
     //==============================================================================
     // Parameters.
-    juce::AudioProcessorValueTreeState parameters;
-    juce::AudioParameterBool* bypassParameter = nullptr;  // owned by the processor's parameter list
-    RawParameters raw;                                     // looked up at construction
 
-    // State slots and undo history.
-    Workspace workspace;
-    std::atomic<bool> stateDirty { true };                // any thread (atomic): the parameter tree changed
-
-    // Update check; the checker is started only by the editors.
-    std::shared_ptr<prefs::UpdateStore> updateStore;
-    wendmark::appkit::UpdateChecker updateChecker;
-
-    // Background work: the captured block's model loads and fits, and cabinet synthesis. The
-    // capture jobs' posted results hold captureAlive weakly and do nothing once it is gone.
-    juce::ThreadPool capturePool { 1 };
-    std::shared_ptr<int> captureAlive = std::make_shared<int> (0);
-    juce::ThreadPool cabPool { 1 };
-    std::atomic<int> cabSynthGeneration { 0 };
-    std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
-
-    // MIDI as the console editors take it over: written by the audio thread.
-    MidiRecord midi;
+    // The parameter state "state": attachments bind to it, its tree carries the state's own
+    // properties.
+    juce::AudioProcessorValueTreeState& parameters() noexcept { return parameterState; }
+    const juce::AudioProcessorValueTreeState& parameters() const noexcept { return parameterState; }
+    // The parameter of an id; null when the edition's layout has none.
+    juce::RangedAudioParameter* parameter (const juce::String& id) const { return parameterState.getParameter (id); }
+    // The raw value of every parameter the chain reads; any thread (atomic values).
+    const RawParameters& rawParameters() const noexcept { return raw; }
+    // The stereo mode last chosen from the bus layout, and whether a host ever handed a state
+    // over (from then on the layout no longer chooses it); any thread.
+    std::int32_t lastAutoStereoMode() const noexcept { return autoStereoMode; }
+    bool stateWasLoaded() const noexcept { return stateLoaded.load(); }
 
     //==============================================================================
-    // Device selection, saved state and restore (AmpProcessorSelection.cpp, AmpProcessorState.cpp).
-    // All message thread unless marked.
-    bool restoreSelections = true;                         // the next selection sync keeps the restored cabinet
-    EmbeddedIrs embeddedIrs;                               // any thread (its own lock)
-    std::atomic<int> pendingRestores { 0 };                // any thread (atomic): accepted, not yet applied
+    // State slots, saved state and presets.
 
-    // The index of the default device, handed to the parameters' reset values.
-    std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
-    // What the device selection remembers, and the ticks left in its restore window; for tests
-    // and diagnostics.
-    const DeviceSelection::Memory& deviceSelectionMemory() const noexcept { return devices.remembered(); }
+    Workspace& workspace() noexcept { return slots; }
+    const Workspace& workspace() const noexcept { return slots; }
+
+    // Save side: the cached blob (rebuilt at most every tenth timer tick after a change, at once
+    // with force), the tree's embedded files and tags, the device selection written into the
+    // live state, and the preset form of the live state.
+    void refreshStateBlob (bool force);
+    void embedCabIrs (juce::ValueTree& tree) const;
+    void tagProduct (juce::ValueTree& tree) const;
+    void storeDeviceSelection();
+    juce::ValueTree presetState();
+
+    // Restore side; applyState and the tree steps are also the preset loads'.
+    void applyState (juce::ValueTree tree);
+    bool chainMatches (const juce::ValueTree& tree) const;
+    void restoreEmbeddedIrs (juce::ValueTree& tree);
+    static void stripProductTags (juce::ValueTree& tree);
+    void migrateLegacyState (juce::ValueTree& tree) const;
+    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high);
+    void applyCabDefaults (juce::ValueTree& tree);
+    // After the live state was replaced: the device selection is re-applied over the next five
+    // seconds, the restored cabinet choice is kept, and the edition's engine follows.
+    void armDeviceRestore();
+
+    // The state changed outside the parameter tree (the input choice): the next blob build
+    // stores it. Any thread (atomic).
+    void markStateDirty() noexcept { stateDirty.exchange (true); }
+    bool isStateDirty() const noexcept { return stateDirty.load(); }
+    // Restores a host handed over that wait for the message thread; any thread (atomic).
+    int pendingRestores() const noexcept { return restoresWaiting.load(); }
+
+    //==============================================================================
+    // The device selection of the amp block.
 
     // Rescans the device library and keeps the selected device by its key.
     void rescanDevices();
@@ -146,33 +141,36 @@ public:
     // In the restore window after a state load: the remembered device and positions back into
     // the parameters, by name, as one workspace change.
     void restoreDeviceSelection();
+    // The index of the default device, handed to the parameters' reset values.
+    std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
+    // What the device selection remembers, and the ticks left in its restore window; for tests
+    // and diagnostics.
+    const DeviceSelection::Memory& deviceSelectionMemory() const noexcept { return devices.remembered(); }
+
+    //==============================================================================
+    // The selection sync.
+
     // Brings the amp block, the gate and the cabinet in line with the parameters, a step at a
     // time, and starts the amp block's background jobs. Quiet when nothing changed.
     void syncSelections();
-    // Hands the amp blend's wet amount and crossover to the rig player, under blendMutex.
+    // Hands the amp blend's wet amount and crossover to the rig player, under the blend mutex.
     void updateAmpBlend();
-    // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
-    bool selectDrawnCab (juce::ValueTree& tree);
+    // 0 or 1: the loaded unit's selector named "boost", which keeps the processor's boost off;
+    // -1 for none. Any thread (atomic).
+    std::int32_t boostSelector() const noexcept { return boostSelectorIndex.load (std::memory_order_relaxed); }
     // The envelope filter's settings as the current parameters define them; any thread.
     EnvelopeFilter::Settings envelopeFilterSettings (EnvelopeFilter::Settings base) const;
-    // Writes a user impulse-response file's choice into a "state" tree.
-    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
 
     //==============================================================================
-    // The cabinet's impulse response (AmpProcessorCabinet.cpp). Message thread unless marked.
+    // The cabinet's impulse response.
 
     // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
     struct CabParts;
 
-    // The last published response: its bytes, a count advanced by every publication, whether the
-    // selection published it, the shares of a synthesised cabinet, and its name ("user:" with the
-    // key, "factory:" with the row).
-    std::shared_ptr<const juce::MemoryBlock> publishedCabIr;
-    std::int32_t publishedCabIrGeneration = 0;
-    bool publishedCabIrFromSelection = false;
-    std::shared_ptr<const CabParts> publishedCabParts;
-    juce::String publishedCabIrName() const; // any thread
-
+    // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
+    bool selectDrawnCab (juce::ValueTree& tree);
+    // Writes a user impulse-response file's choice into a "state" tree.
+    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
     // A "state" tree whose embedded response is missing gets the user's file back: the file its
     // "cab_ir_from" names inside the user folder first, else the first usable file there; other
     // trees are walked to their "state" children. Only the bass chain restores.
@@ -185,24 +183,117 @@ public:
     // Makes a user's file the cabinet choice; false, with nothing changed, when it is refused.
     bool loadUserIrFile (const juce::File& file);
 
-    // Save side: the cached blob, the tree's tags and embedded files, the preset form.
-    void refreshStateBlob (bool force);
-    void embedCabIrs (juce::ValueTree& tree) const;
-    void tagProduct (juce::ValueTree& tree) const;
-    void storeDeviceSelection();
-    juce::ValueTree presetState();
+    // The last published response: its bytes, a count advanced by every publication, the shares
+    // of a synthesised cabinet, and its name ("user:" with the key, "factory:" with the row; any
+    // thread).
+    const std::shared_ptr<const juce::MemoryBlock>& publishedCabIr() const noexcept { return publishedCabIrBytes; }
+    std::int32_t publishedCabIrGeneration() const noexcept { return publishedCabIrCount; }
+    const std::shared_ptr<const CabParts>& publishedCabParts() const noexcept { return publishedCabPartsShared; }
+    juce::String publishedCabIrName() const;
+    // The cabinet synthesis's live preview published a response of its own: the selection's next
+    // publication is not skipped as a repeat.
+    void cabPreviewPublished() noexcept { publishedCabIrFromSelection = false; }
+    // Whether the next selection sync keeps the restored cabinet choice (after construction and
+    // after every state load); for tests.
+    bool restoredCabinetHeld() const noexcept { return restoreSelections; }
 
-    // Restore side; applyState and the tree steps are also the preset loads' (message thread).
-    void applyState (juce::ValueTree tree);
-    bool chainMatches (const juce::ValueTree& tree) const;
-    void restoreEmbeddedIrs (juce::ValueTree& tree);
-    static void stripProductTags (juce::ValueTree& tree);
-    void migrateLegacyState (juce::ValueTree& tree) const;
-    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high);
-    void applyCabDefaults (juce::ValueTree& tree);
-    void armDeviceRestore();
+    // The user impulse responses the states refer to, by content key; any thread (its own lock).
+    EmbeddedIrs& embeddedIrs() noexcept { return embedded; }
+    const EmbeddedIrs& embeddedIrs() const noexcept { return embedded; }
+
+    //==============================================================================
+    // The amp block and the render chain.
+
+    // The amp block: its devices, the selected device and the rig player that plays it.
+    core::CapturedBlock& capturedBlock() noexcept { return captured; }
+    const core::CapturedBlock& capturedBlock() const noexcept { return captured; }
+    // The chain's stages with their published values (meters, taps, scopes, views, load).
+    RenderChain& renderChain() noexcept { return chain; }
+    const RenderChain& renderChain() const noexcept { return chain; }
+    // The input choice: 0 left, 1 right, 2 both mixed. Any thread (atomic).
+    int inputMode() const noexcept { return chain.inputMode(); }
+    void setInputMode (int mode) noexcept { chain.setInputMode (mode); }
+    // Grows the amp's bypass wire to the live latency, reports its first shortfall and tells the
+    // host the processor's latency when it changed.
+    void checkBypassWires();
+
+    //==============================================================================
+    // MIDI as the console editors take it over: the last program change and the last value of
+    // each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's place. Any
+    // thread (atomic).
+    int takeMidiProgram() noexcept { return midi.takeProgram(); }
+    int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
+    int midiProgram() const noexcept { return midi.program(); }
+    int midiController (int controller) const noexcept { return midi.controller (controller); }
+
+    //==============================================================================
+    // The demo loop: loads row index of the product's loop table into the loop player; the
+    // player gives its play flag, position and loaded row.
+    void loadDemoLoop (std::int32_t index);
+    DemoLoopPlayer& demoLoop() noexcept { return demo; }
+    const DemoLoopPlayer& demoLoop() const noexcept { return demo; }
+
+    //==============================================================================
+    // The update check (started only by the editors) and the product's shared update store.
+    wendmark::appkit::UpdateChecker& updateChecker() noexcept { return checker; }
+    const wendmark::appkit::UpdateChecker& updateChecker() const noexcept { return checker; }
+    const std::shared_ptr<prefs::UpdateStore>& updateStore() const noexcept { return updates; }
+
+    // The machine preference cells taken at construction.
+    const prefs::ProcessorCells& preferenceCells() const noexcept { return cells; }
+
+    //==============================================================================
+    // Background work, for tests: the capture jobs not yet started, and the pool the cabinet
+    // synthesis runs its jobs on.
+    int pendingCaptureJobs() const { return capturePool.getNumJobs(); }
+    juce::ThreadPool& cabSynthPool() noexcept { return cabPool; }
 
 private:
+    // Held from the start of the destructor until the last member is gone, when a host destroys
+    // the processor off the message thread (Linux plug-in hosts do): no timer or asynchronous
+    // call of the processor may run on the message thread while it is torn down.
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+
+    // Declared early: the edition is set before anything else, and the guards go last.
+    const Product* const product;
+    std::vector<NonFiniteGuard> nonFiniteGuards;           // audio thread after construction
+    std::int32_t layoutStereoMode = 0;                     // the stereo mode the layout started with
+
+    // Parameters.
+    juce::AudioProcessorValueTreeState parameterState;
+    juce::AudioParameterBool* bypassParameter = nullptr;  // owned by the processor's parameter list
+    RawParameters raw;                                     // looked up at construction
+
+    // State slots and undo history.
+    Workspace slots;
+    std::atomic<bool> stateDirty { true };                // any thread (atomic): the parameter tree changed
+
+    // Update check; the checker is started only by the editors.
+    std::shared_ptr<prefs::UpdateStore> updates;
+    wendmark::appkit::UpdateChecker checker;
+
+    // Background work: the captured block's model loads and fits, and cabinet synthesis. The
+    // capture jobs' posted results hold captureAlive weakly and do nothing once it is gone.
+    juce::ThreadPool capturePool { 1 };
+    std::shared_ptr<int> captureAlive = std::make_shared<int> (0);
+    juce::ThreadPool cabPool { 1 };
+    std::atomic<int> cabSynthGeneration { 0 };
+    std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
+
+    // MIDI as the console editors take it over: written by the audio thread.
+    MidiRecord midi;
+
+    // Saved state and restore (AmpProcessorState.cpp). Message thread unless marked.
+    bool restoreSelections = true;                         // the next selection sync keeps the restored cabinet
+    EmbeddedIrs embedded;                                  // any thread (its own lock)
+    std::atomic<int> restoresWaiting { 0 };                // any thread (atomic): accepted, not yet applied
+
+    // The last published cabinet response (AmpProcessorCabinet.cpp); message thread.
+    std::shared_ptr<const juce::MemoryBlock> publishedCabIrBytes;
+    std::int32_t publishedCabIrCount = 0;
+    bool publishedCabIrFromSelection = false;
+    std::shared_ptr<const CabParts> publishedCabPartsShared;
+
     void applyPendingRestores();
     void postPendingRestores();
     void restoreCabinetChoices (juce::ValueTree& tree);
@@ -216,18 +307,12 @@ private:
     bool applyingRestores = false;
     std::shared_ptr<int> restoresAlive = std::make_shared<int> (0); // posted restores hold it weakly
 
-public:
     // Stereo.
-    std::int32_t lastAutoStereoMode = 0;
-    std::atomic<bool> stateWasLoaded { false };           // any thread (atomic): set by every set-state call
+    std::int32_t autoStereoMode = 0;                       // message thread
+    std::atomic<bool> stateLoaded { false };              // any thread (atomic): set by every set-state call
 
     // Machine preference cells, taken at construction.
-    std::atomic<int>* humMainsCell = nullptr;
-    std::atomic<int>* humLastOnCell = nullptr;
-    std::atomic<bool>* viewLitByGuitarCell = nullptr;
-    std::atomic<float>* humWidthPlayingCell = nullptr;
-    std::atomic<float>* humWidthQuietCell = nullptr;
-    std::atomic<float>* humUpToCell = nullptr;
+    prefs::ProcessorCells cells;
 
     // The demo loop played into the input in place of the instrument.
     DemoLoopPlayer demo;
@@ -235,15 +320,14 @@ public:
     // The edition's engine; null when the Product has none.
     std::unique_ptr<ProductEngine> engine;
 
-    //==============================================================================
     // The amp block: its devices, the selected device and the rig player that plays it. Declared
     // after the pools, so it goes before them when the processor is destroyed. Message thread;
     // the audio thread reads only what the player publishes.
     core::CapturedBlock captured;
-    DeviceSelection devices { parameters, captured, workspace };
+    DeviceSelection devices { parameterState, captured, slots };
     std::mutex blendMutex;                                 // the amp blend handed to the player
     // The selection sync's last-applied values beside the block's own.
-    std::atomic<std::int32_t> boostSelector { -1 };        // 0 or 1: the unit's selector named "boost"; any thread (atomic)
+    std::atomic<std::int32_t> boostSelectorIndex { -1 };   // any thread (atomic)
     bool lastBoost = false;
 
     // What the render chain reads of the processor; filled before the first preparation.
@@ -255,11 +339,6 @@ public:
     // Audio thread: one sub-block of at most the prepared size through the chain.
     void renderBlock (juce::AudioBuffer<float>& buffer);
 
-    // Message thread: grows the amp's bypass wire to the live latency, reports its first shortfall
-    // and tells the host the processor's latency when it changed.
-    void checkBypassWires();
-
-private:
     void timerCallback() override;
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { markStateDirty(); }
@@ -267,7 +346,6 @@ private:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markStateDirty(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { markStateDirty(); }
     void valueTreeRedirected (juce::ValueTree&) override { markStateDirty(); }
-    void markStateDirty() noexcept { stateDirty.exchange (true); }
 
     static juce::AudioProcessorValueTreeState::ParameterLayout buildLayout (AmpProcessor& self, const Product& product,
                                                                             std::int32_t& stereoMode);
@@ -291,13 +369,6 @@ private:
     juce::String lastCabIrKey;                             // the choice staged last
     std::atomic<bool> cabReloadRequest { true };          // any thread (atomic): stage the choice again
     std::atomic<const juce::MemoryBlock*> cabIrBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
-
-    // The chain's delay tempo, reverb type and tails as the processor asks for them.
-    void refreshDelayTempo();
-    void refreshReverbType();
-    float delayTailSeconds() const;
-    float reverbTailSeconds() const;
-    float cabIrSeconds() const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AmpProcessor)
     JUCE_DECLARE_NON_COPYABLE (AmpProcessor)

@@ -56,7 +56,7 @@ void AmpProcessor::restoreCabIrSelection (juce::ValueTree& tree)
     }
 
     const auto key = tree.getProperty (savedstate::userIrKey).toString();
-    if (key.isNotEmpty() && embeddedIrs.find (key) != nullptr)
+    if (key.isNotEmpty() && embedded.find (key) != nullptr)
         return;
 
     const auto folder = device::IrLibrary::userFolder ("Bass IRs");
@@ -67,7 +67,7 @@ void AmpProcessor::restoreCabIrSelection (juce::ValueTree& tree)
 
     for (const auto& file : candidates)
     {
-        const auto stored = embedIrFile (embeddedIrs, file);
+        const auto stored = embedIrFile (embedded, file);
         if (stored.isNotEmpty())
         {
             setCabIrProperties (tree, file, folder, stored);
@@ -78,7 +78,7 @@ void AmpProcessor::restoreCabIrSelection (juce::ValueTree& tree)
 
 std::int32_t AmpProcessor::factoryCabIrIndex() const
 {
-    const auto* row = parameters.getRawParameterValue ("cab_ir");
+    const auto* row = parameterState.getRawParameterValue ("cab_ir");
     if (row == nullptr || ! std::isfinite (row->load()))
         return choices::defaultFactoryIr;
     return std::clamp (roundHalfEven (row->load()), 0, static_cast<int> (choices::factoryIrs.size()) - 1);
@@ -89,16 +89,16 @@ CabIrChoice AmpProcessor::currentCabIr() const
     CabIrChoice choice;
     choice.factoryIndex = factoryCabIrIndex();
 
-    const auto key = parameters.state.getProperty (savedstate::userIrKey).toString();
+    const auto key = parameterState.state.getProperty (savedstate::userIrKey).toString();
     if (key.isEmpty())
         return choice;
 
-    if (const auto* bytes = embeddedIrs.find (key))
+    if (const auto* bytes = embedded.find (key))
     {
         choice.embedded = bytes;
         choice.userKey = key;
-        choice.name = parameters.state.getProperty (savedstate::irNameKey).toString();
-        choice.from = parameters.state.getProperty (savedstate::irFromKey).toString();
+        choice.name = parameterState.state.getProperty (savedstate::irNameKey).toString();
+        choice.from = parameterState.state.getProperty (savedstate::irFromKey).toString();
     }
     return choice;
 }
@@ -109,10 +109,10 @@ void AmpProcessor::publishCabIr (std::shared_ptr<const juce::MemoryBlock> bytes,
     if (publishedCabIrFromSelection && name == publishedCabIrName())
         return;
 
-    publishedCabIr = std::move (bytes);
-    ++publishedCabIrGeneration;
+    publishedCabIrBytes = std::move (bytes);
+    ++publishedCabIrCount;
     publishedCabIrFromSelection = true;
-    publishedCabParts = std::move (parts);
+    publishedCabPartsShared = std::move (parts);
 
     juce::String old = name;
     {
@@ -129,11 +129,11 @@ juce::String AmpProcessor::publishedCabIrName() const
 
 bool AmpProcessor::loadUserIrFile (const juce::File& file)
 {
-    const auto key = embedIrFile (embeddedIrs, file);
+    const auto key = embedIrFile (embedded, file);
     if (key.isEmpty())
         return false;
 
-    setCabIrProperties (parameters.state, file, device::IrLibrary::userFolder (userIrFolderName()), key);
+    setCabIrProperties (parameterState.state, file, device::IrLibrary::userFolder (userIrFolderName()), key);
     updateHostDisplay (juce::AudioProcessor::ChangeDetails {}.withNonParameterStateChanged (true));
     return true;
 }
@@ -149,18 +149,18 @@ void AmpProcessor::syncCabinet (bool onMessageThread)
     {
         // A changed "cab_ir" row is the user's pick of a factory response, unless the state was
         // just built or restored: then the restored choice stands.
-        if (auto* row = parameters.getRawParameterValue ("cab_ir"))
+        if (auto* row = parameterState.getRawParameterValue ("cab_ir"))
         {
             const auto index = roundHalfEven (row->load());
             if (index != lastCabIrIndex && ! restoreSelections)
             {
-                if (parameters.state.hasProperty (savedstate::userIrKey))
+                if (parameterState.state.hasProperty (savedstate::userIrKey))
                 {
-                    parameters.state.removeProperty (savedstate::userIrKey, nullptr);
-                    parameters.state.removeProperty (savedstate::irNameKey, nullptr);
-                    parameters.state.removeProperty (savedstate::irFromKey, nullptr);
+                    parameterState.state.removeProperty (savedstate::userIrKey, nullptr);
+                    parameterState.state.removeProperty (savedstate::irNameKey, nullptr);
+                    parameterState.state.removeProperty (savedstate::irFromKey, nullptr);
                 }
-                restoreCabIrSelection (parameters.state);
+                restoreCabIrSelection (parameterState.state);
             }
             lastCabIrIndex = index;
         }

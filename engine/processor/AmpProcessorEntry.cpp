@@ -77,9 +77,9 @@ bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void AmpProcessor::processorLayoutsChanged()
 {
-    if (stateWasLoaded)
+    if (stateLoaded)
         return;
-    auto* stereo = parameters.getParameter ("stereo_mode");
+    auto* stereo = parameterState.getParameter ("stereo_mode");
     if (stereo == nullptr)
         return;
 
@@ -88,10 +88,10 @@ void AmpProcessor::processorLayoutsChanged()
                           : getTotalNumInputChannels() >= 2      ? 1
                                                                  : 0;
     const int current = juce::roundToInt (stereo->convertFrom0to1 (stereo->getValue()));
-    if (current == lastAutoStereoMode && automatic != lastAutoStereoMode)
+    if (current == autoStereoMode && automatic != autoStereoMode)
     {
         stereo->setValueNotifyingHost (stereo->convertTo0to1 (static_cast<float> (automatic)));
-        lastAutoStereoMode = automatic;
+        autoStereoMode = automatic;
     }
 }
 } // namespace kestruneamp

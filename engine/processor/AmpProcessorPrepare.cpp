@@ -66,11 +66,4 @@ void AmpProcessor::checkBypassWires()
         setLatencySamples (total);
     }
 }
-
-void AmpProcessor::refreshDelayTempo() { chain.refreshDelayTempo(); }
-void AmpProcessor::refreshReverbType() { chain.refreshReverbType(); }
-
-float AmpProcessor::delayTailSeconds() const { return chain.delayTailSeconds(); }
-float AmpProcessor::reverbTailSeconds() const { return chain.reverbTailSeconds(); }
-float AmpProcessor::cabIrSeconds() const { return chain.cabinet().responseSeconds(); }
 } // namespace kestruneamp

@@ -21,7 +21,7 @@ constexpr int blobBuildTicks = 10;   // a third of a second of timer ticks betwe
 
 void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread() && pendingRestores.load() <= 0)
+    if (juce::MessageManager::existsAndIsCurrentThread() && restoresWaiting.load() <= 0)
     {
         syncSelections();
         storeDeviceSelection();
@@ -34,20 +34,20 @@ void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void AmpProcessor::refreshStateBlob (bool force)
 {
-    if (pendingRestores.load() > 0)
+    if (restoresWaiting.load() > 0)
         return; // the blob is the host's own until its restore has run
 
     blobTicks = std::min (blobTicks, blobBuildTicks - 1) + 1;
 
-    bool slotsChanged = workspace.activeSlot() != blobActiveSlot
+    bool slotsChanged = slots.activeSlot() != blobActiveSlot
                      || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
     for (int i = 0; i < Workspace::slotCount && ! slotsChanged; ++i)
-        slotsChanged = workspace.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
+        slotsChanged = slots.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
 
     if (! force && ! ((slotsChanged || stateDirty.load()) && blobTicks >= blobBuildTicks))
         return;
 
-    auto tree = workspace.toTree();
+    auto tree = slots.toTree();
     embedCabIrs (tree);
     tagProduct (tree);
     tree.setProperty ("input", savedstate::inputTag (chain.inputMode()), nullptr);
@@ -56,10 +56,10 @@ void AmpProcessor::refreshStateBlob (bool force)
     // Copying the live state wrote the parameters' values into it, which marked it dirty again.
     stateDirty.store (false);
     blobTicks = 0;
-    blobActiveSlot = workspace.activeSlot();
+    blobActiveSlot = slots.activeSlot();
     blobSlotTrees.clear();
     for (int i = 0; i < Workspace::slotCount; ++i)
-        blobSlotTrees.push_back (workspace.slot (i).value_or (juce::ValueTree()));
+        blobSlotTrees.push_back (slots.slot (i).value_or (juce::ValueTree()));
 
     {
         const juce::ScopedLock guard (blobMutex);
@@ -69,7 +69,7 @@ void AmpProcessor::refreshStateBlob (bool force)
 
 void AmpProcessor::embedCabIrs (juce::ValueTree& tree) const
 {
-    savedstate::embedIrs (tree, embeddedIrs);
+    savedstate::embedIrs (tree, embedded);
 }
 
 void AmpProcessor::tagProduct (juce::ValueTree& tree) const
@@ -87,7 +87,7 @@ juce::ValueTree AmpProcessor::presetState()
     syncSelections();
     storeDeviceSelection();
 
-    auto state = parameters.copyState();
+    auto state = parameterState.copyState();
     savedstate::stripMachineProperties (state);
     return state;
 }
@@ -97,7 +97,7 @@ juce::ValueTree AmpProcessor::presetState()
 
 void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    stateWasLoaded = true;
+    stateLoaded = true;
 
     auto tree = stateblob::read (data, sizeInBytes);
     if (! tree.isValid() || ! savedstate::isRestorable (tree) || ! chainMatches (tree))
@@ -106,7 +106,7 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (const auto mode = savedstate::inputModeOf (tree))
         chain.setInputMode (*mode);
 
-    ++pendingRestores;
+    ++restoresWaiting;
     {
         const juce::ScopedLock guard (blobMutex);
         stateBlob.replaceAll (data, static_cast<size_t> (sizeInBytes));
@@ -137,7 +137,7 @@ void AmpProcessor::postPendingRestores()
 // would hand the old one back.
 void AmpProcessor::applyPendingRestores()
 {
-    if (applyingRestores || workspace.isBusy())
+    if (applyingRestores || slots.isBusy())
     {
         postPendingRestores();
         return;
@@ -147,7 +147,7 @@ void AmpProcessor::applyPendingRestores()
     while (auto tree = restoreQueue.pop())
     {
         applyState (std::move (*tree));
-        --pendingRestores;
+        --restoresWaiting;
         refreshStateBlob (true); // builds once the last waiting restore has run
     }
     applyingRestores = false;
@@ -165,12 +165,12 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     {
         // Drops open gestures, loads the slots and the live state, clears every history; does
         // nothing while another workspace operation runs.
-        workspace.restore (tree);
+        slots.restore (tree);
     }
     else if (tree.hasType (savedstate::stateType))
     {
-        parameters.replaceState (tree.createCopy());
-        workspace.reset();
+        parameterState.replaceState (tree.createCopy());
+        slots.reset();
         armDeviceRestore();
     }
 }
@@ -190,7 +190,7 @@ void AmpProcessor::restoreCabinetChoices (juce::ValueTree& tree)
         const auto from = state.getProperty (savedstate::irFromKey).toString();
         const auto key = state.getProperty (savedstate::userIrKey).toString();
 
-        if (cabinetseam::drawnCabBox (from) && (key.isEmpty() || embeddedIrs.find (key) == nullptr))
+        if (cabinetseam::drawnCabBox (from) && (key.isEmpty() || embedded.find (key) == nullptr))
             cabinetseam::requestDrawnOnce (*this, from);
     });
 }
@@ -202,7 +202,7 @@ bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
 
 void AmpProcessor::restoreEmbeddedIrs (juce::ValueTree& tree)
 {
-    savedstate::restoreEmbeddedIrs (tree, embeddedIrs);
+    savedstate::restoreEmbeddedIrs (tree, embedded);
 }
 
 void AmpProcessor::stripProductTags (juce::ValueTree& tree)
@@ -229,7 +229,7 @@ void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
                                                  juce::String::fromUTF8 (product->name), product->chainKind, choices::defaultFactoryIr);
                                              return record.block != nullptr ? *record.block : juce::MemoryBlock();
                                          },
-                                         &embeddedIrs });
+                                         &embedded });
 }
 
 // After the live state was replaced: for the next five seconds the restored device and its

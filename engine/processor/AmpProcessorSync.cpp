@@ -38,7 +38,7 @@ void AmpProcessor::syncSelections()
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
 
     // Device.
-    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex())
+    if (const auto d = read (parameterState.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex())
         block.select (roundHalfEven (*d));
 
     // Boost selector: a unit with a boost of its own keeps the processor's boost off.
@@ -48,7 +48,7 @@ void AmpProcessor::syncSelections()
         boost = 0;
     else if (selectors.size() > 1 && namedBoost (selectors.getReference (1)))
         boost = 1;
-    boostSelector.store (boost, std::memory_order_relaxed);
+    boostSelectorIndex.store (boost, std::memory_order_relaxed);
     const bool boostOn = boost == -1 && read (raw.rawPreampBoost).value_or (0.0f) > 0.5f && ! bassChain;
 
     // Universal EQ: on the bass chain exactly when the device brings no tone sections of its own.
@@ -133,7 +133,7 @@ void AmpProcessor::syncSelections()
         const auto sections = player.allSections();
         for (int n = 1; n <= std::min<int> (6, static_cast<int> (sections.size())); ++n)
         {
-            const auto m = read (parameters.getRawParameterValue ("preamp_meas" + juce::String (n)));
+            const auto m = read (parameterState.getRawParameterValue ("preamp_meas" + juce::String (n)));
             auto& lastValue = last.measurements[static_cast<std::size_t> (n - 1)];
             if (! m || ! valuesDiffer (*m, lastValue))
                 continue;

@@ -65,7 +65,7 @@ struct Session
 
     int indexOf (const juce::String& id) const
     {
-        const auto& devices = processor->captured.devices();
+        const auto& devices = processor->capturedBlock().devices();
         for (int i = 0; i < devices.size(); ++i)
             if (devices.getReference (i).displayName() == id)
                 return i;
@@ -76,13 +76,13 @@ struct Session
     {
         setParameter (*processor, "preamp_device", static_cast<float> (indexOf (id)));
         runTimerStep (*processor);
-        ASSERT_EQ (processor->captured.selectedId(), id);
+        ASSERT_EQ (processor->capturedBlock().selectedId(), id);
     }
 
     // What the audio thread does on its next block: asks for the model slot A wants.
     std::uint64_t postWanted (int slot = 0)
     {
-        auto& player = processor->captured.player();
+        auto& player = processor->capturedBlock().player();
         const auto& wanted = player.handOver().wanted;
         const auto model = (slot == 0 ? wanted.modelA : wanted.modelB).load();
         player.postLoadRequest (model, slot);
@@ -91,7 +91,7 @@ struct Session
 
     bool loadSettles()
     {
-        const auto& player = processor->captured.player();
+        const auto& player = processor->capturedBlock().player();
         return runMessagesUntil ([&] { return ! player.loadInFlight(); }, 20000);
     }
 };
@@ -103,10 +103,10 @@ TEST (CapturedSession, aSelectedDeviceLoadsItsWantedModelThroughThePoolAndGoesLi
     {
         Session session (kestrune::testing::freshProduct ("CapturedLive"));
         auto& processor = *session.processor;
-        auto& player = processor.captured.player();
+        auto& player = processor.capturedBlock().player();
         const auto& cells = player.handOver();
         int landed = 0;
-        processor.captured.setLoadedCallback ([&] { ++landed; });
+        processor.capturedBlock().setLoadedCallback ([&] { ++landed; });
         session.choose (id);
         ASSERT_TRUE (player.appliedUnit().active) << id;
 
@@ -134,7 +134,7 @@ TEST (CapturedSession, aMissingCaptureFailsItsSlotAndTheOldModelPlaysOn)
 {
     Session session (kestrune::testing::freshProduct ("CapturedMissing"));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player();
+    auto& player = processor.capturedBlock().player();
     const auto& cells = player.handOver();
     session.choose ("Broken");
     ASSERT_TRUE (player.postLoadRequest (1, 0)); // g0.nam into slot A
@@ -155,7 +155,7 @@ TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
 {
     Session session (kestrune::testing::freshProduct ("CapturedStale"));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     const auto& install = player.handOver().install;
     session.choose ("Dial");
     session.postWanted();
@@ -179,7 +179,7 @@ TEST (CapturedSession, aDestroyedProcessorIsTouchedByNoResult)
     session.choose ("Dial");
     session.postWanted();
     runTimerStep (*session.processor);
-    ASSERT_TRUE (session.processor->captured.player().loadInFlight());
+    ASSERT_TRUE (session.processor->capturedBlock().player().loadInFlight());
     session.processor.reset();
     kestrune::testing::pumpMessages (100); // the posted result finds its processor gone
     SUCCEED();
@@ -189,7 +189,7 @@ TEST (CapturedSession, aQuietSyncPassCallsNoSetterAndStartsNoJob)
 {
     Session session (kestrune::testing::freshProduct ("CapturedQuiet"));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     const auto& values = player.controlValues();
     const auto& filterVersion = player.handOver().filters.version;
     session.choose ("Dial");
@@ -200,39 +200,39 @@ TEST (CapturedSession, aQuietSyncPassCallsNoSetterAndStartsNoJob)
     const auto settings = values.settings;
     const auto gain = values.gainValue;
     const auto filters = filterVersion.load();
-    const auto lastGain = processor.captured.lastApplied().gain;
+    const auto lastGain = processor.capturedBlock().lastApplied().gain;
     for (int tick = 0; tick < 5; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (player.appliedUnit().generation, generation);
     EXPECT_EQ (values.settings, settings);
     EXPECT_EQ (values.gainValue, gain);
     EXPECT_EQ (filterVersion.load(), filters);
-    EXPECT_EQ (processor.captured.lastApplied().gain, lastGain);
+    EXPECT_EQ (processor.capturedBlock().lastApplied().gain, lastGain);
     EXPECT_FALSE (player.loadInFlight());
-    EXPECT_FALSE (processor.captured.fits().busy);
-    EXPECT_EQ (processor.capturePool.getNumJobs(), 0);
+    EXPECT_FALSE (processor.capturedBlock().fits().busy);
+    EXPECT_EQ (processor.pendingCaptureJobs(), 0);
 }
 
 TEST (CapturedSession, theGainParameterMovesTheDialAndTheBoostAddsLevelBeyondIt)
 {
     Session session (kestrune::testing::freshProduct ("CapturedGain", 2));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     session.choose ("Dial");
     setParameter (processor, "preamp_gain", 10.0f);
     runTimerStep (processor);
     EXPECT_EQ (player.controlValues().gainValue, 10.0);
-    EXPECT_EQ (processor.chain.boostDb(), 0.0f);
-    EXPECT_EQ (processor.chain.captureInputGain(), 1.0f);
+    EXPECT_EQ (processor.renderChain().boostDb(), 0.0f);
+    EXPECT_EQ (processor.renderChain().captureInputGain(), 1.0f);
 
     setParameter (processor, "preamp_boost", 1.0f);
     runTimerStep (processor);
-    EXPECT_EQ (processor.boostSelector.load(), -1);
-    EXPECT_EQ (processor.chain.boostDb(), 6.0f);
+    EXPECT_EQ (processor.boostSelector(), -1);
+    EXPECT_EQ (processor.renderChain().boostDb(), 6.0f);
 
     session.choose ("Boosted"); // a unit boost of its own keeps the processor's boost off
-    EXPECT_EQ (processor.boostSelector.load(), 0);
-    EXPECT_EQ (processor.chain.boostDb(), 0.0f);
+    EXPECT_EQ (processor.boostSelector(), 0);
+    EXPECT_EQ (processor.renderChain().boostDb(), 0.0f);
 }
 
 TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureBeyondTheTop)
@@ -276,11 +276,11 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
     setParameter (processor, "preamp_device", 1.0f);
     for (int tick = 0; tick < 3; ++tick)
         runTimerStep (processor);
-    ASSERT_EQ (processor.captured.selectedId(), "C");
+    ASSERT_EQ (processor.capturedBlock().selectedId(), "C");
     setParameter (processor, "preamp_meas2", 1.0f); // the "Shape" section at "Scooped"
     runTimerStep (processor);
-    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
-    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_device_dev").toString(), "C");
+    EXPECT_EQ (processor.parameters().state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
+    EXPECT_EQ (processor.parameters().state.getProperty ("preamp_device_dev").toString(), "C");
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
 
@@ -294,22 +294,22 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
     kestrune::testing::pumpMessages (20);
     ASSERT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
 
-    const auto steps = processor.workspace.activeHistory().undoSteps.size();
+    const auto steps = processor.workspace().activeHistory().undoSteps.size();
     for (int tick = 0; tick < 10 && processor.deviceSelectionMemory().restoreTicks > 0; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_device"), 2.0f);
-    EXPECT_EQ (processor.captured.selectedId(), "C");
+    EXPECT_EQ (processor.capturedBlock().selectedId(), "C");
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
     EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0) << "the restore ends once device and position are back";
-    EXPECT_LE (processor.workspace.activeHistory().undoSteps.size(), steps + 1);
+    EXPECT_LE (processor.workspace().activeHistory().undoSteps.size(), steps + 1);
 }
 
 TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
 {
     Session session (editions::kestruneBass()); // an edition with the amp blend
     auto& processor = *session.processor;
-    const auto& clean = processor.captured.player().cleanBlend();
-    EXPECT_TRUE (processor.captured.fits().armed) << "preparation arms the fits";
+    const auto& clean = processor.capturedBlock().player().cleanBlend();
+    EXPECT_TRUE (processor.capturedBlock().fits().armed) << "preparation arms the fits";
     struct Case
     {
         float wet, hz, share, split;
@@ -328,10 +328,10 @@ TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
 {
     Session session (kestrune::testing::freshProduct ("CapturedSwitch"));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
                             "reverb_on", "bass_hpf_on", "bass_lpf_on", "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
-        if (auto* value = processor.parameters.getRawParameterValue (id))
+        if (auto* value = processor.parameters().getRawParameterValue (id))
             value->store (0.0f);
     session.choose ("Dial");
 
