@@ -4,6 +4,7 @@
 #include "MainLayout.h"
 #include "ParameterDefaults.h"
 #include "PreferenceCells.h"
+#include "chain/EnvelopeFilterRefresh.h"
 #include "processor/ProductVersion.h"
 #include "tables/FactoryIrs.h"
 
@@ -151,6 +152,17 @@ void AmpProcessor::buildNonFiniteGuards()
         const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex()));
         nonFiniteGuards.push_back ({ value, reset, keepsLastGoodValue (ranged->getParameterID()), reset });
     }
+}
+
+void AmpProcessor::rescanDevices()
+{
+    if (devices.rescan (getName()))
+        armDeviceRestore();
+}
+
+EnvelopeFilter::Settings AmpProcessor::envelopeFilterSettings (EnvelopeFilter::Settings base) const
+{
+    return kestruneamp::envelopeFilterSettings (chain.envelopeFilterParameters(), base);
 }
 
 juce::ValueTree AmpProcessor::liveState()

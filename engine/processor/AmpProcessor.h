@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CabinetChoice.h"
 #include "ChainInputs.h"
 #include "DemoLoopPlayer.h"
 #include "DeviceSelection.h"
@@ -14,8 +15,6 @@
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
-#include "cabir/CabIrChoice.h"
-#include "cabir/EmbeddedIrs.h"
 #include "capture/CapturedBlock.h"
 #include "chain/EnvelopeFilter.h"
 
@@ -105,7 +104,7 @@ public:
     void refreshStateBlob (bool force);
     void embedCabIrs (juce::ValueTree& tree) const;
     void tagProduct (juce::ValueTree& tree) const;
-    void storeDeviceSelection();
+    void storeDeviceSelection() { devices.storeDeviceSelection(); }
     juce::ValueTree presetState();
 
     // Restore side; applyState and the tree steps are also the preset loads'.
@@ -135,12 +134,12 @@ public:
     // Remembers the selected device and its tone positions by name in the state; false (nothing
     // written) when the device parameter does not name the applied device. With force every
     // position property is written afresh.
-    bool rememberDeviceSelection (bool force);
+    bool rememberDeviceSelection (bool force) { return devices.rememberDeviceSelection (force); }
     // Remembers the position name of one measurement (0..5) in the state.
-    void rememberMeasurementPosition (int section);
+    void rememberMeasurementPosition (int section) { devices.rememberMeasurementPosition (section); }
     // In the restore window after a state load: the remembered device and positions back into
     // the parameters, by name, as one workspace change.
-    void restoreDeviceSelection();
+    void restoreDeviceSelection() { devices.restoreDeviceSelection(); }
     // The index of the default device, handed to the parameters' reset values.
     std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
     // What the device selection remembers, and the ticks left in its restore window; for tests
@@ -165,41 +164,47 @@ public:
     // The cabinet's impulse response.
 
     // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
-    struct CabParts;
+    using CabParts = kestruneamp::CabParts;
 
     // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
-    bool selectDrawnCab (juce::ValueTree& tree);
+    bool selectDrawnCab (juce::ValueTree& tree) { return cabinet.selectDrawnCab (tree); }
     // Writes a user impulse-response file's choice into a "state" tree.
-    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
+    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key)
+    {
+        CabinetChoice::setCabIrProperties (tree, file, folder, key);
+    }
     // A "state" tree whose embedded response is missing gets the user's file back: the file its
     // "cab_ir_from" names inside the user folder first, else the first usable file there; other
     // trees are walked to their "state" children. Only the bass chain restores.
-    void restoreCabIrSelection (juce::ValueTree& tree);
+    void restoreCabIrSelection (juce::ValueTree& tree) { cabinet.restoreCabIrSelection (tree); }
     // The choice the live state makes.
-    CabIrChoice currentCabIr() const;
+    CabIrChoice currentCabIr() const { return cabinet.currentCabIr(); }
     // Publishes a response for the editors unless the selection already published this name.
     void publishCabIr (std::shared_ptr<const juce::MemoryBlock> bytes, const juce::String& name,
-                       std::shared_ptr<const CabParts> parts);
+                       std::shared_ptr<const CabParts> parts)
+    {
+        cabinet.publishCabIr (std::move (bytes), name, std::move (parts));
+    }
     // Makes a user's file the cabinet choice; false, with nothing changed, when it is refused.
-    bool loadUserIrFile (const juce::File& file);
+    bool loadUserIrFile (const juce::File& file) { return cabinet.loadUserIrFile (file); }
 
     // The last published response: its bytes, a count advanced by every publication, the shares
     // of a synthesised cabinet, and its name ("user:" with the key, "factory:" with the row; any
     // thread).
-    const std::shared_ptr<const juce::MemoryBlock>& publishedCabIr() const noexcept { return publishedCabIrBytes; }
-    std::int32_t publishedCabIrGeneration() const noexcept { return publishedCabIrCount; }
-    const std::shared_ptr<const CabParts>& publishedCabParts() const noexcept { return publishedCabPartsShared; }
-    juce::String publishedCabIrName() const;
+    const std::shared_ptr<const juce::MemoryBlock>& publishedCabIr() const noexcept { return cabinet.publishedCabIr(); }
+    std::int32_t publishedCabIrGeneration() const noexcept { return cabinet.publishedCabIrGeneration(); }
+    const std::shared_ptr<const CabParts>& publishedCabParts() const noexcept { return cabinet.publishedCabParts(); }
+    juce::String publishedCabIrName() const { return cabinet.publishedCabIrName(); }
     // The cabinet synthesis's live preview published a response of its own: the selection's next
     // publication is not skipped as a repeat.
-    void cabPreviewPublished() noexcept { publishedCabIrFromSelection = false; }
+    void cabPreviewPublished() noexcept { cabinet.previewPublished(); }
     // Whether the next selection sync keeps the restored cabinet choice (after construction and
     // after every state load); for tests.
-    bool restoredCabinetHeld() const noexcept { return restoreSelections; }
+    bool restoredCabinetHeld() const noexcept { return cabinet.restoredChoiceHeld(); }
 
     // The user impulse responses the states refer to, by content key; any thread (its own lock).
-    EmbeddedIrs& embeddedIrs() noexcept { return embedded; }
-    const EmbeddedIrs& embeddedIrs() const noexcept { return embedded; }
+    EmbeddedIrs& embeddedIrs() noexcept { return cabinet.embeddedIrs(); }
+    const EmbeddedIrs& embeddedIrs() const noexcept { return cabinet.embeddedIrs(); }
 
     //==============================================================================
     // The amp block and the render chain.
@@ -283,20 +288,14 @@ private:
     // MIDI as the console editors take it over: written by the audio thread.
     MidiRecord midi;
 
-    // Saved state and restore (AmpProcessorState.cpp). Message thread unless marked.
-    bool restoreSelections = true;                         // the next selection sync keeps the restored cabinet
-    EmbeddedIrs embedded;                                  // any thread (its own lock)
-    std::atomic<int> restoresWaiting { 0 };                // any thread (atomic): accepted, not yet applied
+    // The cabinet choice with the embedded responses and the published response.
+    CabinetChoice cabinet { *this };
 
-    // The last published cabinet response (AmpProcessorCabinet.cpp); message thread.
-    std::shared_ptr<const juce::MemoryBlock> publishedCabIrBytes;
-    std::int32_t publishedCabIrCount = 0;
-    bool publishedCabIrFromSelection = false;
-    std::shared_ptr<const CabParts> publishedCabPartsShared;
+    // Saved state and restore (AmpProcessorState.cpp). Message thread unless marked.
+    std::atomic<int> restoresWaiting { 0 };                // any thread (atomic): accepted, not yet applied
 
     void applyPendingRestores();
     void postPendingRestores();
-    void restoreCabinetChoices (juce::ValueTree& tree);
 
     juce::CriticalSection blobMutex;                       // recursive, priority-inheriting
     juce::MemoryBlock stateBlob;                           // any thread, under blobMutex
@@ -354,21 +353,6 @@ private:
     void buildNonFiniteGuards();
     juce::ValueTree liveState();
     void replaceLiveState (const juce::ValueTree& tree);
-
-    // The selection sync's cabinet steps: the shaping, a picked factory row, the choice staged and
-    // published; off the message thread only the restaging a preparation asks for.
-    void syncCabinet (bool onMessageThread);
-    void syncCabShaping();
-    void applyCabIrChoice();
-    std::int32_t factoryCabIrIndex() const; // any thread
-    juce::String userIrFolderName() const;
-
-    juce::SpinLock publishedCabIrNameLock;
-    juce::String publishedCabIrNameText;                  // under publishedCabIrNameLock
-    int lastCabIrIndex = -1;                               // the "cab_ir" row the sync saw last
-    juce::String lastCabIrKey;                             // the choice staged last
-    std::atomic<bool> cabReloadRequest { true };          // any thread (atomic): stage the choice again
-    std::atomic<const juce::MemoryBlock*> cabIrBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AmpProcessor)
     JUCE_DECLARE_NON_COPYABLE (AmpProcessor)

@@ -11,7 +11,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     chain.prepare (sampleRate, samplesPerBlock);
     // The preparation forgot the cabinet's response: the selection sync stages it again at the
     // new rate.
-    cabReloadRequest.store (true);
+    cabinet.requestReload();
 
     // The selection sync and the bypass wires belong to the message thread; a host that prepares
     // on a thread of its own gets them posted there, after the cabinet is staged again here.
@@ -25,7 +25,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
     else
     {
-        syncCabinet (false);
+        cabinet.sync (false);
         chain.snapGuitarBoost();
         juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)]
         {

@@ -2,7 +2,6 @@
 // tree steps both use and the device-selection memory they keep in step.
 #include "AmpProcessor.h"
 
-#include "CabinetSeams.h"
 #include "cabir/IrLibrary.h"
 #include "SavedState.h"
 #include "StateBlob.h"
@@ -69,17 +68,12 @@ void AmpProcessor::refreshStateBlob (bool force)
 
 void AmpProcessor::embedCabIrs (juce::ValueTree& tree) const
 {
-    savedstate::embedIrs (tree, embedded);
+    savedstate::embedIrs (tree, cabinet.embeddedIrs());
 }
 
 void AmpProcessor::tagProduct (juce::ValueTree& tree) const
 {
     savedstate::tagProduct (tree, *product);
-}
-
-void AmpProcessor::storeDeviceSelection()
-{
-    devices.storeDeviceSelection();
 }
 
 juce::ValueTree AmpProcessor::presetState()
@@ -159,7 +153,7 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     stripProductTags (tree);
     migrateLegacyState (tree);
     applyCabDefaults (tree);
-    restoreCabinetChoices (tree);
+    cabinet.restoreCabinetChoices (tree);
 
     if (tree.hasType (savedstate::workspaceType))
     {
@@ -175,26 +169,6 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     }
 }
 
-// Edition A renders a drawn cabinet again when its impulse response did not travel with the
-// state; the other editions look for the user's file.
-void AmpProcessor::restoreCabinetChoices (juce::ValueTree& tree)
-{
-    if (product->defaultCabinet == nullptr)
-    {
-        restoreCabIrSelection (tree);
-        return;
-    }
-
-    savedstate::forEachState (tree, [this] (juce::ValueTree& state)
-    {
-        const auto from = state.getProperty (savedstate::irFromKey).toString();
-        const auto key = state.getProperty (savedstate::userIrKey).toString();
-
-        if (cabinetseam::drawnCabBox (from) && (key.isEmpty() || embedded.find (key) == nullptr))
-            cabinetseam::requestDrawnOnce (*this, from);
-    });
-}
-
 bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
 {
     return savedstate::chainMatches (tree, *product);
@@ -202,7 +176,7 @@ bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
 
 void AmpProcessor::restoreEmbeddedIrs (juce::ValueTree& tree)
 {
-    savedstate::restoreEmbeddedIrs (tree, embedded);
+    savedstate::restoreEmbeddedIrs (tree, cabinet.embeddedIrs());
 }
 
 void AmpProcessor::stripProductTags (juce::ValueTree& tree)
@@ -229,7 +203,7 @@ void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
                                                  juce::String::fromUTF8 (product->name), product->chainKind, choices::defaultFactoryIr);
                                              return record.block != nullptr ? *record.block : juce::MemoryBlock();
                                          },
-                                         &embedded });
+                                         &cabinet.embeddedIrs() });
 }
 
 // After the live state was replaced: for the next five seconds the restored device and its
@@ -237,7 +211,7 @@ void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
 void AmpProcessor::armDeviceRestore()
 {
     devices.openRestoreWindow();
-    restoreSelections = true;
+    cabinet.holdRestoredChoice();
 
     if (engine != nullptr)
         engine->resync();

@@ -167,13 +167,10 @@ void AmpProcessor::syncSelections()
 
     // Cabinet: its shaping, then its choice (a factory response the user picks drops the user
     // response; the first pass after a state load keeps what the state restored).
-    syncCabinet (true);
+    cabinet.sync (true);
 
     if (messageThread)
-    {
-        const std::lock_guard<std::mutex> guard (chain.cabinet().lock);
-        chain.cabinet().finishPending();
-    }
+        cabinet.finishStagedResponse();
 }
 
 void AmpProcessor::updateAmpBlend()
