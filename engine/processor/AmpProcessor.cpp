@@ -86,7 +86,7 @@ AmpProcessor::~AmpProcessor()
     captureAlive.reset();
     capturePool.removeAllJobs (true, -1);
     masterReference.clear();
-    restoresAlive.reset();
+    savedState.dropPostedRestores();
     engine.reset();
     // The stages, the pools, the update checker (which stops its thread), the update store, the
     // workspace and the parameter state follow in the reverse of their declaration order.
@@ -152,6 +152,30 @@ void AmpProcessor::buildNonFiniteGuards()
         const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex()));
         nonFiniteGuards.push_back ({ value, reset, keepsLastGoodValue (ranged->getParameterID()), reset });
     }
+}
+
+void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    savedState.save (destination);
+}
+
+void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateLoaded = true;
+    savedState.restore (data, sizeInBytes);
+}
+
+// After the live state was replaced: for the next five seconds the restored device and its
+// positions are re-applied, and the device store leaves them alone.
+void AmpProcessor::armDeviceRestore()
+{
+    devices.openRestoreWindow();
+    cabinet.holdRestoredChoice();
+
+    if (engine != nullptr)
+        engine->resync();
+
+    devices.recordRestoredValues();
 }
 
 void AmpProcessor::rescanDevices()

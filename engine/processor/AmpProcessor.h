@@ -8,10 +8,12 @@
 #include "NonFiniteGuard.h"
 #include "PreferenceCells.h"
 #include "Product.h"
+#include "SavedState.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
 #include "RenderChain.h"
-#include "RestoreQueue.h"
+#include "StateMigration.h"
+#include "SavedStateKeeper.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kestruneamp
@@ -101,30 +104,33 @@ public:
     // Save side: the cached blob (rebuilt at most every tenth timer tick after a change, at once
     // with force), the tree's embedded files and tags, the device selection written into the
     // live state, and the preset form of the live state.
-    void refreshStateBlob (bool force);
-    void embedCabIrs (juce::ValueTree& tree) const;
-    void tagProduct (juce::ValueTree& tree) const;
+    void refreshStateBlob (bool force) { savedState.refreshStateBlob (force); }
+    void embedCabIrs (juce::ValueTree& tree) const { savedState.embedCabIrs (tree); }
+    void tagProduct (juce::ValueTree& tree) const { savedState.tagProduct (tree); }
     void storeDeviceSelection() { devices.storeDeviceSelection(); }
-    juce::ValueTree presetState();
+    juce::ValueTree presetState() { return savedState.presetState(); }
 
     // Restore side; applyState and the tree steps are also the preset loads'.
-    void applyState (juce::ValueTree tree);
-    bool chainMatches (const juce::ValueTree& tree) const;
-    void restoreEmbeddedIrs (juce::ValueTree& tree);
-    static void stripProductTags (juce::ValueTree& tree);
-    void migrateLegacyState (juce::ValueTree& tree) const;
-    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high);
-    void applyCabDefaults (juce::ValueTree& tree);
+    void applyState (juce::ValueTree tree) { savedState.applyState (std::move (tree)); }
+    bool chainMatches (const juce::ValueTree& tree) const { return savedState.chainMatches (tree); }
+    void restoreEmbeddedIrs (juce::ValueTree& tree) { savedState.restoreEmbeddedIrs (tree); }
+    static void stripProductTags (juce::ValueTree& tree) { savedstate::stripProductTags (tree); }
+    void migrateLegacyState (juce::ValueTree& tree) const { savedState.migrateLegacyState (tree); }
+    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high)
+    {
+        migration::offsetParamValue (node, id, delta, low, high);
+    }
+    void applyCabDefaults (juce::ValueTree& tree) { savedState.applyCabDefaults (tree); }
     // After the live state was replaced: the device selection is re-applied over the next five
     // seconds, the restored cabinet choice is kept, and the edition's engine follows.
     void armDeviceRestore();
 
     // The state changed outside the parameter tree (the input choice): the next blob build
     // stores it. Any thread (atomic).
-    void markStateDirty() noexcept { stateDirty.exchange (true); }
-    bool isStateDirty() const noexcept { return stateDirty.load(); }
+    void markStateDirty() noexcept { savedState.markDirty(); }
+    bool isStateDirty() const noexcept { return savedState.isDirty(); }
     // Restores a host handed over that wait for the message thread; any thread (atomic).
-    int pendingRestores() const noexcept { return restoresWaiting.load(); }
+    int pendingRestores() const noexcept { return savedState.pendingRestores(); }
 
     //==============================================================================
     // The device selection of the amp block.
@@ -271,7 +277,6 @@ private:
 
     // State slots and undo history.
     Workspace slots;
-    std::atomic<bool> stateDirty { true };                // any thread (atomic): the parameter tree changed
 
     // Update check; the checker is started only by the editors.
     std::shared_ptr<prefs::UpdateStore> updates;
@@ -291,20 +296,9 @@ private:
     // The cabinet choice with the embedded responses and the published response.
     CabinetChoice cabinet { *this };
 
-    // Saved state and restore (AmpProcessorState.cpp). Message thread unless marked.
-    std::atomic<int> restoresWaiting { 0 };                // any thread (atomic): accepted, not yet applied
-
-    void applyPendingRestores();
-    void postPendingRestores();
-
-    juce::CriticalSection blobMutex;                       // recursive, priority-inheriting
-    juce::MemoryBlock stateBlob;                           // any thread, under blobMutex
-    int blobActiveSlot = -1;
-    std::vector<juce::ValueTree> blobSlotTrees;            // the very slot trees of the last build
-    int blobTicks = 0;
-    RestoreQueue restoreQueue;                             // any thread (its own lock)
-    bool applyingRestores = false;
-    std::shared_ptr<int> restoresAlive = std::make_shared<int> (0); // posted restores hold it weakly
+    // The saved state: the cached blob, the restores waiting for the message thread, and the
+    // change mark the parameter tree's listener sets.
+    SavedStateKeeper savedState { *this, cabinet };
 
     // Stereo.
     std::int32_t autoStereoMode = 0;                       // message thread

@@ -1,12 +1,17 @@
-// The saved state: the cached blob the host gets, the restore of a blob the host hands back, the
-// tree steps both use and the device-selection memory they keep in step.
-#include "AmpProcessor.h"
+// The saved state: the cached blob the host gets, the restore of a blob the host hands back and
+// the tree steps both use.
+#include "SavedStateKeeper.h"
 
-#include "cabir/IrLibrary.h"
+#include "AmpProcessor.h"
+#include "CabinetChoice.h"
 #include "SavedState.h"
 #include "StateBlob.h"
 #include "StateMigration.h"
+#include "cabir/IrLibrary.h"
 #include "tables/FactoryIrs.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace kestruneamp
 {
@@ -15,45 +20,51 @@ namespace
 constexpr int blobBuildTicks = 10;   // a third of a second of timer ticks between two builds
 } // namespace
 
+SavedStateKeeper::SavedStateKeeper (AmpProcessor& processor, CabinetChoice& cabinetChoice)
+    : owner (processor), cabinet (cabinetChoice)
+{
+}
+
 //==============================================================================
 // Save.
 
-void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
+void SavedStateKeeper::save (juce::MemoryBlock& destination)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread() && restoresWaiting.load() <= 0)
+    if (juce::MessageManager::existsAndIsCurrentThread() && waiting.load() <= 0)
     {
-        syncSelections();
-        storeDeviceSelection();
+        owner.syncSelections();
+        owner.storeDeviceSelection();
         refreshStateBlob (true);
     }
 
     const juce::ScopedLock guard (blobMutex);
-    destination = stateBlob;
+    destination = blob;
 }
 
-void AmpProcessor::refreshStateBlob (bool force)
+void SavedStateKeeper::refreshStateBlob (bool force)
 {
-    if (restoresWaiting.load() > 0)
+    if (waiting.load() > 0)
         return; // the blob is the host's own until its restore has run
 
     blobTicks = std::min (blobTicks, blobBuildTicks - 1) + 1;
 
+    auto& slots = owner.workspace();
     bool slotsChanged = slots.activeSlot() != blobActiveSlot
                      || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
     for (int i = 0; i < Workspace::slotCount && ! slotsChanged; ++i)
         slotsChanged = slots.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
 
-    if (! force && ! ((slotsChanged || stateDirty.load()) && blobTicks >= blobBuildTicks))
+    if (! force && ! ((slotsChanged || dirty.load()) && blobTicks >= blobBuildTicks))
         return;
 
     auto tree = slots.toTree();
     embedCabIrs (tree);
     tagProduct (tree);
-    tree.setProperty ("input", savedstate::inputTag (chain.inputMode()), nullptr);
-    auto blob = stateblob::write (tree);
+    tree.setProperty ("input", savedstate::inputTag (owner.inputMode()), nullptr);
+    auto built = stateblob::write (tree);
 
     // Copying the live state wrote the parameters' values into it, which marked it dirty again.
-    stateDirty.store (false);
+    dirty.store (false);
     blobTicks = 0;
     blobActiveSlot = slots.activeSlot();
     blobSlotTrees.clear();
@@ -62,26 +73,26 @@ void AmpProcessor::refreshStateBlob (bool force)
 
     {
         const juce::ScopedLock guard (blobMutex);
-        std::swap (stateBlob, blob);
+        std::swap (blob, built);
     }
 }
 
-void AmpProcessor::embedCabIrs (juce::ValueTree& tree) const
+void SavedStateKeeper::embedCabIrs (juce::ValueTree& tree) const
 {
     savedstate::embedIrs (tree, cabinet.embeddedIrs());
 }
 
-void AmpProcessor::tagProduct (juce::ValueTree& tree) const
+void SavedStateKeeper::tagProduct (juce::ValueTree& tree) const
 {
-    savedstate::tagProduct (tree, *product);
+    savedstate::tagProduct (tree, owner.getProduct());
 }
 
-juce::ValueTree AmpProcessor::presetState()
+juce::ValueTree SavedStateKeeper::presetState()
 {
-    syncSelections();
-    storeDeviceSelection();
+    owner.syncSelections();
+    owner.storeDeviceSelection();
 
-    auto state = parameterState.copyState();
+    auto state = owner.parameters().copyState();
     savedstate::stripMachineProperties (state);
     return state;
 }
@@ -89,24 +100,22 @@ juce::ValueTree AmpProcessor::presetState()
 //==============================================================================
 // Restore.
 
-void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
+void SavedStateKeeper::restore (const void* data, int sizeInBytes)
 {
-    stateLoaded = true;
-
     auto tree = stateblob::read (data, sizeInBytes);
     if (! tree.isValid() || ! savedstate::isRestorable (tree) || ! chainMatches (tree))
         return;
 
     if (const auto mode = savedstate::inputModeOf (tree))
-        chain.setInputMode (*mode);
+        owner.setInputMode (*mode);
 
-    ++restoresWaiting;
+    ++waiting;
     {
         const juce::ScopedLock guard (blobMutex);
-        stateBlob.replaceAll (data, static_cast<size_t> (sizeInBytes));
+        blob.replaceAll (data, static_cast<size_t> (sizeInBytes));
     }
 
-    restoreQueue.push (std::move (tree));
+    queue.push (std::move (tree));
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         applyPendingRestores();
@@ -114,13 +123,13 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
         postPendingRestores();
 }
 
-void AmpProcessor::postPendingRestores()
+void SavedStateKeeper::postPendingRestores()
 {
     // The posted call holds the processor only weakly: a processor destroyed before it runs
     // drops its restores.
-    juce::MessageManager::callAsync ([this, alive = std::weak_ptr<int> (restoresAlive)]
+    juce::MessageManager::callAsync ([this, token = std::weak_ptr<int> (alive)]
     {
-        if (alive.lock() != nullptr)
+        if (token.lock() != nullptr)
             applyPendingRestores();
     });
 }
@@ -129,28 +138,28 @@ void AmpProcessor::postPendingRestores()
 // restore, whose listeners called back in), the trees wait for a later turn of the message loop
 // instead of being dropped: a dropped restore would lose the host's state, and the next save
 // would hand the old one back.
-void AmpProcessor::applyPendingRestores()
+void SavedStateKeeper::applyPendingRestores()
 {
-    if (applyingRestores || slots.isBusy())
+    if (applying || owner.workspace().isBusy())
     {
         postPendingRestores();
         return;
     }
 
-    applyingRestores = true;
-    while (auto tree = restoreQueue.pop())
+    applying = true;
+    while (auto tree = queue.pop())
     {
         applyState (std::move (*tree));
-        --restoresWaiting;
+        --waiting;
         refreshStateBlob (true); // builds once the last waiting restore has run
     }
-    applyingRestores = false;
+    applying = false;
 }
 
-void AmpProcessor::applyState (juce::ValueTree tree)
+void SavedStateKeeper::applyState (juce::ValueTree tree)
 {
     restoreEmbeddedIrs (tree);
-    stripProductTags (tree);
+    savedstate::stripProductTags (tree);
     migrateLegacyState (tree);
     applyCabDefaults (tree);
     cabinet.restoreCabinetChoices (tree);
@@ -159,63 +168,41 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     {
         // Drops open gestures, loads the slots and the live state, clears every history; does
         // nothing while another workspace operation runs.
-        slots.restore (tree);
+        owner.workspace().restore (tree);
     }
     else if (tree.hasType (savedstate::stateType))
     {
-        parameterState.replaceState (tree.createCopy());
-        slots.reset();
-        armDeviceRestore();
+        owner.parameters().replaceState (tree.createCopy());
+        owner.workspace().reset();
+        owner.armDeviceRestore();
     }
 }
 
-bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
+bool SavedStateKeeper::chainMatches (const juce::ValueTree& tree) const
 {
-    return savedstate::chainMatches (tree, *product);
+    return savedstate::chainMatches (tree, owner.getProduct());
 }
 
-void AmpProcessor::restoreEmbeddedIrs (juce::ValueTree& tree)
+void SavedStateKeeper::restoreEmbeddedIrs (juce::ValueTree& tree)
 {
     savedstate::restoreEmbeddedIrs (tree, cabinet.embeddedIrs());
 }
 
-void AmpProcessor::stripProductTags (juce::ValueTree& tree)
+void SavedStateKeeper::migrateLegacyState (juce::ValueTree& tree) const
 {
-    savedstate::stripProductTags (tree);
+    migration::migrateLegacyState (tree, owner.getProduct().legacyProperty);
 }
 
-void AmpProcessor::migrateLegacyState (juce::ValueTree& tree) const
+void SavedStateKeeper::applyCabDefaults (juce::ValueTree& tree)
 {
-    migration::migrateLegacyState (tree, product->legacyProperty);
-}
-
-void AmpProcessor::offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high)
-{
-    migration::offsetParamValue (node, id, delta, low, high);
-}
-
-void AmpProcessor::applyCabDefaults (juce::ValueTree& tree)
-{
-    migration::applyCabDefaults (tree, { product->createEngine != nullptr,
-                                         [this]
+    const auto& product = owner.getProduct();
+    migration::applyCabDefaults (tree, { product.createEngine != nullptr,
+                                         [&product]
                                          {
                                              const auto& record = device::IrLibrary::factoryIr (
-                                                 juce::String::fromUTF8 (product->name), product->chainKind, choices::defaultFactoryIr);
+                                                 juce::String::fromUTF8 (product.name), product.chainKind, choices::defaultFactoryIr);
                                              return record.block != nullptr ? *record.block : juce::MemoryBlock();
                                          },
                                          &cabinet.embeddedIrs() });
-}
-
-// After the live state was replaced: for the next five seconds the restored device and its
-// positions are re-applied, and the device store leaves them alone.
-void AmpProcessor::armDeviceRestore()
-{
-    devices.openRestoreWindow();
-    cabinet.holdRestoredChoice();
-
-    if (engine != nullptr)
-        engine->resync();
-
-    devices.recordRestoredValues();
 }
 } // namespace kestruneamp
