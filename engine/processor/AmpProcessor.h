@@ -14,6 +14,7 @@
 #include "RenderChain.h"
 #include "StateMigration.h"
 #include "SavedStateKeeper.h"
+#include "SelectionSync.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
@@ -24,7 +25,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -157,12 +157,12 @@ public:
 
     // Brings the amp block, the gate and the cabinet in line with the parameters, a step at a
     // time, and starts the amp block's background jobs. Quiet when nothing changed.
-    void syncSelections();
+    void syncSelections() { selection.syncSelections(); }
     // Hands the amp blend's wet amount and crossover to the rig player, under the blend mutex.
-    void updateAmpBlend();
+    void updateAmpBlend() { selection.updateAmpBlend(); }
     // 0 or 1: the loaded unit's selector named "boost", which keeps the processor's boost off;
     // -1 for none. Any thread (atomic).
-    std::int32_t boostSelector() const noexcept { return boostSelectorIndex.load (std::memory_order_relaxed); }
+    std::int32_t boostSelector() const noexcept { return selection.boostSelector(); }
     // The envelope filter's settings as the current parameters define them; any thread.
     EnvelopeFilter::Settings envelopeFilterSettings (EnvelopeFilter::Settings base) const;
 
@@ -318,10 +318,8 @@ private:
     // the audio thread reads only what the player publishes.
     core::CapturedBlock captured;
     DeviceSelection devices { parameterState, captured, slots };
-    std::mutex blendMutex;                                 // the amp blend handed to the player
-    // The selection sync's last-applied values beside the block's own.
-    std::atomic<std::int32_t> boostSelectorIndex { -1 };   // any thread (atomic)
-    bool lastBoost = false;
+    // The selection sync, with its last-applied values beside the block's own.
+    SelectionSync selection { *this, capturePool, cabinet };
 
     // What the render chain reads of the processor; filled before the first preparation.
     ChainInputs chainInputs { *product, raw, *this, captured, demo, nullptr, nullptr, {} };

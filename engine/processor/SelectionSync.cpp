@@ -1,8 +1,10 @@
 // The selection sync: the amp block, the noise gate and the cabinet brought in line with the
 // parameters on every timer tick, one small step at a time, and the amp block's background jobs
 // started; and the amp blend handed to the rig player.
-#include "AmpProcessor.h"
+#include "SelectionSync.h"
 
+#include "AmpProcessor.h"
+#include "CabinetChoice.h"
 #include "GainDial.h"
 #include "chain/FloatTolerance.h"
 #include "chain/Rounding.h"
@@ -29,16 +31,24 @@ bool namedBoost (const core::CapturedBlock::Selector& selector)
 }
 } // namespace
 
-void AmpProcessor::syncSelections()
+SelectionSync::SelectionSync (AmpProcessor& processor, juce::ThreadPool& pool, CabinetChoice& cabinetChoice)
+    : owner (processor), capturePool (pool), cabinet (cabinetChoice)
 {
-    auto& block = captured;
+}
+
+void SelectionSync::syncSelections()
+{
+    const auto& raw = owner.rawParameters();
+    auto& parameters = owner.parameters();
+    auto& chain = owner.renderChain();
+    auto& block = owner.capturedBlock();
     auto& player = block.player();
     auto& last = block.lastApplied();
-    const bool bassChain = product->chainKind == 1;
+    const bool bassChain = owner.getProduct().chainKind == 1;
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
 
     // Device.
-    if (const auto d = read (parameterState.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex())
+    if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex())
         block.select (roundHalfEven (*d));
 
     // Boost selector: a unit with a boost of its own keeps the processor's boost off.
@@ -133,7 +143,7 @@ void AmpProcessor::syncSelections()
         const auto sections = player.allSections();
         for (int n = 1; n <= std::min<int> (6, static_cast<int> (sections.size())); ++n)
         {
-            const auto m = read (parameterState.getRawParameterValue ("preamp_meas" + juce::String (n)));
+            const auto m = read (parameters.getRawParameterValue ("preamp_meas" + juce::String (n)));
             auto& lastValue = last.measurements[static_cast<std::size_t> (n - 1)];
             if (! m || ! valuesDiffer (*m, lastValue))
                 continue;
@@ -160,7 +170,7 @@ void AmpProcessor::syncSelections()
 
     if (raw.rawAmpBlendWet != nullptr && messageThread)
         updateAmpBlend();
-    checkBypassWires();
+    owner.checkBypassWires();
 
     if (raw.rawGateDecay != nullptr)
         chain.syncGateDecay (raw.rawGateDecay->load (std::memory_order_relaxed));
@@ -173,17 +183,18 @@ void AmpProcessor::syncSelections()
         cabinet.finishStagedResponse();
 }
 
-void AmpProcessor::updateAmpBlend()
+void SelectionSync::updateAmpBlend()
 {
     const std::lock_guard<std::mutex> guard (blendMutex);
-    auto& block = captured;
+    const auto& raw = owner.rawParameters();
+    auto& block = owner.capturedBlock();
     auto& last = block.lastApplied();
 
     float wet = read (raw.rawAmpBlendWet).value_or (1.0f);
-    if (engine != nullptr)
+    if (const auto* engine = owner.productEngine())
         if (const auto override = engine->blendOverride())
             wet = *override;
-    const float hz = product->blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (last.splitHz);
+    const float hz = owner.getProduct().blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (last.splitHz);
 
     block.armFits();
 
