@@ -8,13 +8,13 @@
 #include "NonFiniteGuard.h"
 #include "PreferenceCells.h"
 #include "Product.h"
-#include "SavedState.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
 #include "RenderChain.h"
-#include "StateMigration.h"
+#include "SavedState.h"
 #include "SavedStateKeeper.h"
 #include "SelectionSync.h"
+#include "StateMigration.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
@@ -91,7 +91,7 @@ public:
     // The raw value of every parameter the chain reads; any thread (atomic values).
     const RawParameters& rawParameters() const noexcept { return raw; }
     // The stereo mode last chosen from the bus layout, and whether a host ever handed a state
-    // over (from then on the layout no longer chooses it); any thread.
+    // over (from then on the layout no longer chooses it; any thread).
     std::int32_t lastAutoStereoMode() const noexcept { return autoStereoMode; }
     bool stateWasLoaded() const noexcept { return stateLoaded.load(); }
 

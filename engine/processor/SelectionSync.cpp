@@ -198,14 +198,15 @@ void SelectionSync::updateAmpBlend()
 
     block.armFits();
 
+    // A change within the float tolerance is no change, and a value that is not a number never is.
     const float share = 1.0f - wet;
-    if (! std::isnan (share) && share != last.cleanShare)
+    if (! std::isnan (share) && valuesDiffer (share, last.cleanShare))
     {
         last.cleanShare = share;
         if (std::isfinite (share))
             block.player().setCleanShare (std::clamp (share, 0.0f, 1.0f));
     }
-    if (! std::isnan (hz) && hz != last.splitHz)
+    if (! std::isnan (hz) && valuesDiffer (hz, last.splitHz))
     {
         last.splitHz = hz;
         if (std::isfinite (hz))

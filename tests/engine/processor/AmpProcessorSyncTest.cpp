@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace kestruneamp;
@@ -321,6 +322,42 @@ TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
         runTimerStep (processor);
         EXPECT_FLOAT_EQ (clean.amount.load(), c.share);
         EXPECT_NEAR (clean.crossoverHz.load(), c.split, 0.05f);
+    }
+}
+
+TEST (CapturedSession, theAmpBlendHandsOnOnlyAShareOrCrossoverThatReallyChanged)
+{
+    Session session (editions::kestruneBass());
+    auto& processor = *session.processor;
+    const auto& clean = processor.capturedBlock().player().cleanBlend();
+    auto& wet = *processor.parameters().getRawParameterValue ("amp_blend_wet");
+    auto& hz = *processor.parameters().getRawParameterValue ("amp_blend_hz");
+    wet.store (0.25f);
+    hz.store (100.0f);
+    runTimerStep (processor);
+    ASSERT_EQ (clean.amount.load(), 0.75f);
+    ASSERT_EQ (clean.crossoverHz.load(), 100.0f);
+
+    // Each row against the values last handed on: a step of one float at these magnitudes is
+    // below the tolerance, a value that is not a number never counts as a change.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float wet, hz, share, split;
+    };
+    const Case cases[] {
+        { "within the tolerance", 1.0f - std::nextafter (0.75f, 1.0f), std::nextafter (100.0f, 200.0f), 0.75f, 100.0f },
+        { "not a number", nan, nan, 0.75f, 100.0f },
+        { "a real change", 0.5f, 120.0f, 0.5f, 120.0f },
+    };
+    for (const auto& c : cases)
+    {
+        wet.store (c.wet);
+        hz.store (c.hz);
+        runTimerStep (processor);
+        EXPECT_EQ (clean.amount.load(), c.share) << c.what;
+        EXPECT_EQ (clean.crossoverHz.load(), c.split) << c.what;
     }
 }
 
