@@ -38,6 +38,21 @@ struct Cabinet
         return processor;
     }
 
+    // The state of a processor whose cabinet is the user's file "mine.wav" with these bytes, saved
+    // on a machine that then loses the file.
+    juce::MemoryBlock savedWithUserFileGone (const juce::MemoryBlock& bytes) const
+    {
+        const auto file = write ("mine.wav", bytes);
+        juce::MemoryBlock blob;
+        {
+            auto processor = make();
+            EXPECT_TRUE (processor->loadUserIrFile (file));
+            processor->getStateInformation (blob);
+        }
+        file.deleteFile();
+        return blob;
+    }
+
     kestrune::testing::ScopedTempHome home;
     const Product& product;
 };
@@ -128,15 +143,7 @@ TEST (CabinetChoice, anEmbeddedResponseSurvivesSaveAndRestoreByteForByte)
 {
     Cabinet cabinet;
     const auto bytes = responseFile (333, 96000.0);
-    const auto file = cabinet.write ("mine.wav", bytes);
-
-    juce::MemoryBlock blob;
-    {
-        auto processor = cabinet.make();
-        ASSERT_TRUE (processor->loadUserIrFile (file));
-        processor->getStateInformation (blob);
-    }
-    file.deleteFile(); // the other machine does not have the file
+    const auto blob = cabinet.savedWithUserFileGone (bytes); // the other machine does not have the file
 
     auto other = cabinet.make();
     other->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
@@ -150,6 +157,25 @@ TEST (CabinetChoice, anEmbeddedResponseSurvivesSaveAndRestoreByteForByte)
     ASSERT_NE (other->publishedCabIr(), nullptr);
     EXPECT_EQ (*other->publishedCabIr(), bytes);
     EXPECT_EQ (storedLength (*other), 333u);
+}
+
+TEST (CabinetChoice, aRestoreBringsTheEmbeddedResponseBackBeforeItLooksForTheUsersFiles)
+{
+    Cabinet cabinet;
+    const auto bytes = responseFile (333, 96000.0);
+    const auto blob = cabinet.savedWithUserFileGone (bytes);
+    cabinet.write ("another.wav", responseFile (120)); // the other machine has a usable file of its own
+
+    auto other = cabinet.make();
+    ASSERT_EQ (other->currentCabIr().name, "another"); // a new processor takes the user's file
+    other->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    const auto choice = other->currentCabIr();
+    ASSERT_NE (choice.embedded, nullptr);
+    EXPECT_EQ (*choice.embedded, bytes);
+    EXPECT_EQ (choice.userKey, EmbeddedIrs::keyOf (bytes));
+    EXPECT_EQ (choice.name, "mine");
+    EXPECT_EQ (choice.from, "mine.wav");
 }
 
 TEST (CabinetChoice, aMissingResponseComesBackFromTheStatesOwnFileElseTheFirstUsableOne)
