@@ -31,7 +31,6 @@ public:
     void prepare (double sampleRate) noexcept;
     // States, glides and the cleaning cycle back to rest; the live set stays.
     void reset() noexcept;
-    void clearBands() noexcept { live.count = 0; }
     void clearChannel (int channel) noexcept;
 
     // Takes the newest set posted to the mailbox, if any: bands beyond the live count start at

@@ -151,16 +151,6 @@ std::optional<juce::MemoryBlock> readZipEntry (const std::filesystem::path& arch
     return bytes;
 }
 
-std::filesystem::path pathOf (const juce::File& file)
-{
-    return std::filesystem::path (file.getFullPathName().toStdString());
-}
-
-juce::File fileOf (const std::filesystem::path& path)
-{
-    return juce::File (textOf (path.native()));
-}
-
 juce::String textOf (std::string_view utf8)
 {
     return juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePaths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -33,7 +35,7 @@ std::optional<juce::MemoryBlock> readWholeFile (const std::filesystem::path& fil
 std::optional<juce::MemoryBlock> readZipEntry (const std::filesystem::path& archive, const juce::String& name,
                                                std::size_t maxBytes);
 
-std::filesystem::path pathOf (const juce::File& file);
-juce::File fileOf (const std::filesystem::path& path);
+using wendmark::platform::fileOf;
+using wendmark::platform::pathOf;
 juce::String textOf (std::string_view utf8);
 } // namespace kestruneamp::device

@@ -93,8 +93,7 @@ bool Delay::prepare (double sampleRate, int blockSize, int channelCount)
     updateCoefficients();
     updateTail();
 
-    fadeLength = std::max (1, static_cast<int> (0.005 * rate + 0.5));
-    fadeStep = 1.0f / static_cast<float> (fadeLength);
+    fade.prepare (rate);
     tapSet.prepare (std::max (1, static_cast<int> (0.02 * rate + 0.5)));
 
     shownTimeMs.store (timeMs, std::memory_order_relaxed);
@@ -236,8 +235,7 @@ void Delay::advanceWithoutAudio (int n, bool feedInput, double target) noexcept
         if (! settled)
             tapSet.step (timeGlide);
     }
-    const int fadeTarget = feedInput ? fadeLength : 0;
-    fadePosition += std::clamp (fadeTarget - fadePosition, -n, n);
+    fade.skip (feedInput, n);
     mainWrite = static_cast<std::int32_t> ((mainWrite + static_cast<std::int64_t> (n)) % mainLength);
     offsetWrite = static_cast<std::int32_t> ((offsetWrite + static_cast<std::int64_t> (n)) % offsetLength);
     peak.store (0.0f, std::memory_order_relaxed);
@@ -250,7 +248,7 @@ void Delay::primeSettings (bool feedInput, double target) noexcept
     smoothedOffset[0] = offsetMs < 0.0f ? -offsetMs / 1000.0 * rate : 0.0;
     smoothedOffset[1] = offsetMs > 0.0f ? offsetMs / 1000.0 * rate : 0.0;
     offsetPrimed[0] = offsetPrimed[1] = true;
-    fadePosition = feedInput ? fadeLength : 0;
+    fade.settle (feedInput);
     tapSet.snapRatios();
     settingsPrimed = true;
 }
@@ -298,7 +296,7 @@ void Delay::process (float* const* buffers, int c, int n, bool feedInput) noexce
 
     const double longest = mainLength - 4;
     const double longestOffset = offsetLength - 4;
-    const int fadeTarget = feedInput ? fadeLength : 0;
+    const int fadeTarget = fade.target (feedInput);
     struct TapRead
     {
         bool sounding;
@@ -320,8 +318,7 @@ void Delay::process (float* const* buffers, int c, int n, bool feedInput) noexce
                 reads[k].behind = ratio < 1.0 ? std::clamp (ratio * smoothedDelay, 1.0, longest) : delaySamples;
             }
         }
-        if (fadePosition != fadeTarget)
-            fadePosition += fadeTarget > fadePosition ? 1 : -1;
+        fade.position = InputFade::stepped (fade.position, fadeTarget);
 
         for (int ch = 0; ch < c; ++ch)
         {
@@ -343,9 +340,7 @@ void Delay::process (float* const* buffers, int c, int n, bool feedInput) noexce
                 }
             }
 
-            float loopInput = 0.0f;
-            if (std::isfinite (x) && fadePosition != 0)
-                loopInput = fadePosition == fadeLength ? x : x * static_cast<float> (fadePosition) * fadeStep;
+            const float loopInput = fade.weigh (x, fade.position);
             float& m = loopMemory[ch];
             m = flushTiny ((mainRead * feedback + loopInput - m) * dark + m);
             line[mainWrite] = saturate (m);

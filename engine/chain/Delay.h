@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTaps.h"
+#include "InputFade.h"
 
 #include <atomic>
 #include <cstdint>
@@ -105,9 +106,7 @@ private:
     double smoothedDelay = 0.0;
     double smoothedOffset[2] {};
     float loopMemory[2] {};
-    std::int32_t fadeLength = 1;
-    std::int32_t fadePosition = 0;
-    float fadeStep = 1.0f;
+    InputFade fade;
     bool channelUsed[2] {};
     bool offsetPrimed[2] {};
     bool settingsPrimed = false;

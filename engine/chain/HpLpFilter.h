@@ -58,7 +58,6 @@ public:
     double sampleRate() const noexcept { return rate; }
     double glideCoefficient() const noexcept { return glide; }
     float crossfadeStep() const noexcept { return step; }
-    bool isDesigned() const noexcept { return designed; }
 
 private:
     Section hp;

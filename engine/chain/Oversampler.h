@@ -45,8 +45,6 @@ public:
     // Up and down together, in base samples.
     int latency() const noexcept { return tapsPerPhase - 1; }
 
-    int getFactor() const noexcept { return factor; }
-    int getTapsPerPhase() const noexcept { return tapsPerPhase; }
     int getStreams() const noexcept { return channels; }
     const std::vector<float>& getPrototype() const noexcept { return prototype; }
 

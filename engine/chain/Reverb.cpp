@@ -139,8 +139,7 @@ bool Reverb::prepare (int blockSize, int channelCount, double sampleRate)
     lastChunk = 0;
     preDelayWrite = 0;
 
-    fadeLength = std::max (1, static_cast<int> (0.005 * rate + 0.5));
-    fadeStep = 1.0f / static_cast<float> (fadeLength);
+    fade.prepare (rate);
     fadePrimed = false;
     clean = true;
     prepared = true;
@@ -265,11 +264,10 @@ void Reverb::render (float* const* buffers, int c, int n, bool feedInput) noexce
         // A host call without audio: time passes, the tails stay in the lines.
         if (! fadePrimed)
         {
-            fadePosition = feedInput ? fadeLength : 0;
+            fade.settle (feedInput);
             fadePrimed = true;
         }
-        const int target = feedInput ? fadeLength : 0;
-        fadePosition += std::clamp (target - fadePosition, -n, n);
+        fade.skip (feedInput, n);
         advanceSilently (n);
         return;
     }
@@ -329,30 +327,24 @@ void Reverb::fadeInput (float* const* buffers, int c, int n, bool feedInput) noe
 {
     if (! fadePrimed)
     {
-        fadePosition = feedInput ? fadeLength : 0;
+        fade.settle (feedInput);
         fadePrimed = true;
     }
-    const int target = feedInput ? fadeLength : 0;
+    const int target = fade.target (feedInput);
 
-    if (fadePosition != target)
+    if (fade.position != target)
     {
-        const int direction = target > fadePosition ? 1 : -1;
         for (int ch = 0; ch < c; ++ch)
         {
-            int position = fadePosition;
+            int position = fade.position;
             float* out = work[ch].data();
             for (int i = 0; i < n; ++i)
             {
-                if (position != target)
-                    position += direction;
-                const float x = buffers[ch][i];
-                if (position == 0 || ! std::isfinite (x))
-                    out[i] = 0.0f;
-                else
-                    out[i] = position == fadeLength ? x : x * static_cast<float> (position) * fadeStep;
+                position = InputFade::stepped (position, target);
+                out[i] = fade.weigh (buffers[ch][i], position);
             }
         }
-        fadePosition += std::clamp (target - fadePosition, -n, n);
+        fade.skip (feedInput, n);
         return;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputFade.h"
 #include "SvfFilter.h"
 
 #include <atomic>
@@ -154,9 +155,7 @@ private:
     std::vector<float> networkInput;
     bool channelUsed[2] {};
 
-    std::int32_t fadeLength = 1;
-    std::int32_t fadePosition = 0;
-    float fadeStep = 1.0f;
+    InputFade fade;
     bool fadePrimed = false;
     bool clean = true;
     bool prepared = false;
