@@ -45,8 +45,8 @@ void deviceChange (benchmark::State& state)
     {
         kestruneamp::AmpProcessor processor (product);
         processor.prepareToPlay (rate, block);
-        auto* device = processor.parameters.getParameter ("preamp_device");
-        auto& player = processor.captured.player();
+        auto* device = processor.parameters().getParameter ("preamp_device");
+        auto& player = processor.capturedBlock().player();
         const auto& cells = player.handOver();
         int choice = 0;
 

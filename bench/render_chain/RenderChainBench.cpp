@@ -69,7 +69,7 @@ std::unique_ptr<kestruneamp::AmpProcessor> everyBlockOn (int block)
     processor->stopTimer();
     auto set = [&processor] (const char* id, float value)
     {
-        auto* parameter = processor->parameters.getParameter (id);
+        auto* parameter = processor->parameters().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };
     for (const char* id : { "delay_present", "reverb_present", "chorus_present", "octave_present", "filter_present", "gate_on",
@@ -89,7 +89,7 @@ std::unique_ptr<kestruneamp::AmpProcessor> everyBlockOn (int block)
     processor->prepareToPlay (rate, block);
     const auto response = cabinetResponse();
     {
-        auto& cabinet = processor->chain.cabinet();
+        auto& cabinet = processor->renderChain().cabinet();
         const std::lock_guard<std::mutex> guard (cabinet.lock);
         cabinet.setResponse (response.data(), static_cast<int> (response.size()), rate);
     }
@@ -122,7 +122,7 @@ void WholeChain (benchmark::State& state)
     }
     state.counters["budget_pct"] = budgetShare (state, n, std::chrono::steady_clock::now() - start);
 
-    const auto& load = processor->chain.published().load;
+    const auto& load = processor->renderChain().published().load;
     double stages = 0.0;
     for (int slot = 1; slot < kestruneamp::numStageSlots; ++slot)
         stages += load.mean (slot);

@@ -1,8 +1,10 @@
 #include "AmpProcessor.h"
 
+#include "DemoLoops.h"
 #include "MainLayout.h"
 #include "ParameterDefaults.h"
 #include "PreferenceCells.h"
+#include "chain/EnvelopeFilterRefresh.h"
 #include "processor/ProductVersion.h"
 #include "tables/FactoryIrs.h"
 
@@ -12,7 +14,6 @@ namespace kestruneamp
 {
 namespace
 {
-constexpr const char* defaultDeviceName = "Soldano X88-IR Crunch";
 constexpr int timerHz = 30;
 
 // The parameters whose last finite value stands in for a value that is not finite: the block
@@ -29,53 +30,46 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       product (&productToUse),
-      parameters (*this, nullptr, "state", buildLayout (*this, productToUse, layoutStereoMode)),
-      workspace ([this] { return liveState(); }, [this] (const juce::ValueTree& tree) { replaceLiveState (tree); }),
-      updateStore (prefs::UpdateStore::forProduct (juce::String::fromUTF8 (productToUse.name))),
-      updateChecker (updateConfig (productToUse, updateStore))
+      parameterState (*this, nullptr, "state", buildLayout (*this, productToUse, layoutStereoMode)),
+      slots ([this] { return liveState(); }, [this] (const juce::ValueTree& tree) { replaceLiveState (tree); }),
+      updates (prefs::UpdateStore::forProduct (juce::String::fromUTF8 (productToUse.name))),
+      checker (updateConfig (productToUse, updates))
 {
-    updateChecker.forgetInstalledRelease();
-
-    midiProgram.store (-1);
+    checker.forgetInstalledRelease();
 
     bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
     addParameter (bypassParameter);
+    chainInputs.bypass = bypassParameter;
+    chainInputs.modelsLanded = [this] { checkBypassWires(); };
 
-    for (auto& cc : midiCc)
-        cc.exchange (-1);
-
-    raw.bind (parameters, *product);
-    lastAutoStereoMode = layoutStereoMode;
+    raw.bind (parameterState, *product);
+    autoStereoMode = layoutStereoMode;
     captured.setLifetime (captureAlive);
 
     rescanDevices();
-    findDefaultDevice();
+    devices.findDefaultDevice();
     buildNonFiniteGuards();
 
     if (product->createEngine != nullptr)
         engine = product->createEngine (*this);
 
     rememberDeviceSelection (false);
-    deviceSelectionKnown = true;
+    devices.markKnown();
 
-    parameters.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
+    parameterState.state.setProperty ("cab_opening", choices::defaultFactoryIr, nullptr);
 
-    if (! selectDrawnCab (parameters.state))
-        restoreCabIrSelection (parameters.state);
+    if (! selectDrawnCab (parameterState.state))
+        restoreCabIrSelection (parameterState.state);
 
-    workspace.reset();
-    parameters.state.addListener (this);
+    slots.reset();
+    parameterState.state.addListener (this);
     refreshStateBlob (true);
 
-    refreshDelayTempo();
-    refreshReverbType();
+    chain.refreshDelayTempo();
+    chain.refreshReverbType();
 
-    humMainsCell = prefs::humMains (*product);
-    humLastOnCell = prefs::humLastOn (*product);
-    viewLitByGuitarCell = prefs::viewLitByGuitar (*product);
-    humWidthPlayingCell = prefs::humWidthPlaying (*product);
-    humWidthQuietCell = prefs::humWidthQuiet (*product);
-    humUpToCell = prefs::humUpTo (*product);
+    cells = prefs::ProcessorCells::of (*product);
+    chainInputs.viewLitByGuitar = cells.viewLitByGuitar;
 
     startTimerHz (timerHz);
 }
@@ -86,13 +80,13 @@ AmpProcessor::~AmpProcessor()
         teardownLock = std::make_unique<juce::MessageManagerLock>();
 
     stopTimer();
-    parameters.state.removeListener (this);
+    parameterState.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
     // Capture results still on their way find the token gone and touch nothing.
     captureAlive.reset();
     capturePool.removeAllJobs (true, -1);
     masterReference.clear();
-    restoresAlive.reset();
+    savedState.dropPostedRestores();
     engine.reset();
     // The stages, the pools, the update checker (which stops its thread), the update store, the
     // workspace and the parameter state follow in the reverse of their declaration order.
@@ -143,14 +137,6 @@ wendmark::appkit::UpdateChecker::Config AmpProcessor::updateConfig (const Produc
     return config;
 }
 
-void AmpProcessor::findDefaultDevice()
-{
-    const auto& devices = captured.devices();
-    const auto named = std::find_if (devices.begin(), devices.end(),
-                                     [] (const auto& d) { return d.displayName() == defaultDeviceName; });
-    defaultDeviceIndex = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;
-}
-
 void AmpProcessor::buildNonFiniteGuards()
 {
     for (auto* parameter : getParameters())
@@ -159,23 +145,58 @@ void AmpProcessor::buildNonFiniteGuards()
         if (ranged == nullptr)
             continue;
 
-        auto* value = parameters.getRawParameterValue (ranged->getParameterID());
+        auto* value = parameterState.getRawParameterValue (ranged->getParameterID());
         if (value == nullptr)
             continue;
 
-        const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex));
+        const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex()));
         nonFiniteGuards.push_back ({ value, reset, keepsLastGoodValue (ranged->getParameterID()), reset });
     }
 }
 
+void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    savedState.save (destination);
+}
+
+void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateLoaded = true;
+    savedState.restore (data, sizeInBytes);
+}
+
+// After the live state was replaced: for the next five seconds the restored device and its
+// positions are re-applied, and the device store leaves them alone.
+void AmpProcessor::armDeviceRestore()
+{
+    devices.openRestoreWindow();
+    cabinet.holdRestoredChoice();
+
+    if (engine != nullptr)
+        engine->resync();
+
+    devices.recordRestoredValues();
+}
+
+void AmpProcessor::rescanDevices()
+{
+    if (devices.rescan (getName()))
+        armDeviceRestore();
+}
+
+EnvelopeFilter::Settings AmpProcessor::envelopeFilterSettings (EnvelopeFilter::Settings base) const
+{
+    return kestruneamp::envelopeFilterSettings (chain.envelopeFilterParameters(), base);
+}
+
 juce::ValueTree AmpProcessor::liveState()
 {
-    return parameters.copyState();
+    return parameterState.copyState();
 }
 
 void AmpProcessor::replaceLiveState (const juce::ValueTree& tree)
 {
-    parameters.replaceState (tree.createCopy());
+    parameterState.replaceState (tree.createCopy());
     armDeviceRestore();
 }
 
@@ -184,6 +205,25 @@ const juce::String AmpProcessor::getName() const
     return juce::String::fromUTF8 (product->name);
 }
 
+void AmpProcessor::loadDemoLoop (std::int32_t index)
+{
+    demo.load (demoLoops (product->chainKind == 1), index, getSampleRate());
+}
+
+juce::String AmpProcessor::hostDescription() const
+{
+    auto text = juce::String::fromUTF8 (product->name) + "  " + getWrapperTypeDescription (wrapperType);
+
+    if (wrapperType == wrapperType_Standalone)
+        return text;
+
+    const juce::PluginHostType host;
+    if (host.type != juce::PluginHostType::UnknownHost)
+        return text + " in " + host.getHostDescription();
+
+    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
+    return hostName.isNotEmpty() ? text + " in " + hostName : text;
+}
 juce::AudioProcessorEditor* AmpProcessor::createEditor()
 {
     return product->createEditor != nullptr ? product->createEditor (*this) : nullptr;
@@ -200,7 +240,7 @@ double AmpProcessor::tailLengthSeconds (std::int32_t chainKind, float delayTail,
 
 double AmpProcessor::getTailLengthSeconds() const
 {
-    return tailLengthSeconds (product->chainKind, delayTailSeconds(), reverbTailSeconds(), cabIrSeconds());
+    return tailLengthSeconds (product->chainKind, chain.delayTailSeconds(), chain.reverbTailSeconds(), chain.cabinet().responseSeconds());
 }
 
 void AmpProcessor::timerCallback()
@@ -208,7 +248,7 @@ void AmpProcessor::timerCallback()
     if (engine != nullptr)
         engine->tick();
 
-    workspace.tick();
+    slots.tick();
     restoreDeviceSelection();
     syncSelections();
     storeDeviceSelection();

@@ -1,34 +1,41 @@
 #pragma once
 
+#include "CabinetChoice.h"
+#include "ChainInputs.h"
+#include "DemoLoopPlayer.h"
+#include "DeviceSelection.h"
+#include "MidiRecord.h"
 #include "NonFiniteGuard.h"
+#include "PreferenceCells.h"
 #include "Product.h"
 #include "ProductEngine.h"
 #include "RawParameters.h"
 #include "RenderChain.h"
-#include "RestoreQueue.h"
+#include "SavedState.h"
+#include "SavedStateKeeper.h"
+#include "SelectionSync.h"
+#include "StateMigration.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
-#include "cabir/CabIrChoice.h"
-#include "cabir/EmbeddedIrs.h"
 #include "capture/CapturedBlock.h"
 #include "chain/EnvelopeFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kestruneamp
 {
 // The one audio processor of every edition; what differs between editions is the Product record
 // it is built with. It owns the parameter state "state", the workspace with its slots and undo
-// history, the update check, the edition's engine and, as plain members, the stages of the chain.
-// The host calls its audio-processor operations; editors hold a reference to it, call its
-// services and read its published atomics. Constructed and destroyed on the message thread.
+// history, the update check, the edition's engine, the amp block and the render chain with its
+// stages. The host calls its audio-processor operations; editors hold a reference to it, call
+// the services below and read what the render chain and the amp block publish. Constructed and
+// destroyed on the message thread; every service is message thread unless it says otherwise.
 class alignas (64) AmpProcessor : public juce::AudioProcessor,
                                   public juce::Timer,
                                   public juce::ValueTree::Listener
@@ -37,10 +44,12 @@ public:
     explicit AmpProcessor (const Product& product);
     ~AmpProcessor() override;
 
+    //==============================================================================
+    // The host's side (the framework's audio-processor operations).
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processorLayoutsChanged() override;
     double getTailLengthSeconds() const override;
@@ -58,17 +67,197 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    const Product& getProduct() const noexcept { return *product; }
-
     // The tail the host hears after the input stops: a per-chain constant plus the delay's, the
     // reverb's and the cabinet response's tails, within 8 to 30 seconds.
     static double tailLengthSeconds (std::int32_t chainKind, float delayTail, float reverbTail, float cabIrSeconds);
 
-    // Demo loops: loads row index of the product's loop table into the loop buffer (message thread).
-    void loadDemoLoop (std::int32_t index);
-
+    //==============================================================================
+    // The edition.
+    const Product& getProduct() const noexcept { return *product; }
+    // The edition's engine (editions B to D); null when the Product has none.
+    ProductEngine* productEngine() const noexcept { return engine.get(); }
     // The product, the wrapper it runs in and, in a plug-in, the host ("KestruneBass  VST3 in Reaper").
     juce::String hostDescription() const;
+
+    //==============================================================================
+    // Parameters.
+
+    // The parameter state "state": attachments bind to it, its tree carries the state's own
+    // properties.
+    juce::AudioProcessorValueTreeState& parameters() noexcept { return parameterState; }
+    const juce::AudioProcessorValueTreeState& parameters() const noexcept { return parameterState; }
+    // The parameter of an id; null when the edition's layout has none.
+    juce::RangedAudioParameter* parameter (const juce::String& id) const { return parameterState.getParameter (id); }
+    // The raw value of every parameter the chain reads; any thread (atomic values).
+    const RawParameters& rawParameters() const noexcept { return raw; }
+    // The stereo mode last chosen from the bus layout, and whether a host ever handed a state
+    // over (from then on the layout no longer chooses it; any thread).
+    std::int32_t lastAutoStereoMode() const noexcept { return autoStereoMode; }
+    bool stateWasLoaded() const noexcept { return stateLoaded.load(); }
+
+    //==============================================================================
+    // State slots, saved state and presets.
+
+    Workspace& workspace() noexcept { return slots; }
+    const Workspace& workspace() const noexcept { return slots; }
+
+    // Save side: the cached blob (rebuilt at most every tenth timer tick after a change, at once
+    // with force), the tree's embedded files and tags, the device selection written into the
+    // live state, and the preset form of the live state.
+    void refreshStateBlob (bool force) { savedState.refreshStateBlob (force); }
+    void embedCabIrs (juce::ValueTree& tree) const { savedState.embedCabIrs (tree); }
+    void tagProduct (juce::ValueTree& tree) const { savedState.tagProduct (tree); }
+    void storeDeviceSelection() { devices.storeDeviceSelection(); }
+    juce::ValueTree presetState() { return savedState.presetState(); }
+
+    // Restore side; applyState and the tree steps are also the preset loads'.
+    void applyState (juce::ValueTree tree) { savedState.applyState (std::move (tree)); }
+    bool chainMatches (const juce::ValueTree& tree) const { return savedState.chainMatches (tree); }
+    void restoreEmbeddedIrs (juce::ValueTree& tree) { savedState.restoreEmbeddedIrs (tree); }
+    static void stripProductTags (juce::ValueTree& tree) { savedstate::stripProductTags (tree); }
+    void migrateLegacyState (juce::ValueTree& tree) const { savedState.migrateLegacyState (tree); }
+    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high)
+    {
+        migration::offsetParamValue (node, id, delta, low, high);
+    }
+    void applyCabDefaults (juce::ValueTree& tree) { savedState.applyCabDefaults (tree); }
+    // After the live state was replaced: the device selection is re-applied over the next five
+    // seconds, the restored cabinet choice is kept, and the edition's engine follows.
+    void armDeviceRestore();
+
+    // The state changed outside the parameter tree (the input choice): the next blob build
+    // stores it. Any thread (atomic).
+    void markStateDirty() noexcept { savedState.markDirty(); }
+    bool isStateDirty() const noexcept { return savedState.isDirty(); }
+    // Restores a host handed over that wait for the message thread; any thread (atomic).
+    int pendingRestores() const noexcept { return savedState.pendingRestores(); }
+
+    //==============================================================================
+    // The device selection of the amp block.
+
+    // Rescans the device library and keeps the selected device by its key.
+    void rescanDevices();
+    // Remembers the selected device and its tone positions by name in the state; false (nothing
+    // written) when the device parameter does not name the applied device. With force every
+    // position property is written afresh.
+    bool rememberDeviceSelection (bool force) { return devices.rememberDeviceSelection (force); }
+    // Remembers the position name of one measurement (0..5) in the state.
+    void rememberMeasurementPosition (int section) { devices.rememberMeasurementPosition (section); }
+    // In the restore window after a state load: the remembered device and positions back into
+    // the parameters, by name, as one workspace change.
+    void restoreDeviceSelection() { devices.restoreDeviceSelection(); }
+    // The index of the default device, handed to the parameters' reset values.
+    std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
+    // What the device selection remembers, and the ticks left in its restore window; for tests
+    // and diagnostics.
+    const DeviceSelection::Memory& deviceSelectionMemory() const noexcept { return devices.remembered(); }
+
+    //==============================================================================
+    // The selection sync.
+
+    // Brings the amp block, the gate and the cabinet in line with the parameters, a step at a
+    // time, and starts the amp block's background jobs. Quiet when nothing changed.
+    void syncSelections() { selection.syncSelections(); }
+    // Hands the amp blend's wet amount and crossover to the rig player, under the blend mutex.
+    void updateAmpBlend() { selection.updateAmpBlend(); }
+    // 0 or 1: the loaded unit's selector named "boost", which keeps the processor's boost off;
+    // -1 for none. Any thread (atomic).
+    std::int32_t boostSelector() const noexcept { return selection.boostSelector(); }
+    // The envelope filter's settings as the current parameters define them; any thread.
+    EnvelopeFilter::Settings envelopeFilterSettings (EnvelopeFilter::Settings base) const;
+
+    //==============================================================================
+    // The cabinet's impulse response.
+
+    // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
+    using CabParts = kestruneamp::CabParts;
+
+    // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
+    bool selectDrawnCab (juce::ValueTree& tree) { return cabinet.selectDrawnCab (tree); }
+    // Writes a user impulse-response file's choice into a "state" tree.
+    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key)
+    {
+        CabinetChoice::setCabIrProperties (tree, file, folder, key);
+    }
+    // A "state" tree whose embedded response is missing gets the user's file back: the file its
+    // "cab_ir_from" names inside the user folder first, else the first usable file there; other
+    // trees are walked to their "state" children. Only the bass chain restores.
+    void restoreCabIrSelection (juce::ValueTree& tree) { cabinet.restoreCabIrSelection (tree); }
+    // The choice the live state makes.
+    CabIrChoice currentCabIr() const { return cabinet.currentCabIr(); }
+    // Publishes a response for the editors unless the selection already published this name.
+    void publishCabIr (std::shared_ptr<const juce::MemoryBlock> bytes, const juce::String& name,
+                       std::shared_ptr<const CabParts> parts)
+    {
+        cabinet.publishCabIr (std::move (bytes), name, std::move (parts));
+    }
+    // Makes a user's file the cabinet choice; false, with nothing changed, when it is refused.
+    bool loadUserIrFile (const juce::File& file) { return cabinet.loadUserIrFile (file); }
+
+    // The last published response: its bytes, a count advanced by every publication, the shares
+    // of a synthesised cabinet, and its name ("user:" with the key, "factory:" with the row; any
+    // thread).
+    const std::shared_ptr<const juce::MemoryBlock>& publishedCabIr() const noexcept { return cabinet.publishedCabIr(); }
+    std::int32_t publishedCabIrGeneration() const noexcept { return cabinet.publishedCabIrGeneration(); }
+    const std::shared_ptr<const CabParts>& publishedCabParts() const noexcept { return cabinet.publishedCabParts(); }
+    juce::String publishedCabIrName() const { return cabinet.publishedCabIrName(); }
+    // The cabinet synthesis's live preview published a response of its own: the selection's next
+    // publication is not skipped as a repeat.
+    void cabPreviewPublished() noexcept { cabinet.previewPublished(); }
+    // Whether the next selection sync keeps the restored cabinet choice (after construction and
+    // after every state load); for tests.
+    bool restoredCabinetHeld() const noexcept { return cabinet.restoredChoiceHeld(); }
+
+    // The user impulse responses the states refer to, by content key; any thread (its own lock).
+    EmbeddedIrs& embeddedIrs() noexcept { return cabinet.embeddedIrs(); }
+    const EmbeddedIrs& embeddedIrs() const noexcept { return cabinet.embeddedIrs(); }
+
+    //==============================================================================
+    // The amp block and the render chain.
+
+    // The amp block: its devices, the selected device and the rig player that plays it.
+    core::CapturedBlock& capturedBlock() noexcept { return captured; }
+    const core::CapturedBlock& capturedBlock() const noexcept { return captured; }
+    // The chain's stages with their published values (meters, taps, scopes, views, load).
+    RenderChain& renderChain() noexcept { return chain; }
+    const RenderChain& renderChain() const noexcept { return chain; }
+    // The input choice: 0 left, 1 right, 2 both mixed. Any thread (atomic).
+    int inputMode() const noexcept { return chain.inputMode(); }
+    void setInputMode (int mode) noexcept { chain.setInputMode (mode); }
+    // Grows the amp's bypass wire to the live latency, reports its first shortfall and tells the
+    // host the processor's latency when it changed.
+    void checkBypassWires();
+
+    //==============================================================================
+    // MIDI as the console editors take it over: the last program change and the last value of
+    // each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's place. Any
+    // thread (atomic).
+    int takeMidiProgram() noexcept { return midi.takeProgram(); }
+    int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
+    int midiProgram() const noexcept { return midi.program(); }
+    int midiController (int controller) const noexcept { return midi.controller (controller); }
+
+    //==============================================================================
+    // The demo loop: loads row index of the product's loop table into the loop player; the
+    // player gives its play flag, position and loaded row.
+    void loadDemoLoop (std::int32_t index);
+    DemoLoopPlayer& demoLoop() noexcept { return demo; }
+    const DemoLoopPlayer& demoLoop() const noexcept { return demo; }
+
+    //==============================================================================
+    // The update check (started only by the editors) and the product's shared update store.
+    wendmark::appkit::UpdateChecker& updateChecker() noexcept { return checker; }
+    const wendmark::appkit::UpdateChecker& updateChecker() const noexcept { return checker; }
+    const std::shared_ptr<prefs::UpdateStore>& updateStore() const noexcept { return updates; }
+
+    // The machine preference cells taken at construction.
+    const prefs::ProcessorCells& preferenceCells() const noexcept { return cells; }
+
+    //==============================================================================
+    // Background work, for tests: the capture jobs not yet started, and the pool the cabinet
+    // synthesis runs its jobs on.
+    int pendingCaptureJobs() const { return capturePool.getNumJobs(); }
+    juce::ThreadPool& cabSynthPool() noexcept { return cabPool; }
 
 private:
     // Held from the start of the destructor until the last member is gone, when a host destroys
@@ -81,20 +270,17 @@ private:
     std::vector<NonFiniteGuard> nonFiniteGuards;           // audio thread after construction
     std::int32_t layoutStereoMode = 0;                     // the stereo mode the layout started with
 
-public:
-    //==============================================================================
     // Parameters.
-    juce::AudioProcessorValueTreeState parameters;
+    juce::AudioProcessorValueTreeState parameterState;
     juce::AudioParameterBool* bypassParameter = nullptr;  // owned by the processor's parameter list
     RawParameters raw;                                     // looked up at construction
 
     // State slots and undo history.
-    Workspace workspace;
-    std::atomic<bool> stateDirty { true };                // any thread (atomic): the parameter tree changed
+    Workspace slots;
 
     // Update check; the checker is started only by the editors.
-    std::shared_ptr<prefs::UpdateStore> updateStore;
-    wendmark::appkit::UpdateChecker updateChecker;
+    std::shared_ptr<prefs::UpdateStore> updates;
+    wendmark::appkit::UpdateChecker checker;
 
     // Background work: the captured block's model loads and fits, and cabinet synthesis. The
     // capture jobs' posted results hold captureAlive weakly and do nothing once it is gone.
@@ -104,151 +290,46 @@ public:
     std::atomic<int> cabSynthGeneration { 0 };
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
 
-    // MIDI as the console editors take it over: written by the audio thread, taken by exchanging
-    // with -1 (any thread, atomic).
-    std::atomic<int> midiProgram { -1 };
-    std::array<std::atomic<int>, 128> midiCc;
+    // MIDI as the console editors take it over: written by the audio thread.
+    MidiRecord midi;
 
-    //==============================================================================
-    // Device selection, saved state and restore (AmpProcessorSelection.cpp, AmpProcessorState.cpp).
-    // All message thread unless marked.
-    std::int32_t defaultDeviceIndex = 0;
-    int deviceRestoreTicks = 0;                            // the window in which a restored selection is re-applied
-    bool deviceSelectionKnown = false;
-    bool restoreSelections = true;                         // the next selection sync keeps the restored cabinet
-    float knownDeviceValue = 0.0f, restoreDeviceValue = 0.0f;
-    std::array<float, 6> knownPositions {}, restorePositions {};
-    EmbeddedIrs embeddedIrs;                               // any thread (its own lock)
-    std::atomic<int> pendingRestores { 0 };                // any thread (atomic): accepted, not yet applied
+    // The cabinet choice with the embedded responses and the published response.
+    CabinetChoice cabinet { *this };
 
-    // Rescans the device library and keeps the selected device by its key.
-    void rescanDevices();
-    // Remembers the selected device and its tone positions by name in the state; false (nothing
-    // written) when the device parameter does not name the applied device. With force every
-    // position property is written afresh.
-    bool rememberDeviceSelection (bool force);
-    // Remembers the position name of one measurement (0..5) in the state.
-    void rememberMeasurementPosition (int section);
-    // In the restore window after a state load: the remembered device and positions back into
-    // the parameters, by name, as one workspace change.
-    void restoreDeviceSelection();
-    // Brings the amp block, the gate and the cabinet in line with the parameters, a step at a
-    // time, and starts the amp block's background jobs. Quiet when nothing changed.
-    void syncSelections();
-    // Hands the amp blend's wet amount and crossover to the rig player, under blendMutex.
-    void updateAmpBlend();
-    // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
-    bool selectDrawnCab (juce::ValueTree& tree);
-    // The envelope filter's settings as the current parameters define them; any thread.
-    EnvelopeFilter::Settings envelopeFilterSettings (EnvelopeFilter::Settings base) const;
-    // Writes a user impulse-response file's choice into a "state" tree.
-    void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
+    // The saved state: the cached blob, the restores waiting for the message thread, and the
+    // change mark the parameter tree's listener sets.
+    SavedStateKeeper savedState { *this, cabinet };
 
-    //==============================================================================
-    // The cabinet's impulse response (AmpProcessorCabinet.cpp). Message thread unless marked.
-
-    // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
-    struct CabParts;
-
-    // The last published response: its bytes, a count advanced by every publication, whether the
-    // selection published it, the shares of a synthesised cabinet, and its name ("user:" with the
-    // key, "factory:" with the row).
-    std::shared_ptr<const juce::MemoryBlock> publishedCabIr;
-    std::int32_t publishedCabIrGeneration = 0;
-    bool publishedCabIrFromSelection = false;
-    std::shared_ptr<const CabParts> publishedCabParts;
-    juce::String publishedCabIrName() const; // any thread
-
-    // A "state" tree whose embedded response is missing gets the user's file back: the file its
-    // "cab_ir_from" names inside the user folder first, else the first usable file there; other
-    // trees are walked to their "state" children. Only the bass chain restores.
-    void restoreCabIrSelection (juce::ValueTree& tree);
-    // The choice the live state makes.
-    CabIrChoice currentCabIr() const;
-    // Publishes a response for the editors unless the selection already published this name.
-    void publishCabIr (std::shared_ptr<const juce::MemoryBlock> bytes, const juce::String& name,
-                       std::shared_ptr<const CabParts> parts);
-    // Makes a user's file the cabinet choice; false, with nothing changed, when it is refused.
-    bool loadUserIrFile (const juce::File& file);
-
-    // Save side: the cached blob, the tree's tags and embedded files, the preset form.
-    void refreshStateBlob (bool force);
-    void embedCabIrs (juce::ValueTree& tree) const;
-    void tagProduct (juce::ValueTree& tree) const;
-    void storeDeviceSelection();
-    juce::ValueTree presetState();
-
-    // Restore side; applyState and the tree steps are also the preset loads' (message thread).
-    void applyState (juce::ValueTree tree);
-    bool chainMatches (const juce::ValueTree& tree) const;
-    void restoreEmbeddedIrs (juce::ValueTree& tree);
-    static void stripProductTags (juce::ValueTree& tree);
-    void migrateLegacyState (juce::ValueTree& tree) const;
-    static void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delta, float low, float high);
-    void applyCabDefaults (juce::ValueTree& tree);
-    void armDeviceRestore();
-
-private:
-    void applyPendingRestores();
-    void postPendingRestores();
-    void restoreCabinetChoices (juce::ValueTree& tree);
-
-    juce::CriticalSection blobMutex;                       // recursive, priority-inheriting
-    juce::MemoryBlock stateBlob;                           // any thread, under blobMutex
-    int blobActiveSlot = -1;
-    std::vector<juce::ValueTree> blobSlotTrees;            // the very slot trees of the last build
-    int blobTicks = 0;
-    RestoreQueue restoreQueue;                             // any thread (its own lock)
-    bool applyingRestores = false;
-    std::shared_ptr<int> restoresAlive = std::make_shared<int> (0); // posted restores hold it weakly
-
-public:
     // Stereo.
-    std::int32_t lastAutoStereoMode = 0;
-    std::atomic<bool> stateWasLoaded { false };           // any thread (atomic): set by every set-state call
+    std::int32_t autoStereoMode = 0;                       // message thread
+    std::atomic<bool> stateLoaded { false };              // any thread (atomic): set by every set-state call
 
     // Machine preference cells, taken at construction.
-    std::atomic<int>* humMainsCell = nullptr;
-    std::atomic<int>* humLastOnCell = nullptr;
-    std::atomic<bool>* viewLitByGuitarCell = nullptr;
-    std::atomic<float>* humWidthPlayingCell = nullptr;
-    std::atomic<float>* humWidthQuietCell = nullptr;
-    std::atomic<float>* humUpToCell = nullptr;
+    prefs::ProcessorCells cells;
 
     // The demo loop played into the input in place of the instrument.
-    juce::AudioBuffer<float> demoRiff;                     // under demoRiffLock
-    juce::SpinLock demoRiffLock;
-    double demoRiffHostRate = 0.0;                         // set by prepareToPlay
-    double demoRiffRate = 0.0;                             // under demoRiffLock
-    double demoRiffPosition = 0.0;                         // under demoRiffLock
-    std::atomic<bool> demoRiffPlaying { false };          // any thread (atomic)
-    std::int32_t demoLoopIndex = -1;                       // message thread
+    DemoLoopPlayer demo;
 
     // The edition's engine; null when the Product has none.
     std::unique_ptr<ProductEngine> engine;
 
-    //==============================================================================
     // The amp block: its devices, the selected device and the rig player that plays it. Declared
     // after the pools, so it goes before them when the processor is destroyed. Message thread;
     // the audio thread reads only what the player publishes.
     core::CapturedBlock captured;
-    std::mutex blendMutex;                                 // the amp blend handed to the player
-    // The selection sync's last-applied values beside the block's own.
-    std::atomic<std::int32_t> boostSelector { -1 };        // 0 or 1: the unit's selector named "boost"; any thread (atomic)
-    bool lastBoost = false;
+    DeviceSelection devices { parameterState, captured, slots };
+    // The selection sync, with its last-applied values beside the block's own.
+    SelectionSync selection { *this, capturePool, cabinet };
 
+    // What the render chain reads of the processor; filled before the first preparation.
+    ChainInputs chainInputs { *product, raw, *this, captured, demo, nullptr, nullptr, {} };
     // The render chain: every stage with its buffers and published values (RenderChain.h).
     // Declared after the pools, so the stages go first when the processor is destroyed.
-    RenderChain chain { *this };
+    RenderChain chain { chainInputs };
 
     // Audio thread: one sub-block of at most the prepared size through the chain.
     void renderBlock (juce::AudioBuffer<float>& buffer);
 
-    // Message thread: grows the amp's bypass wire to the live latency, reports its first shortfall
-    // and tells the host the processor's latency when it changed.
-    void checkBypassWires();
-
-private:
     void timerCallback() override;
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { markStateDirty(); }
@@ -256,38 +337,14 @@ private:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markStateDirty(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { markStateDirty(); }
     void valueTreeRedirected (juce::ValueTree&) override { markStateDirty(); }
-    void markStateDirty() noexcept { stateDirty.exchange (true); }
 
     static juce::AudioProcessorValueTreeState::ParameterLayout buildLayout (AmpProcessor& self, const Product& product,
                                                                             std::int32_t& stereoMode);
     static wendmark::appkit::UpdateChecker::Config updateConfig (const Product& product,
                                                                  const std::shared_ptr<prefs::UpdateStore>& store);
-    void findDefaultDevice();
     void buildNonFiniteGuards();
     juce::ValueTree liveState();
     void replaceLiveState (const juce::ValueTree& tree);
-
-    // The selection sync's cabinet steps: the shaping, a picked factory row, the choice staged and
-    // published; off the message thread only the restaging a preparation asks for.
-    void syncCabinet (bool onMessageThread);
-    void syncCabShaping();
-    void applyCabIrChoice();
-    std::int32_t factoryCabIrIndex() const; // any thread
-    juce::String userIrFolderName() const;
-
-    juce::SpinLock publishedCabIrNameLock;
-    juce::String publishedCabIrNameText;                  // under publishedCabIrNameLock
-    int lastCabIrIndex = -1;                               // the "cab_ir" row the sync saw last
-    juce::String lastCabIrKey;                             // the choice staged last
-    std::atomic<bool> cabReloadRequest { true };          // any thread (atomic): stage the choice again
-    std::atomic<const juce::MemoryBlock*> cabIrBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
-
-    // The chain's delay tempo, reverb type and tails as the processor asks for them.
-    void refreshDelayTempo();
-    void refreshReverbType();
-    float delayTailSeconds() const;
-    float reverbTailSeconds() const;
-    float cabIrSeconds() const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AmpProcessor)
     JUCE_DECLARE_NON_COPYABLE (AmpProcessor)

@@ -7,18 +7,11 @@
 
 namespace kestruneamp
 {
-void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
 {
     // The console editors take controller and program changes of any channel over; later events
     // of a callback overwrite earlier ones.
-    for (const auto event : midi)
-    {
-        const auto* data = event.data;
-        if (event.numBytes == 3 && (data[0] & 0xf0) == 0xb0)
-            midiCc[static_cast<std::size_t> (data[1] & 0x7f)].store (data[2] & 0x7f);
-        else if (event.numBytes == 2 && (data[0] & 0xf0) == 0xc0)
-            midiProgram.store (data[1] & 0x7f);
-    }
+    midi.capture (midiBuffer);
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
@@ -84,9 +77,9 @@ bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void AmpProcessor::processorLayoutsChanged()
 {
-    if (stateWasLoaded)
+    if (stateLoaded)
         return;
-    auto* stereo = parameters.getParameter ("stereo_mode");
+    auto* stereo = parameterState.getParameter ("stereo_mode");
     if (stereo == nullptr)
         return;
 
@@ -95,10 +88,10 @@ void AmpProcessor::processorLayoutsChanged()
                           : getTotalNumInputChannels() >= 2      ? 1
                                                                  : 0;
     const int current = juce::roundToInt (stereo->convertFrom0to1 (stereo->getValue()));
-    if (current == lastAutoStereoMode && automatic != lastAutoStereoMode)
+    if (current == autoStereoMode && automatic != autoStereoMode)
     {
         stereo->setValueNotifyingHost (stereo->convertTo0to1 (static_cast<float> (automatic)));
-        lastAutoStereoMode = automatic;
+        autoStereoMode = automatic;
     }
 }
 } // namespace kestruneamp

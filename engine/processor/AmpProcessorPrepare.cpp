@@ -11,7 +11,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     chain.prepare (sampleRate, samplesPerBlock);
     // The preparation forgot the cabinet's response: the selection sync stages it again at the
     // new rate.
-    cabReloadRequest.store (true);
+    cabinet.requestReload();
 
     // The selection sync and the bypass wires belong to the message thread; a host that prepares
     // on a thread of its own gets them posted there, after the cabinet is staged again here.
@@ -25,7 +25,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
     else
     {
-        syncCabinet (false);
+        cabinet.sync (false);
         chain.snapGuitarBoost();
         juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)]
         {
@@ -66,11 +66,4 @@ void AmpProcessor::checkBypassWires()
         setLatencySamples (total);
     }
 }
-
-void AmpProcessor::refreshDelayTempo() { chain.refreshDelayTempo(); }
-void AmpProcessor::refreshReverbType() { chain.refreshReverbType(); }
-
-float AmpProcessor::delayTailSeconds() const { return chain.delayTailSeconds(); }
-float AmpProcessor::reverbTailSeconds() const { return chain.reverbTailSeconds(); }
-float AmpProcessor::cabIrSeconds() const { return chain.cabinet().responseSeconds(); }
 } // namespace kestruneamp

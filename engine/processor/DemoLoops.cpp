@@ -1,12 +1,5 @@
 #include "DemoLoops.h"
 
-#include "AmpProcessor.h"
-#include "platform/Folders.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <limits>
-
 namespace kestruneamp
 {
 const DemoLoopTable& demoLoops (bool bassChain)
@@ -24,47 +17,5 @@ const DemoLoopTable& demoLoops (bool bassChain)
         "IdeaProjects/kestrune-amp/.private/loops",
     };
     return bassChain ? bass : other;
-}
-
-void AmpProcessor::loadDemoLoop (std::int32_t index)
-{
-    const auto& table = demoLoops (product->chainKind == 1);
-    demoLoopIndex = juce::jlimit (0, table.files.size() - 1, index);
-
-    const auto home = juce::File (juce::String::fromUTF8 (wendmark::platform::home().string().c_str()));
-    const auto file = home.getChildFile (table.folder).getChildFile (table.files[demoLoopIndex]);
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max())
-        return;
-
-    juce::AudioBuffer<float> loop (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&loop, 0, loop.getNumSamples(), 0, true, true);
-
-    {
-        const juce::SpinLock::ScopedLockType guard (demoRiffLock);
-        std::swap (demoRiff, loop);
-        demoRiffRate = reader->sampleRate > 0.0 ? reader->sampleRate : getSampleRate();
-        demoRiffPosition = 0.0;
-    }
-    // The old loop's memory is freed here, after the lock is released.
-}
-
-juce::String AmpProcessor::hostDescription() const
-{
-    auto text = juce::String::fromUTF8 (product->name) + "  " + getWrapperTypeDescription (wrapperType);
-
-    if (wrapperType == wrapperType_Standalone)
-        return text;
-
-    const juce::PluginHostType host;
-    if (host.type != juce::PluginHostType::UnknownHost)
-        return text + " in " + host.getHostDescription();
-
-    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
-    return hostName.isNotEmpty() ? text + " in " + hostName : text;
 }
 } // namespace kestruneamp

@@ -200,6 +200,18 @@ std::atomic<float>* humUpTo (const Product& product)
     });
 }
 
+ProcessorCells ProcessorCells::of (const Product& product)
+{
+    ProcessorCells cells;
+    cells.humMains = prefs::humMains (product);
+    cells.humLastOn = prefs::humLastOn (product);
+    cells.viewLitByGuitar = prefs::viewLitByGuitar (product);
+    cells.humWidthPlaying = prefs::humWidthPlaying (product);
+    cells.humWidthQuiet = prefs::humWidthQuiet (product);
+    cells.humUpTo = prefs::humUpTo (product);
+    return cells;
+}
+
 void setTuning (const Product& product, const juce::String& id)
 {
     const int row = tuningRow (product, id);

@@ -32,6 +32,21 @@ std::atomic<float>* humWidthPlaying (const Product& product); // Hz
 std::atomic<float>* humWidthQuiet (const Product& product);   // Hz
 std::atomic<float>* humUpTo (const Product& product);         // Hz
 
+// The cells a processor keeps references to, taken for its product at its construction in this
+// order: the five hum cells, read when it prepares for playback, and the view-lit flag, read by
+// its render chain on the audio thread.
+struct ProcessorCells
+{
+    std::atomic<int>* humMains = nullptr;
+    std::atomic<int>* humLastOn = nullptr;
+    std::atomic<bool>* viewLitByGuitar = nullptr;
+    std::atomic<float>* humWidthPlaying = nullptr;
+    std::atomic<float>* humWidthQuiet = nullptr;
+    std::atomic<float>* humUpTo = nullptr;
+
+    static ProcessorCells of (const Product& product);
+};
+
 // Selects the tuning with this id among the product's tunings (the first of them when none has
 // the id), stores its row in the tuning cell and persists the row's own id.
 void setTuning (const Product& product, const juce::String& id);

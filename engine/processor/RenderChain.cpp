@@ -3,12 +3,13 @@
 // wire's growth for the processor's latency check and the stage sizes the tests read.
 #include "RenderChain.h"
 
-#include "AmpProcessor.h"
+#include "ChainInputs.h"
+#include "RawParameters.h"
 
 namespace kestruneamp
 {
-RenderChain::RenderChain (AmpProcessor& owner)
-    : processor (owner),
+RenderChain::RenderChain (const ChainInputs& chainInputs)
+    : inputs (chainInputs),
       feeds (std::make_unique<Published>())
 {
     reverbTaps.chain = this;
@@ -23,14 +24,14 @@ float RenderChain::value (const std::atomic<float>* raw, float fallback) const n
 
 bool RenderChain::rowEnabled (int row) const noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     return BlockSwitches::read (raw.rawBlockPresent[static_cast<std::size_t> (row)], raw.rawBlockOn[static_cast<std::size_t> (row)])
         .presentAndOn();
 }
 
 bool RenderChain::hasBassFilters() const noexcept
 {
-    return processor.raw.rawBassHpf != nullptr;
+    return inputs.raw.rawBassHpf != nullptr;
 }
 
 bool RenderChain::fitAmpBypassWire (int latency)

@@ -44,14 +44,15 @@
 
 namespace kestruneamp
 {
-class AmpProcessor;
+struct ChainInputs;
 
 // The processor's render chain: every stage of the signal chain with its buffers, ramps and
 // published values, and the operations that prepare them and run one sub-block through them in
 // the fixed order of the chain (tuner, gate, compressor, drive, octave, envelope filter, amp, amp
 // EQ, chorus, delay and reverb before or after the cabinet, cabinet, limiter, output). A part of
-// the processor, built with it; it reads the processor's raw parameter values, its edition and
-// its demo loop. prepare runs while no audio runs; render, advanceSilently and the refreshes on
+// the processor, built with it; what it reads of the processor (the raw parameter values, the
+// edition, the amp block, the demo loop, the host bypass) comes through the processor's chain
+// inputs (ChainInputs.h). prepare runs while no audio runs; render, advanceSilently and the refreshes on
 // the audio thread, where they never allocate, wait or lock (the demo loop's spin lock is only
 // tried). The editors read the published values without locks.
 class RenderChain
@@ -92,7 +93,7 @@ public:
         LoadReport load;
     };
 
-    explicit RenderChain (AmpProcessor& owner);
+    explicit RenderChain (const ChainInputs& chainInputs);
     ~RenderChain();
 
     //==============================================================================
@@ -350,7 +351,7 @@ private:
     float value (const std::atomic<float>* raw, float fallback) const noexcept;
     double now() const noexcept { return stageClock(); }
 
-    AmpProcessor& processor;
+    const ChainInputs& inputs;
     Preparation prepared;
     Stages stages;
     Refreshers refreshers;

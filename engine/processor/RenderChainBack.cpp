@@ -4,7 +4,9 @@
 // The chorus slot and the delay and reverb calls serve the silent advance too.
 #include "RenderChain.h"
 
-#include "AmpProcessor.h"
+#include "ChainInputs.h"
+#include "RawParameters.h"
+#include "capture/CapturedBlock.h"
 #include "chain/Rounding.h"
 #include "chain/FloatTolerance.h"
 
@@ -58,7 +60,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
     const auto ramp = carried.blockRamps[BlockRow::amp].advance (enabled ? 1.0f : 0.0f, n);
     const bool runs = enabled || ramp.ramping;
     const bool fade = ramp.ramping && fits (buffers.dry, front, n);
-    const int latency = processor.captured.liveLatencySamples();
+    const int latency = inputs.captured.liveLatencySamples();
     float* const* dry = buffers.dry.getArrayOfWritePointers();
 
     // The wire records every block, so its dry path is aligned with the amp whenever it is needed:
@@ -96,7 +98,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
 
         carried.boostGain.setTarget (decibelsToGainOrSilence (handed.boostDb.load (std::memory_order_relaxed)));
         carried.boostGain.apply (ch, front, n);
-        processor.captured.player().process (ch, front, n);
+        inputs.captured.player().process (ch, front, n);
         if (scope)
             feeds->ampScope.feed (buffers.ampInput.getReadPointer (0), ch[0], n);
     }
@@ -117,7 +119,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
         stages.subSonicFilters[3].process (ch, 1, n, subSonicSpec());
     call.times[ampEqSlot] = now() - eqStart;
 
-    if (choiceIndex (value (processor.raw.rawGatePos, 0.0f), 1) != 0)
+    if (choiceIndex (value (inputs.raw.rawGatePos, 0.0f), 1) != 0)
         stages.gate.applyGain (ch, front, n);
 
     if (n > 0)
@@ -127,7 +129,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
 
 void RenderChain::runChorus (Call& call) noexcept
 {
-    if (call.back <= 0 || processor.raw.rawChorus == nullptr)
+    if (call.back <= 0 || inputs.raw.rawChorus == nullptr)
         return;
     const double start = now();
     if (prepared.chorusReady)
@@ -160,7 +162,7 @@ void RenderChain::runTimeStage (Call& call, bool delayStage) noexcept
 
 void RenderChain::runTimeEffect (TimeStageCall& stage, bool bassChain, bool delayStage) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const int row = delayStage ? BlockRow::delay : BlockRow::reverb;
     stage.switches = BlockSwitches::read (raw.rawBlockPresent[static_cast<std::size_t> (row)], raw.rawBlockOn[static_cast<std::size_t> (row)]);
     stage.mixAboveZero = value (delayStage ? raw.rawDelayMix : raw.rawReverbMix, 0.0f) > 0.0f;
@@ -193,7 +195,7 @@ bool RenderChain::TailClock::advance (bool on, int n, float tailSeconds, double 
 
 void RenderChain::runCabinet (Call& call) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const int n = call.n, back = call.back;
     float* const* ch = call.channels;
     const double start = now();
@@ -265,7 +267,7 @@ void RenderChain::runCabinet (Call& call) noexcept
 
 void RenderChain::runOutput (Call& call) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const int n = call.n, nch = call.nch, back = call.back;
     float* const* ch = call.channels;
 
@@ -326,7 +328,7 @@ void RenderChain::runOutput (Call& call) noexcept
             std::copy_n (ch[0], n, ch[c]);
 
     // The host bypass fades to the input delayed by the reported latency.
-    const auto bypass = carried.hostBypass.advance (processor.bypassParameter->get() ? 0.0f : 1.0f, n);
+    const auto bypass = carried.hostBypass.advance (inputs.bypass->get() ? 0.0f : 1.0f, n);
     if ((bypass.ramping || bypass.to == 0.0f) && n <= stages.alignment.stride())
     {
         for (int k = 0; k < std::min (nch, 8); ++k)

@@ -2,7 +2,11 @@
 // tuner capture, the gate, the compressor, the drive, the octave and the envelope filter.
 #include "RenderChain.h"
 
-#include "AmpProcessor.h"
+#include "ChainInputs.h"
+#include "DemoLoopPlayer.h"
+#include "Product.h"
+#include "RawParameters.h"
+#include "capture/CapturedBlock.h"
 #include "chain/Rounding.h"
 #include "platform/HighResolutionClock.h"
 
@@ -39,7 +43,7 @@ HpLpFilter::Spec RenderChain::subSonicSpec() const noexcept
 
 HpLpFilter::Spec RenderChain::bassSpec() const noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const double hp = value (raw.rawBassHpf, 0.0f) + 0.5f >= 1.0f ? value (raw.rawBassHpfHz4, 40.0f) : value (raw.rawBassHpfHz5, 30.0f);
     const double lp = value (raw.rawBassLpf, 0.0f) + 0.5f >= 1.0f ? value (raw.rawBassLpfHzSlap, 8000.0f)
                                                                  : value (raw.rawBassLpfHzFingers, 5000.0f);
@@ -53,7 +57,7 @@ void RenderChain::render (juce::AudioBuffer<float>& buffer) noexcept
     call.nch = buffer.getNumChannels();
     const bool clear = buffer.hasBeenCleared();
     call.channels = buffer.getArrayOfWritePointers(); // the chain treats the buffer as carrying signal from here
-    call.bassChain = processor.getProduct().chainKind == 1;
+    call.bassChain = inputs.product.chainKind == 1;
     const auto cpuStart = HighResolutionClock::ticks();
     const double totalStart = now();
 
@@ -66,7 +70,7 @@ void RenderChain::render (juce::AudioBuffer<float>& buffer) noexcept
     runAmpAndEq (call);
     runChorus (call);
 
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const bool delayAfter = value (raw.rawDelayPlace, 0.0f) > 0.5f;
     const bool reverbAfter = value (raw.rawReverbPlace, 0.0f) > 0.5f;
     if (! delayAfter)
@@ -87,21 +91,21 @@ void RenderChain::render (juce::AudioBuffer<float>& buffer) noexcept
 
 void RenderChain::enter (Call& call, bool clear) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const int n = call.n, nch = call.nch;
     float* const* ch = call.channels;
-    const int inputs = processor.getTotalNumInputChannels();
+    const int hostInputs = inputs.host.getTotalNumInputChannels();
 
     // Outputs the host gives without an input start silent.
     if (! clear)
-        for (int c = inputs; c < std::min (processor.getTotalNumOutputChannels(), nch); ++c)
+        for (int c = hostInputs; c < std::min (inputs.host.getTotalNumOutputChannels(), nch); ++c)
             std::fill_n (ch[c], n, 0.0f);
 
     // The input mix: left, right or half of each into channel 0, sliding over 20 ms.
     const int mode = inputChoice.load (std::memory_order_relaxed);
     const float target[2] = { mode == 1 ? 0.0f : (mode == 2 ? 0.5f : 1.0f), mode == 1 ? 1.0f : (mode == 2 ? 0.5f : 0.0f) };
     const bool stereoGuitar = ! call.bassChain && choiceIndex (value (raw.rawStereoMode, 0.0f), 2) == 1;
-    if (nch >= 2 && inputs >= 2 && ! stereoGuitar)
+    if (nch >= 2 && hostInputs >= 2 && ! stereoGuitar)
     {
         const bool plainLeft = carried.inputMixGains[0] == 1.0f && carried.inputMixGains[1] == 0.0f && target[0] == 1.0f && target[1] == 0.0f;
         if (! plainLeft)
@@ -123,7 +127,7 @@ void RenderChain::enter (Call& call, bool clear) noexcept
 
     playDemoRiff (call, clear);
 
-    carried.activeChannels = std::min (nch, inputs) >= 2 ? 2 : 1;
+    carried.activeChannels = std::min (nch, hostInputs) >= 2 ? 2 : 1;
     stages.alignment.process (ch, std::min (carried.activeChannels, nch), n, hostLatency.load (std::memory_order_relaxed));
 
     const float inTrim = decibelsToGainOrSilence (value (raw.rawInTrim, 0.0f));
@@ -139,7 +143,7 @@ void RenderChain::enter (Call& call, bool clear) noexcept
     refreshAmpEq();
     refreshDelayTempo();
     refreshReverbType();
-    processor.captured.player().setLevelCompensation (value (raw.rawPackLevelComp, 0.0f) > 0.5f);
+    inputs.captured.player().setLevelCompensation (value (raw.rawPackLevelComp, 0.0f) > 0.5f);
 
     if (call.bassChain)
     {
@@ -156,43 +160,18 @@ void RenderChain::enter (Call& call, bool clear) noexcept
 
 void RenderChain::playDemoRiff (Call& call, bool& clear) noexcept
 {
-    if (! processor.demoRiffPlaying.load (std::memory_order_relaxed) || ! processor.demoRiffLock.tryEnter())
-        return;
-
-    const auto& loop = processor.demoRiff;
-    const int length = loop.getNumSamples();
-    const int loopChannels = loop.getNumChannels();
-    if (length > 0)
-    {
-        const double hostRate = processor.demoRiffHostRate, loopRate = processor.demoRiffRate;
-        const double step = hostRate > 0.0 && loopRate > 0.0 ? loopRate / hostRate : 1.0;
-        double position = processor.demoRiffPosition;
-        const bool writes = call.nch > 0 && loopChannels > 0;
-        for (int i = 0; i < call.n; ++i)
-        {
-            const int index = static_cast<int> (position) % length;
-            if (writes)
-                for (int c = 0; c < call.nch; ++c)
-                    call.channels[c][i] = loop.getSample (std::min (c, loopChannels - 1), index);
-            position += step;
-            if (position >= length)
-                position -= length;
-        }
-        processor.demoRiffPosition = position;
-        if (writes)
-            clear = false;
-    }
-    processor.demoRiffLock.exit();
+    if (inputs.demoLoop.playInto (call.channels, call.nch, call.n))
+        clear = false;
 }
 
 void RenderChain::runGate (Call& call) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     const int n = call.n, front = call.front;
     float* const* ch = call.channels;
     const double start = now();
 
-    const bool viewLit = processor.viewLitByGuitarCell != nullptr && processor.viewLitByGuitarCell->load (std::memory_order_relaxed);
+    const bool viewLit = inputs.viewLitByGuitar != nullptr && inputs.viewLitByGuitar->load (std::memory_order_relaxed);
     feeds->meters.measureInput (ch, front, n, false, viewLit);
 
     if (call.bassChain && front > 0)
@@ -225,13 +204,13 @@ void RenderChain::runGate (Call& call) noexcept
 
 void RenderChain::runCompressor (Call& call) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     if (raw.rawComp == nullptr || call.front <= 0)
         return;
     const double start = now();
     const int n = call.n;
 
-    const bool counts = (call.bassChain || processor.getProduct().guitarCompressor) && rowEnabled (BlockRow::comp);
+    const bool counts = (call.bassChain || inputs.product.guitarCompressor) && rowEnabled (BlockRow::comp);
     const float amount = raw.rawComp->load (std::memory_order_relaxed);
     const auto ramp = carried.blockRamps[BlockRow::comp].advance (amount > 0.0f && counts ? 1.0f : 0.0f, n);
     const int attack = choiceIndex (value (raw.rawCompAttack, 1.0f), 2);
@@ -258,14 +237,14 @@ void RenderChain::runCompressor (Call& call) noexcept
 
 void RenderChain::runDrive (Call& call) noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     if (raw.rawDriveGain == nullptr || call.front <= 0)
         return;
     const double start = now();
     const int n = call.n;
     float* const* ch = call.channels;
 
-    const auto& product = processor.getProduct();
+    const auto& product = inputs.product;
     if (call.bassChain || ! product.guitarDrive || ! BlockSwitches::isOn (raw.rawBlockPresent[BlockRow::drive]))
     {
         carried.driveActive = false;
@@ -316,7 +295,7 @@ void RenderChain::runDrive (Call& call) noexcept
 
 void RenderChain::runOctave (Call& call) noexcept
 {
-    if (processor.raw.rawOctave == nullptr || call.front <= 0)
+    if (inputs.raw.rawOctave == nullptr || call.front <= 0)
         return;
     const double start = now();
     const int n = call.n;
@@ -351,7 +330,7 @@ void RenderChain::runOctave (Call& call) noexcept
 
 void RenderChain::runEnvelope (Call& call) noexcept
 {
-    if (processor.raw.rawFilter == nullptr || call.front <= 0)
+    if (inputs.raw.rawFilter == nullptr || call.front <= 0)
         return;
     const double start = now();
     if (prepared.envelopeReady)

@@ -2,7 +2,11 @@
 // snapped to its target; and the guitar chain's output boost, snapped after the selection sync.
 #include "RenderChain.h"
 
-#include "AmpProcessor.h"
+#include "ChainInputs.h"
+#include "DemoLoopPlayer.h"
+#include "Product.h"
+#include "RawParameters.h"
+#include "capture/CapturedBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +15,11 @@ namespace kestruneamp
 {
 void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 {
-    const auto& raw = processor.raw;
-    const auto& product = processor.getProduct();
+    const auto& raw = inputs.raw;
+    const auto& product = inputs.product;
     const bool bassChain = product.chainKind == 1;
     const int block = std::max (1, samplesPerBlock);
-    const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    const int channels = std::max (inputs.host.getTotalNumInputChannels(), inputs.host.getTotalNumOutputChannels());
     const double fs = sampleRate;
     const double fs48 = fs > 0.0 ? fs : 48000.0;
     const int channels12 = std::clamp (channels, 1, 2);
@@ -75,7 +79,7 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 
     // The rig player with its neural stages and filter convolvers; when a unit is applied its
     // filters and delays are rebuilt for the new rate.
-    processor.captured.player().prepare (fs48, block, channels12);
+    inputs.captured.player().prepare (fs48, block, channels12);
 
     feeds->ampScope.prepare (fs);
     carried.appliedCaptureGain = handed.captureInputGain.load (std::memory_order_relaxed);
@@ -145,18 +149,14 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
         stages.guitarInputFilter.prepare (fs48);
     }
 
-    {
-        const juce::SpinLock::ScopedLockType guard (processor.demoRiffLock);
-        processor.demoRiffHostRate = fs;
-        processor.demoRiffPosition = 0.0;
-    }
+    inputs.demoLoop.prepare (fs);
     feeds->meters.prepareScene (fs48);
     buffers.ampInput.setSize (1, block);
     buffers.dry.setSize (channels2, block);
     buffers.ampInput.clear();
     buffers.dry.clear();
     stages.ampBypassWire.reset (std::min (block, BypassWire::maxCapacity), false);
-    processor.captured.setLoadedCallback ([owner = &processor] { owner->checkBypassWires(); });
+    inputs.captured.setLoadedCallback (inputs.modelsLanded);
 
     for (int row = 0; row < blockCount; ++row)
         carried.blockRamps[static_cast<std::size_t> (row)] = { rowEnabled (row) ? 1.0f : 0.0f, rowStep };
@@ -170,15 +170,15 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     }
 
     stages.alignment.prepare (static_cast<int> (std::ceil (0.5 * fs)) + block, block);
-    carried.hostBypass = { processor.bypassParameter->get() ? 0.0f : 1.0f, rowStep };
+    carried.hostBypass = { inputs.bypass->get() ? 0.0f : 1.0f, rowStep };
 }
 
 float RenderChain::guitarBoostTarget() const noexcept
 {
     // The bass chain has no output boost; the guitar chain's follows its boost switch while the
     // amp is on.
-    const auto& raw = processor.raw;
-    if (processor.getProduct().chainKind == 1 || ! rowEnabled (BlockRow::amp))
+    const auto& raw = inputs.raw;
+    if (inputs.product.chainKind == 1 || ! rowEnabled (BlockRow::amp))
         return 1.0f;
     const int mode = carried.guitarBoostMode;
     const bool boosted = mode < 2 ? value (mode == 0 ? raw.rawPreampSel1 : raw.rawPreampSel2, 0.0f) >= 0.5f

@@ -2,7 +2,10 @@
 // derived value changed, so a steady parameter costs no redesign.
 #include "RenderChain.h"
 
-#include "AmpProcessor.h"
+#include "ChainInputs.h"
+#include "Product.h"
+#include "RawParameters.h"
+#include "capture/CapturedBlock.h"
 #include "chain/Rounding.h"
 #include "chain/ReverbRefresh.h"
 
@@ -22,8 +25,8 @@ int slopeFor (const std::atomic<float>* raw, int fallback) noexcept
 
 void RenderChain::refreshAmpEq() noexcept
 {
-    const auto& raw = processor.raw;
-    const bool bassChain = processor.getProduct().chainKind == 1;
+    const auto& raw = inputs.raw;
+    const bool bassChain = inputs.product.chainKind == 1;
     auto read = [this] (const std::atomic<float>* p, double fallback) { return static_cast<double> (value (p, static_cast<float> (fallback))); };
 
     EqSpec spec;
@@ -48,7 +51,7 @@ void RenderChain::refreshAmpEq() noexcept
     spec.lpfHz = read (raw.rawPreampEqLpfHz, spec.lpfHz);
     spec.lpfSlope = slopeFor (raw.rawPreampEqLpfSlope, spec.lpfSlope);
 
-    const bool deviceTone = processor.captured.ownTone (std::memory_order_relaxed);
+    const bool deviceTone = inputs.captured.ownTone (std::memory_order_relaxed);
     if (bassChain)
     {
         // The bass amp EQ: a low shelf, one bell between 200 Hz and 3 kHz and a high shelf.
@@ -71,7 +74,7 @@ void RenderChain::refreshAmpEq() noexcept
 
 void RenderChain::refreshDelayTempo() noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     DelayParameters p;
     p.sync = value (raw.rawDelaySync, 0.0f) > 0.5f;
     p.division = value (raw.rawDelayDiv, p.division);
@@ -84,7 +87,7 @@ void RenderChain::refreshDelayTempo() noexcept
     p.mixPercent = value (raw.rawDelayMix, p.mixPercent);
 
     float hostBpm = 0.0f;
-    if (auto* head = processor.getPlayHead())
+    if (auto* head = inputs.host.getPlayHead())
         if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
                 hostBpm = static_cast<float> (std::max (*bpm, 0.0));
@@ -94,7 +97,7 @@ void RenderChain::refreshDelayTempo() noexcept
 
 void RenderChain::refreshReverbType() noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     ReverbParameters p;
     p.type = value (raw.rawReverbType, p.type);
     p.mixPercent = value (raw.rawReverbMix, p.mixPercent);
@@ -106,12 +109,12 @@ void RenderChain::refreshReverbType() noexcept
 
 void RenderChain::refreshOctave() noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     OctaveParameters p;
     p.octave = value (raw.rawOctave, 0.0f);
     p.toneHz = value (raw.rawOctaveToneHz, p.toneHz);
     p.gateThresholdDb = value (raw.rawGateThreshold, p.gateThresholdDb);
-    p.bassChain = processor.getProduct().chainKind == 1;
+    p.bassChain = inputs.product.chainKind == 1;
     p.octaveSwitches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::octave], raw.rawBlockOn[BlockRow::octave]);
     p.gateSwitches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::gate], raw.rawBlockOn[BlockRow::gate]);
     refreshers.octaveAudible = refreshers.octave.apply (stages.octave, p);
@@ -119,7 +122,7 @@ void RenderChain::refreshOctave() noexcept
 
 EnvelopeFilterParameters RenderChain::envelopeFilterParameters() const noexcept
 {
-    const auto& raw = processor.raw;
+    const auto& raw = inputs.raw;
     EnvelopeFilterParameters p;
     p.hasAmount = raw.rawFilter != nullptr;
     p.amount = value (raw.rawFilter, 0.0f);
@@ -130,7 +133,7 @@ EnvelopeFilterParameters RenderChain::envelopeFilterParameters() const noexcept
     p.keepLows = value (raw.rawFilterKeepLows, p.keepLows);
     p.keepHz = value (raw.rawFilterKeepHz, p.keepHz);
     p.releaseMs = value (raw.rawFilterReleaseMs, p.releaseMs);
-    p.bassChain = processor.getProduct().chainKind == 1;
+    p.bassChain = inputs.product.chainKind == 1;
     p.switches = BlockSwitches::read (raw.rawBlockPresent[BlockRow::envelope], raw.rawBlockOn[BlockRow::envelope]);
     return p;
 }
@@ -142,8 +145,8 @@ void RenderChain::refreshEnvelopeFilter() noexcept
 
 void RenderChain::refreshChorus() noexcept
 {
-    const auto& raw = processor.raw;
-    const bool counts = processor.getProduct().chainKind == 1 && rowEnabled (BlockRow::chorus);
+    const auto& raw = inputs.raw;
+    const bool counts = inputs.product.chainKind == 1 && rowEnabled (BlockRow::chorus);
     const float amount = counts ? value (raw.rawChorus, 0.0f) : 0.0f;
     const Chorus::Settings defaults;
     refreshers.chorusAudible = refreshers.chorus.apply (stages.chorus, amount, value (raw.rawChorusRateHz, defaults.rateHz),

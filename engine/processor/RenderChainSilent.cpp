@@ -2,7 +2,8 @@
 // that tails, LFOs and followers are where they would be had the host sent audio.
 #include "RenderChain.h"
 
-#include "AmpProcessor.h"
+#include "ChainInputs.h"
+#include "Product.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ void RenderChain::advanceSilently (int n) noexcept
     const auto subSonic = subSonicSpec();
     const auto bass = bassSpec();
     const bool filters = hasBassFilters() && buffers.work.getNumChannels() > 0 && buffers.envelopeKey.getNumChannels() > 0;
-    const bool bassChain = processor.getProduct().chainKind == 1;
+    const bool bassChain = inputs.product.chainKind == 1;
 
     for (int done = 0; done < n;)
     {

@@ -67,7 +67,7 @@ void requireNestingCounted (const std::uint8_t* data, std::size_t size)
 void restore (kestruneamp::AmpProcessor& p, const void* data, std::size_t size)
 {
     p.setStateInformation (data, static_cast<int> (size));
-    require (p.pendingRestores.load() == 0);
+    require (p.pendingRestores() == 0);
 }
 } // namespace
 
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     auto& p = processor();
     const auto before = saved (p);
-    const auto irs = p.embeddedIrs.size();
-    const auto input = p.chain.inputMode();
+    const auto irs = p.embeddedIrs().size();
+    const auto input = p.renderChain().inputMode();
 
     const auto tree = stateblob::read (data, static_cast<int> (size));
     const bool accepted = tree.isValid() && savedstate::isRestorable (tree) && p.chainMatches (tree);
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! accepted)
     {
         require (after == before);
-        require (p.embeddedIrs.size() == irs);
-        require (p.chain.inputMode() == input);
+        require (p.embeddedIrs().size() == irs);
+        require (p.renderChain().inputMode() == input);
         return 0;
     }
 

@@ -38,6 +38,21 @@ struct Cabinet
         return processor;
     }
 
+    // The state of a processor whose cabinet is the user's file "mine.wav" with these bytes, saved
+    // on a machine that then loses the file.
+    juce::MemoryBlock savedWithUserFileGone (const juce::MemoryBlock& bytes) const
+    {
+        const auto file = write ("mine.wav", bytes);
+        juce::MemoryBlock blob;
+        {
+            auto processor = make();
+            EXPECT_TRUE (processor->loadUserIrFile (file));
+            processor->getStateInformation (blob);
+        }
+        file.deleteFile();
+        return blob;
+    }
+
     kestrune::testing::ScopedTempHome home;
     const Product& product;
 };
@@ -49,8 +64,8 @@ juce::MemoryBlock responseFile (int length = 200, double rate = 44100.0)
 
 std::size_t storedLength (AmpProcessor& processor)
 {
-    const std::lock_guard<std::mutex> guard (processor.chain.cabinet().lock);
-    return processor.chain.cabinet().storedResponse().size();
+    const std::lock_guard<std::mutex> guard (processor.renderChain().cabinet().lock);
+    return processor.renderChain().cabinet().storedResponse().size();
 }
 } // namespace
 
@@ -62,14 +77,14 @@ TEST (CabinetChoice, aUserFileBecomesTheChoiceAndIsEmbeddedOnce)
     auto processor = cabinet.make();
 
     ASSERT_TRUE (processor->loadUserIrFile (file));
-    const auto key = processor->parameters.state.getProperty (savedstate::userIrKey).toString();
+    const auto key = processor->parameters().state.getProperty (savedstate::userIrKey).toString();
     EXPECT_EQ (key, EmbeddedIrs::keyOf (bytes));
-    EXPECT_EQ (processor->parameters.state.getProperty (savedstate::irNameKey).toString(), "kick");
-    EXPECT_EQ (processor->parameters.state.getProperty (savedstate::irFromKey).toString(), "sub/kick.wav");
+    EXPECT_EQ (processor->parameters().state.getProperty (savedstate::irNameKey).toString(), "kick");
+    EXPECT_EQ (processor->parameters().state.getProperty (savedstate::irFromKey).toString(), "sub/kick.wav");
 
     ASSERT_TRUE (processor->loadUserIrFile (file));
-    EXPECT_EQ (processor->parameters.state.getProperty (savedstate::userIrKey).toString(), key);
-    EXPECT_EQ (processor->embeddedIrs.size(), 1u);
+    EXPECT_EQ (processor->parameters().state.getProperty (savedstate::userIrKey).toString(), key);
+    EXPECT_EQ (processor->embeddedIrs().size(), 1u);
 
     const auto choice = processor->currentCabIr();
     ASSERT_NE (choice.embedded, nullptr);
@@ -81,7 +96,7 @@ TEST (CabinetChoice, aRefusedUserFileChangesNothing)
 {
     Cabinet cabinet;
     auto processor = cabinet.make();
-    const auto before = processor->parameters.state.createCopy();
+    const auto before = processor->parameters().state.createCopy();
 
     // 8 MiB exactly is the largest file taken: a 32-bit response at 768 kHz, padded with a chunk.
     const auto largest = [] (std::size_t size)
@@ -108,8 +123,8 @@ TEST (CabinetChoice, aRefusedUserFileChangesNothing)
     for (const auto& c : cases)
     {
         EXPECT_FALSE (processor->loadUserIrFile (c.file)) << c.what;
-        EXPECT_TRUE (processor->parameters.state.isEquivalentTo (before)) << c.what;
-        EXPECT_EQ (processor->embeddedIrs.size(), 0u) << c.what;
+        EXPECT_TRUE (processor->parameters().state.isEquivalentTo (before)) << c.what;
+        EXPECT_EQ (processor->embeddedIrs().size(), 0u) << c.what;
     }
     EXPECT_TRUE (processor->loadUserIrFile (cabinet.write ("largest.wav", largest (8388608))));
 }
@@ -121,22 +136,14 @@ TEST (CabinetChoice, aGuitarChainEditionKeepsItsFilesInIRs)
     const auto file = cabinet.write ("a.wav", responseFile());
     ASSERT_TRUE (processor->loadUserIrFile (file));
     EXPECT_EQ (file.getParentDirectory().getFileName(), "IRs");
-    EXPECT_EQ (processor->parameters.state.getProperty (savedstate::irFromKey).toString(), "a.wav");
+    EXPECT_EQ (processor->parameters().state.getProperty (savedstate::irFromKey).toString(), "a.wav");
 }
 
 TEST (CabinetChoice, anEmbeddedResponseSurvivesSaveAndRestoreByteForByte)
 {
     Cabinet cabinet;
     const auto bytes = responseFile (333, 96000.0);
-    const auto file = cabinet.write ("mine.wav", bytes);
-
-    juce::MemoryBlock blob;
-    {
-        auto processor = cabinet.make();
-        ASSERT_TRUE (processor->loadUserIrFile (file));
-        processor->getStateInformation (blob);
-    }
-    file.deleteFile(); // the other machine does not have the file
+    const auto blob = cabinet.savedWithUserFileGone (bytes); // the other machine does not have the file
 
     auto other = cabinet.make();
     other->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
@@ -147,9 +154,28 @@ TEST (CabinetChoice, anEmbeddedResponseSurvivesSaveAndRestoreByteForByte)
 
     other->prepareToPlay (48000.0, 256);
     EXPECT_EQ (other->publishedCabIrName(), "user:" + EmbeddedIrs::keyOf (bytes));
-    ASSERT_NE (other->publishedCabIr, nullptr);
-    EXPECT_EQ (*other->publishedCabIr, bytes);
+    ASSERT_NE (other->publishedCabIr(), nullptr);
+    EXPECT_EQ (*other->publishedCabIr(), bytes);
     EXPECT_EQ (storedLength (*other), 333u);
+}
+
+TEST (CabinetChoice, aRestoreBringsTheEmbeddedResponseBackBeforeItLooksForTheUsersFiles)
+{
+    Cabinet cabinet;
+    const auto bytes = responseFile (333, 96000.0);
+    const auto blob = cabinet.savedWithUserFileGone (bytes);
+    cabinet.write ("another.wav", responseFile (120)); // the other machine has a usable file of its own
+
+    auto other = cabinet.make();
+    ASSERT_EQ (other->currentCabIr().name, "another"); // a new processor takes the user's file
+    other->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    const auto choice = other->currentCabIr();
+    ASSERT_NE (choice.embedded, nullptr);
+    EXPECT_EQ (*choice.embedded, bytes);
+    EXPECT_EQ (choice.userKey, EmbeddedIrs::keyOf (bytes));
+    EXPECT_EQ (choice.name, "mine");
+    EXPECT_EQ (choice.from, "mine.wav");
 }
 
 TEST (CabinetChoice, aMissingResponseComesBackFromTheStatesOwnFileElseTheFirstUsableOne)
@@ -196,7 +222,7 @@ TEST (CabinetChoice, aMissingResponseComesBackFromTheStatesOwnFileElseTheFirstUs
     juce::ValueTree workspace ("workspace"), live (savedstate::stateType), slot (savedstate::stateType), kept (savedstate::stateType);
     live.setProperty (savedstate::userIrKey, "1111111111111111-1", nullptr);
     slot.setProperty (savedstate::userIrKey, "2222222222222222-2", nullptr);
-    kept.setProperty (savedstate::userIrKey, processor->embeddedIrs.add (juce::MemoryBlock ("kept", 4)), nullptr);
+    kept.setProperty (savedstate::userIrKey, processor->embeddedIrs().add (juce::MemoryBlock ("kept", 4)), nullptr);
     workspace.appendChild (live, nullptr);
     workspace.appendChild (slot, nullptr);
     workspace.appendChild (kept, nullptr);
@@ -213,25 +239,25 @@ TEST (CabinetSync, withoutAUserFileTheBassCabinetPlaysASilentResponse)
     processor->prepareToPlay (48000.0, 256);
 
     EXPECT_EQ (processor->publishedCabIrName(), "factory:29");
-    EXPECT_EQ (processor->publishedCabIr, nullptr);
-    EXPECT_EQ (processor->publishedCabIrGeneration, 1);
+    EXPECT_EQ (processor->publishedCabIr(), nullptr);
+    EXPECT_EQ (processor->publishedCabIrGeneration(), 1);
     EXPECT_EQ (storedLength (*processor), 1u);
 
     // A user file becomes the cabinet on the next tick, and is published once.
     ASSERT_TRUE (processor->loadUserIrFile (cabinet.write ("k.wav", responseFile (400))));
     runTimerStep (*processor);
     runTimerStep (*processor);
-    EXPECT_EQ (processor->publishedCabIrGeneration, 2);
+    EXPECT_EQ (processor->publishedCabIrGeneration(), 2);
     EXPECT_EQ (storedLength (*processor), 400u);
     {
-        const std::lock_guard<std::mutex> guard (processor->chain.cabinet().lock);
-        EXPECT_EQ (processor->chain.cabinet().storedRate(), 44100.0);
+        const std::lock_guard<std::mutex> guard (processor->renderChain().cabinet().lock);
+        EXPECT_EQ (processor->renderChain().cabinet().storedRate(), 44100.0);
     }
 
     // A new rate forgets the stored response; the reload stages the same choice again.
     processor->prepareToPlay (96000.0, 256);
     EXPECT_EQ (storedLength (*processor), 400u);
-    EXPECT_EQ (processor->publishedCabIrGeneration, 2);
+    EXPECT_EQ (processor->publishedCabIrGeneration(), 2);
 }
 
 TEST (CabinetSync, aHostPreparingOnItsOwnThreadGetsTheCabinetStagedThere)
@@ -257,8 +283,8 @@ TEST (CabinetSync, theBassChainOnlyInvertsItsResponse)
         setParameter (*processor, id, 1.0f);
     runTimerStep (*processor);
 
-    const std::lock_guard<std::mutex> guard (processor->chain.cabinet().lock);
-    const auto& shaping = processor->chain.cabinet().irShaping();
+    const std::lock_guard<std::mutex> guard (processor->renderChain().cabinet().lock);
+    const auto& shaping = processor->renderChain().cabinet().irShaping();
     EXPECT_FALSE (shaping.trimOn || shaping.highPassOn || shaping.lowPassOn);
     EXPECT_TRUE (shaping.invert);
 }
@@ -267,12 +293,12 @@ TEST (CabinetSync, aNamePublishedByTheSelectionIsNotPublishedAgain)
 {
     Cabinet cabinet;
     auto processor = cabinet.make();
-    const int generation = processor->publishedCabIrGeneration;
+    const int generation = processor->publishedCabIrGeneration();
     processor->publishCabIr (nullptr, "factory:3", nullptr);
     processor->publishCabIr (nullptr, "factory:3", nullptr);
-    EXPECT_EQ (processor->publishedCabIrGeneration, generation + 1);
+    EXPECT_EQ (processor->publishedCabIrGeneration(), generation + 1);
 
-    processor->publishedCabIrFromSelection = false; // as a live preview leaves it
+    processor->cabPreviewPublished(); // as a live preview leaves it
     processor->publishCabIr (nullptr, "factory:3", nullptr);
-    EXPECT_EQ (processor->publishedCabIrGeneration, generation + 2);
+    EXPECT_EQ (processor->publishedCabIrGeneration(), generation + 2);
 }

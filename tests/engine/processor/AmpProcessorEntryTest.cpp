@@ -39,24 +39,24 @@ TEST (AudioEntry, recordsControlAndProgramChangesOfEveryChannelBeforeTheAudio)
     buffer.clear();
     processor->processBlock (buffer, midi);
 
-    EXPECT_EQ (processor->midiCc[7].load(), 100);
-    EXPECT_EQ (processor->midiCc[20].load(), 64); // channel 16 counts like channel 1
-    EXPECT_EQ (processor->midiCc[5].load(), 127); // data bytes are masked to seven bits
-    EXPECT_EQ (processor->midiProgram.load(), 9); // the later program change wins
-    EXPECT_EQ (processor->midiCc[40].load(), -1); // note events are not control changes
+    EXPECT_EQ (processor->midiController (7), 100);
+    EXPECT_EQ (processor->midiController (20), 64); // channel 16 counts like channel 1
+    EXPECT_EQ (processor->midiController (5), 127); // data bytes are masked to seven bits
+    EXPECT_EQ (processor->midiProgram(), 9); // the later program change wins
+    EXPECT_EQ (processor->midiController (40), -1); // note events are not control changes
     EXPECT_EQ (midi.getNumEvents(), events);
 
     // A consumer takes an entry by exchanging it with -1.
-    EXPECT_EQ (processor->midiCc[7].exchange (-1), 100);
+    EXPECT_EQ (processor->takeMidiController (7), 100);
     juce::MidiBuffer none;
     processor->processBlock (buffer, none);
-    EXPECT_EQ (processor->midiCc[7].load(), -1);
+    EXPECT_EQ (processor->midiController (7), -1);
 }
 
 TEST (AudioEntry, cutsLongHostBlocksIntoPreparedSizesOnTheSameBuffer)
 {
     auto processor = preparedProcessor (48000.0, 256, false, true);
-    auto& ring = processor->chain.published().tunerRing;
+    auto& ring = processor->renderChain().published().tunerRing;
     const auto input = bassSignal (3000, 48000.0);
 
     const auto changes = ring.changes();
@@ -76,9 +76,9 @@ TEST (AudioEntry, aMonoHostBufferFeedsBothWorkChannelsAndGetsTheFirstBack)
     auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
     processor->stopTimer();
     makeTransparent (*processor);
-    processor->chain.setInputMode (2); // both inputs mixed: half of each work channel
+    processor->renderChain().setInputMode (2); // both inputs mixed: half of each work channel
     processor->prepareToPlay (48000.0, 128);
-    ASSERT_EQ (processor->chain.preparation().workChannels, 2);
+    ASSERT_EQ (processor->renderChain().preparation().workChannels, 2);
 
     const auto input = bassSignal (2000, 48000.0);
     const auto out = runThrough (*processor, input, 500, 1);
@@ -94,7 +94,7 @@ TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
     const auto input = bassSignal (2048, 48000.0);
     runThrough (*processor, input, 256);
 
-    auto& chain = processor->chain;
+    auto& chain = processor->renderChain();
     auto& published = chain.published();
     const double phase = chain.chorusLfoPhase();
     const auto changes = published.tunerRing.changes();
@@ -144,11 +144,11 @@ TEST (AudioEntry, aLayoutChangeMovesTheAutomaticStereoModeButNeverTheUsersChoice
     auto product = freshProduct ("LayoutGuitar", 2);
     product.addParameters = [] (const Product&, params::Layout& layout) { params::addBlockParameters (layout, {}); };
     AmpProcessor processor (product);
-    ASSERT_EQ (processor.lastAutoStereoMode, 1);
+    ASSERT_EQ (processor.lastAutoStereoMode(), 1);
 
     processor.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
     EXPECT_EQ (rawValue (processor, "stereo_mode"), 0.0f);
-    EXPECT_EQ (processor.lastAutoStereoMode, 0);
+    EXPECT_EQ (processor.lastAutoStereoMode(), 0);
 
     setParameter (processor, "stereo_mode", 2.0f); // the user picks "Stereo Space"
     processor.setBusesLayout (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
@@ -157,5 +157,5 @@ TEST (AudioEntry, aLayoutChangeMovesTheAutomaticStereoModeButNeverTheUsersChoice
     // The bass chain's automatic mode is always "Mono".
     AmpProcessor bass (editions::kestruneBass());
     bass.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
-    EXPECT_EQ (bass.lastAutoStereoMode, 0);
+    EXPECT_EQ (bass.lastAutoStereoMode(), 0);
 }

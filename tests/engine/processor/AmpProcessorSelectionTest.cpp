@@ -36,7 +36,7 @@ struct PlayingD
     {
         processor.stopTimer();
         setParameter (processor, "preamp_device", 3.0f);
-        processor.captured.select (3);
+        processor.capturedBlock().select (3);
         for (int tick = 0; tick < 20; ++tick)
             runTimerStep (processor); // the pick and its remembered key settle into one step
     }
@@ -47,29 +47,29 @@ TEST (DeviceSelection, theSelectedDeviceIsRememberedByItsKey)
 {
     PlayingD playing;
     auto& processor = playing.processor;
-    EXPECT_EQ (processor.captured.devices().size(), 6);
-    EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), 1u);
-    EXPECT_EQ (processor.captured.selectedId(), "D");
-    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_device_dev").toString(), "D");
+    EXPECT_EQ (processor.capturedBlock().devices().size(), 6);
+    EXPECT_EQ (processor.workspace().activeHistory().undoSteps.size(), 1u);
+    EXPECT_EQ (processor.capturedBlock().selectedId(), "D");
+    EXPECT_EQ (processor.parameters().state.getProperty ("preamp_device_dev").toString(), "D");
 }
 
 TEST (DeviceSelection, aRescanFollowsTheSelectedDeviceToItsNewPlaceInOneSilentChange)
 {
     PlayingD playing;
     auto& processor = playing.processor;
-    const auto steps = processor.workspace.activeHistory().undoSteps.size();
+    const auto steps = processor.workspace().activeHistory().undoSteps.size();
 
     playing.devices.add ({ "B1", "b1" });
     playing.devices.add ({ "B2", "b2" });
     processor.rescanDevices();
 
-    EXPECT_EQ (processor.captured.selectedIndex(), 5);
-    EXPECT_EQ (processor.captured.selectedId(), "D");
+    EXPECT_EQ (processor.capturedBlock().selectedIndex(), 5);
+    EXPECT_EQ (processor.capturedBlock().selectedId(), "D");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 5.0f);
     for (int tick = 0; tick < 13; ++tick)
         runTimerStep (processor);
-    EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), steps);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0);
+    EXPECT_EQ (processor.workspace().activeHistory().undoSteps.size(), steps);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0);
 }
 
 TEST (DeviceSelection, aDeviceThatIsGoneLeavesTheSelectionAtTheParametersIndex)
@@ -79,10 +79,10 @@ TEST (DeviceSelection, aDeviceThatIsGoneLeavesTheSelectionAtTheParametersIndex)
 
     playing.devices.remove ("D");
     processor.rescanDevices();
-    EXPECT_EQ (processor.captured.selectedIndex(), 3);
-    EXPECT_EQ (processor.captured.selectedId(), "F");
+    EXPECT_EQ (processor.capturedBlock().selectedIndex(), 3);
+    EXPECT_EQ (processor.capturedBlock().selectedId(), "F");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 3.0f);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0); // the remembered "D" is in no list
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0); // the remembered "D" is in no list
 }
 
 TEST (DeviceSelection, aRememberedDeviceOtherThanTheSelectedOneIsRestored)
@@ -90,9 +90,9 @@ TEST (DeviceSelection, aRememberedDeviceOtherThanTheSelectedOneIsRestored)
     PlayingD playing;
     auto& processor = playing.processor;
 
-    processor.parameters.state.setProperty ("preamp_device_dev", "G", nullptr);
+    processor.parameters().state.setProperty ("preamp_device_dev", "G", nullptr);
     processor.rescanDevices();
-    EXPECT_EQ (processor.deviceRestoreTicks, 150);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
 }
 
 TEST (DeviceSelection, aDeviceBeyondTheParametersRangeIsSelectedWithoutMovingIt)
@@ -105,12 +105,12 @@ TEST (DeviceSelection, aDeviceBeyondTheParametersRangeIsSelectedWithoutMovingIt)
     ScopedDevices devices (product.name, many);
     AmpProcessor processor (product);
     processor.stopTimer();
-    processor.captured.select (129);
+    processor.capturedBlock().select (129);
 
     devices.add ({ "000a", "new" });
     processor.rescanDevices();
-    EXPECT_EQ (processor.captured.selectedIndex(), 130);
-    EXPECT_EQ (processor.captured.selectedId(), "129");
+    EXPECT_EQ (processor.capturedBlock().selectedIndex(), 130);
+    EXPECT_EQ (processor.capturedBlock().selectedId(), "129");
     EXPECT_EQ (rawValue (processor, "preamp_device"), 0.0f);
 }
 
@@ -122,10 +122,10 @@ TEST (DeviceSelection, withoutDevicesNothingIsSelectedAndNothingMoves)
     setParameter (processor, "preamp_device", 4.0f);
 
     processor.rescanDevices();
-    EXPECT_TRUE (processor.captured.devices().isEmpty());
-    EXPECT_TRUE (processor.captured.selectedId().isEmpty());
+    EXPECT_TRUE (processor.capturedBlock().devices().isEmpty());
+    EXPECT_TRUE (processor.capturedBlock().selectedId().isEmpty());
     EXPECT_EQ (rawValue (processor, "preamp_device"), 4.0f);
-    EXPECT_FALSE (processor.parameters.state.hasProperty ("preamp_device_dev"));
+    EXPECT_FALSE (processor.parameters().state.hasProperty ("preamp_device_dev"));
 }
 
 TEST (DrawnCab, onlyAnEditionWithADefaultCabinetDrawsOne)
@@ -133,7 +133,7 @@ TEST (DrawnCab, onlyAnEditionWithADefaultCabinetDrawsOne)
     for (const auto* edition : { &editions::quorvaleBass(), &editions::marluneBass(), &editions::cindralBass() })
     {
         AmpProcessor processor (*edition);
-        auto state = processor.parameters.copyState();
+        auto state = processor.parameters().copyState();
         EXPECT_FALSE (processor.selectDrawnCab (state)) << edition->name;
         EXPECT_FALSE (state.hasProperty ("cab_ir_from"));
     }
@@ -183,7 +183,7 @@ TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitiv
 
     // A knob that is not a number keeps the base's sensitivity and amount, unless the block is
     // off, which puts the knob at 0.
-    processor.parameters.getRawParameterValue ("filter")->store (std::numeric_limits<float>::quiet_NaN());
+    processor.parameters().getRawParameterValue ("filter")->store (std::numeric_limits<float>::quiet_NaN());
     EnvelopeFilter::Settings base;
     base.sensitivityDb = 2.0f;
     base.mix = 0.3f;
@@ -198,7 +198,7 @@ TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitiv
 TEST (EnvelopeFilterSettings, theRangeAndSwitchesComeFromTheirParameters)
 {
     AmpProcessor processor (editions::kestruneBass());
-    auto& range = *processor.parameters.getRawParameterValue ("filter_range");
+    auto& range = *processor.parameters().getRawParameterValue ("filter_range");
 
     const struct { float range; float low; float high; } cases[] {
         { 1.6f, 300.0f, 6000.0f }, { -1.0f, 100.0f, 1500.0f }, { 7.0f, 300.0f, 6000.0f }, { 1.0f, 150.0f, 3000.0f },

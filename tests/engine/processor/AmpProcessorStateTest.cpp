@@ -68,15 +68,15 @@ juce::MemoryBlock knownState (AmpProcessor& processor)
     juce::MemoryBlock ir;
     for (int i = 0; i < 64; ++i)
         ir.append (&i, 1);
-    const auto key = processor.embeddedIrs.add (ir);
-    processor.parameters.state.setProperty ("cab_ir_user", key, nullptr);
-    processor.parameters.state.setProperty ("cab_ir_name", "kick", nullptr);
-    processor.parameters.state.setProperty ("cab_ir_from", "sub/kick.wav", nullptr);
+    const auto key = processor.embeddedIrs().add (ir);
+    processor.parameters().state.setProperty ("cab_ir_user", key, nullptr);
+    processor.parameters().state.setProperty ("cab_ir_name", "kick", nullptr);
+    processor.parameters().state.setProperty ("cab_ir_from", "sub/kick.wav", nullptr);
 
-    auto slot = processor.parameters.copyState();
+    auto slot = processor.parameters().copyState();
     savedstate::parameterChild (slot, "out_trim").setProperty ("value", -6.0, nullptr);
-    processor.workspace.storeSlot (2, slot, "Copy");
-    processor.chain.setInputMode (2);
+    processor.workspace().storeSlot (2, slot, "Copy");
+    processor.renderChain().setInputMode (2);
     return savedState (processor);
 }
 
@@ -93,7 +93,7 @@ void randomise (AmpProcessor& processor, juce::Random& random)
     {
         juce::MemoryBlock bytes (static_cast<size_t> (1 + random.nextInt (4000)));
         random.fillBitsRandomly (bytes.getData(), bytes.getSize());
-        keys.add (processor.embeddedIrs.add (bytes));
+        keys.add (processor.embeddedIrs().add (bytes));
     }
 
     auto useIr = [&random, &keys] (juce::ValueTree state)
@@ -103,19 +103,19 @@ void randomise (AmpProcessor& processor, juce::Random& random)
         return state;
     };
 
-    useIr (processor.parameters.state);
+    useIr (processor.parameters().state);
     for (int slot = 0; slot < Workspace::slotCount; ++slot)
     {
         if (random.nextBool())
         {
-            auto tree = useIr (processor.parameters.copyState());
+            auto tree = useIr (processor.parameters().copyState());
             savedstate::parameterChild (tree, "in_trim").setProperty ("value", random.nextFloat() * 10.0f, nullptr);
-            processor.workspace.storeSlot (slot, tree, "Store");
+            processor.workspace().storeSlot (slot, tree, "Store");
         }
     }
 
-    processor.workspace.selectSlot (random.nextInt (Workspace::slotCount));
-    processor.chain.setInputMode (random.nextInt (3));
+    processor.workspace().selectSlot (random.nextInt (Workspace::slotCount));
+    processor.renderChain().setInputMode (random.nextInt (3));
 }
 
 const Product* const engineRecords[] { &editions::kestruneBass(), &editions::quorvaleBass(), &editions::marluneBass(), &editions::cindralBass() };
@@ -155,14 +155,14 @@ TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
     EXPECT_EQ (rawValue (processor, "gate_on"), 1.0f);
     EXPECT_EQ (rawValue (processor, "reverb_type"), 1.0f);
-    EXPECT_EQ (processor.chain.inputMode(), 2);
-    ASSERT_TRUE (processor.workspace.slot (2).has_value());
-    EXPECT_EQ (static_cast<float> (savedstate::parameterChild (*processor.workspace.slot (2), "out_trim").getProperty ("value")), -6.0f);
+    EXPECT_EQ (processor.renderChain().inputMode(), 2);
+    ASSERT_TRUE (processor.workspace().slot (2).has_value());
+    EXPECT_EQ (static_cast<float> (savedstate::parameterChild (*processor.workspace().slot (2), "out_trim").getProperty ("value")), -6.0f);
 
-    const auto key = processor.parameters.state.getProperty ("cab_ir_user").toString();
-    ASSERT_NE (processor.embeddedIrs.find (key), nullptr);
-    EXPECT_EQ (processor.embeddedIrs.find (key)->getSize(), 64u);
-    EXPECT_EQ (processor.parameters.state.getProperty ("cab_ir_from").toString(), "sub/kick.wav");
+    const auto key = processor.parameters().state.getProperty ("cab_ir_user").toString();
+    ASSERT_NE (processor.embeddedIrs().find (key), nullptr);
+    EXPECT_EQ (processor.embeddedIrs().find (key)->getSize(), 64u);
+    EXPECT_EQ (processor.parameters().state.getProperty ("cab_ir_from").toString(), "sub/kick.wav");
 }
 
 TEST (SavedStateBlob, saveRestoreSaveGivesTheSameBytesForManyStates)
@@ -192,7 +192,7 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
     Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
     setParameter (processor, "out_trim", 2.0f);
-    processor.chain.setInputMode (1);
+    processor.renderChain().setInputMode (1);
 
     auto blobOf = [] (const juce::String& xml)
     {
@@ -225,23 +225,25 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
     };
 
     const auto before = savedState (processor);
-    const auto irs = processor.embeddedIrs.size();
+    const auto irs = processor.embeddedIrs().size();
 
     for (const auto& c : cases)
     {
-        processor.stateWasLoaded = false;
+        Quiet fresh (editions::kestruneBass()); // the flag, once set, is never cleared
+        restore (fresh.processor, c.blob);
+        EXPECT_TRUE (fresh.processor.stateWasLoaded()) << c.what;
+
         restore (processor, c.blob);
-        EXPECT_TRUE (processor.stateWasLoaded) << c.what;
-        EXPECT_EQ (processor.pendingRestores.load(), 0) << c.what;
+        EXPECT_EQ (processor.pendingRestores(), 0) << c.what;
         EXPECT_EQ (savedState (processor), before) << c.what;
-        EXPECT_EQ (processor.chain.inputMode(), 1) << c.what;
-        EXPECT_EQ (processor.embeddedIrs.size(), irs) << c.what;
+        EXPECT_EQ (processor.renderChain().inputMode(), 1) << c.what;
+        EXPECT_EQ (processor.embeddedIrs().size(), irs) << c.what;
     }
 
     restore (processor, blobOf (text));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -9.0f);
-    EXPECT_EQ (processor.chain.inputMode(), 2);
-    EXPECT_EQ (processor.embeddedIrs.size(), irs + 1);
+    EXPECT_EQ (processor.renderChain().inputMode(), 2);
+    EXPECT_EQ (processor.embeddedIrs().size(), irs + 1);
 }
 
 TEST (StateTraffic, aHostGetsItsOwnBytesBackUntilItsRestoreHasRun)
@@ -255,15 +257,15 @@ TEST (StateTraffic, aHostGetsItsOwnBytesBackUntilItsRestoreHasRun)
     auto& processor = quiet.processor;
     restoreFromHost (processor, blob);
 
-    EXPECT_EQ (processor.pendingRestores.load(), 1);
+    EXPECT_EQ (processor.pendingRestores(), 1);
     EXPECT_EQ (savedStateFromHost (processor), blob);
     EXPECT_EQ (savedState (processor), blob); // the message thread does not rebuild over it either
     runTimerStep (processor);
     EXPECT_EQ (savedStateFromHost (processor), blob);
 
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores.load() == 0; }, 5000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores() == 0; }, 5000));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 7.0f);
-    EXPECT_TRUE (processor.stateWasLoaded);
+    EXPECT_TRUE (processor.stateWasLoaded());
 
     juce::MemoryBlock trimmed (blob.getData(), blob.getSize() - 30);
     EXPECT_EQ (savedStateFromHost (processor), trimmed); // rebuilt at the end of the restore
@@ -286,7 +288,7 @@ TEST (StateTraffic, restoresHandedOverInARowAreAppliedInTheirOrder)
     host.join();
     EXPECT_EQ (savedStateFromHost (processor), blobs.back());
 
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores.load() == 0; }, 5000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores() == 0; }, 5000));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 3.0f);
     EXPECT_EQ (savedState (processor), blobs.back());
 }
@@ -311,19 +313,19 @@ TEST (StateTraffic, aRestoreArrivingDuringAWorkspaceOperationWaitsForItsEnd)
         }
     } handOver;
     handOver.onRedirect = [&] { restore (processor, hostState); };
-    processor.parameters.state.addListener (&handOver);
+    processor.parameters().state.addListener (&handOver);
 
-    auto preset = processor.parameters.copyState();
+    auto preset = processor.parameters().copyState();
     savedstate::parameterChild (preset, "out_trim").setProperty ("value", -2.0, nullptr);
-    processor.workspace.storeSlot (0, preset, "Load preset");
-    processor.parameters.state.removeListener (&handOver);
+    processor.workspace().storeSlot (0, preset, "Load preset");
+    processor.parameters().state.removeListener (&handOver);
 
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -2.0f);
-    EXPECT_EQ (processor.pendingRestores.load(), 1);
+    EXPECT_EQ (processor.pendingRestores(), 1);
 
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores.load() == 0; }, 5000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.pendingRestores() == 0; }, 5000));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 5.0f);
-    EXPECT_TRUE (processor.workspace.activeHistory().undoSteps.empty());
+    EXPECT_TRUE (processor.workspace().activeHistory().undoSteps.empty());
 }
 
 TEST (StateTraffic, aRestorePostedToAProcessorThatIsGoneIsDropped)
@@ -368,7 +370,7 @@ TEST (StateTraffic, theTimerRebuildsTheBlobAtMostEveryTenthTickAndOnlyAfterAChan
     for (int tick = 0; tick < 30; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (savedStateFromHost (processor), settled);
-    EXPECT_FALSE (processor.stateDirty.load());
+    EXPECT_FALSE (processor.isStateDirty());
 }
 
 TEST (StateTraffic, theMessageThreadSeesAChangeAtOnceAndOtherThreadsAfterTheNextBuild)
@@ -389,17 +391,17 @@ TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
 {
     Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
-    processor.workspace.storeSlot (1, processor.parameters.copyState(), "Copy");
-    processor.workspace.selectSlot (2);
+    processor.workspace().storeSlot (1, processor.parameters().copyState(), "Copy");
+    processor.workspace().selectSlot (2);
     setParameter (processor, "out_trim", 1.0f);
     for (int i = 0; i < 13; ++i)
         runTimerStep (processor);
-    ASSERT_FALSE (processor.workspace.activeHistory().undoSteps.empty());
+    ASSERT_FALSE (processor.workspace().activeHistory().undoSteps.empty());
 
     // A preset file: the live state with its tags and files.
     auto preset = processor.presetState();
     savedstate::parameterChild (preset, "out_trim").setProperty ("value", -4.0, nullptr);
-    const auto ir = processor.embeddedIrs.add (juce::MemoryBlock ("preset ir", 9));
+    const auto ir = processor.embeddedIrs().add (juce::MemoryBlock ("preset ir", 9));
     preset.setProperty ("cab_ir_user", ir, nullptr);
     processor.tagProduct (preset);
     processor.embedCabIrs (preset);
@@ -407,17 +409,17 @@ TEST (StateRestore, aBareStateReplacesTheLiveStateAndEmptiesEverySlot)
 
     restore (other.processor, stateblob::write (preset));
     EXPECT_FLOAT_EQ (rawValue (other.processor, "out_trim"), -4.0f);
-    EXPECT_NE (other.processor.embeddedIrs.find (ir), nullptr);
-    EXPECT_FALSE (other.processor.parameters.state.hasProperty ("chain"));
-    EXPECT_FALSE (other.processor.parameters.state.getChildWithName ("EmbeddedIRs").isValid());
+    EXPECT_NE (other.processor.embeddedIrs().find (ir), nullptr);
+    EXPECT_FALSE (other.processor.parameters().state.hasProperty ("chain"));
+    EXPECT_FALSE (other.processor.parameters().state.getChildWithName ("EmbeddedIRs").isValid());
 
     restore (processor, stateblob::write (preset));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), -4.0f);
-    EXPECT_EQ (processor.workspace.activeSlot(), 0);
+    EXPECT_EQ (processor.workspace().activeSlot(), 0);
     for (int slot = 0; slot < Workspace::slotCount; ++slot)
     {
-        EXPECT_FALSE (processor.workspace.slot (slot).has_value());
-        EXPECT_TRUE (processor.workspace.history (slot).undoSteps.empty());
+        EXPECT_FALSE (processor.workspace().slot (slot).has_value());
+        EXPECT_TRUE (processor.workspace().history (slot).undoSteps.empty());
     }
 }
 
@@ -425,21 +427,21 @@ TEST (StateRestore, aWorkspaceWithoutSnapsLoadsTheLiveStateAndEmptiesTheOtherSlo
 {
     Quiet quiet (editions::quorvaleBass());
     auto& processor = quiet.processor;
-    processor.workspace.storeSlot (3, processor.parameters.copyState(), "Copy");
+    processor.workspace().storeSlot (3, processor.parameters().copyState(), "Copy");
 
     juce::ValueTree root ("Workspace"), live ("Live");
     root.setProperty ("chain", "bass", nullptr);
     root.setProperty ("active", 1, nullptr);
-    auto state = processor.parameters.copyState();
+    auto state = processor.parameters().copyState();
     savedstate::parameterChild (state, "out_trim").setProperty ("value", 6.0, nullptr);
     live.appendChild (state, nullptr);
     root.appendChild (live, nullptr);
 
     restore (processor, stateblob::write (root));
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 6.0f);
-    EXPECT_EQ (processor.workspace.activeSlot(), 1);
+    EXPECT_EQ (processor.workspace().activeSlot(), 1);
     for (int slot = 0; slot < Workspace::slotCount; ++slot)
-        EXPECT_FALSE (processor.workspace.slot (slot).has_value());
+        EXPECT_FALSE (processor.workspace().slot (slot).has_value());
 }
 
 TEST (StateRestore, anOlderConsoleStateMovesFromDarkMatterToRedGiant)
@@ -449,10 +451,10 @@ TEST (StateRestore, anOlderConsoleStateMovesFromDarkMatterToRedGiant)
     Quiet quiet (marlune);
     auto& processor = quiet.processor;
 
-    auto older = processor.parameters.copyState();
+    auto older = processor.parameters().copyState();
     older.removeProperty ("cab_opening", nullptr);
     savedstate::parameterChild (older, "cab_ir").setProperty ("value", 21.0, nullptr);
-    older.setProperty ("cab_ir_user", processor.embeddedIrs.add (juce::MemoryBlock ("dark matter", 11)), nullptr);
+    older.setProperty ("cab_ir_user", processor.embeddedIrs().add (juce::MemoryBlock ("dark matter", 11)), nullptr);
     older.setProperty ("cab_ir_name", "02-dark-matter", nullptr);
     older.setProperty ("cab_ir_from", "02-dark-matter.wav", nullptr);
     juce::ValueTree channel ("Channel");
@@ -461,7 +463,7 @@ TEST (StateRestore, anOlderConsoleStateMovesFromDarkMatterToRedGiant)
     older.setProperty ("chain", "bass", nullptr);
 
     restore (processor, stateblob::write (older));
-    const auto& live = processor.parameters.state;
+    const auto& live = processor.parameters().state;
     EXPECT_EQ (rawValue (processor, "cab_ir"), 29.0f);
     EXPECT_EQ (static_cast<int> (live.getProperty ("cab_opening")), 29);
     EXPECT_FALSE (live.hasProperty ("cab_ir_user")); // a bass edition has no factory file to embed
@@ -481,28 +483,28 @@ TEST (StateRestore, aRestoreReappliesTheDeviceSelectionForFiveSeconds)
     const auto resyncs = CountingEngine::resyncs;
     restore (processor, blob);
     EXPECT_EQ (CountingEngine::resyncs, resyncs + 1);
-    EXPECT_EQ (processor.deviceRestoreTicks, 150);
-    EXPECT_TRUE (processor.restoreSelections);
-    EXPECT_FLOAT_EQ (processor.restorePositions[1], 0.25f);
-    EXPECT_FLOAT_EQ (processor.knownPositions[1], 0.25f);
-    EXPECT_FLOAT_EQ (processor.restoreDeviceValue, processor.parameters.getParameter ("preamp_device")->getValue());
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
+    EXPECT_TRUE (processor.restoredCabinetHeld());
+    EXPECT_FLOAT_EQ (processor.deviceSelectionMemory().restorePositions[1], 0.25f);
+    EXPECT_FLOAT_EQ (processor.deviceSelectionMemory().knownPositions[1], 0.25f);
+    EXPECT_FLOAT_EQ (processor.deviceSelectionMemory().restoreDeviceValue, processor.parameters().getParameter ("preamp_device")->getValue());
 
     // No device is stored in the state: the first tick finds nothing to wait for.
     runTimerStep (processor);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0);
 }
 
 TEST (PresetState, keepsEveryParameterAndTheOpeningCabinetButNothingOfThisMachine)
 {
     Quiet quiet (editions::kestruneBass());
     auto& processor = quiet.processor;
-    auto& state = processor.parameters.state;
+    auto& state = processor.parameters().state;
     for (const char* id : { "preamp_device_dev", "preamp_meas1_pos", "preamp_meas6_pos", "cab_ir_user", "cab_ir_name", "cab_ir_from" })
         state.setProperty (id, "here", nullptr);
     setParameter (processor, "out_trim", -1.5f);
 
     const auto preset = processor.presetState();
-    EXPECT_EQ (preset.getNumChildren(), processor.parameters.copyState().getNumChildren());
+    EXPECT_EQ (preset.getNumChildren(), processor.parameters().copyState().getNumChildren());
     EXPECT_FLOAT_EQ (static_cast<float> (savedstate::parameterChild (preset, "out_trim").getProperty ("value")), -1.5f);
     EXPECT_EQ (static_cast<int> (preset.getProperty ("cab_opening")), 29);
     for (const char* id : { "preamp_device_dev", "preamp_meas1_pos", "preamp_meas6_pos", "cab_ir_user", "cab_ir_name", "cab_ir_from" })

@@ -1,3 +1,4 @@
+#include "ChainFixture.h"
 #include "MessageLoop.h"
 #include "RigPackWriter.h"
 #include "TestDevices.h"
@@ -6,10 +7,13 @@
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 #include "processor/GainDial.h"
+#include "processor/SavedState.h"
+#include "processor/StateBlob.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace kestruneamp;
@@ -39,6 +43,56 @@ nlohmann::json dialRig (const std::string& id, const std::string& firstSelector 
     return rig;
 }
 
+// A rig whose unit has two selectors, "Voice" (A, B, C) and "Bright" (off, on), with a capture for
+// each pair; a stepped section "Bass" of four steps (reference 1) with a band of its own, so the
+// unit brings its own tone; and a section "Shape" of five named measured positions (reference
+// "Flat").
+nlohmann::json tonedRig (const std::string& id)
+{
+    auto rig = kestrune::testing::rigTemplate ({ .rigId = id, .name = id });
+    auto& unit = rig["chain"][0];
+    unit["controls"] = { { { "name", "Gain" }, { "role", "gain" }, { "values", { "0" } } },
+                         { { "name", "Voice" }, { "role", "voice" }, { "values", { "A", "B", "C" } } },
+                         { { "name", "Bright" }, { "role", "bright" }, { "values", { "off", "on" } } } };
+    unit["files"] = nlohmann::json::array();
+    for (const char* voice : { "A", "B", "C" })
+        for (const char* bright : { "off", "on" })
+            unit["files"].push_back ({ { "file", std::string (voice) + bright + ".nam" },
+                                       { "settings", { { "Gain", "0" }, { "Voice", voice }, { "Bright", bright } } } });
+    unit["tone"] = nlohmann::json::array();
+    unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 4 }, { "reference", "1" }, { "default", "0" },
+                              { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
+    nlohmann::json positions = nlohmann::json::array();
+    int db = 0;
+    for (const char* name : { "Flat", "Low", "Mid", "High", "Scooped" })
+    {
+        positions.push_back ({ { "value", name }, { "db", { db, db } } });
+        --db;
+    }
+    unit["tone"].push_back ({ { "name", "Shape" }, { "reference", "Flat" }, { "grid", { { "points", 2 } } }, { "positions", positions } });
+    return rig;
+}
+
+// A processor on the devices A and C, C with a second section of named positions ("Shape": "Flat",
+// "Scooped"), that plays C.
+struct PlayingC
+{
+    explicit PlayingC (const std::string& hint)
+        : product (kestrune::testing::freshProduct (hint)),
+          devices (product.name, { { "A", "ra" }, { "C", "rc", "0", "", true } }),
+          processor (product)
+    {
+        processor.stopTimer();
+        setParameter (processor, "preamp_device", 1.0f);
+        for (int tick = 0; tick < 3; ++tick)
+            runTimerStep (processor);
+    }
+
+    const Product& product;
+    kestrune::testing::ScopedDevices devices;
+    AmpProcessor processor;
+};
+
 // The devices of a session: a rig folder, the same rig zipped, a rig whose middle capture is
 // missing and a rig with a unit boost of its own.
 struct Session
@@ -65,24 +119,31 @@ struct Session
 
     int indexOf (const juce::String& id) const
     {
-        const auto& devices = processor->captured.devices();
+        const auto& devices = processor->capturedBlock().devices();
         for (int i = 0; i < devices.size(); ++i)
             if (devices.getReference (i).displayName() == id)
                 return i;
         return -1;
     }
 
+    // Adds the rig with selectors and tone sections to the library.
+    void addToned()
+    {
+        kestrune::testing::writeRigFolder (folder, "Toned", tonedRig ("toned"));
+        processor->rescanDevices();
+    }
+
     void choose (const juce::String& id)
     {
         setParameter (*processor, "preamp_device", static_cast<float> (indexOf (id)));
         runTimerStep (*processor);
-        ASSERT_EQ (processor->captured.selectedId(), id);
+        ASSERT_EQ (processor->capturedBlock().selectedId(), id);
     }
 
     // What the audio thread does on its next block: asks for the model slot A wants.
     std::uint64_t postWanted (int slot = 0)
     {
-        auto& player = processor->captured.player();
+        auto& player = processor->capturedBlock().player();
         const auto& wanted = player.handOver().wanted;
         const auto model = (slot == 0 ? wanted.modelA : wanted.modelB).load();
         player.postLoadRequest (model, slot);
@@ -91,7 +152,7 @@ struct Session
 
     bool loadSettles()
     {
-        const auto& player = processor->captured.player();
+        const auto& player = processor->capturedBlock().player();
         return runMessagesUntil ([&] { return ! player.loadInFlight(); }, 20000);
     }
 };
@@ -103,10 +164,10 @@ TEST (CapturedSession, aSelectedDeviceLoadsItsWantedModelThroughThePoolAndGoesLi
     {
         Session session (kestrune::testing::freshProduct ("CapturedLive"));
         auto& processor = *session.processor;
-        auto& player = processor.captured.player();
+        auto& player = processor.capturedBlock().player();
         const auto& cells = player.handOver();
         int landed = 0;
-        processor.captured.setLoadedCallback ([&] { ++landed; });
+        processor.capturedBlock().setLoadedCallback ([&] { ++landed; });
         session.choose (id);
         ASSERT_TRUE (player.appliedUnit().active) << id;
 
@@ -134,7 +195,7 @@ TEST (CapturedSession, aMissingCaptureFailsItsSlotAndTheOldModelPlaysOn)
 {
     Session session (kestrune::testing::freshProduct ("CapturedMissing"));
     auto& processor = *session.processor;
-    auto& player = processor.captured.player();
+    auto& player = processor.capturedBlock().player();
     const auto& cells = player.handOver();
     session.choose ("Broken");
     ASSERT_TRUE (player.postLoadRequest (1, 0)); // g0.nam into slot A
@@ -155,7 +216,7 @@ TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
 {
     Session session (kestrune::testing::freshProduct ("CapturedStale"));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     const auto& install = player.handOver().install;
     session.choose ("Dial");
     session.postWanted();
@@ -179,7 +240,7 @@ TEST (CapturedSession, aDestroyedProcessorIsTouchedByNoResult)
     session.choose ("Dial");
     session.postWanted();
     runTimerStep (*session.processor);
-    ASSERT_TRUE (session.processor->captured.player().loadInFlight());
+    ASSERT_TRUE (session.processor->capturedBlock().player().loadInFlight());
     session.processor.reset();
     kestrune::testing::pumpMessages (100); // the posted result finds its processor gone
     SUCCEED();
@@ -189,7 +250,7 @@ TEST (CapturedSession, aQuietSyncPassCallsNoSetterAndStartsNoJob)
 {
     Session session (kestrune::testing::freshProduct ("CapturedQuiet"));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     const auto& values = player.controlValues();
     const auto& filterVersion = player.handOver().filters.version;
     session.choose ("Dial");
@@ -200,39 +261,169 @@ TEST (CapturedSession, aQuietSyncPassCallsNoSetterAndStartsNoJob)
     const auto settings = values.settings;
     const auto gain = values.gainValue;
     const auto filters = filterVersion.load();
-    const auto lastGain = processor.captured.lastApplied().gain;
+    const auto lastGain = processor.capturedBlock().lastApplied().gain;
     for (int tick = 0; tick < 5; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (player.appliedUnit().generation, generation);
     EXPECT_EQ (values.settings, settings);
     EXPECT_EQ (values.gainValue, gain);
     EXPECT_EQ (filterVersion.load(), filters);
-    EXPECT_EQ (processor.captured.lastApplied().gain, lastGain);
+    EXPECT_EQ (processor.capturedBlock().lastApplied().gain, lastGain);
     EXPECT_FALSE (player.loadInFlight());
-    EXPECT_FALSE (processor.captured.fits().busy);
-    EXPECT_EQ (processor.capturePool.getNumJobs(), 0);
+    EXPECT_FALSE (processor.capturedBlock().fits().busy);
+    EXPECT_EQ (processor.pendingCaptureJobs(), 0);
 }
 
 TEST (CapturedSession, theGainParameterMovesTheDialAndTheBoostAddsLevelBeyondIt)
 {
     Session session (kestrune::testing::freshProduct ("CapturedGain", 2));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     session.choose ("Dial");
     setParameter (processor, "preamp_gain", 10.0f);
     runTimerStep (processor);
     EXPECT_EQ (player.controlValues().gainValue, 10.0);
-    EXPECT_EQ (processor.chain.boostDb(), 0.0f);
-    EXPECT_EQ (processor.chain.captureInputGain(), 1.0f);
+    EXPECT_EQ (processor.renderChain().boostDb(), 0.0f);
+    EXPECT_EQ (processor.renderChain().captureInputGain(), 1.0f);
 
     setParameter (processor, "preamp_boost", 1.0f);
     runTimerStep (processor);
-    EXPECT_EQ (processor.boostSelector.load(), -1);
-    EXPECT_EQ (processor.chain.boostDb(), 6.0f);
+    EXPECT_EQ (processor.boostSelector(), -1);
+    EXPECT_EQ (processor.renderChain().boostDb(), 6.0f);
 
     session.choose ("Boosted"); // a unit boost of its own keeps the processor's boost off
-    EXPECT_EQ (processor.boostSelector.load(), 0);
-    EXPECT_EQ (processor.chain.boostDb(), 0.0f);
+    EXPECT_EQ (processor.boostSelector(), 0);
+    EXPECT_EQ (processor.renderChain().boostDb(), 0.0f);
+}
+
+namespace
+{
+std::string settingOf (const AmpProcessor& processor, const std::string& name)
+{
+    const auto& settings = processor.capturedBlock().player().controlValues().settings;
+    const auto found = settings.find (name);
+    return found != settings.end() ? found->second : std::string();
+}
+
+std::string sectionOf (const AmpProcessor& processor, const std::string& name)
+{
+    const auto& sections = processor.capturedBlock().player().controlValues().sectionValues;
+    const auto found = sections.find (name);
+    return found != sections.end() ? found->second : std::string();
+}
+} // namespace
+
+TEST (SelectionSync, selectorsAndMeasurementsReachTheUnitByChoiceStepAndPosition)
+{
+    Session session (kestrune::testing::freshProduct ("SyncSelections"));
+    auto& processor = *session.processor;
+    session.addToned();
+    session.choose ("Toned");
+    EXPECT_EQ (processor.boostSelector(), -1); // neither selector is named "boost"
+
+    // The selectors by choice (a parameter beyond the choices takes the last one); the stepped
+    // section by its step and the named one by its position, each to the nearest.
+    const struct
+    {
+        float first, second, bass, shape;
+        const char *voice, *bright, *step, *position;
+    } cases[] {
+        { 2.0f, 1.0f, 0.5f, 0.5f, "C", "on", "2", "Mid" },
+        { 0.0f, 1.0f, 1.0f, 0.0f, "A", "on", "4", "Flat" },
+        { 9.0f, 0.0f, 0.3f, 0.8f, "C", "off", "1", "High" },
+        { 1.0f, 0.0f, 0.0f, 1.0f, "B", "off", "0", "Scooped" },
+    };
+    for (const auto& c : cases)
+    {
+        setParameter (processor, "preamp_sel1", c.first);
+        setParameter (processor, "preamp_sel2", c.second);
+        setParameter (processor, "preamp_meas1", c.bass);
+        setParameter (processor, "preamp_meas2", c.shape);
+        runTimerStep (processor);
+        EXPECT_EQ (settingOf (processor, "Voice"), c.voice) << c.first;
+        EXPECT_EQ (settingOf (processor, "Bright"), c.bright) << c.second;
+        EXPECT_EQ (sectionOf (processor, "Bass"), c.step) << c.bass;
+        EXPECT_EQ (sectionOf (processor, "Shape"), c.position) << c.shape;
+    }
+}
+
+TEST (SelectionSync, universalEqPutsTheSectionsAtTheirReferencesAndLeavingItReappliesEveryMeasurement)
+{
+    // On the guitar chain the EQ mode parameter switches universal EQ.
+    Session guitar (kestrune::testing::freshProduct ("SyncUniversal", 2));
+    auto& processor = *guitar.processor;
+    guitar.addToned();
+    guitar.choose ("Toned");
+    setParameter (processor, "preamp_meas1", 1.0f);
+    setParameter (processor, "preamp_meas2", 1.0f);
+    runTimerStep (processor);
+    ASSERT_EQ (sectionOf (processor, "Bass"), "4");
+    ASSERT_EQ (sectionOf (processor, "Shape"), "Scooped");
+
+    setParameter (processor, "preamp_eq_mode", 1.0f);
+    runTimerStep (processor);
+    EXPECT_EQ (sectionOf (processor, "Bass"), "1");
+    EXPECT_EQ (sectionOf (processor, "Shape"), "Flat");
+
+    setParameter (processor, "preamp_meas1", 0.5f); // not applied while universal EQ is on
+    runTimerStep (processor);
+    EXPECT_EQ (sectionOf (processor, "Bass"), "1");
+
+    setParameter (processor, "preamp_eq_mode", 0.0f);
+    runTimerStep (processor);
+    EXPECT_EQ (sectionOf (processor, "Bass"), "2");
+    EXPECT_EQ (sectionOf (processor, "Shape"), "Scooped") << "an unchanged measurement is applied again";
+
+    // On the bass chain it follows the device: on for a unit without tone of its own.
+    Session bass (kestrune::testing::freshProduct ("SyncUniversalBass"));
+    auto& bassProcessor = *bass.processor;
+    bass.addToned();
+    setParameter (bassProcessor, "preamp_eq_mode", 1.0f);
+    bass.choose ("Dial");
+    EXPECT_TRUE (bassProcessor.capturedBlock().lastApplied().universalEq);
+    bass.choose ("Toned");
+    EXPECT_FALSE (bassProcessor.capturedBlock().lastApplied().universalEq);
+    setParameter (bassProcessor, "preamp_meas1", 0.5f);
+    runTimerStep (bassProcessor);
+    EXPECT_EQ (sectionOf (bassProcessor, "Bass"), "2");
+}
+
+TEST (SelectionSync, theGateDecayChoiceSetsHowFastTheGateShutsAfterANote)
+{
+    // How long, in ms, after a note falls to a hiss below the threshold the gate has shut (its
+    // gain below -60 dB), with decay choice 0 "Normal" (100 ms) or 1 "Metal" (35 ms).
+    const auto timeToShut = [] (float decayChoice)
+    {
+        auto processor = kestrune::testing::preparedProcessor (48000.0, 64, false, true);
+        kestrune::testing::setRaw (*processor, "gate_on", 1.0f);
+        kestrune::testing::setRaw (*processor, "gate_threshold", -40.0f);
+        setParameter (*processor, "gate_decay", decayChoice);
+        runTimerStep (*processor);
+
+        const auto& meters = processor->renderChain().published().meters;
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        int sample = 0;
+        for (int block = 0; block < 600; ++block)
+        {
+            for (int i = 0; i < 64; ++i, ++sample)
+            {
+                const float level = sample < 14400 ? 0.5f : 0.0005f;
+                buffer.setSample (0, i, level * static_cast<float> (std::sin (0.05 * sample)));
+                buffer.setSample (1, i, buffer.getSample (0, i));
+            }
+            processor->processBlock (buffer, midi);
+            if (sample > 14400 && meters.gateGainDb.load() < -60.0f)
+                return (sample - 14400) / 48.0;
+        }
+        return 1.0e9;
+    };
+
+    // The gate closes exponentially from unity to its floor of -90 dB over the close time, so it
+    // passes -60 dB two thirds of the way; the detector's fall and the hold before are the same.
+    const double normal = timeToShut (0.0f), metal = timeToShut (1.0f);
+    ASSERT_LT (normal, 1000.0);
+    EXPECT_NEAR (normal - metal, (100.0 - 35.0) * 60.0 / 90.0, 3.0);
 }
 
 TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureBeyondTheTop)
@@ -268,19 +459,14 @@ TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureB
 
 TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMovedIt)
 {
-    using kestrune::testing::TestDevice;
-    const auto& product = kestrune::testing::freshProduct ("CapturedMemory");
-    kestrune::testing::ScopedDevices devices (product.name, { TestDevice { "A", "ra" }, TestDevice { "C", "rc", "0", "", true } });
-    AmpProcessor processor (product);
-    processor.stopTimer();
-    setParameter (processor, "preamp_device", 1.0f);
-    for (int tick = 0; tick < 3; ++tick)
-        runTimerStep (processor);
-    ASSERT_EQ (processor.captured.selectedId(), "C");
+    PlayingC playing ("CapturedMemory");
+    auto& processor = playing.processor;
+    auto& devices = playing.devices;
+    ASSERT_EQ (processor.capturedBlock().selectedId(), "C");
     setParameter (processor, "preamp_meas2", 1.0f); // the "Shape" section at "Scooped"
     runTimerStep (processor);
-    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
-    EXPECT_EQ (processor.parameters.state.getProperty ("preamp_device_dev").toString(), "C");
+    EXPECT_EQ (processor.parameters().state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
+    EXPECT_EQ (processor.parameters().state.getProperty ("preamp_device_dev").toString(), "C");
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
 
@@ -292,24 +478,53 @@ TEST (CapturedSession, aStateFindsItsDeviceAndTonePositionByNameWhenTheLibraryMo
     runTimerStep (processor);
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     kestrune::testing::pumpMessages (20);
-    ASSERT_EQ (processor.deviceRestoreTicks, 150);
+    ASSERT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
 
-    const auto steps = processor.workspace.activeHistory().undoSteps.size();
-    for (int tick = 0; tick < 10 && processor.deviceRestoreTicks > 0; ++tick)
+    const auto steps = processor.workspace().activeHistory().undoSteps.size();
+    for (int tick = 0; tick < 10 && processor.deviceSelectionMemory().restoreTicks > 0; ++tick)
         runTimerStep (processor);
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_device"), 2.0f);
-    EXPECT_EQ (processor.captured.selectedId(), "C");
+    EXPECT_EQ (processor.capturedBlock().selectedId(), "C");
     EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
-    EXPECT_EQ (processor.deviceRestoreTicks, 0) << "the restore ends once device and position are back";
-    EXPECT_LE (processor.workspace.activeHistory().undoSteps.size(), steps + 1);
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0) << "the restore ends once device and position are back";
+    EXPECT_LE (processor.workspace().activeHistory().undoSteps.size(), steps + 1);
+}
+
+TEST (CapturedSession, aRestoreMovesAMeasurementToThePositionTheStateNames)
+{
+    PlayingC playing ("CapturedPosition");
+    auto& processor = playing.processor;
+    ASSERT_EQ (processor.capturedBlock().selectedId(), "C");
+    setParameter (processor, "preamp_meas2", 0.0f); // the "Shape" section at "Flat"
+    runTimerStep (processor);
+    ASSERT_EQ (processor.parameters().state.getProperty ("preamp_meas2_pos").toString(), "Flat");
+
+    // A state that names "Scooped" while its measurement value still points at "Flat".
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    auto tree = stateblob::read (saved.getData(), static_cast<int> (saved.getSize()));
+    auto live = tree.getChildWithName (savedstate::liveType).getChild (0);
+    ASSERT_FLOAT_EQ (static_cast<float> (savedstate::parameterChild (live, "preamp_meas2").getProperty ("value")), 0.0f);
+    live.setProperty ("preamp_meas2_pos", "Scooped", nullptr);
+    const auto blob = stateblob::write (tree);
+
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    ASSERT_EQ (processor.deviceSelectionMemory().restoreTicks, 150);
+    for (int tick = 0; tick < 10 && processor.deviceSelectionMemory().restoreTicks > 0; ++tick)
+        runTimerStep (processor);
+
+    EXPECT_EQ (kestrune::testing::rawValue (processor, "preamp_meas2"), 1.0f);
+    EXPECT_EQ (processor.capturedBlock().player().controlValues().sectionValues.at ("Shape"), "Scooped");
+    EXPECT_EQ (processor.parameters().state.getProperty ("preamp_meas2_pos").toString(), "Scooped");
+    EXPECT_EQ (processor.deviceSelectionMemory().restoreTicks, 0);
 }
 
 TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
 {
     Session session (editions::kestruneBass()); // an edition with the amp blend
     auto& processor = *session.processor;
-    const auto& clean = processor.captured.player().cleanBlend();
-    EXPECT_TRUE (processor.captured.fits().armed) << "preparation arms the fits";
+    const auto& clean = processor.capturedBlock().player().cleanBlend();
+    EXPECT_TRUE (processor.capturedBlock().fits().armed) << "preparation arms the fits";
     struct Case
     {
         float wet, hz, share, split;
@@ -324,14 +539,50 @@ TEST (CapturedSession, theAmpBlendHandsTheCleanShareAndCrossoverToThePlayer)
     }
 }
 
+TEST (CapturedSession, theAmpBlendHandsOnOnlyAShareOrCrossoverThatReallyChanged)
+{
+    Session session (editions::kestruneBass());
+    auto& processor = *session.processor;
+    const auto& clean = processor.capturedBlock().player().cleanBlend();
+    auto& wet = *processor.parameters().getRawParameterValue ("amp_blend_wet");
+    auto& hz = *processor.parameters().getRawParameterValue ("amp_blend_hz");
+    wet.store (0.25f);
+    hz.store (100.0f);
+    runTimerStep (processor);
+    ASSERT_EQ (clean.amount.load(), 0.75f);
+    ASSERT_EQ (clean.crossoverHz.load(), 100.0f);
+
+    // Each row against the values last handed on: a step of one float at these magnitudes is
+    // below the tolerance, a value that is not a number never counts as a change.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float wet, hz, share, split;
+    };
+    const Case cases[] {
+        { "within the tolerance", 1.0f - std::nextafter (0.75f, 1.0f), std::nextafter (100.0f, 200.0f), 0.75f, 100.0f },
+        { "not a number", nan, nan, 0.75f, 100.0f },
+        { "a real change", 0.5f, 120.0f, 0.5f, 120.0f },
+    };
+    for (const auto& c : cases)
+    {
+        wet.store (c.wet);
+        hz.store (c.hz);
+        runTimerStep (processor);
+        EXPECT_EQ (clean.amount.load(), c.share) << c.what;
+        EXPECT_EQ (clean.crossoverHz.load(), c.split) << c.what;
+    }
+}
+
 TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
 {
     Session session (kestrune::testing::freshProduct ("CapturedSwitch"));
     auto& processor = *session.processor;
-    const auto& player = processor.captured.player();
+    const auto& player = processor.capturedBlock().player();
     for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
                             "reverb_on", "bass_hpf_on", "bass_lpf_on", "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
-        if (auto* value = processor.parameters.getRawParameterValue (id))
+        if (auto* value = processor.parameters().getRawParameterValue (id))
             value->store (0.0f);
     session.choose ("Dial");
 

@@ -26,7 +26,7 @@ namespace
 // value or preset would arrive).
 void setRaw (AmpProcessor& processor, const char* id, float value)
 {
-    processor.parameters.getRawParameterValue (id)->store (value);
+    processor.parameters().getRawParameterValue (id)->store (value);
 }
 
 Product guitarProduct (bool compressor)
@@ -56,8 +56,8 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
     {
         ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" }, { "Soldano X88-IR Crunch", "s" } });
         AmpProcessor processor (editions::kestruneBass());
-        EXPECT_EQ (processor.defaultDeviceIndex, 2);
-        EXPECT_EQ (processor.captured.devices().size(), 3);
+        EXPECT_EQ (processor.defaultDeviceIndex(), 2);
+        EXPECT_EQ (processor.capturedBlock().devices().size(), 3);
         EXPECT_EQ (rawValue (processor, "preamp_device"), 2.0f);
 
         // The device's guard resets a value that is not a number to the default device.
@@ -70,7 +70,7 @@ TEST (AmpProcessor, choosesTheNamedDefaultDeviceWhenInstalledElseTheFirst)
 
     ScopedDevices devices (editions::kestruneBass().name, { { "Alpha", "a" }, { "Beta", "b" } });
     AmpProcessor processor (editions::kestruneBass());
-    EXPECT_EQ (processor.defaultDeviceIndex, 0);
+    EXPECT_EQ (processor.defaultDeviceIndex(), 0);
 }
 
 TEST (AmpProcessor, takesItsPreferenceCellsAndRunsItsTimerAtThirtyHertz)
@@ -78,12 +78,13 @@ TEST (AmpProcessor, takesItsPreferenceCellsAndRunsItsTimerAtThirtyHertz)
     const auto& product = freshProduct ("Cells");
     AmpProcessor processor (product);
 
-    EXPECT_EQ (processor.humMainsCell, prefs::humMains (product));
-    EXPECT_EQ (processor.humLastOnCell, prefs::humLastOn (product));
-    EXPECT_EQ (processor.viewLitByGuitarCell, prefs::viewLitByGuitar (product));
-    EXPECT_EQ (processor.humWidthPlayingCell, prefs::humWidthPlaying (product));
-    EXPECT_EQ (processor.humWidthQuietCell, prefs::humWidthQuiet (product));
-    EXPECT_EQ (processor.humUpToCell, prefs::humUpTo (product));
+    const auto& cells = processor.preferenceCells();
+    EXPECT_EQ (cells.humMains, prefs::humMains (product));
+    EXPECT_EQ (cells.humLastOn, prefs::humLastOn (product));
+    EXPECT_EQ (cells.viewLitByGuitar, prefs::viewLitByGuitar (product));
+    EXPECT_EQ (cells.humWidthPlaying, prefs::humWidthPlaying (product));
+    EXPECT_EQ (cells.humWidthQuiet, prefs::humWidthQuiet (product));
+    EXPECT_EQ (cells.humUpTo, prefs::humUpTo (product));
 
     EXPECT_TRUE (processor.isTimerRunning());
     EXPECT_EQ (processor.getTimerInterval(), 1000 / 30);
@@ -93,16 +94,19 @@ TEST (AmpProcessor, startsWithoutMidiStateWithTheOpeningCabinetAndWithoutCheckin
 {
     AmpProcessor processor (editionAWithEditor());
 
-    for (const auto& cc : processor.midiCc)
-        EXPECT_EQ (cc.load(), -1);
-    EXPECT_EQ (processor.midiProgram.load(), -1);
-    EXPECT_EQ (static_cast<int> (processor.parameters.state.getProperty ("cab_opening")), 29);
-    EXPECT_FALSE (processor.updateChecker.isChecking());
-    EXPECT_EQ (processor.updateChecker.getConfig().tagPrefix, "bass-");
-    EXPECT_EQ (processor.updateChecker.getConfig().currentVersion, "0.5.0");
-    EXPECT_EQ (processor.getBypassParameter(), processor.bypassParameter);
-    EXPECT_EQ (processor.bypassParameter->getName (100), "Bypass");
-    EXPECT_EQ (processor.engine, nullptr);
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_EQ (processor.midiController (cc), -1);
+    EXPECT_EQ (processor.midiProgram(), -1);
+    EXPECT_EQ (static_cast<int> (processor.parameters().state.getProperty ("cab_opening")), 29);
+    EXPECT_FALSE (processor.updateChecker().isChecking());
+    EXPECT_EQ (processor.updateChecker().getConfig().tagPrefix, "bass-");
+    EXPECT_EQ (processor.updateChecker().getConfig().currentVersion, "0.5.0");
+    const auto* bypass = dynamic_cast<juce::AudioParameterBool*> (processor.getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getParameterID(), "bypass");
+    EXPECT_TRUE (processor.getParameters().contains (processor.getBypassParameter()));
+    EXPECT_EQ (processor.getBypassParameter()->getName (100), "Bypass");
+    EXPECT_EQ (processor.productEngine(), nullptr);
 
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
@@ -116,8 +120,8 @@ TEST (AmpProcessor, startsWithoutMidiStateWithTheOpeningCabinetAndWithoutCheckin
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 8.0);
 
     // The workspace starts from the state as built.
-    EXPECT_TRUE (processor.workspace.activeHistory().undoSteps.empty());
-    EXPECT_EQ (static_cast<int> (processor.workspace.activeHistory().baseline.getProperty ("cab_opening")), 29);
+    EXPECT_TRUE (processor.workspace().activeHistory().undoSteps.empty());
+    EXPECT_EQ (static_cast<int> (processor.workspace().activeHistory().baseline.getProperty ("cab_opening")), 29);
 }
 
 TEST (AmpProcessor, theTailIsAtLeastEightAndAtMostThirtySeconds)
@@ -132,46 +136,46 @@ TEST (AmpProcessor, theStereoModeStartsFromTheChainAndTheWrapper)
 {
     {
         AmpProcessor bass (editions::kestruneBass());
-        EXPECT_EQ (bass.lastAutoStereoMode, 0);
+        EXPECT_EQ (bass.lastAutoStereoMode(), 0);
     }
 
     const auto guitar = guitarProduct (false);
     {
         AmpProcessor plugin (guitar); // two input channels
-        EXPECT_EQ (plugin.lastAutoStereoMode, 1);
-        EXPECT_EQ (plugin.parameters.getParameter ("stereo_mode")->getDefaultValue(), 0.5f);
+        EXPECT_EQ (plugin.lastAutoStereoMode(), 1);
+        EXPECT_EQ (plugin.parameters().getParameter ("stereo_mode")->getDefaultValue(), 0.5f);
     }
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     AmpProcessor standalone (guitar);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    EXPECT_EQ (standalone.lastAutoStereoMode, 2);
+    EXPECT_EQ (standalone.lastAutoStereoMode(), 2);
     EXPECT_EQ (standalone.hostDescription(), juce::String (guitar.name) + "  Standalone");
 }
 
 TEST (AmpProcessor, looksUpTheRawValuesOfItsOwnChainOnly)
 {
     AmpProcessor bass (editions::kestruneBass());
-    EXPECT_NE (bass.raw.rawComp, nullptr);
-    EXPECT_NE (bass.raw.rawBassHpfOn, nullptr);
-    EXPECT_NE (bass.raw.rawPreampEqBandQ[2], nullptr);
-    EXPECT_EQ (bass.raw.rawDriveGain, nullptr);
-    EXPECT_EQ (bass.raw.rawBlockOn[BlockRow::tuner], nullptr); // edition A's tuner has no switch
-    EXPECT_NE (bass.raw.rawBlockOn[BlockRow::amp], nullptr);
-    EXPECT_EQ (bass.raw.rawBlockPresent[BlockRow::comp], nullptr);
-    EXPECT_NE (bass.raw.rawBlockPresent[BlockRow::chorus], nullptr);
+    EXPECT_NE (bass.rawParameters().rawComp, nullptr);
+    EXPECT_NE (bass.rawParameters().rawBassHpfOn, nullptr);
+    EXPECT_NE (bass.rawParameters().rawPreampEqBandQ[2], nullptr);
+    EXPECT_EQ (bass.rawParameters().rawDriveGain, nullptr);
+    EXPECT_EQ (bass.rawParameters().rawBlockOn[BlockRow::tuner], nullptr); // edition A's tuner has no switch
+    EXPECT_NE (bass.rawParameters().rawBlockOn[BlockRow::amp], nullptr);
+    EXPECT_EQ (bass.rawParameters().rawBlockPresent[BlockRow::comp], nullptr);
+    EXPECT_NE (bass.rawParameters().rawBlockPresent[BlockRow::chorus], nullptr);
 
     const auto plain = guitarProduct (false);
     AmpProcessor guitar (plain);
-    EXPECT_EQ (guitar.raw.rawComp, nullptr);
-    EXPECT_EQ (guitar.raw.rawOctave, nullptr);
-    EXPECT_EQ (guitar.raw.rawAmpBlendWet, nullptr);
-    EXPECT_NE (guitar.raw.rawInTrim, nullptr);
+    EXPECT_EQ (guitar.rawParameters().rawComp, nullptr);
+    EXPECT_EQ (guitar.rawParameters().rawOctave, nullptr);
+    EXPECT_EQ (guitar.rawParameters().rawAmpBlendWet, nullptr);
+    EXPECT_NE (guitar.rawParameters().rawInTrim, nullptr);
 
     const auto compressing = guitarProduct (true);
     AmpProcessor withCompressor (compressing);
-    EXPECT_NE (withCompressor.raw.rawCompRatio, nullptr);
-    EXPECT_EQ (withCompressor.raw.rawChorus, nullptr);
+    EXPECT_NE (withCompressor.rawParameters().rawCompRatio, nullptr);
+    EXPECT_EQ (withCompressor.rawParameters().rawChorus, nullptr);
 }
 
 TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllocating)
@@ -204,19 +208,22 @@ TEST (AmpProcessor, anyChangeOfTheParameterTreeMarksTheStateDirty)
     AmpProcessor processor (editions::kestruneBass());
     processor.stopTimer(); // its blob refresh would take the mark
 
-    processor.stateDirty = false;
-    processor.parameters.getParameter ("gate_on")->setValueNotifyingHost (1.0f);
-    kestrune::testing::runMessagesUntil ([&processor] { return processor.stateDirty.load(); }, 2000);
-    EXPECT_TRUE (processor.stateDirty.load());
+    processor.refreshStateBlob (true); // a build takes the mark
+    ASSERT_FALSE (processor.isStateDirty());
+    processor.parameters().getParameter ("gate_on")->setValueNotifyingHost (1.0f);
+    kestrune::testing::runMessagesUntil ([&processor] { return processor.isStateDirty(); }, 2000);
+    EXPECT_TRUE (processor.isStateDirty());
 
-    processor.stateDirty = false;
-    processor.parameters.state.setProperty ("cab_ir_name", "Mine", nullptr);
-    EXPECT_TRUE (processor.stateDirty.load());
+    processor.refreshStateBlob (true); // a build takes the mark
+    ASSERT_FALSE (processor.isStateDirty());
+    processor.parameters().state.setProperty ("cab_ir_name", "Mine", nullptr);
+    EXPECT_TRUE (processor.isStateDirty());
 
-    processor.stateDirty = false;
-    auto replacement = processor.parameters.copyState();
-    processor.parameters.replaceState (replacement);
-    EXPECT_TRUE (processor.stateDirty.load());
+    processor.refreshStateBlob (true); // a build takes the mark
+    ASSERT_FALSE (processor.isStateDirty());
+    auto replacement = processor.parameters().copyState();
+    processor.parameters().replaceState (replacement);
+    EXPECT_TRUE (processor.isStateDirty());
 }
 
 TEST (AmpProcessor, processorsOfOneProductShareTheirUpdateStoreWhileAnyLives)
@@ -227,14 +234,14 @@ TEST (AmpProcessor, processorsOfOneProductShareTheirUpdateStoreWhileAnyLives)
     {
         AmpProcessor one (product);
         AmpProcessor two (product);
-        EXPECT_EQ (one.updateStore, two.updateStore);
-        EXPECT_EQ (one.updateStore->getLockName(), juce::String (product.name) + ".update.settings");
-        first = one.updateStore;
+        EXPECT_EQ (one.updateStore(), two.updateStore());
+        EXPECT_EQ (one.updateStore()->getLockName(), juce::String (product.name) + ".update.settings");
+        first = one.updateStore();
     }
 
     EXPECT_TRUE (first.expired());
     AmpProcessor three (product);
-    EXPECT_NE (three.updateStore, nullptr);
+    EXPECT_NE (three.updateStore(), nullptr);
 }
 
 TEST (AmpProcessor, forgetsAStoredLatestVersionThatIsAlreadyInstalled)
@@ -255,14 +262,14 @@ TEST (AmpProcessor, forgetsAStoredLatestVersionThatIsAlreadyInstalled)
     storeLatest ("0.5.0");
     {
         AmpProcessor processor (product);
-        EXPECT_FALSE (processor.updateStore->userSettings()->containsKey ("updateLastSeenLatest"));
-        EXPECT_FALSE (processor.updateChecker.storedUpdateAvailable());
+        EXPECT_FALSE (processor.updateStore()->userSettings()->containsKey ("updateLastSeenLatest"));
+        EXPECT_FALSE (processor.updateChecker().storedUpdateAvailable());
     }
 
     storeLatest ("0.6.0");
     AmpProcessor processor (product);
-    EXPECT_EQ (processor.updateStore->userSettings()->getValue ("updateLastSeenLatest"), "0.6.0");
-    EXPECT_TRUE (processor.updateChecker.storedUpdateAvailable());
+    EXPECT_EQ (processor.updateStore()->userSettings()->getValue ("updateLastSeenLatest"), "0.6.0");
+    EXPECT_TRUE (processor.updateChecker().storedUpdateAvailable());
 }
 
 TEST (AmpProcessor, eachTimerStepTicksTheEngineAndTheWorkspace)
@@ -272,7 +279,7 @@ TEST (AmpProcessor, eachTimerStepTicksTheEngineAndTheWorkspace)
 
     {
         AmpProcessor processor (product);
-        ASSERT_NE (processor.engine, nullptr);
+        ASSERT_NE (processor.productEngine(), nullptr);
         processor.stopTimer();
 
         setParameter (processor, "gate_threshold", -40.0f);
@@ -280,10 +287,10 @@ TEST (AmpProcessor, eachTimerStepTicksTheEngineAndTheWorkspace)
             runTimerStep (processor);
 
         EXPECT_EQ (CountingEngine::ticks, 13);
-        EXPECT_EQ (processor.workspace.activeHistory().undoSteps.size(), 1u);
+        EXPECT_EQ (processor.workspace().activeHistory().undoSteps.size(), 1u);
 
         const auto resyncs = CountingEngine::resyncs;
-        processor.workspace.undo();
+        processor.workspace().undo();
         EXPECT_EQ (CountingEngine::resyncs, resyncs + 1); // the live state was replaced
         EXPECT_EQ (rawValue (processor, "gate_threshold"), -50.0f);
     }
@@ -297,7 +304,7 @@ TEST (AmpProcessor, destroyingItWaitsForARunningCabinetJob)
     {
         AmpProcessor processor (editions::kestruneBass());
         std::atomic<bool> started { false };
-        processor.cabPool.addJob ([&started, &finished]
+        processor.cabSynthPool().addJob ([&started, &finished]
         {
             started = true;
             juce::Thread::sleep (200);
@@ -331,7 +338,7 @@ TEST (AmpProcessor, aSavedStateComesBackWhole)
 {
     AmpProcessor processor (editions::kestruneBass());
     setParameter (processor, "out_trim", 4.5f);
-    processor.workspace.storeSlot (2, processor.parameters.copyState(), "Copy");
+    processor.workspace().storeSlot (2, processor.parameters().copyState(), "Copy");
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
@@ -340,7 +347,7 @@ TEST (AmpProcessor, aSavedStateComesBackWhole)
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
     EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
-    EXPECT_TRUE (processor.workspace.slot (2).has_value());
+    EXPECT_TRUE (processor.workspace().slot (2).has_value());
 }
 
 TEST (AmpProcessor, aHostMayDestroyItOffTheMessageThreadWhileItsTimerRuns)

@@ -19,7 +19,7 @@ namespace kestrune::testing
 // hair away from 0, which switches an EQ band on).
 inline void setRaw (kestruneamp::AmpProcessor& processor, const char* id, float value)
 {
-    processor.parameters.getRawParameterValue (id)->store (value);
+    processor.parameters().getRawParameterValue (id)->store (value);
 }
 
 // Every block that colours the sound switched off or to zero: the chain is then a pure delay.

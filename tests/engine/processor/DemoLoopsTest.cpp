@@ -56,25 +56,25 @@ TEST (DemoLoops, loadsAClampedRowWholeAtItsOwnRateAndKeepsTheOldLoopWhenAFileIsM
 
     AmpProcessor processor (editions::kestruneBass());
     processor.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (processor.demoLoopIndex, -1);
+    EXPECT_EQ (processor.demoLoop().loadedIndex(), -1);
 
     processor.loadDemoLoop (-3);
-    EXPECT_EQ (processor.demoLoopIndex, 0);
-    EXPECT_EQ (processor.demoRiff.getNumChannels(), 1);
-    EXPECT_EQ (processor.demoRiff.getNumSamples(), 4410);
-    EXPECT_EQ (processor.demoRiffRate, 44100.0);
-    EXPECT_EQ (processor.demoRiffHostRate, 48000.0);
+    EXPECT_EQ (processor.demoLoop().loadedIndex(), 0);
+    EXPECT_EQ (processor.demoLoop().numChannels(), 1);
+    EXPECT_EQ (processor.demoLoop().numSamples(), 4410);
+    EXPECT_EQ (processor.demoLoop().loopRate(), 44100.0);
+    EXPECT_EQ (processor.demoLoop().hostRate(), 48000.0);
 
-    processor.demoRiffPosition = 100.0;
+    processor.demoLoop().setPosition (100.0);
     processor.loadDemoLoop (1); // not on disk
-    EXPECT_EQ (processor.demoLoopIndex, 1);
-    EXPECT_EQ (processor.demoRiff.getNumSamples(), 4410);
-    EXPECT_EQ (processor.demoRiffPosition, 100.0);
+    EXPECT_EQ (processor.demoLoop().loadedIndex(), 1);
+    EXPECT_EQ (processor.demoLoop().numSamples(), 4410);
+    EXPECT_EQ (processor.demoLoop().position(), 100.0);
 
     processor.loadDemoLoop (99);
-    EXPECT_EQ (processor.demoLoopIndex, 4);
-    EXPECT_EQ (processor.demoRiff.getNumChannels(), 2);
-    EXPECT_EQ (processor.demoRiffRate, 48000.0);
-    EXPECT_EQ (processor.demoRiffPosition, 0.0);
-    EXPECT_FALSE (processor.demoRiffPlaying.load()); // loading neither starts nor stops playback
+    EXPECT_EQ (processor.demoLoop().loadedIndex(), 4);
+    EXPECT_EQ (processor.demoLoop().numChannels(), 2);
+    EXPECT_EQ (processor.demoLoop().loopRate(), 48000.0);
+    EXPECT_EQ (processor.demoLoop().position(), 0.0);
+    EXPECT_FALSE (processor.demoLoop().isPlaying()); // loading neither starts nor stops playback
 }

@@ -139,7 +139,7 @@ TEST (ResetValue, fiveParametersResetToFixedValuesAndTheOthersToTheirDefaults)
     AmpProcessor processor (editions::quorvaleBass()); // its reverb mix starts at 0
     auto reset = [&processor] (const char* id, int device = 0)
     {
-        return params::resetValue (*processor.parameters.getParameter (id), device);
+        return params::resetValue (*processor.parameters().getParameter (id), device);
     };
 
     EXPECT_FLOAT_EQ (reset ("reverb_mix"), 0.3f);
@@ -218,7 +218,7 @@ TEST (Editions, editionAStartsTheBassLowPassOnForADeviceWithMeasuredTone)
 {
     ScopedDevices devices (editions::kestruneBass().name, { { "Measured", "measured", "1", "", true } });
     AmpProcessor processor (editions::kestruneBass());
-    EXPECT_EQ (processor.parameters.getParameter ("bass_lpf_on")->getDefaultValue(), 1.0f);
+    EXPECT_EQ (processor.parameters().getParameter ("bass_lpf_on")->getDefaultValue(), 1.0f);
 }
 
 TEST (Editions, editionDStartsOnItsOwnDeviceWhenItIsInstalled)
@@ -227,6 +227,6 @@ TEST (Editions, editionDStartsOnItsOwnDeviceWhenItIsInstalled)
     AmpProcessor processor (editions::cindralBass());
 
     EXPECT_EQ (processor.getName(), "CindralBass");
-    EXPECT_EQ (processor.parameters.getParameter ("preamp_device")->getDefaultValue(), 1.0f / 127.0f);
-    EXPECT_NE (processor.raw.rawBlockOn[BlockRow::tuner], nullptr);
+    EXPECT_EQ (processor.parameters().getParameter ("preamp_device")->getDefaultValue(), 1.0f / 127.0f);
+    EXPECT_NE (processor.rawParameters().rawBlockOn[BlockRow::tuner], nullptr);
 }

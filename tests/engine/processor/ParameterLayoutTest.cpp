@@ -288,7 +288,7 @@ TEST (ParameterLayout, skewsPutTheirCentresAtMidTravel)
 
     for (const auto& c : cases)
     {
-        const auto& range = processor.parameters.getParameter (c.id)->getNormalisableRange();
+        const auto& range = processor.parameters().getParameter (c.id)->getNormalisableRange();
         EXPECT_NEAR (range.convertFrom0to1 (0.5f), c.centre, c.centre * 1e-4f) << c.id;
     }
 }

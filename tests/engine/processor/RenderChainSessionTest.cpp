@@ -42,7 +42,7 @@ void everyBlockOn (AmpProcessor& processor)
     setParameter (processor, "delay_mix", 30.0f);
     setParameter (processor, "reverb_mix", 30.0f);
 
-    auto& chain = processor.chain;
+    auto& chain = processor.renderChain();
     auto& published = chain.published();
     published.octaveScope.shown = true;
     published.envelopeView.shown = true;
@@ -54,9 +54,9 @@ void everyBlockOn (AmpProcessor& processor)
 
 void installCabinet (AmpProcessor& processor, const std::vector<float>& response)
 {
-    auto& cabinet = processor.chain.cabinet();
+    auto& cabinet = processor.renderChain().cabinet();
     const std::lock_guard<std::mutex> guard (cabinet.lock);
-    cabinet.setResponse (response.data(), static_cast<int> (response.size()), processor.chain.preparation().rate);
+    cabinet.setResponse (response.data(), static_cast<int> (response.size()), processor.renderChain().preparation().rate);
 }
 } // namespace
 
@@ -104,7 +104,7 @@ TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread
         const auto second = samples / static_cast<std::int64_t> (rate);
         if (calls % 40 == 0)
         {
-            auto* knob = processor->parameters.getParameter (knobs[(calls / 40) % 11]);
+            auto* knob = processor->parameters().getParameter (knobs[(calls / 40) % 11]);
             knob->setValueNotifyingHost (static_cast<float> ((calls / 40) % 7) / 6.0f);
         }
         if (calls % 300 == 0)
@@ -118,13 +118,13 @@ TEST (RenderChainSession, aScriptedMinuteOfPlayingNeverAllocatesOnTheAudioThread
             setParameter (*processor, "reverb_place", static_cast<float> ((second / 2) % 2));
             setParameter (*processor, "gate_pos", static_cast<float> ((second / 3) % 2));
             setParameter (*processor, "gate_decay", static_cast<float> ((second / 5) % 2));
-            processor->chain.setInputMode (static_cast<int> (second % 3));
-            processor->chain.published().spectrumOrderWanted = 11 + static_cast<int> (second % 4);
+            processor->renderChain().setInputMode (static_cast<int> (second % 3));
+            processor->renderChain().published().spectrumOrderWanted = 11 + static_cast<int> (second % 4);
             runTimerStep (*processor);
         }
         if (calls % 5000 == 0)
         {
-            processor->bypassParameter->setValueNotifyingHost (processor->bypassParameter->get() ? 0.0f : 1.0f);
+            processor->getBypassParameter()->setValueNotifyingHost (processor->getBypassParameter()->getValue() > 0.5f ? 0.0f : 1.0f);
             setParameter (*processor, "tuner_mute", rawValue (*processor, "tuner_mute") > 0.5f ? 0.0f : 1.0f);
         }
     }
@@ -170,7 +170,7 @@ TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
     while (! done)
     {
         pumpMessages (5);
-        auto& published = processor->chain.published();
+        auto& published = processor->renderChain().published();
         switch (round++ % 6)
         {
             case 0: processor->getStateInformation (state); break;

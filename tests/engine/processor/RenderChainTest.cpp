@@ -36,11 +36,11 @@ namespace
 void installCabinetGain (AmpProcessor& processor, float gain)
 {
     // The preparation staged the cabinet's silent response: its crossfade ends first.
-    const auto& prepared = processor.chain.preparation();
+    const auto& prepared = processor.renderChain().preparation();
     runThrough (processor, std::vector<float> (9600, 0.0f), prepared.preparedBlockSize);
     const float tap[] = { gain };
     {
-        auto& cabinet = processor.chain.cabinet();
+        auto& cabinet = processor.renderChain().cabinet();
         const std::lock_guard<std::mutex> guard (cabinet.lock);
         cabinet.setResponse (tap, 1, prepared.rate);
     }
@@ -77,14 +77,14 @@ TEST (RenderChain, theHostBypassFadesInFifteenMillisecondsToTheLatencyAlignedInp
     const auto input = bassSignal (4096, 48000.0);
     runThrough (*processor, input, 256);
 
-    processor->bypassParameter->setValueNotifyingHost (1.0f);
+    processor->getBypassParameter()->setValueNotifyingHost (1.0f);
     const auto out = runThrough (*processor, input, 256);
     EXPECT_NE (out[0][100], input[100 - 63]);
     for (std::size_t i = 721; i < input.size(); ++i)
         ASSERT_EQ (out[0][i], input[i - 63]) << i;
 
     // Switched back, the processed signal returns within the same 15 ms.
-    processor->bypassParameter->setValueNotifyingHost (0.0f);
+    processor->getBypassParameter()->setValueNotifyingHost (0.0f);
     const auto back = runThrough (*processor, input, 256);
     EXPECT_NEAR (back[0][2000], 0.5011872f * input[2000 - 63], 1e-6f);
 }
@@ -166,7 +166,7 @@ TEST (RenderChain, theCabinetHearsTheEchoesOnlyOfADelayOrReverbPlacedBeforeIt)
             EXPECT_GT (peakIn (out[0], 256 + 63 + 900, 9600), 0.001f); // and the echoes in every case
 
             // The cabinet's input tap holds the call's 9,600 samples at the end of its ring.
-            const auto& tap = processor->chain.published().spectrumTaps[RenderChain::cabInTap];
+            const auto& tap = processor->renderChain().published().spectrumTaps[RenderChain::cabInTap];
             auto cabInput = [&tap] (std::size_t i) { return tap.ring[(tap.written - 9600 + i) & RenderChain::SpectrumTap::mask]; };
             EXPECT_EQ (cabInput (256), 1.0f);
             float echoes = 0.0f;
@@ -213,11 +213,11 @@ TEST (RenderChain, preparationSizesEveryStageForTheRateAndBlock)
     for (const auto& c : cases)
     {
         auto processor = preparedProcessor (c.rate, 512);
-        const auto& prepared = processor->chain.preparation();
-        const auto sizes = processor->chain.stageSizes();
+        const auto& prepared = processor->renderChain().preparation();
+        const auto sizes = processor->renderChain().stageSizes();
         EXPECT_TRUE (prepared.limiterReady);
         EXPECT_EQ (sizes.limiterLookAhead, c.lookAhead);
-        EXPECT_EQ (processor->chain.limiterLatency(), c.latency);
+        EXPECT_EQ (processor->renderChain().limiterLatency(), c.latency);
         EXPECT_EQ (processor->getLatencySamples(), c.latency);
         EXPECT_EQ (sizes.limiterLineLength, c.latency);
         EXPECT_TRUE (sizes.cabinetReady);
@@ -227,7 +227,7 @@ TEST (RenderChain, preparationSizesEveryStageForTheRateAndBlock)
         EXPECT_EQ (sizes.delayOffsetLine, c.offsetLine);
         EXPECT_EQ (sizes.chorusRing, c.chorusRing);
         EXPECT_EQ (sizes.alignmentRing, c.ring);
-        EXPECT_EQ (processor->chain.ampBypassWireCapacity(), 512);
+        EXPECT_EQ (processor->renderChain().ampBypassWireCapacity(), 512);
         EXPECT_EQ (prepared.workChannels, 2);
         EXPECT_EQ (sizes.dryChannels, 2);
         EXPECT_TRUE (prepared.octaveReady && prepared.envelopeReady && prepared.chorusReady);
@@ -236,25 +236,25 @@ TEST (RenderChain, preparationSizesEveryStageForTheRateAndBlock)
 
     // At 1 MHz the octave, envelope filter, chorus and delay give up; limiter and cabinet do not.
     auto fast = preparedProcessor (1000000.0, 0);
-    const auto& fastPrepared = fast->chain.preparation();
+    const auto& fastPrepared = fast->renderChain().preparation();
     EXPECT_EQ (fastPrepared.preparedBlockSize, 1);
     EXPECT_FALSE (fastPrepared.octaveReady || fastPrepared.envelopeReady || fastPrepared.chorusReady);
-    EXPECT_FALSE (fast->chain.stageSizes().delayReady);
+    EXPECT_FALSE (fast->renderChain().stageSizes().delayReady);
     EXPECT_TRUE (fastPrepared.limiterReady);
-    EXPECT_TRUE (fast->chain.stageSizes().cabinetReady);
+    EXPECT_TRUE (fast->renderChain().stageSizes().cabinetReady);
 
     // A mono layout works in one channel; the limiter and the shared dry copy keep two.
     auto mono = preparedProcessor (48000.0, 256, true);
-    EXPECT_EQ (mono->chain.preparation().workChannels, 1);
-    EXPECT_EQ (mono->chain.stageSizes().cabinetChannels, 1);
-    EXPECT_EQ (mono->chain.stageSizes().dryChannels, 2);
+    EXPECT_EQ (mono->renderChain().preparation().workChannels, 1);
+    EXPECT_EQ (mono->renderChain().stageSizes().cabinetChannels, 1);
+    EXPECT_EQ (mono->renderChain().stageSizes().dryChannels, 2);
     EXPECT_EQ (mono->getLatencySamples(), 63);
 }
 
 TEST (RenderChain, metersAndTapsPublishWhatTheChainHears)
 {
     auto processor = preparedProcessor (48000.0, 256, false, true);
-    auto& published = processor->chain.published();
+    auto& published = processor->renderChain().published();
     const auto sine = bassSignal (256, 48000.0, 0.25f);
     runThrough (*processor, sine, 256);
     EXPECT_NEAR (published.meters.inputLevelDb.load(), LevelMeters::toDb (peakIn (sine, 0, 256)), 1e-5f);
@@ -292,8 +292,8 @@ TEST (RenderChain, metersAndTapsPublishWhatTheChainHears)
 TEST (RenderChain, timesEveryStageIntoTheLoadReport)
 {
     auto processor = preparedProcessor (48000.0, 64);
-    processor->chain.setStageClock (fakeClock); // every reading 1 µs after the last
-    const auto& load = processor->chain.published().load;
+    processor->renderChain().setStageClock (fakeClock); // every reading 1 µs after the last
+    const auto& load = processor->renderChain().published().load;
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     juce::MidiBuffer midi;
@@ -322,15 +322,15 @@ TEST (RenderChain, aSwitchedOffDelayOrReverbIsChargedOnlyWhileItsTailRings)
         setRaw (*processor, delay ? "delay_present" : "reverb_present", 1.0f);
         setRaw (*processor, on, 1.0f);
         setRaw (*processor, delay ? "delay_mix" : "reverb_mix", 50.0f);
-        processor->chain.setStageClock (fakeClock); // a charged stage takes 1 µs
-        const auto& load = processor->chain.published().load;
+        processor->renderChain().setStageClock (fakeClock); // a charged stage takes 1 µs
+        const auto& load = processor->renderChain().published().load;
         const int slot = delay ? delaySlot : reverbSlot;
         const float oneMicrosecond = 1000.0f / (256.0f / 48000.0f * 1e9f) * 100.0f;
         runThrough (*processor, bassSignal (256 * 100, 48000.0), 256);
         EXPECT_NEAR (load.mean (slot), oneMicrosecond, 0.01f * oneMicrosecond) << on;
 
         setRaw (*processor, on, 0.0f);
-        const double tail = delay ? processor->chain.delayTailSeconds() : processor->chain.reverbTailSeconds();
+        const double tail = delay ? processor->renderChain().delayTailSeconds() : processor->renderChain().reverbTailSeconds();
         ASSERT_GT (tail, 0.5) << on;
         ASSERT_LT (tail, 20.0) << on;
         const auto halfTail = static_cast<std::size_t> (0.5 * tail * 48000.0 / 256.0) * 256; // whole calls of 256
@@ -349,7 +349,7 @@ TEST (RenderChain, theDrawnChorusLfoStartsAgainWithTheAudibleOneAfterASwitchOffA
     setParameter (*processor, "chorus_on", 1.0f);
     setParameter (*processor, "chorus", 0.6f);
     setParameter (*processor, "chorus_rate_hz", 1.3f);
-    auto& chain = processor->chain;
+    auto& chain = processor->renderChain();
     auto& published = chain.published();
     published.chorusView.viewOpen = true;
     auto drift = [&]
@@ -424,7 +424,7 @@ TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
     AmpProcessor processor (driven);
     processor.stopTimer();
     processor.prepareToPlay (96000.0, 256);
-    EXPECT_EQ (processor.chain.stageSizes().driveFactor, 4);
+    EXPECT_EQ (processor.renderChain().stageSizes().driveFactor, 4);
     EXPECT_EQ (processor.getLatencySamples(), 111 + 63);
 
     const auto input = bassSignal (4096, 96000.0);
@@ -443,9 +443,9 @@ TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
             EXPECT_EQ (counter.count(), 0);
         }
     }
-    EXPECT_GT (processor.chain.published().meters.driveInputPeak.load(), 0.4f);
-    EXPECT_GT (processor.chain.published().meters.driveOutputPeak.load(), 0.0f);
-    EXPECT_FALSE (processor.chain.driveActive());
+    EXPECT_GT (processor.renderChain().published().meters.driveInputPeak.load(), 0.4f);
+    EXPECT_GT (processor.renderChain().published().meters.driveOutputPeak.load(), 0.0f);
+    EXPECT_FALSE (processor.renderChain().driveActive());
 
     // Taken out of the strip, the block no longer counts toward the latency.
     setParameter (processor, "drive_present", 0.0f);
@@ -456,7 +456,7 @@ TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
 TEST (RenderChain, theInputMixSlidesOverTwentyMillisecondsToTheChosenInput)
 {
     auto processor = preparedProcessor (48000.0, 256, false, true);
-    processor->chain.setInputMode (1); // the right input only
+    processor->renderChain().setInputMode (1); // the right input only
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     std::vector<float> out;
@@ -474,15 +474,11 @@ TEST (RenderChain, theInputMixSlidesOverTwentyMillisecondsToTheChosenInput)
 TEST (RenderChain, theDemoLoopReplacesTheInputAtItsOwnRateUnlessItsLockIsHeld)
 {
     auto processor = preparedProcessor (48000.0, 64, false, true);
-    {
-        const juce::SpinLock::ScopedLockType guard (processor->demoRiffLock);
-        processor->demoRiff.setSize (1, 10);
-        for (int i = 0; i < 10; ++i)
-            processor->demoRiff.setSample (0, i, static_cast<float> (i + 1) * 0.1f);
-        processor->demoRiffRate = 24000.0; // half the host's rate: every loop sample twice
-        processor->demoRiffPosition = 0.0;
-    }
-    processor->demoRiffPlaying = true;
+    juce::AudioBuffer<float> riff (1, 10);
+    for (int i = 0; i < 10; ++i)
+        riff.setSample (0, i, static_cast<float> (i + 1) * 0.1f);
+    processor->demoLoop().swapIn (std::move (riff), 24000.0); // half the host's rate: every loop sample twice
+    processor->demoLoop().setPlaying (true);
 
     const auto out = runThrough (*processor, std::vector<float> (192, 0.9f), 64);
     EXPECT_FLOAT_EQ (out[0][63], 0.1f);
@@ -491,8 +487,8 @@ TEST (RenderChain, theDemoLoopReplacesTheInputAtItsOwnRateUnlessItsLockIsHeld)
     EXPECT_FLOAT_EQ (out[0][63 + 19], 1.0f);
     EXPECT_FLOAT_EQ (out[0][63 + 20], 0.1f); // the loop wraps
 
-    processor->demoRiffLock.enter(); // the message thread swaps the loop: the input passes
+    processor->demoLoop().swapLock().enter(); // the message thread swaps the loop: the input passes
     const auto live = runThrough (*processor, std::vector<float> (128, 0.9f), 64);
-    processor->demoRiffLock.exit();
+    processor->demoLoop().swapLock().exit();
     EXPECT_FLOAT_EQ (live[0][127], 0.9f);
 }

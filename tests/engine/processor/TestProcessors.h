@@ -11,13 +11,13 @@ namespace kestrune::testing
 // Sets a parameter as the host does.
 inline void setParameter (kestruneamp::AmpProcessor& processor, const char* id, float value)
 {
-    auto* parameter = processor.parameters.getParameter (id);
+    auto* parameter = processor.parameters().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 inline float rawValue (kestruneamp::AmpProcessor& processor, const char* id)
 {
-    return processor.parameters.getRawParameterValue (id)->load();
+    return processor.parameters().getRawParameterValue (id)->load();
 }
 
 inline void runTimerStep (kestruneamp::AmpProcessor& processor)

@@ -1,15 +1,13 @@
-// The device and cabinet selection services the constructor and the editors call, the device
-// selection kept by name in the state and restored after a load, and the envelope filter's
-// settings for its curve view.
-#include "AmpProcessor.h"
+#include "DeviceSelection.h"
 
-#include "CabinetSeams.h"
-#include "SavedState.h"
-#include "chain/EnvelopeFilterRefresh.h"
+#include "Workspace.h"
+#include "capture/CapturedBlock.h"
 #include "chain/FloatTolerance.h"
 #include "chain/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +15,9 @@ namespace kestruneamp
 {
 namespace
 {
+constexpr const char* defaultDeviceName = "Soldano X88-IR Crunch";
+constexpr int restoreWindowTicks = 150; // five seconds of timer ticks
+
 const juce::Identifier deviceKey ("preamp_device_dev");
 
 juce::String measurementId (int n) { return "preamp_meas" + juce::String (n); }
@@ -35,6 +36,13 @@ float rawValue (const std::atomic<float>* value, float fallback)
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
+// The framework's approximate equality: finite floats within the smallest normal float or one
+// float epsilon of the larger magnitude; other values only when they compare equal.
+bool approximatelyEqual (float a, float b)
+{
+    return ! valuesDiffer (a, b);
+}
+
 // The first device whose name (or alias, for a device without a name) is id; -1 for none or an
 // empty id.
 std::int32_t indexOfDevice (const juce::Array<device::DeviceLibrary::Pack>& devices, const juce::String& id)
@@ -48,20 +56,26 @@ std::int32_t indexOfDevice (const juce::Array<device::DeviceLibrary::Pack>& devi
 }
 } // namespace
 
+DeviceSelection::DeviceSelection (juce::AudioProcessorValueTreeState& parameterState, core::CapturedBlock& capturedBlock,
+                                  Workspace& slots)
+    : parameters (parameterState), block (capturedBlock), workspace (slots)
+{
+}
+
 // Keeps the selected device by its key when its place in the list moved, and keeps the device
 // parameter and the remembered device in the state in step with it.
-void AmpProcessor::rescanDevices()
+bool DeviceSelection::rescan (const juce::String& productName)
 {
     auto* parameter = parameters.getParameter ("preamp_device");
     const auto v = rounded (rawValue (parameters.getRawParameterValue ("preamp_device"), 0.0f));
 
-    captured.setDevices (device::DeviceLibrary::scan (getName(), captured.slot(), true));
+    block.setDevices (device::DeviceLibrary::scan (productName, block.slot(), true));
 
-    const auto kept = indexOfDevice (captured.devices(), captured.selectedId());
-    captured.select (kept >= 0 ? kept : v.value_or (0));
+    const auto kept = indexOfDevice (block.devices(), block.selectedId());
+    block.select (kept >= 0 ? kept : v.value_or (0));
 
     const bool moveParameter = kept >= 0 && kept != v && kept <= 127 && parameter != nullptr;
-    const bool remember = ! parameters.state.hasProperty (deviceKey) && captured.selectedId().isNotEmpty();
+    const bool remember = ! parameters.state.hasProperty (deviceKey) && block.selectedId().isNotEmpty();
 
     if (moveParameter || remember)
     {
@@ -74,55 +88,62 @@ void AmpProcessor::rescanDevices()
     }
 
     const auto stored = parameters.state.getProperty (deviceKey).toString();
-    if (stored.isNotEmpty() && stored != captured.selectedId() && indexOfDevice (captured.devices(), stored) >= 0)
-        armDeviceRestore();
+    return stored.isNotEmpty() && stored != block.selectedId() && indexOfDevice (block.devices(), stored) >= 0;
 }
 
-bool AmpProcessor::rememberDeviceSelection (bool force)
+void DeviceSelection::findDefaultDevice()
+{
+    const auto& devices = block.devices();
+    const auto named = std::find_if (devices.begin(), devices.end(),
+                                     [] (const auto& d) { return d.displayName() == defaultDeviceName; });
+    defaultDevice = named != devices.end() ? static_cast<std::int32_t> (named - devices.begin()) : 0;
+}
+
+bool DeviceSelection::rememberDeviceSelection (bool force)
 {
     const auto v = rawValue (parameters.getRawParameterValue ("preamp_device"), 0.0f);
-    if (rounded (v) != std::optional<std::int32_t> (captured.selectedIndex()))
+    if (rounded (v) != std::optional<std::int32_t> (block.selectedIndex()))
         return false;
 
-    if (captured.selectedId().isNotEmpty())
-        parameters.state.setProperty (deviceKey, captured.selectedId(), nullptr);
+    if (block.selectedId().isNotEmpty())
+        parameters.state.setProperty (deviceKey, block.selectedId(), nullptr);
     else
         parameters.state.removeProperty (deviceKey, nullptr);
-    knownDeviceValue = v;
+    memory.knownDeviceValue = v;
 
     for (int n = 1; n <= 6; ++n)
     {
         const auto m = rawValue (parameters.getRawParameterValue (measurementId (n)), 0.0f);
         if (force)
             parameters.state.removeProperty (positionKey (n), nullptr);
-        const auto name = captured.measurementPositionName (n - 1, m);
+        const auto name = block.measurementPositionName (n - 1, m);
         if (name.isNotEmpty())
             parameters.state.setProperty (positionKey (n), name, nullptr);
         else if (! force)
             parameters.state.removeProperty (positionKey (n), nullptr);
-        knownPositions[static_cast<std::size_t> (n - 1)] = m;
+        memory.knownPositions[static_cast<std::size_t> (n - 1)] = m;
     }
     return true;
 }
 
-void AmpProcessor::rememberMeasurementPosition (int section)
+void DeviceSelection::rememberMeasurementPosition (int section)
 {
     const auto m = rawValue (parameters.getRawParameterValue (measurementId (section + 1)), 0.0f);
-    const auto name = captured.measurementPositionName (section, m);
+    const auto name = block.measurementPositionName (section, m);
     if (name.isNotEmpty())
         parameters.state.setProperty (positionKey (section + 1), name, nullptr);
     else
         parameters.state.removeProperty (positionKey (section + 1), nullptr);
-    knownPositions[static_cast<std::size_t> (section)] = m;
+    memory.knownPositions[static_cast<std::size_t> (section)] = m;
 }
 
 // The library may list the restored device elsewhere, and its unit may load only later: each
 // tick of the window looks again, until the device and every stored position are back.
-void AmpProcessor::restoreDeviceSelection()
+void DeviceSelection::restoreDeviceSelection()
 {
-    if (deviceRestoreTicks <= 0)
+    if (memory.restoreTicks <= 0)
         return;
-    --deviceRestoreTicks;
+    --memory.restoreTicks;
 
     const auto stored = parameters.state.getProperty (deviceKey).toString();
     std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;
@@ -133,16 +154,16 @@ void AmpProcessor::restoreDeviceSelection()
     {
         deviceDone = true;
     }
-    else if (device != nullptr && valuesDiffer (device->getValue(), restoreDeviceValue))
+    else if (device != nullptr && valuesDiffer (device->getValue(), memory.restoreDeviceValue))
     {
         // Moved since the load: the user's new device is the one to keep.
         if (rememberDeviceSelection (true))
         {
-            restoreDeviceValue = device->getValue();
+            memory.restoreDeviceValue = device->getValue();
             deviceDone = true;
         }
     }
-    else if (const auto k = indexOfDevice (captured.devices(), stored); k >= 0)
+    else if (const auto k = indexOfDevice (block.devices(), stored); k >= 0)
     {
         if (device != nullptr)
         {
@@ -150,22 +171,22 @@ void AmpProcessor::restoreDeviceSelection()
             if (valuesDiffer (device->getValue(), target))
             {
                 changes.emplace_back (device, target);
-                restoreDeviceValue = target;
+                memory.restoreDeviceValue = target;
             }
         }
-        deviceDone = stored == captured.selectedId();
+        deviceDone = stored == block.selectedId();
     }
 
     if (deviceDone)
     {
-        const auto sections = captured.player().allSections();
+        const auto sections = block.player().allSections();
         for (int n = 1; n <= 6; ++n)
         {
             const auto name = parameters.state.getProperty (positionKey (n)).toString();
             auto* m = parameters.getParameter (measurementId (n));
             if (name.isEmpty() || m == nullptr)
                 continue;
-            auto& restored = restorePositions[static_cast<std::size_t> (n - 1)];
+            auto& restored = memory.restorePositions[static_cast<std::size_t> (n - 1)];
             if (valuesDiffer (m->getValue(), restored))
             {
                 rememberMeasurementPosition (n - 1);
@@ -173,7 +194,7 @@ void AmpProcessor::restoreDeviceSelection()
                 continue;
             }
             const float value = m->convertFrom0to1 (m->getValue());
-            if (captured.player().appliedUnit().active && captured.measurementPositionName (n - 1, value) == name)
+            if (block.player().appliedUnit().active && block.measurementPositionName (n - 1, value) == name)
                 continue;
 
             std::optional<float> target;
@@ -194,7 +215,7 @@ void AmpProcessor::restoreDeviceSelection()
                     restored = m->convertTo0to1 (m->convertFrom0to1 (*target));
                 }
             }
-            else if (! captured.player().appliedUnit().active)
+            else if (! block.player().appliedUnit().active)
             {
                 retry = true;
             }
@@ -209,41 +230,66 @@ void AmpProcessor::restoreDeviceSelection()
         workspace.endChange();
     }
     if (deviceDone && ! retry)
-        deviceRestoreTicks = 0;
+        memory.restoreTicks = 0;
 }
 
-bool AmpProcessor::selectDrawnCab (juce::ValueTree& tree)
+void DeviceSelection::storeDeviceSelection()
 {
-    if (product->defaultCabinet == nullptr || ! tree.isValid() || ! tree.hasType (savedstate::stateType))
-        return false;
+    auto* device = parameters.getRawParameterValue ("preamp_device");
+    if (device == nullptr)
+        return;
 
-    const auto text = product->defaultCabinet();
-    const auto box = cabinetseam::drawnCabBox (text);
-    if (! box)
-        return false;
+    const float value = device->load();
+    std::array<float, 6> positions {};
+    for (int n = 1; n <= 6; ++n)
+        if (auto* position = parameters.getRawParameterValue (measurementId (n)))
+            positions[static_cast<size_t> (n - 1)] = position->load();
 
-    tree.removeProperty (savedstate::userIrKey, nullptr);
-    tree.removeProperty (savedstate::irNameKey, nullptr);
-    tree.removeProperty (savedstate::irFromKey, nullptr);
-    tree.setProperty (savedstate::irNameKey, *box, nullptr);
-    tree.setProperty (savedstate::irFromKey, text, nullptr);
+    if (memory.restoreTicks > 0 || ! memory.known)
+    {
+        memory.knownDeviceValue = value;
+        memory.knownPositions = positions;
+    }
+    else if (approximatelyEqual (value, memory.knownDeviceValue))
+    {
+        memory.knownDeviceValue = value;
+        for (int i = 0; i < 6; ++i)
+        {
+            const auto index = static_cast<size_t> (i);
+            if (approximatelyEqual (positions[index], memory.knownPositions[index]))
+                memory.knownPositions[index] = positions[index];
+            else
+                rememberMeasurementPosition (i);
+        }
+    }
+    else
+    {
+        rememberDeviceSelection (true);
+    }
 
-    if (! cabinetseam::adoptCachedDrawnCab (*this, tree, text))
-        cabinetseam::requestDrawnOnce (*this, text);
-
-    return true;
+    memory.known = true;
 }
 
-EnvelopeFilter::Settings AmpProcessor::envelopeFilterSettings (EnvelopeFilter::Settings base) const
+void DeviceSelection::openRestoreWindow() noexcept
 {
-    return kestruneamp::envelopeFilterSettings (chain.envelopeFilterParameters(), base);
+    memory.restoreTicks = restoreWindowTicks;
 }
 
-void AmpProcessor::setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder,
-                                       const juce::String& key)
+void DeviceSelection::recordRestoredValues()
 {
-    tree.setProperty (savedstate::irNameKey, file.getFileNameWithoutExtension(), nullptr);
-    tree.setProperty (savedstate::irFromKey, file.getRelativePathFrom (folder).replaceCharacter ('\\', '/'), nullptr);
-    tree.setProperty (savedstate::userIrKey, key, nullptr);
+    if (auto* device = parameters.getParameter ("preamp_device"))
+    {
+        memory.knownDeviceValue = parameters.getRawParameterValue ("preamp_device")->load();
+        memory.restoreDeviceValue = device->getValue();
+    }
+
+    for (int n = 1; n <= 6; ++n)
+    {
+        if (auto* position = parameters.getRawParameterValue (measurementId (n)))
+        {
+            const auto index = static_cast<size_t> (n - 1);
+            memory.knownPositions[index] = memory.restorePositions[index] = position->load();
+        }
+    }
 }
 } // namespace kestruneamp

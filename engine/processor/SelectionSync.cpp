@@ -1,8 +1,10 @@
 // The selection sync: the amp block, the noise gate and the cabinet brought in line with the
 // parameters on every timer tick, one small step at a time, and the amp block's background jobs
 // started; and the amp blend handed to the rig player.
-#include "AmpProcessor.h"
+#include "SelectionSync.h"
 
+#include "AmpProcessor.h"
+#include "CabinetChoice.h"
 #include "GainDial.h"
 #include "chain/FloatTolerance.h"
 #include "chain/Rounding.h"
@@ -29,12 +31,20 @@ bool namedBoost (const core::CapturedBlock::Selector& selector)
 }
 } // namespace
 
-void AmpProcessor::syncSelections()
+SelectionSync::SelectionSync (AmpProcessor& processor, juce::ThreadPool& pool, CabinetChoice& cabinetChoice)
+    : owner (processor), capturePool (pool), cabinet (cabinetChoice)
 {
-    auto& block = captured;
+}
+
+void SelectionSync::syncSelections()
+{
+    const auto& raw = owner.rawParameters();
+    auto& parameters = owner.parameters();
+    auto& chain = owner.renderChain();
+    auto& block = owner.capturedBlock();
     auto& player = block.player();
     auto& last = block.lastApplied();
-    const bool bassChain = product->chainKind == 1;
+    const bool bassChain = owner.getProduct().chainKind == 1;
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
 
     // Device.
@@ -48,7 +58,7 @@ void AmpProcessor::syncSelections()
         boost = 0;
     else if (selectors.size() > 1 && namedBoost (selectors.getReference (1)))
         boost = 1;
-    boostSelector.store (boost, std::memory_order_relaxed);
+    boostSelectorIndex.store (boost, std::memory_order_relaxed);
     const bool boostOn = boost == -1 && read (raw.rawPreampBoost).value_or (0.0f) > 0.5f && ! bassChain;
 
     // Universal EQ: on the bass chain exactly when the device brings no tone sections of its own.
@@ -160,44 +170,43 @@ void AmpProcessor::syncSelections()
 
     if (raw.rawAmpBlendWet != nullptr && messageThread)
         updateAmpBlend();
-    checkBypassWires();
+    owner.checkBypassWires();
 
     if (raw.rawGateDecay != nullptr)
         chain.syncGateDecay (raw.rawGateDecay->load (std::memory_order_relaxed));
 
     // Cabinet: its shaping, then its choice (a factory response the user picks drops the user
     // response; the first pass after a state load keeps what the state restored).
-    syncCabinet (true);
+    cabinet.sync (true);
 
     if (messageThread)
-    {
-        const std::lock_guard<std::mutex> guard (chain.cabinet().lock);
-        chain.cabinet().finishPending();
-    }
+        cabinet.finishStagedResponse();
 }
 
-void AmpProcessor::updateAmpBlend()
+void SelectionSync::updateAmpBlend()
 {
     const std::lock_guard<std::mutex> guard (blendMutex);
-    auto& block = captured;
+    const auto& raw = owner.rawParameters();
+    auto& block = owner.capturedBlock();
     auto& last = block.lastApplied();
 
     float wet = read (raw.rawAmpBlendWet).value_or (1.0f);
-    if (engine != nullptr)
+    if (const auto* engine = owner.productEngine())
         if (const auto override = engine->blendOverride())
             wet = *override;
-    const float hz = product->blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (last.splitHz);
+    const float hz = owner.getProduct().blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (last.splitHz);
 
     block.armFits();
 
+    // A change within the float tolerance is no change, and a value that is not a number never is.
     const float share = 1.0f - wet;
-    if (! std::isnan (share) && share != last.cleanShare)
+    if (! std::isnan (share) && valuesDiffer (share, last.cleanShare))
     {
         last.cleanShare = share;
         if (std::isfinite (share))
             block.player().setCleanShare (std::clamp (share, 0.0f, 1.0f));
     }
-    if (! std::isnan (hz) && hz != last.splitHz)
+    if (! std::isnan (hz) && valuesDiffer (hz, last.splitHz))
     {
         last.splitHz = hz;
         if (std::isfinite (hz))

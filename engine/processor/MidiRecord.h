@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+namespace kestruneamp
+{
+// The MIDI the console editors take over: the last program change and, per controller number,
+// the last control-change value of any channel; -1 where nothing new arrived. The audio thread
+// records a callback's events before its audio, a later event overwriting an earlier one; a
+// consumer takes an entry by exchanging it with -1 and acts only on a result of 0 or more. Any
+// thread (atomic). Owned by the processor.
+class MidiRecord
+{
+public:
+    MidiRecord() noexcept;
+
+    // Audio thread: control changes (three bytes, status 0xBn) and program changes (two bytes,
+    // status 0xCn) of the buffer, data bytes masked to seven bits; every other event is ignored.
+    void capture (const juce::MidiBuffer& midi) noexcept;
+
+    // Take an entry: its value, and -1 left in its place.
+    int takeProgram() noexcept { return programNumber.exchange (-1); }
+    int takeController (int controller) noexcept { return controllers[index (controller)].exchange (-1); }
+
+    // Read an entry and leave it in place.
+    int program() const noexcept { return programNumber.load(); }
+    int controller (int number) const noexcept { return controllers[index (number)].load(); }
+
+private:
+    static std::size_t index (int controller) noexcept { return static_cast<std::size_t> (controller & 0x7f); }
+
+    std::atomic<int> programNumber { -1 };
+    std::array<std::atomic<int>, 128> controllers;
+};
+} // namespace kestruneamp

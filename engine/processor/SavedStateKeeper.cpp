@@ -1,0 +1,208 @@
+// The saved state: the cached blob the host gets, the restore of a blob the host hands back and
+// the tree steps both use.
+#include "SavedStateKeeper.h"
+
+#include "AmpProcessor.h"
+#include "CabinetChoice.h"
+#include "SavedState.h"
+#include "StateBlob.h"
+#include "StateMigration.h"
+#include "cabir/IrLibrary.h"
+#include "tables/FactoryIrs.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kestruneamp
+{
+namespace
+{
+constexpr int blobBuildTicks = 10;   // a third of a second of timer ticks between two builds
+} // namespace
+
+SavedStateKeeper::SavedStateKeeper (AmpProcessor& processor, CabinetChoice& cabinetChoice)
+    : owner (processor), cabinet (cabinetChoice)
+{
+}
+
+//==============================================================================
+// Save.
+
+void SavedStateKeeper::save (juce::MemoryBlock& destination)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() && waiting.load() <= 0)
+    {
+        owner.syncSelections();
+        owner.storeDeviceSelection();
+        refreshStateBlob (true);
+    }
+
+    const juce::ScopedLock guard (blobMutex);
+    destination = blob;
+}
+
+void SavedStateKeeper::refreshStateBlob (bool force)
+{
+    if (waiting.load() > 0)
+        return; // the blob is the host's own until its restore has run
+
+    blobTicks = std::min (blobTicks, blobBuildTicks - 1) + 1;
+
+    auto& slots = owner.workspace();
+    bool slotsChanged = slots.activeSlot() != blobActiveSlot
+                     || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
+    for (int i = 0; i < Workspace::slotCount && ! slotsChanged; ++i)
+        slotsChanged = slots.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
+
+    if (! force && ! ((slotsChanged || dirty.load()) && blobTicks >= blobBuildTicks))
+        return;
+
+    auto tree = slots.toTree();
+    embedCabIrs (tree);
+    tagProduct (tree);
+    tree.setProperty ("input", savedstate::inputTag (owner.inputMode()), nullptr);
+    auto built = stateblob::write (tree);
+
+    // Copying the live state wrote the parameters' values into it, which marked it dirty again.
+    dirty.store (false);
+    blobTicks = 0;
+    blobActiveSlot = slots.activeSlot();
+    blobSlotTrees.clear();
+    for (int i = 0; i < Workspace::slotCount; ++i)
+        blobSlotTrees.push_back (slots.slot (i).value_or (juce::ValueTree()));
+
+    {
+        const juce::ScopedLock guard (blobMutex);
+        std::swap (blob, built);
+    }
+}
+
+void SavedStateKeeper::embedCabIrs (juce::ValueTree& tree) const
+{
+    savedstate::embedIrs (tree, cabinet.embeddedIrs());
+}
+
+void SavedStateKeeper::tagProduct (juce::ValueTree& tree) const
+{
+    savedstate::tagProduct (tree, owner.getProduct());
+}
+
+juce::ValueTree SavedStateKeeper::presetState()
+{
+    owner.syncSelections();
+    owner.storeDeviceSelection();
+
+    auto state = owner.parameters().copyState();
+    savedstate::stripMachineProperties (state);
+    return state;
+}
+
+//==============================================================================
+// Restore.
+
+void SavedStateKeeper::restore (const void* data, int sizeInBytes)
+{
+    auto tree = stateblob::read (data, sizeInBytes);
+    if (! tree.isValid() || ! savedstate::isRestorable (tree) || ! chainMatches (tree))
+        return;
+
+    if (const auto mode = savedstate::inputModeOf (tree))
+        owner.setInputMode (*mode);
+
+    ++waiting;
+    {
+        const juce::ScopedLock guard (blobMutex);
+        blob.replaceAll (data, static_cast<size_t> (sizeInBytes));
+    }
+
+    queue.push (std::move (tree));
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingRestores();
+    else
+        postPendingRestores();
+}
+
+void SavedStateKeeper::postPendingRestores()
+{
+    // The posted call holds the processor only weakly: a processor destroyed before it runs
+    // drops its restores.
+    juce::MessageManager::callAsync ([this, token = std::weak_ptr<int> (alive)]
+    {
+        if (token.lock() != nullptr)
+            applyPendingRestores();
+    });
+}
+
+// Applies the waiting trees in the order they came. While a workspace operation runs (or a
+// restore, whose listeners called back in), the trees wait for a later turn of the message loop
+// instead of being dropped: a dropped restore would lose the host's state, and the next save
+// would hand the old one back.
+void SavedStateKeeper::applyPendingRestores()
+{
+    if (applying || owner.workspace().isBusy())
+    {
+        postPendingRestores();
+        return;
+    }
+
+    applying = true;
+    while (auto tree = queue.pop())
+    {
+        applyState (std::move (*tree));
+        --waiting;
+        refreshStateBlob (true); // builds once the last waiting restore has run
+    }
+    applying = false;
+}
+
+void SavedStateKeeper::applyState (juce::ValueTree tree)
+{
+    restoreEmbeddedIrs (tree);
+    savedstate::stripProductTags (tree);
+    migrateLegacyState (tree);
+    applyCabDefaults (tree);
+    cabinet.restoreCabinetChoices (tree);
+
+    if (tree.hasType (savedstate::workspaceType))
+    {
+        // Drops open gestures, loads the slots and the live state, clears every history; does
+        // nothing while another workspace operation runs.
+        owner.workspace().restore (tree);
+    }
+    else if (tree.hasType (savedstate::stateType))
+    {
+        owner.parameters().replaceState (tree.createCopy());
+        owner.workspace().reset();
+        owner.armDeviceRestore();
+    }
+}
+
+bool SavedStateKeeper::chainMatches (const juce::ValueTree& tree) const
+{
+    return savedstate::chainMatches (tree, owner.getProduct());
+}
+
+void SavedStateKeeper::restoreEmbeddedIrs (juce::ValueTree& tree)
+{
+    savedstate::restoreEmbeddedIrs (tree, cabinet.embeddedIrs());
+}
+
+void SavedStateKeeper::migrateLegacyState (juce::ValueTree& tree) const
+{
+    migration::migrateLegacyState (tree, owner.getProduct().legacyProperty);
+}
+
+void SavedStateKeeper::applyCabDefaults (juce::ValueTree& tree)
+{
+    const auto& product = owner.getProduct();
+    migration::applyCabDefaults (tree, { product.createEngine != nullptr,
+                                         [&product]
+                                         {
+                                             const auto& record = device::IrLibrary::factoryIr (
+                                                 juce::String::fromUTF8 (product.name), product.chainKind, choices::defaultFactoryIr);
+                                             return record.block != nullptr ? *record.block : juce::MemoryBlock();
+                                         },
+                                         &cabinet.embeddedIrs() });
+}
+} // namespace kestruneamp
