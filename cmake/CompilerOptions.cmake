@@ -4,7 +4,42 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+
+    # ccache caches a compile that reads a precompiled header only when told not to look for
+    # macros and time stamps it cannot see inside the header's binary form; the user's own
+    # sloppiness settings are kept.
+    execute_process(COMMAND "${CCACHE_PROGRAM}" --get-config sloppiness
+                    OUTPUT_VARIABLE kestrune_ccache_sloppiness OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REPLACE " " "" kestrune_ccache_sloppiness "${kestrune_ccache_sloppiness}")
+    string(REGEX REPLACE "^,|,$" "" kestrune_ccache_sloppiness "${kestrune_ccache_sloppiness},pch_defines,time_macros")
+    set(KESTRUNE_PCH_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=${kestrune_ccache_sloppiness};${CCACHE_PROGRAM}")
 endif()
+
+# kestrune_ccache_allows_precompiled_headers(<target>): for a target that makes or uses a
+# precompiled header.
+function(kestrune_ccache_allows_precompiled_headers target)
+    if(KESTRUNE_PCH_LAUNCHER)
+        set_target_properties(${target} PROPERTIES
+            C_COMPILER_LAUNCHER "${KESTRUNE_PCH_LAUNCHER}" CXX_COMPILER_LAUNCHER "${KESTRUNE_PCH_LAUNCHER}")
+    endif()
+    # clang writes a time stamp into the precompiled header, which ccache would take for a change.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+endfunction()
+
+# kestrune_precompile_headers(<target> <header>... | REUSE_FROM <other target>)
+# The target's sources read these third-party headers precompiled, as if each source included
+# them first; or they read another target's, which must be compiled with the same flags
+# (optimisation level, position-independent code, instruction set). Only the compile time changes.
+function(kestrune_precompile_headers target)
+    if(ARGV1 STREQUAL "REUSE_FROM")
+        target_precompile_headers(${target} ${ARGN})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+    endif()
+    kestrune_ccache_allows_precompiled_headers(${target})
+endfunction()
 
 if(KESTRUNE_ARCH)
     add_compile_options(-march=${KESTRUNE_ARCH})

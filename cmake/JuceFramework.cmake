@@ -5,9 +5,10 @@
 # libraries whose include folders and definitions are passed on to their users:
 #   - kestrune_juce, the product's framework, without plug-in hosting: the engine, the plug-ins
 #     (whose format wrappers see its definitions through it), the applications and the tests;
-#   - kestrune_juce_hosting, with the VST3 and LV2 hosting classes and only the modules they need,
-#     for the test that loads the built plug-ins. Nothing else links it, so no product carries
-#     the hosting code.
+#   - kestrune_juce_hosting, the same framework with the VST3 and LV2 hosting classes, for the
+#     test that loads the built plug-ins. Nothing else links it, so no product carries the hosting
+#     code. Only the plug-in module's sources read the hosting switches: it compiles those again
+#     and takes every other module's objects from kestrune_juce.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(Threads REQUIRED)
@@ -16,14 +17,15 @@ find_package(Threads REQUIRED)
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisfile vorbisenc ogg libpng libjpeg zlib freetype2 fontconfig alsa libcurl)
 
-# kestrune_add_framework(<target> HOSTING <0|1> MODULES <juce module>...)
+# kestrune_add_framework(<target> MODULES <juce module>...)
 function(kestrune_add_framework target)
-    cmake_parse_arguments(ARG "" "HOSTING" "MODULES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
     add_library(${target} STATIC)
     list(TRANSFORM ARG_MODULES PREPEND "juce::")
     target_link_libraries(${target}
         PRIVATE ${ARG_MODULES}
-        PUBLIC juce::juce_recommended_config_flags)
+        # The framework's own optimisation; its users keep theirs (the tests' code builds at -O1).
+        PRIVATE juce::juce_recommended_config_flags)
 
     target_compile_definitions(${target}
         PUBLIC
@@ -34,8 +36,8 @@ function(kestrune_add_framework target)
             # A VST3 plug-in's wrapper compiles the VST3 SDK itself when the framework does not
             # host VST3: the wrapper must see the framework's own value, which it does through
             # these public definitions.
-            JUCE_PLUGINHOST_VST3=${ARG_HOSTING}
-            JUCE_PLUGINHOST_LV2=${ARG_HOSTING}
+            JUCE_PLUGINHOST_VST3=0
+            JUCE_PLUGINHOST_LV2=0
         INTERFACE
             $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 
@@ -55,13 +57,26 @@ function(kestrune_add_framework target)
     endif()
 endfunction()
 
-kestrune_add_framework(kestrune_juce HOSTING 0
-    MODULES juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats
-            juce_audio_processors juce_audio_devices juce_audio_utils juce_dsp juce_graphics
-            juce_gui_basics juce_gui_extra juce_opengl)
+set(kestrune_juce_modules juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats
+    juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra)
+if(NOT KESTRUNE_FUZZ)
+    # The applications' and editors' modules; the fuzz build serves only the engine, which uses none.
+    list(APPEND kestrune_juce_modules juce_audio_devices juce_audio_utils juce_dsp juce_opengl)
+endif()
+kestrune_add_framework(kestrune_juce MODULES ${kestrune_juce_modules})
 
-# Built only for the test that needs it (a second compile of these modules).
-kestrune_add_framework(kestrune_juce_hosting HOSTING 1
-    MODULES juce_core juce_events juce_data_structures juce_audio_basics juce_audio_processors
-            juce_graphics juce_gui_basics juce_gui_extra)
-set_target_properties(kestrune_juce_hosting PROPERTIES EXCLUDE_FROM_ALL TRUE)
+# Built only for the test that needs it: the plug-in module's sources compiled with hosting on, over
+# the product framework's settings, and the other modules' objects as kestrune_juce compiled them.
+get_target_property(kestrune_plugin_module_sources juce::juce_audio_processors INTERFACE_JUCE_MODULE_SOURCES)
+add_library(kestrune_juce_hosting STATIC EXCLUDE_FROM_ALL ${kestrune_plugin_module_sources}
+    $<FILTER:$<TARGET_OBJECTS:kestrune_juce>,EXCLUDE,/juce_audio_processors/[^/]*$>)
+set(kestrune_juce_settings $<FILTER:$<TARGET_PROPERTY:kestrune_juce,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_PLUGINHOST_>)
+target_compile_definitions(kestrune_juce_hosting
+    PUBLIC ${kestrune_juce_settings} JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+target_include_directories(kestrune_juce_hosting SYSTEM PUBLIC $<TARGET_PROPERTY:kestrune_juce,INCLUDE_DIRECTORIES>)
+# Only the hosting test runs this code: at -O1, like the tests' own code.
+target_compile_options(kestrune_juce_hosting PRIVATE $<TARGET_PROPERTY:kestrune_juce,COMPILE_OPTIONS>
+    $<$<CONFIG:Release>:-O1>)
+# The system libraries the modules link (linking the modules themselves would compile them again).
+target_link_libraries(kestrune_juce_hosting
+    PUBLIC juce::juce_atomic_wrapper GL PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
