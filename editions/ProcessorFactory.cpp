@@ -7,12 +7,12 @@
 
 namespace kestruneamp
 {
-const std::array<EditionFactory, 4> editionFactories {{
+const std::array<EditionFactory, 4> editionFactories { {
     { "Kzex", ampProduct },
     { "Cqlm", cindral::product },
     { "Mtwp", fathomel::product },
     { "Qvxa", quor::product },
-}};
+} };
 
 std::unique_ptr<AmpProcessor> createAmpProcessor (const AuEdition& row)
 {

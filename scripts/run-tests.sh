@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the unit and integration
-# tests, a smoke run of each benchmark, and a short run of each fuzz target under ASan/UBSan.
+# Installs what is missing, checks the sources' layout, builds everything and runs every test: the
+# unit and integration tests, a smoke run of each benchmark, and a short run of each fuzz target
+# under ASan/UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+scripts/check-format.sh
 
 jobs=$(nproc)
 build=${KESTRUNE_BUILD_DIR:-build}

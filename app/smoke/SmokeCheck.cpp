@@ -44,8 +44,7 @@ int runEditionA()
     float peak = 0.0f;
     int blocks = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    const auto playing = [&]
-    {
+    const auto playing = [&] {
         if (blocks < static_cast<int> (rate) / block)
             return true;
         return factoryContent && peak < silence && juce::Time::getMillisecondCounter() < deadline;

@@ -118,7 +118,8 @@ std::string captureText (std::size_t count)
 {
     nlohmann::json model = { { "version", "0.5.4" }, { "architecture", "WaveNet" }, { "sample_rate", 48000 } };
     model["config"] = { { "layers", nlohmann::json::array ({ { { "dilations", { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 } },
-                                                                { "kernel_size", 3 }, { "channels", 16 } } }) },
+                                                               { "kernel_size", 3 },
+                                                               { "channels", 16 } } }) },
                         { "head_scale", 0.02 } };
     model["weights"] = busySignal (count, 0.3f);
     return model.dump();

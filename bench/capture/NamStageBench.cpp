@@ -56,9 +56,7 @@ std::vector<std::byte> bytesOf (const std::string& text)
 std::vector<std::byte> identityCapture()
 {
     (void) identityRegistered;
-    const nlohmann::json model = { { "version", "0.5.4" }, { "architecture", "BenchIdentity" }, { "config", nlohmann::json::object() },
-                                   { "weights", nlohmann::json::array() }, { "sample_rate", 48000 },
-                                   { "metadata", { { "loudness", -18.0 } } } };
+    const nlohmann::json model = { { "version", "0.5.4" }, { "architecture", "BenchIdentity" }, { "config", nlohmann::json::object() }, { "weights", nlohmann::json::array() }, { "sample_rate", 48000 }, { "metadata", { { "loudness", -18.0 } } } };
     return bytesOf (model.dump());
 }
 

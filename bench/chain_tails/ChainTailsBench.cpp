@@ -19,10 +19,10 @@
 
 namespace
 {
+using kestrune::bench::BassLine;
 using kestrune::bench::countFrames;
 using kestrune::bench::maxBlock;
 using kestrune::bench::rate;
-using kestrune::bench::BassLine;
 
 constexpr kestruneamp::BlockSwitches playing { true, true };
 

@@ -168,8 +168,7 @@ std::string secondsName (double seconds)
     return seconds < 1.0 ? (seconds < 0.2 ? "0.1s" : "0.5s") : "5s";
 }
 
-const bool registered = []
-{
+const bool registered = [] {
     for (const double seconds : { 0.1, 0.5, 5.0 })
         for (const std::int32_t block : { 32, 64, 128, 512 })
             for (const std::int32_t channels : { 1, 2 })

@@ -31,10 +31,7 @@ nam::wavenet::LayerArrayParams layerArray (int inputSize, int channels, int head
     const std::vector<int> dilations { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 };
     const size_t n = dilations.size();
     const auto tanh = nam::activations::ActivationConfig::simple (nam::activations::ActivationType::Tanh);
-    return { inputSize, 1, headSize, 1, channels, channels, std::vector<int> (n, 3), dilations,
-             std::vector (n, tanh), std::vector (n, nam::wavenet::GatingMode::NONE), headBias, 1, 1,
-             {}, { false, channels, 1 }, std::vector (n, nam::activations::ActivationConfig {}),
-             {}, {}, {}, {}, {}, {}, {}, {} };
+    return { inputSize, 1, headSize, 1, channels, channels, std::vector<int> (n, 3), dilations, std::vector (n, tanh), std::vector (n, nam::wavenet::GatingMode::NONE), headBias, 1, 1, {}, { false, channels, 1 }, std::vector (n, nam::activations::ActivationConfig {}), {}, {}, {}, {}, {}, {}, {}, {} };
 }
 
 struct Model
@@ -53,7 +50,7 @@ struct Model
             weights[i] = 0.2f * std::sin (0.37f * static_cast<float> (i) + 0.1f * static_cast<float> (i % 7));
         weights.back() = 0.02f;
         network = std::make_unique<nam::wavenet::WaveNet> (1, arrays, 0.02f, false, std::nullopt, std::move (weights),
-                                                             nullptr, sampleRate);
+                                                           nullptr, sampleRate);
         network->SetPrewarmOnReset (false);
     }
 };

@@ -23,8 +23,8 @@
 
 namespace
 {
-using kestrune::bench::rate;
 using kestrune::bench::BassLine;
+using kestrune::bench::rate;
 
 // The processor keeps settings per user; the benchmark keeps them out of the real home.
 struct BenchHome
@@ -48,7 +48,6 @@ double budgetShare (const benchmark::State& state, int n, std::chrono::steady_cl
     return std::chrono::duration<double> (elapsed).count() / audioSeconds * 100.0;
 }
 
-
 // Five seconds of decaying noise: the longest cabinet the stage takes.
 std::vector<float> cabinetResponse()
 {
@@ -67,8 +66,7 @@ std::unique_ptr<kestruneamp::AmpProcessor> everyBlockOn (int block)
 {
     auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::editions::kestruneBass());
     processor->stopTimer();
-    auto set = [&processor] (const char* id, float value)
-    {
+    auto set = [&processor] (const char* id, float value) {
         auto* parameter = processor->parameters().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };
@@ -104,8 +102,7 @@ void WholeChain (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, n);
     juce::MidiBuffer midi;
 
-    auto play = [&]
-    {
+    auto play = [&] {
         float* const* input = signal.next (n);
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, input[c], n);

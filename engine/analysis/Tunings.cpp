@@ -2,7 +2,7 @@
 
 namespace kestruneamp
 {
-const std::array<Tuning, numTunings> tunings {{
+const std::array<Tuning, numTunings> tunings { {
     { "guitar", "Guitar standard", 6, { 40, 45, 50, 55, 59, 64 } },
     { "guitar-drop-d", "Guitar drop D", 6, { 38, 45, 50, 55, 59, 64 } },
     { "guitar-half-down", "Guitar half step down", 6, { 39, 44, 49, 54, 58, 63 } },
@@ -12,9 +12,9 @@ const std::array<Tuning, numTunings> tunings {{
     { "bass-6", "Bass 6 strings", 6, { 23, 28, 33, 38, 43, 48 } },
     { "bass-drop-d", "Bass drop D", 4, { 26, 33, 38, 43, 0, 0 } },
     { "bass-half-down", "Bass half step down", 4, { 27, 32, 37, 42, 0, 0 } },
-}};
+} };
 
-const std::array<TuningLabels, numTunings> tuningLabels {{
+const std::array<TuningLabels, numTunings> tuningLabels { {
     { "guitar", "Standard", "STANDARD" },
     { "guitar-drop-d", "Drop D", "DROP D" },
     { "guitar-half-down", "Half step down", "HALF DOWN" },
@@ -24,7 +24,7 @@ const std::array<TuningLabels, numTunings> tuningLabels {{
     { "bass-6", "6 strings", "6 STR" },
     { "bass-drop-d", "Drop D", "DROP D" },
     { "bass-half-down", "Half step down", "HALF DOWN" },
-}};
+} };
 
 TuningRows tuningRowsForChainKind (std::int32_t chainKind) noexcept
 {

@@ -105,7 +105,7 @@ private:
     std::atomic<std::int32_t> responseLength { 0 }; // samples at the host rate; written by the message thread
 
     // Under the cabinet lock.
-    std::vector<float> storedIr;       // channel 0 of the chosen file, at its own rate
+    std::vector<float> storedIr; // channel 0 of the chosen file, at its own rate
     double irRate = 48000.0;
     std::vector<float> resampledCache; // storedIr at the host rate, before shaping; empty when not made
     CabIrShaping shaping;

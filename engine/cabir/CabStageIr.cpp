@@ -96,8 +96,7 @@ void CabStage::shapeIr (std::vector<float>& samples, double sampleRate) const
         samples.resize (static_cast<std::size_t> (keep));
         const long fade = std::min (std::lrint (sampleRate * 0.004), keep / 4);
         for (long i = 0; i < fade; ++i)
-            samples[static_cast<std::size_t> (keep - fade + i)]
-                *= 0.5f + 0.5f * std::cos (static_cast<float> (i + 1) / static_cast<float> (fade) * 3.14159265f);
+            samples[static_cast<std::size_t> (keep - fade + i)] *= 0.5f + 0.5f * std::cos (static_cast<float> (i + 1) / static_cast<float> (fade) * 3.14159265f);
     }
 
     if (shaping.highPassOn)

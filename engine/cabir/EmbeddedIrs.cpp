@@ -16,7 +16,7 @@ juce::String EmbeddedIrs::keyOf (const void* data, std::size_t size)
     }
 
     return juce::String::toHexString (static_cast<juce::int64> (hash)).paddedLeft ('0', 16) + "-"
-         + juce::String (static_cast<juce::uint64> (size));
+           + juce::String (static_cast<juce::uint64> (size));
 }
 
 juce::String EmbeddedIrs::add (juce::MemoryBlock bytes)

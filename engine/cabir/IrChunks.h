@@ -13,9 +13,9 @@ namespace kestruneamp
 // size its buffers by the claim rather than by the file.
 struct IrChunks
 {
-    std::int64_t dataStart = 0; // first byte of the sample frames
-    std::int64_t dataBytes = 0; // bytes of sample frames the file holds from there
-    std::int64_t commonFrames = -1; // AIFF: the frame count its common chunk claims; -1 for WAV
+    std::int64_t dataStart = 0;        // first byte of the sample frames
+    std::int64_t dataBytes = 0;        // bytes of sample frames the file holds from there
+    std::int64_t commonFrames = -1;    // AIFF: the frame count its common chunk claims; -1 for WAV
     std::int32_t commonFrameBytes = 0; // AIFF: channels * bits / 8 from the common chunk
 };
 

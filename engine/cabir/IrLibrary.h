@@ -19,10 +19,10 @@ struct IrLibrary
     // One row of a product's factory responses.
     struct FactoryIr
     {
-        const char* folder = nullptr;                 // the row's folder inside "IRs"; always set
-        juce::String fileName;                        // the row's file when its bytes were loaded
-        const void* data = nullptr;                   // the first loaded byte, or null
-        std::int32_t size = 0;                        // bytes loaded
+        const char* folder = nullptr;                   // the row's folder inside "IRs"; always set
+        juce::String fileName;                          // the row's file when its bytes were loaded
+        const void* data = nullptr;                     // the first loaded byte, or null
+        std::int32_t size = 0;                          // bytes loaded
         std::shared_ptr<const juce::MemoryBlock> block; // owns the bytes data points into
     };
 

@@ -15,8 +15,8 @@ constexpr std::int64_t offsetLimit = 2048;
 bool validMatch (const CleanMatchSpec& spec)
 {
     return spec.lag_samples >= 0 && spec.lag_samples <= 48000 && (spec.polarity == 1 || spec.polarity == -1)
-        && spec.allpass_hz.size() <= 2
-        && std::all_of (spec.allpass_hz.begin(), spec.allpass_hz.end(), [] (double hz) { return std::isfinite (hz) && hz >= 1.0; });
+           && spec.allpass_hz.size() <= 2
+           && std::all_of (spec.allpass_hz.begin(), spec.allpass_hz.end(), [] (double hz) { return std::isfinite (hz) && hz >= 1.0; });
 }
 
 int offsetOrZero (std::int64_t offset)
@@ -111,8 +111,8 @@ void AlignmentCarry::carry (const Alignment& next, const std::string& unitKey, b
             {
                 const auto other = next.lags.find (it->first);
                 consistent = other != next.lags.end()
-                          && static_cast<std::int64_t> (other->second) - r
-                                 == static_cast<std::int64_t> (it->second) - carriedRef->second;
+                             && static_cast<std::int64_t> (other->second) - r
+                                    == static_cast<std::int64_t> (it->second) - carriedRef->second;
             }
             lagOffset = consistent ? offsetOrZero (static_cast<std::int64_t> (lagOffset) - r) : 0;
         }

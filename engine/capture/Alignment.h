@@ -13,10 +13,10 @@ namespace wendmark::rigplayer
 // adds. Declared in a rig description or measured by a capture fit.
 struct CleanMatch
 {
-    std::int32_t lag = 0;                        // samples at rate
-    bool invert = false;                         // the capture inverts polarity
+    std::int32_t lag = 0;                         // samples at rate
+    bool invert = false;                          // the capture inverts polarity
     std::array<double, 2> allpassHz { 0.0, 0.0 }; // first-order all-pass corners; 0 = no section
-    double rate = 0.0;                           // what lag counts in; 0 for a declared match
+    double rate = 0.0;                            // what lag counts in; 0 for a declared match
 };
 
 // How the captures of one unit line up, keyed by capture file name as the rig gives it. The

@@ -15,8 +15,8 @@ struct BiquadChain
     static constexpr int maxSections = 4;
 
     std::array<Biquad, maxSections> sections {};
-    std::int32_t count = 0; // 0: the filter is off
-    std::int32_t place = 0; // the placement in effect; 0 while count is 0
+    std::int32_t count = 0;                                                 // 0: the filter is off
+    std::int32_t place = 0;                                                 // the placement in effect; 0 while count is 0
     std::array<std::array<std::array<double, 2>, 2>, maxSections> state {}; // per section and channel
 
     void clearState() noexcept { state = {}; }

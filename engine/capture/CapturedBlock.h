@@ -57,14 +57,14 @@ public:
     // The fits of the selected device's captures; message thread.
     struct Fits
     {
-        bool armed = false;     // set by the first amp blend; nothing is planned before
-        std::vector<FitAsk> plan; // requests still to run, in order
-        bool busy = false;      // a fit job is out
-        Matches results;        // gathered for the current unit
-        Matches declared;       // the clean matches the unit's description declares
-        juce::String key;       // the current device's key in cache
+        bool armed = false;                    // set by the first amp blend; nothing is planned before
+        std::vector<FitAsk> plan;              // requests still to run, in order
+        bool busy = false;                     // a fit job is out
+        Matches results;                       // gathered for the current unit
+        Matches declared;                      // the clean matches the unit's description declares
+        juce::String key;                      // the current device's key in cache
         std::map<juce::String, Matches> cache; // finished results by device key, for the block's life
-        int generation = 0;     // incremented by every select; a result of an earlier one is dropped
+        int generation = 0;                    // incremented by every select; a result of an earlier one is dropped
     };
 
     // What the processor's selection sync last applied to the block and its player, and the amp

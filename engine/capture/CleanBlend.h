@@ -53,8 +53,8 @@ public:
     };
 
     // Any thread (atomic): written by the processor's amp-blend update, read once per chunk.
-    std::atomic<float> amount { 0.0f };         // weight of the clean signal below the crossover, 0..1
-    std::atomic<float> crossoverHz { 150.0f };  // 20000 or more: the whole band
+    std::atomic<float> amount { 0.0f };        // weight of the clean signal below the crossover, 0..1
+    std::atomic<float> crossoverHz { 150.0f }; // 20000 or more: the whole band
 
     // Message thread, audio stopped: sizes the rings and buffers and gives the filters the rate.
     void prepare (int maxBlock, int channelCount, double fs);

@@ -19,8 +19,8 @@ struct DelayTable
     DelayTable& operator= (const DelayTable&) = delete;
 
     const std::uint64_t size;
-    std::unique_ptr<std::atomic<std::int32_t>[]> delays; // 0..maxDelay; 0 when built
+    std::unique_ptr<std::atomic<std::int32_t>[]> delays;   // 0..maxDelay; 0 when built
     std::unique_ptr<std::atomic<std::uint8_t>[]> inverted; // 1 = inverted; 0 when built
-    std::unique_ptr<std::atomic<float>[]> allpass;          // 2 per model; 1.0 when built
+    std::unique_ptr<std::atomic<float>[]> allpass;         // 2 per model; 1.0 when built
 };
 } // namespace wendmark::rigplayer

@@ -159,8 +159,8 @@ juce::Array<DeviceLibrary::Pack> withoutDuplicates (juce::Array<DeviceLibrary::P
 
         const bool replaces = held->factory != device.factory
                                   ? device.factory
-                                  : held->modified != device.modified ? device.modified > held->modified
-                                                                      : device.name.compare (held->name) < 0;
+                              : held->modified != device.modified ? device.modified > held->modified
+                                                                  : device.name.compare (held->name) < 0;
         if (replaces)
             *held = std::move (device);
     }

@@ -56,8 +56,8 @@ public:
         bool factory = false;
         std::int32_t toneType = clean;
         Slot slot = unspecified;
-        juce::String id;     // the rig's rig_id; empty for single captures
-        juce::String family; // the rig's family_id; empty for single captures
+        juce::String id;              // the rig's rig_id; empty for single captures
+        juce::String family;          // the rig's family_id; empty for single captures
         juce::StringArray folderPath; // folders between the user "Devices" folder and the device
         std::int64_t modified = 0;    // ms since 1970; 0 for single captures or an unreadable file
         wendmark::rigplayer::Rig rig;

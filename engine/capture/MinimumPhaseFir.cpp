@@ -59,7 +59,8 @@ std::vector<float> designMinimumPhaseFir (const std::vector<double>& curveDb, co
     for (int n = 0; n < fftSize; ++n)
     {
         const float c = spectrum[static_cast<std::size_t> (n)].real();
-        spectrum[static_cast<std::size_t> (n)] = n == 0 || n == half ? c : n < half ? 2.0f * c : 0.0f;
+        spectrum[static_cast<std::size_t> (n)] = n == 0 || n == half ? c : n < half ? 2.0f * c
+                                                                                    : 0.0f;
     }
     kestruneamp::fftInPlace (spectrum.data(), fftSize, false);
 

@@ -42,18 +42,18 @@ struct NamStage::Impl
     double loudness = 0.0;
     bool hasLoudness = false;
 
-    std::atomic<bool> applyGain { true };      // audio thread; slots read it through a pointer
-    std::atomic<std::int64_t> drained { 0 };   // any thread (atomic)
-    std::atomic<std::int64_t> cleared { 0 };   // any thread (atomic)
+    std::atomic<bool> applyGain { true };    // audio thread; slots read it through a pointer
+    std::atomic<std::int64_t> drained { 0 }; // any thread (atomic)
+    std::atomic<std::int64_t> cleared { 0 }; // any thread (atomic)
 
     // Audio thread; written by prepare while the audio thread is not processing this stage.
     double hostRate = 48000.0;
     std::int32_t maxBlock = 512;
     std::int32_t channels = 2;
 
-    std::atomic<Slot*> live { nullptr };               // any thread (atomic): owned by the stage
-    std::atomic<std::uint64_t> processCounter { 0 };   // any thread (atomic)
-    std::atomic<std::int32_t> latency { 0 };           // any thread (atomic)
+    std::atomic<Slot*> live { nullptr };             // any thread (atomic): owned by the stage
+    std::atomic<std::uint64_t> processCounter { 0 }; // any thread (atomic)
+    std::atomic<std::int32_t> latency { 0 };         // any thread (atomic)
 
     // Message thread.
     struct Retired

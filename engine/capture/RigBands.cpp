@@ -34,7 +34,7 @@ Follower followerOf (const std::vector<Section>& sections, const TextMap& values
             if (section.name != name || ! isSelector (section))
                 continue;
             const auto found = values.find (name);
-            const std::string& value = found != values.end() ? found->second
+            const std::string& value = found != values.end()        ? found->second
                                        : ! section.default_.empty() ? section.default_
                                                                     : section.reference;
             return section.sweepAt (value, hz, q);

@@ -67,8 +67,8 @@ public:
     struct LoadJob
     {
         std::int32_t slot = 0;
-        std::uint64_t model = 0; // counted from 1
-        std::string key;         // the capture's file name
+        std::uint64_t model = 0;                             // counted from 1
+        std::string key;                                     // the capture's file name
         std::shared_ptr<const std::vector<std::byte>> bytes; // read by an earlier load, or empty
         ReadFile readFile;
         double hostRate = 48000.0;
@@ -143,8 +143,8 @@ public:
     // panel draws the unit's tone curve from the curves and the band coefficients.
     struct ToneFilters
     {
-        std::vector<double> curveFrequencies;               // 121 points, 20 Hz to 20 kHz
-        std::array<std::vector<double>, 2> sectionCurveDb;  // empty when no section contributes
+        std::vector<double> curveFrequencies;              // 121 points, 20 Hz to 20 kHz
+        std::array<std::vector<double>, 2> sectionCurveDb; // empty when no section contributes
         std::array<std::vector<float>, 2> sectionFir;
         std::vector<float> blendFir;
         std::array<std::vector<Biquad>, 2> bandCoefficients;

@@ -111,7 +111,7 @@ void RigPlayer::rebuildDelayTable()
         const auto inputLag = alignment.inputLags.find (key);
         const auto lag = alignment.lags.find (key);
         const double base = inputLag != alignment.inputLags.end() ? inputLag->second
-                                                                   : lagOffset + (lag != alignment.lags.end() ? lag->second : 0);
+                                                                  : lagOffset + (lag != alignment.lags.end() ? lag->second : 0);
         const double scale = hostRate > 0.0 && e > 0.0 ? hostRate / e : 1.0;
 
         // A clean match replaces the declared lags entirely.

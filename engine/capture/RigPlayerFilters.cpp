@@ -16,7 +16,8 @@ namespace
 // of 6, placed exactly "pre" or "post". Anything else leaves the filter off.
 void applyFilter (const FilterSpec& spec, RigPlayer::HandOver::Filters::Unit& cell)
 {
-    const int placement = spec.placement == "pre" ? 1 : spec.placement == "post" ? 2 : 0;
+    const int placement = spec.placement == "pre" ? 1 : spec.placement == "post" ? 2
+                                                                                 : 0;
     const bool valid = spec.hz > 0.0 && spec.db_per_oct >= 6 && spec.db_per_oct <= 48 && spec.db_per_oct % 6 == 0 && placement != 0;
     cell.hz.store (valid ? spec.hz : 0.0, std::memory_order_relaxed);
     cell.order.store (valid ? spec.db_per_oct / 6 : 0, std::memory_order_relaxed);
@@ -55,7 +56,8 @@ void RigPlayer::rebuildSection (const Section& section)
         return;
     }
 
-    const int placement = section.placement == "pre" ? pre : section.placement == "post" ? post : -1;
+    const int placement = section.placement == "pre" ? pre : section.placement == "post" ? post
+                                                                                         : -1;
     if (placement < 0)
         return;
     const bool positionBands = std::any_of (positions.begin(), positions.end(), [] (const Section::Position& p) { return ! p.sections.empty(); });

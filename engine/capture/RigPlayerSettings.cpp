@@ -17,10 +17,16 @@ const Element* firstNamed (const std::vector<Element>& list, const std::string& 
 }
 
 template <typename Element>
-bool anyElement (const Element&) { return true; }
+bool anyElement (const Element&)
+{
+    return true;
+}
 
 template <typename Element>
-bool swept (const Element& e) { return e.sweep > 0; }
+bool swept (const Element& e)
+{
+    return e.sweep > 0;
+}
 
 // A dial value as the position text of a numbered travel: clamped and rounded, halves away from 0.
 std::string stepText (double value, int sweep) { return std::to_string (static_cast<int> (std::round (std::clamp (value, 0.0, static_cast<double> (sweep))))); }

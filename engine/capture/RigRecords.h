@@ -148,7 +148,7 @@ struct SweepBand
     double hz = 0.0;
     double q = 0.0;
     std::array<double, 2> range_db { 0.0, 0.0 };
-    double pivot = 0.5;                      // tilt bands: stored as written, used clamped to 0..1
+    double pivot = 0.5;                       // tilt bands: stored as written, used clamped to 0..1
     std::array<double, 2> hz_at { 0.0, 0.0 }; // 0: the frequency stays at hz at that end
     std::array<double, 2> q_at { 0.0, 0.0 };  // 0: the Q stays at q at that end
     std::string hz_by;                        // a selector section that gives this band's frequency
@@ -164,10 +164,10 @@ struct Section
         std::string label;
         double norm = 0.0; // fraction of the travel; 0 when the sweep is below 1
         double level_db = 0.0;
-        std::vector<double> db;          // measured: one gain per grid point
-        std::vector<EqBand> sections;    // band position: fixed bands in force here
-        double hz = 0.0;                 // selector position: frequency it selects
-        double q = 0.0;                  // selector position: Q it selects, 0 for none
+        std::vector<double> db;       // measured: one gain per grid point
+        std::vector<EqBand> sections; // band position: fixed bands in force here
+        double hz = 0.0;              // selector position: frequency it selects
+        double q = 0.0;               // selector position: Q it selects, 0 for none
     };
 
     std::string name;
@@ -207,7 +207,7 @@ struct Blend
     std::string dry_end;
     std::string law = "linear";
     bool gains_measured = false;
-    int polarity = 1; // sign of the dry path
+    int polarity = 1;     // sign of the dry path
     std::string default_; // "default" in the description
     TextMap operating_point;
     Grid grid;

@@ -11,14 +11,14 @@ namespace wendmark::rigplayer
 // (run below prewarm), ready, and possibly parked after two seconds of silence.
 struct RigSlot
 {
-    std::uint64_t model = 0;   // the installed model, 0 none
-    std::int64_t run = 0;      // samples played since the install
-    std::int64_t prewarm = 0;  // samples to play before it may be heard
-    bool pending = false;      // a load request for it is outstanding
-    bool parked = false;       // silent long enough to stop running
-    std::int64_t idle = 0;     // samples counted towards parking
+    std::uint64_t model = 0;  // the installed model, 0 none
+    std::int64_t run = 0;     // samples played since the install
+    std::int64_t prewarm = 0; // samples to play before it may be heard
+    bool pending = false;     // a load request for it is outstanding
+    bool parked = false;      // silent long enough to stop running
+    std::int64_t idle = 0;    // samples counted towards parking
     std::uint64_t requested = 0;
-    std::uint64_t failed = 0;  // a model whose load failed; not asked for again
+    std::uint64_t failed = 0; // a model whose load failed; not asked for again
 
     // Back to warming with this model (or, for an unpark, the one it holds).
     void restart (std::uint64_t installed, std::int64_t warmup) noexcept;

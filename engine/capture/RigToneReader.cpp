@@ -90,7 +90,8 @@ bool surveyPositions (const Json& element, Form& form, bool& qNoted)
     if (int (sawHz) + int (sawDb) + int (sawBands) > 1)
         return false;
 
-    form = sawHz ? Form::selector : sawBands ? Form::band : Form::measured;
+    form = sawHz ? Form::selector : sawBands ? Form::band
+                                             : Form::measured;
     return true;
 }
 

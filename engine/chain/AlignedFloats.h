@@ -16,13 +16,17 @@ struct CacheLineAllocator
 
     CacheLineAllocator() noexcept = default;
     template <typename U>
-    CacheLineAllocator (const CacheLineAllocator<U>&) noexcept {}
+    CacheLineAllocator (const CacheLineAllocator<U>&) noexcept
+    {}
 
     T* allocate (std::size_t n) { return static_cast<T*> (::operator new (n * sizeof (T), alignment)); }
     void deallocate (T* p, std::size_t) noexcept { ::operator delete (p, alignment); }
 
     template <typename U>
-    bool operator== (const CacheLineAllocator<U>&) const noexcept { return true; }
+    bool operator== (const CacheLineAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // A float vector whose data starts on a 64-byte boundary.

@@ -26,8 +26,10 @@ Biquad designBiquad (std::string_view type, double f0, double q, double gainDb, 
 {
     using kestruneamp::CookbookShape;
     constexpr std::pair<std::string_view, CookbookShape> shapes[] = {
-        { "lp", CookbookShape::lowPass },         { "hp", CookbookShape::highPass },
-        { "peak", CookbookShape::peak },          { "lowshelf", CookbookShape::lowShelf },
+        { "lp", CookbookShape::lowPass },
+        { "hp", CookbookShape::highPass },
+        { "peak", CookbookShape::peak },
+        { "lowshelf", CookbookShape::lowShelf },
         { "highshelf", CookbookShape::highShelf },
     };
     for (const auto& [name, shape] : shapes)

@@ -43,20 +43,20 @@ public:
 
     int capacity() const noexcept { return carried.load (std::memory_order_relaxed); }        // any thread (atomic)
     int pendingCapacity() const noexcept { return pending.load (std::memory_order_acquire); } // any thread (atomic)
-    bool shortfall() const noexcept { return short_.load (std::memory_order_relaxed); }      // any thread (atomic)
+    bool shortfall() const noexcept { return short_.load (std::memory_order_relaxed); }       // any thread (atomic)
 
 private:
     void takeGrowth() noexcept;
 
-    std::atomic<std::int32_t> carried { 0 };  // written by the audio thread (and reset)
-    std::atomic<std::int32_t> pending { 0 };  // the hand-off: message thread sets, audio thread clears
-    std::atomic<bool> short_ { false };       // written by the audio thread
-    bool shortfallReported = false;           // message thread
+    std::atomic<std::int32_t> carried { 0 }; // written by the audio thread (and reset)
+    std::atomic<std::int32_t> pending { 0 }; // the hand-off: message thread sets, audio thread clears
+    std::atomic<bool> short_ { false };      // written by the audio thread
+    bool shortfallReported = false;          // message thread
 
-    std::vector<float> history[2];            // audio thread
-    std::vector<float> delayedHead;           // audio thread
-    std::vector<float> nextHistory;           // audio thread
-    std::vector<float> stagedHistory[2];      // message thread while pending is 0, else audio thread
+    std::vector<float> history[2];       // audio thread
+    std::vector<float> delayedHead;      // audio thread
+    std::vector<float> nextHistory;      // audio thread
+    std::vector<float> stagedHistory[2]; // message thread while pending is 0, else audio thread
     std::vector<float> stagedDelayedHead;
     std::vector<float> stagedNextHistory;
 };

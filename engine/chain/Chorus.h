@@ -16,9 +16,9 @@ class Chorus
 public:
     struct Settings
     {
-        float depthMs = 0.0f;      // 0 .. 10
-        float mix = 0.0f;          // 0 .. 1
-        float rateHz = 0.5f;       // 0.05 .. 10
+        float depthMs = 0.0f;       // 0 .. 10
+        float mix = 0.0f;           // 0 .. 1
+        float rateHz = 0.5f;        // 0.05 .. 10
         float crossoverHz = 300.0f; // 100 .. 1000
         float baseDelayMs = 8.0f;
     };

@@ -34,8 +34,7 @@ void CompHistory::gather (const float* dry, const float* output, const float* we
         continuingFlag = 0;
     }
 
-    const auto level = [this, rmsLevels] (float& meanSquare, float x)
-    {
+    const auto level = [this, rmsLevels] (float& meanSquare, float x) {
         meanSquare += (x * x - meanSquare) * coefficient;
         return rmsLevels ? std::sqrt (meanSquare) : std::fabs (x);
     };

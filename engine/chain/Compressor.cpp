@@ -12,7 +12,7 @@ namespace
 {
 struct CharacterTimes
 {
-    double attack[3];     // "Slow", "Med", "Fast"
+    double attack[3]; // "Slow", "Med", "Fast"
     double fastRelease, slowRelease;
 };
 
@@ -148,7 +148,8 @@ void Compressor::controlUpdate (int attack, int release, int characterIndex) noe
         s.releaseCoefficient = oneMinusExp (characterIndex == opto ? 60.0 : releaseMs, fs);
         s.secondReleaseCoefficient = characterIndex == opto ? oneMinusExp (releaseMs, fs) : 0.0;
         s.memoryCoefficient = 1.0 - std::exp (-1.0 / (0.8 * fs));
-        s.colourDrive = characterIndex == fet ? 0.16 : characterIndex == squash ? 0.08 : 0.0;
+        s.colourDrive = characterIndex == fet ? 0.16 : characterIndex == squash ? 0.08
+                                                                                : 0.0;
         s.darkeningCoefficient = characterIndex == squash ? 1.0 - std::exp (-2.0 * std::numbers::pi * 3000.0 / fs) : 0.0;
     }
 
@@ -166,8 +167,8 @@ void Compressor::controlUpdate (int attack, int release, int characterIndex) noe
     wanted.autoMakeUp = false;
     wanted.lookahead = 0.0;
     const bool moved = ! settingsApplied || std::fabs (wanted.threshold - applied.threshold) >= 1e-9
-                    || std::fabs (wanted.ratio - applied.ratio) >= 1e-9 || std::fabs (wanted.attack - applied.attack) >= 1e-9
-                    || std::fabs (wanted.release - applied.release) >= 1.0 || wanted.detectorMode != applied.detectorMode;
+                       || std::fabs (wanted.ratio - applied.ratio) >= 1e-9 || std::fabs (wanted.attack - applied.attack) >= 1e-9
+                       || std::fabs (wanted.release - applied.release) >= 1.0 || wanted.detectorMode != applied.detectorMode;
     if (moved)
     {
         core.applySettings (wanted);

@@ -24,9 +24,26 @@ public:
     using Curve = CompressorCurve;
     using Detector = CompressorDetector;
 
-    enum Character { smooth, punchy, opto, fet, squash };
-    enum Attack { attackSlow, attackMedium, attackFast };
-    enum Release { releaseAuto, releaseFast, releaseSlow };
+    enum Character
+    {
+        smooth,
+        punchy,
+        opto,
+        fet,
+        squash
+    };
+    enum Attack
+    {
+        attackSlow,
+        attackMedium,
+        attackFast
+    };
+    enum Release
+    {
+        releaseAuto,
+        releaseFast,
+        releaseSlow
+    };
 
     // Sizes the compressor; an invalid rate (not in 0 .. 3 MHz) or block leaves it unprepared
     // (48 kHz is then used for the rate-derived constants).

@@ -56,8 +56,7 @@ void CompressorCharacter::run (const float* key, float* signal, float* trace, in
 {
     const auto& s = settings;
     const double half = s.kneeHalfWidth;
-    const auto knee = [half] (double t)
-    {
+    const auto knee = [half] (double t) {
         if (t <= -half)
             return 0.0;
         if (t >= half)
@@ -122,8 +121,7 @@ void CompressorCharacter::run (const float* key, float* signal, float* trace, in
             const double a = 2.0 * evenTapSum (newest);
             const double b = newest[7];
             const double drive = s.colourDrive * r;
-            const auto shape = [this, drive] (double z)
-            {
+            const auto shape = [this, drive] (double z) {
                 // A pure third harmonic of a steady sine, scaled by the gain reduction.
                 const double m = std::fabs (z);
                 colourPeak = m > colourPeak ? m : colourPeak + (m - colourPeak) * peakReleaseCoefficient;

@@ -59,9 +59,9 @@ private:
     double peakReleaseCoefficient = 0.0;
     std::array<double, halfBandTaps> taps {};
 
-    double u = 0.0;          // gain reduction, dB, at least 0
+    double u = 0.0; // gain reduction, dB, at least 0
     double meanSquare = 0.0;
-    double memory = 0.0;     // dB
+    double memory = 0.0; // dB
     double colourPeak = 0.0;
     double darkLow = 0.0;
     // Mirrored rings (each value written twice, a ring length apart), so the newest 16 values
@@ -83,9 +83,13 @@ private:
             return values.data() + position;
         }
         const double* newest() const noexcept { return values.data() + position; }
-        void clear() noexcept { values.fill (0.0); position = 0; }
+        void clear() noexcept
+        {
+            values.fill (0.0);
+            position = 0;
+        }
     };
     Ring recent, shapedFirst, shapedSecond;
-    std::array<double, recentLength> evenTaps {};   // taps 0, 2, .., 30
+    std::array<double, recentLength> evenTaps {}; // taps 0, 2, .., 30
 };
 } // namespace kestruneamp

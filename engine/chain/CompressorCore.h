@@ -8,18 +8,18 @@ namespace kestruneamp
 // The compressor's settings record, as its COMP stage builds it whenever its values change.
 struct CompressorSettings
 {
-    std::int32_t detectorMode = 1;  // 1: mean square with a pre-average; 0: magnitude
-    double averageMs = 10.0;        // pre-average of the mean-square detector
-    std::int32_t curveMode = 0;     // 0 compress above, 1 raise below, 2 expand below the threshold
-    double threshold = 0.0;         // dB
-    double ratio = 4.0;             // used only when finite and above 1
-    double knee = 8.0;              // dB, total width of the soft knee
-    double range = 60.0;            // dB, largest gain change
-    double attack = 15.0;           // ms
-    double release = 200.0;         // ms
-    double makeUp = 0.0;            // dB
-    bool autoMakeUp = false;        // add half the gain reduction at 0 dB
-    double lookahead = 0.0;         // ms, at most 250
+    std::int32_t detectorMode = 1; // 1: mean square with a pre-average; 0: magnitude
+    double averageMs = 10.0;       // pre-average of the mean-square detector
+    std::int32_t curveMode = 0;    // 0 compress above, 1 raise below, 2 expand below the threshold
+    double threshold = 0.0;        // dB
+    double ratio = 4.0;            // used only when finite and above 1
+    double knee = 8.0;             // dB, total width of the soft knee
+    double range = 60.0;           // dB, largest gain change
+    double attack = 15.0;          // ms
+    double release = 200.0;        // ms
+    double makeUp = 0.0;           // dB
+    bool autoMakeUp = false;       // add half the gain reduction at 0 dB
+    double lookahead = 0.0;        // ms, at most 250
 };
 
 // The static gain curve.
@@ -42,7 +42,8 @@ struct CompressorCurve
             case 2: g = -(ratio - 1.0) * softKnee (threshold - levelDb, knee); break;
             default: g = 0.0; break;
         }
-        g = g < -range ? -range : g > range ? range : g;
+        g = g < -range ? -range : g > range ? range
+                                            : g;
         return g != g ? 0.0 : g;
     }
 

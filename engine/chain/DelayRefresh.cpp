@@ -12,7 +12,19 @@ namespace kestruneamp
 namespace
 {
 constexpr float divisionBeats[DelayRefresh::numDivisions] = {
-    4.0f, 3.0f, 2.0f, 4.0f / 3.0f, 1.5f, 1.0f, 2.0f / 3.0f, 0.75f, 0.5f, 1.0f / 3.0f, 0.375f, 0.25f, 1.0f / 6.0f,
+    4.0f,
+    3.0f,
+    2.0f,
+    4.0f / 3.0f,
+    1.5f,
+    1.0f,
+    2.0f / 3.0f,
+    0.75f,
+    0.5f,
+    1.0f / 3.0f,
+    0.375f,
+    0.25f,
+    1.0f / 6.0f,
 };
 
 // Dark 0 % leaves the loop open to 16 kHz; 100 % closes it to 800 Hz.

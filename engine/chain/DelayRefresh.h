@@ -9,15 +9,15 @@ class Delay;
 // The delay parameters as the processor reads them once per block.
 struct DelayParameters
 {
-    bool sync = false;          // `delay_sync`: the time follows the tempo
-    float division = 5.0f;      // `delay_div`: index into the note divisions ("1/4" is 5)
-    float bpm = 120.0f;         // `delay_bpm`: the block's own tempo
-    bool hostTempo = false;     // `delay_host_tempo`: follow the host's tempo when it has one
-    float timeMs = 350.0f;      // `delay_time_ms`
+    bool sync = false;            // `delay_sync`: the time follows the tempo
+    float division = 5.0f;        // `delay_div`: index into the note divisions ("1/4" is 5)
+    float bpm = 120.0f;           // `delay_bpm`: the block's own tempo
+    bool hostTempo = false;       // `delay_host_tempo`: follow the host's tempo when it has one
+    float timeMs = 350.0f;        // `delay_time_ms`
     float repeatsPercent = 35.0f; // `delay_repeats`
-    float darkPercent = 45.0f;  // `delay_dark`
-    float offsetMs = 0.0f;      // `delay_offset`
-    float mixPercent = 25.0f;   // `delay_mix`
+    float darkPercent = 45.0f;    // `delay_dark`
+    float offsetMs = 0.0f;        // `delay_offset`
+    float mixPercent = 25.0f;     // `delay_mix`
 };
 
 // The processor's delay refresh (audio thread, at the start of every block): turns the

@@ -10,7 +10,8 @@ namespace kestruneamp
 void DiodeDrive::prepare (double rate)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
-    oversamplingFactor = sampleRate <= 50000.0 ? 8 : sampleRate <= 100000.0 ? 4 : 2;
+    oversamplingFactor = sampleRate <= 50000.0 ? 8 : sampleRate <= 100000.0 ? 4
+                                                                            : 2;
     prepared = oversampler.prepare (oversamplingFactor, 2, 64);
     knobSlew = static_cast<float> (32000.0 / sampleRate);
     volumeCoeff = 1.0 - std::exp (-6400.0 / sampleRate);
@@ -124,8 +125,7 @@ double DiodeDrive::solveDiode (double i, double r, double start) noexcept
             lo = std::max (diodesOnly, lo);
     }
 
-    const auto newton = [i, r] (double v)
-    {
+    const auto newton = [i, r] (double v) {
         const double exponent = v / vt;
         const double e = exponent < -80.0 ? 1.8048513878454153e-35 : std::exp (std::min (exponent, 80.0));
         const double id = is * (e - 1.0 / e);

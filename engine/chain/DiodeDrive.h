@@ -28,7 +28,7 @@ public:
     static constexpr double rg = 4700.0;
     static constexpr std::array<double, 11> toneShelfDb { -4.6, -3.7, -2.3, -1.2, -0.5, 0.0, 0.6, 2.1, 4.9, 10.2, 13.5 };
     static constexpr std::array<double, 11> toneShelfHz { 497, 403, 326, 100, 109, 300, 114, 420, 1063, 3187, 5289 };
-    static constexpr std::array<double, 11> levelDb { -11.47, -12.7,  -13.77, -14.76, -15.59, -16.33,
+    static constexpr std::array<double, 11> levelDb { -11.47, -12.7, -13.77, -14.76, -15.59, -16.33,
                                                       -16.97, -17.53, -18.01, -18.42, -18.76 };
 
     void prepare (double sampleRate);

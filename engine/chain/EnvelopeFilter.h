@@ -128,6 +128,5 @@ private:
     bool channelActive[2] {};
     bool designed = false, silent = false, prepared = false;
     std::int32_t preparedChannels = 1;
-
 };
 } // namespace kestruneamp

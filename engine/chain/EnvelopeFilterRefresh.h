@@ -10,17 +10,17 @@ namespace kestruneamp
 // The envelope-filter parameters as the processor reads them.
 struct EnvelopeFilterParameters
 {
-    bool hasAmount = true;       // the edition has the `filter` parameter
-    float amount = 0.5f;         // `filter`, 0 .. 1
-    float mode = 0.0f;           // `filter_mode`: 0 "LP", 1 "BP"
-    float direction = 0.0f;      // `filter_direction`: 0 "Up", 1 "Down"
-    float resonance = 4.0f;      // `filter_resonance`
-    float range = 1.0f;          // `filter_range`: 0 Low, 1 Mid, 2 High
-    float keepLows = 1.0f;       // `filter_keep_lows`
-    float keepHz = 150.0f;       // `filter_keep_hz`
-    float releaseMs = 120.0f;    // `filter_release_ms`
-    bool bassChain = true;       // the edition's chain kind is bass
-    BlockSwitches switches;      // `filter_present`, `filter_on`
+    bool hasAmount = true;    // the edition has the `filter` parameter
+    float amount = 0.5f;      // `filter`, 0 .. 1
+    float mode = 0.0f;        // `filter_mode`: 0 "LP", 1 "BP"
+    float direction = 0.0f;   // `filter_direction`: 0 "Up", 1 "Down"
+    float resonance = 4.0f;   // `filter_resonance`
+    float range = 1.0f;       // `filter_range`: 0 Low, 1 Mid, 2 High
+    float keepLows = 1.0f;    // `filter_keep_lows`
+    float keepHz = 150.0f;    // `filter_keep_hz`
+    float releaseMs = 120.0f; // `filter_release_ms`
+    bool bassChain = true;    // the edition's chain kind is bass
+    BlockSwitches switches;   // `filter_present`, `filter_on`
 };
 
 // The settings record the parameters ask for. The amount counts only in the bass chain while

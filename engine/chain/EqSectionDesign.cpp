@@ -98,7 +98,7 @@ Biquad shelfCore (double g, double w) noexcept
 
     const double n = (1.0 - s1) * (p1 - 1.0) * (p0 - p2) * s2 * s2 - (p0 - p1) * s1 * s1 * (1.0 - s2) * (p2 - 1.0);
     const double m = (p0 - p1) * s1 * s1 * s2 * (1.0 - s2) * (p2 - 1.0)
-                   - s1 * s2 * s2 * (p0 - p2) * (p1 - 1.0) * (1.0 - s1);
+                     - s1 * s2 * s2 * (p0 - p2) * (p1 - 1.0) * (1.0 - s1);
     const double b = n / m;
     const double t = (p1 - 1.0) * (1.0 - s1) * (1.0 + s1 * b) / ((p0 - p1) * s1 * s1);
 

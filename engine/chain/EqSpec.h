@@ -29,10 +29,10 @@ struct EqSpec
     static bool equals (const EqSpec& a, const EqSpec& b) noexcept
     {
         return a.hpfOn == b.hpfOn && a.hpfHz == b.hpfHz && a.hpfSlope == b.hpfSlope && a.loDb == b.loDb
-            && a.loHz == b.loHz && a.b1Db == b.b1Db && a.b1Hz == b.b1Hz && a.b1Q == b.b1Q && a.b2Db == b.b2Db
-            && a.b2Hz == b.b2Hz && a.b2Q == b.b2Q && a.b3On == b.b3On && a.b3Db == b.b3Db && a.b3Hz == b.b3Hz
-            && a.b3Q == b.b3Q && a.hiDb == b.hiDb && a.hiHz == b.hiHz && a.lpfOn == b.lpfOn && a.lpfHz == b.lpfHz
-            && a.lpfSlope == b.lpfSlope;
+               && a.loHz == b.loHz && a.b1Db == b.b1Db && a.b1Hz == b.b1Hz && a.b1Q == b.b1Q && a.b2Db == b.b2Db
+               && a.b2Hz == b.b2Hz && a.b2Q == b.b2Q && a.b3On == b.b3On && a.b3Db == b.b3Db && a.b3Hz == b.b3Hz
+               && a.b3Q == b.b3Q && a.hiDb == b.hiDb && a.hiHz == b.hiHz && a.lpfOn == b.lpfOn && a.lpfHz == b.lpfHz
+               && a.lpfSlope == b.lpfSlope;
     }
 };
 } // namespace kestruneamp

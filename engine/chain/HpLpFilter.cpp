@@ -34,8 +34,7 @@ void HpLpFilter::process (float* const* channels, int count, int n, const Spec& 
 {
     if (! designed)
     {
-        const auto start = [this] (Section& s, std::uint8_t kind, bool on, double hz)
-        {
+        const auto start = [this] (Section& s, std::uint8_t kind, bool on, double hz) {
             s.kind = kind;
             s.mix = on ? 1.0f : 0.0f;
             s.designedHz = hz;
@@ -59,8 +58,7 @@ void HpLpFilter::run (Section& section, float* const* channels, int count, int n
     n = std::max (n, 0);
     count = channels != nullptr ? std::clamp (count, 0, 2) : 0;
 
-    const auto advanceFrame = [&section] (int samples)
-    { section.framePosition = static_cast<std::int32_t> ((section.framePosition + samples) % frameLength); };
+    const auto advanceFrame = [&section] (int samples) { section.framePosition = static_cast<std::int32_t> ((section.framePosition + samples) % frameLength); };
 
     if (! on && section.mix <= 0.0f)
     {

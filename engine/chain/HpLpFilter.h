@@ -28,9 +28,9 @@ public:
 
     struct Section
     {
-        std::uint8_t kind = 1;         // 1 high-pass, 0 low-pass
-        float mix = 0.0f;              // wet share: output = x + (y - x) * mix
-        double designedHz = 100.0;     // the corner the coefficients were made for (unclamped)
+        std::uint8_t kind = 1;     // 1 high-pass, 0 low-pass
+        float mix = 0.0f;          // wet share: output = x + (y - x) * mix
+        double designedHz = 100.0; // the corner the coefficients were made for (unclamped)
         Channel channels[2];
         std::int32_t framePosition = 0; // samples done in the current 32-sample frame
     };

@@ -5,11 +5,23 @@
 
 namespace kestruneamp
 {
-const std::array<std::array<const char*, 2>, numStageSlots> stageNames {{
-    { "TOTAL", "TOTAL" }, { "TUNER", "TUNER" }, { "GATE", "GATE" }, { "COMP", "COMP" }, { "OCTAVE", "OCTAVE" },
-    { "ENVELOPE", "ENVELOPE" }, { "DRIVE", "DRIVE" }, { "AMP", "AMP" }, { "AMP EQ", "AMP EQ" }, { "CHORUS", "CHORUS" },
-    { "DELAY", "DELAY" }, { "REVERB", "REVERB" }, { "CAB", "CAB" }, { "LIMIT", "LIMIT" }, { "OUT", "OUT" },
-}};
+const std::array<std::array<const char*, 2>, numStageSlots> stageNames { {
+    { "TOTAL", "TOTAL" },
+    { "TUNER", "TUNER" },
+    { "GATE", "GATE" },
+    { "COMP", "COMP" },
+    { "OCTAVE", "OCTAVE" },
+    { "ENVELOPE", "ENVELOPE" },
+    { "DRIVE", "DRIVE" },
+    { "AMP", "AMP" },
+    { "AMP EQ", "AMP EQ" },
+    { "CHORUS", "CHORUS" },
+    { "DELAY", "DELAY" },
+    { "REVERB", "REVERB" },
+    { "CAB", "CAB" },
+    { "LIMIT", "LIMIT" },
+    { "OUT", "OUT" },
+} };
 
 void LoadReport::update (const StageTimes& times, int n, double sampleRate, double cpuSeconds) noexcept
 {

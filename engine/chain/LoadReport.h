@@ -9,8 +9,21 @@ namespace kestruneamp
 // The timing slots of the render chain, in chain order; TOTAL is the whole call.
 enum StageSlot : int
 {
-    totalSlot, tunerSlot, gateSlot, compSlot, octaveSlot, envelopeSlot, driveSlot, ampSlot, ampEqSlot,
-    chorusSlot, delaySlot, reverbSlot, cabSlot, limitSlot, outSlot,
+    totalSlot,
+    tunerSlot,
+    gateSlot,
+    compSlot,
+    octaveSlot,
+    envelopeSlot,
+    driveSlot,
+    ampSlot,
+    ampEqSlot,
+    chorusSlot,
+    delaySlot,
+    reverbSlot,
+    cabSlot,
+    limitSlot,
+    outSlot,
     numStageSlots
 };
 

@@ -22,17 +22,17 @@ class NoiseGate
 public:
     struct Settings
     {
-        float hysteresis = 6.0f;    // dB between the open and the close threshold
-        float attack = 0.5f;        // ms, rise of the level detector
-        float release = 20.0f;      // ms, fall of the level detector
-        float hold = 40.0f;         // ms the gate stays open below the close threshold
-        float openTime = 0.3f;      // ms of the linear opening ramp from the floor to unity
-        float closeTime = 100.0f;   // ms of the exponential closing ramp to the floor
-        float floor = -90.0f;       // dB, gain of the closed gate
-        float enableRamp = 25.0f;   // ms of the switch ramp
-        float keyHighPass = 75.0f;  // Hz, one-pole high-pass on the key
-        float keyLimit = 16.0f;     // the key is clamped to +-this first
-        std::int32_t keySum = 0;    // 0: the louder channel keys; else the RMS of the channels
+        float hysteresis = 6.0f;   // dB between the open and the close threshold
+        float attack = 0.5f;       // ms, rise of the level detector
+        float release = 20.0f;     // ms, fall of the level detector
+        float hold = 40.0f;        // ms the gate stays open below the close threshold
+        float openTime = 0.3f;     // ms of the linear opening ramp from the floor to unity
+        float closeTime = 100.0f;  // ms of the exponential closing ramp to the floor
+        float floor = -90.0f;      // dB, gain of the closed gate
+        float enableRamp = 25.0f;  // ms of the switch ramp
+        float keyHighPass = 75.0f; // Hz, one-pole high-pass on the key
+        float keyLimit = 16.0f;    // the key is clamped to +-this first
+        std::int32_t keySum = 0;   // 0: the louder channel keys; else the RMS of the channels
     };
 
     static constexpr int maxChannels = 16;
@@ -144,8 +144,8 @@ private:
     double attackMs = 0.0, releaseMs = 0.0;
     float attackCoeff = 0.0f, releaseCoeff = 0.0f;
     float envelope = 0.0f;
-    std::int32_t detectorMode = 0;  // 1 squares the key before smoothing
-    std::int32_t channelsUsed = 0;  // of the last block
+    std::int32_t detectorMode = 0; // 1 squares the key before smoothing
+    std::int32_t channelsUsed = 0; // of the last block
     float keyIn[2] {}, keyOut[2] {};
     float gain = 0.0f;
     float enable = 0.0f;
@@ -160,7 +160,13 @@ private:
     std::atomic<float> applied { 1.0f }; // written by the audio thread
 
     // The hand-off: idle, filed, being written (message thread), being read (audio thread).
-    enum HandOff : int { idle, filed, writing, reading };
+    enum HandOff : int
+    {
+        idle,
+        filed,
+        writing,
+        reading
+    };
     std::atomic<int> handOff { idle };
     Settings requested; // guarded by handOff
 };

@@ -140,8 +140,7 @@ bool PartitionedConvolver::prepare (double rate, std::int32_t maxBlock, std::int
         }
 
         const std::size_t tailFft = tailLevel >= 0 ? static_cast<std::size_t> (plan[static_cast<std::size_t> (tailLevel)].fftLength) : 0;
-        auto sizeAccumulators = [&] (std::array<AlignedFloats, 2>& pair)
-        {
+        auto sizeAccumulators = [&] (std::array<AlignedFloats, 2>& pair) {
             for (int c = 0; c < 2; ++c)
             {
                 if (tailFft > 0 && c < channels)
@@ -251,7 +250,7 @@ void PartitionedConvolver::sizePathSpectra (Path& path, std::int32_t length)
         const std::int64_t reach = static_cast<std::int64_t> (length) - row.firstTap;
         const std::int32_t used = reach > 0
                                       ? static_cast<std::int32_t> (std::min<std::int64_t> ((reach + row.partitionLength - 1) / row.partitionLength,
-                                                                                             row.partitionCount))
+                                                                                           row.partitionCount))
                                       : 0;
         path.partitionSpectra[static_cast<std::size_t> (j)].resize (static_cast<std::size_t> (used) * static_cast<std::size_t> (row.fftLength));
         path.partitionsInUse[static_cast<std::size_t> (j)] = used;

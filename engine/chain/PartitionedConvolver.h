@@ -41,8 +41,8 @@ public:
     {
         std::int32_t partitionLength = 0; // P
         std::int32_t partitionCount = 0;
-        std::int32_t firstTap = 0;        // offset of the level's first partition in the response
-        std::int32_t fftLength = 0;       // 2·P
+        std::int32_t firstTap = 0;  // offset of the level's first partition in the response
+        std::int32_t fftLength = 0; // 2·P
     };
 
     PartitionedConvolver() = default;
@@ -171,9 +171,9 @@ private:
 
     // Audio thread.
     std::array<std::array<float, headLineLength>, 2> headLines {};
-    AlignedFloats accumulator;    // spectrum sum of a level block
-    AlignedFloats inverseScratch; // a level block back in the time domain
-    AlignedFloats mixScratch;     // the incoming slot's chunk during a crossfade
+    AlignedFloats accumulator;                                    // spectrum sum of a level block
+    AlignedFloats inverseScratch;                                 // a level block back in the time domain
+    AlignedFloats mixScratch;                                     // the incoming slot's chunk during a crossfade
     std::array<std::array<AlignedFloats, 2>, 2> tailAccumulators; // per slot and channel
     std::array<AlignedFloats, 2> primingAccumulators;
     int activeSlot = 0; // written by the audio thread only while switching

@@ -278,8 +278,7 @@ void PartitionedConvolver::completeBlock (std::int32_t j, bool bothSlots) noexce
         level.fft.forward (level.timeBuffer[static_cast<std::size_t> (c)].data(), level.history[static_cast<std::size_t> (c)].data() + entryOffset);
 
     const int a = activeSlot;
-    auto runSlot = [&] (int s)
-    {
+    auto runSlot = [&] (int s) {
         if (j == tailLevel && spreadPartitions[static_cast<std::size_t> (s)] > 0)
             finishTailBlock (s, tailAccumulators[static_cast<std::size_t> (s)], newest);
         else
@@ -301,8 +300,7 @@ void PartitionedConvolver::completeBlock (std::int32_t j, bool bothSlots) noexce
 
     if (j == tailLevel)
     {
-        auto restartSchedule = [&] (int s)
-        {
+        auto restartSchedule = [&] (int s) {
             const auto ss = static_cast<std::size_t> (s);
             if (spreadPartitions[ss] > 0)
             {
@@ -367,7 +365,7 @@ void PartitionedConvolver::finishTailBlock (int slot, std::array<AlignedFloats, 
 }
 
 void PartitionedConvolver::accumulateTailPartition (int slot, std::array<AlignedFloats, 2>& accumulators,
-                                                     std::int32_t partition, std::int32_t historyIndex) noexcept
+                                                    std::int32_t partition, std::int32_t historyIndex) noexcept
 {
     auto& s = slots[static_cast<std::size_t> (slot)];
     auto& level = levelState[static_cast<std::size_t> (tailLevel)];

@@ -23,11 +23,11 @@ class Reverb
 public:
     struct Settings
     {
-        float roomSize = 0.5f;  // 0 .. 1, comb feedback control
-        float damping = 0.5f;   // 0 .. 1
-        float wetLevel = 0.33f; // 0 .. 1
-        float dryLevel = 0.4f;  // 0 .. 1
-        float width = 1.0f;     // 0 .. 1, stereo width of the wet
+        float roomSize = 0.5f;   // 0 .. 1, comb feedback control
+        float damping = 0.5f;    // 0 .. 1
+        float wetLevel = 0.33f;  // 0 .. 1
+        float dryLevel = 0.4f;   // 0 .. 1
+        float width = 1.0f;      // 0 .. 1, stereo width of the wet
         float freezeMode = 0.0f; // frozen at 0.5 or more
     };
 

@@ -20,16 +20,16 @@ struct RollingSpectrumTapT
     static constexpr int capacity = 1 << MaxOrder;
     static constexpr std::uint32_t mask = capacity - 1;
 
-    std::array<float, capacity> ring {};     // audio thread: sample k at ring[k mod capacity]
-    std::uint64_t written = 0;               // audio thread: samples fed in total
-    std::uint64_t lastPublished = 0;         // audio thread: `written` at the last frame
-    std::int32_t lastOrder = -1;             // audio thread: order of the last frame; -1 none
+    std::array<float, capacity> ring {}; // audio thread: sample k at ring[k mod capacity]
+    std::uint64_t written = 0;           // audio thread: samples fed in total
+    std::uint64_t lastPublished = 0;     // audio thread: `written` at the last frame
+    std::int32_t lastOrder = -1;         // audio thread: order of the last frame; -1 none
 
     alignas (64) std::atomic<std::uint8_t> ready { 0 }; // 1 while a frame waits for the view
     alignas (64) std::array<float, capacity> frame {};  // the newest frameSize samples, oldest first
     std::int32_t frameSize = 0;
     std::int32_t order = 0;
-    std::int32_t newSamples = 0;             // fed between the previous frame and this one
+    std::int32_t newSamples = 0; // fed between the previous frame and this one
 
     // Preparation: nothing fed, nothing published.
     void restart() noexcept

@@ -34,9 +34,9 @@ public:
     // The runner's state of one effect.
     struct Effect
     {
-        bool ready = false;      // the engine's prepare succeeded; set by the processor's prepare
-        bool active = false;     // the engine has run since its last reset; audio thread
-        bool wasReset = true;    // reset (or new) and not fed since; audio thread
+        bool ready = false;         // the engine's prepare succeeded; set by the processor's prepare
+        bool active = false;        // the engine has run since its last reset; audio thread
+        bool wasReset = true;       // reset (or new) and not fed since; audio thread
         float presenceLevel = 1.0f; // gain on the wet part, 0 .. 1; audio thread
         float presenceStep = 1.0f;  // level change per sample
         PostFilter post[2];

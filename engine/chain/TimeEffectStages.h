@@ -15,10 +15,10 @@ struct TimeStageCall
     float* const* channels = nullptr;
     int count = 0;
     int n = 0;
-    BlockSwitches switches;     // the block's present and on switches
-    bool mixAboveZero = false;  // `delay_mix` or `reverb_mix` above 0 (false when missing)
-    bool blockActive = true;    // other chains: the render chain's on/off state of the block
-    double* stageTime = nullptr; // the stage's slot of the load report (ns); added to; null: untimed
+    BlockSwitches switches;               // the block's present and on switches
+    bool mixAboveZero = false;            // `delay_mix` or `reverb_mix` above 0 (false when missing)
+    bool blockActive = true;              // other chains: the render chain's on/off state of the block
+    double* stageTime = nullptr;          // the stage's slot of the load report (ns); added to; null: untimed
     double (*clock)() noexcept = nullptr; // the render chain's stage clock (ns); null: the steady clock
 };
 

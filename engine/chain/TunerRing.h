@@ -34,7 +34,7 @@ public:
     // readTotal on to the committed total.
     Read readNew (std::uint32_t& readTotal, float* destination) const noexcept;
 
-    std::int32_t changes() const noexcept { return changeCount.load (std::memory_order_acquire); }     // any thread
+    std::int32_t changes() const noexcept { return changeCount.load (std::memory_order_acquire); }       // any thread
     std::uint32_t committedTotal() const noexcept { return committed.load (std::memory_order_acquire); } // any thread
     std::uint32_t pendingTotal() const noexcept { return pending.load (std::memory_order_acquire); }     // any thread
     std::int32_t nextIndex() const noexcept { return writeIndex.load (std::memory_order_acquire); }      // any thread
@@ -44,9 +44,9 @@ private:
     // Written by the audio thread; a reader may see a mix of old and new samples, which the
     // totals let it detect (relaxed atomics, so such a read is well-defined).
     std::array<std::atomic<float>, size> samples {};
-    std::atomic<std::int32_t> writeIndex { 0 };    // written by the audio thread
-    std::atomic<std::int32_t> changeCount { 0 };   // written by the audio thread
-    std::atomic<std::uint32_t> committed { 0 };    // written by the audio thread, after the samples
-    std::atomic<std::uint32_t> pending { 0 };      // written by the audio thread, before the samples
+    std::atomic<std::int32_t> writeIndex { 0 };  // written by the audio thread
+    std::atomic<std::int32_t> changeCount { 0 }; // written by the audio thread
+    std::atomic<std::uint32_t> committed { 0 };  // written by the audio thread, after the samples
+    std::atomic<std::uint32_t> pending { 0 };    // written by the audio thread, before the samples
 };
 } // namespace kestruneamp

@@ -19,7 +19,11 @@ extern const bool container_registered;
 void link_built_in_architectures()
 {
     static const bool* const anchors[] = {
-        &wavenet_registered, &convnet_registered, &linear_registered, &lstm_registered, &container_registered,
+        &wavenet_registered,
+        &convnet_registered,
+        &linear_registered,
+        &lstm_registered,
+        &container_registered,
     };
     // A volatile read keeps each reference in the object code; an unused list would be dropped.
     for (const bool* anchor : anchors)

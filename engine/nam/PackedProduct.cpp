@@ -35,7 +35,6 @@ struct Inputs
     const PackedWeights::Input* addend; // or null
 };
 
-
 template <int runs, int columns, bool fullRuns>
 inline void frames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
 {

@@ -6,7 +6,8 @@ namespace wendmark::platform
 {
 std::optional<std::int64_t> modificationTimeMs (const std::filesystem::path& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat (path.c_str(), &info) != 0)
         return std::nullopt;
 

@@ -17,7 +17,7 @@ std::uint64_t monotonicNanoseconds() noexcept
 }
 
 std::atomic<HighResolutionClock::TickFunction> source { &monotonicNanoseconds }; // any thread (atomic)
-std::atomic<std::uint64_t> rate { nanosecondsPerSecond };                      // any thread (atomic)
+std::atomic<std::uint64_t> rate { nanosecondsPerSecond };                        // any thread (atomic)
 } // namespace
 
 std::uint64_t HighResolutionClock::ticks() noexcept

@@ -28,7 +28,7 @@ public:
 
 private:
     const std::string name;
-    std::mutex guard;  // any thread
+    std::mutex guard; // any thread
     int descriptor = -1;
     int depth = 0;
 };

@@ -25,10 +25,9 @@ bool firstDeviceHasMeasuredTone (const Product& product)
     if (unit == chain.end())
         return false;
 
-    return std::any_of (unit->tone.begin(), unit->tone.end(), [] (const auto& section)
-    {
+    return std::any_of (unit->tone.begin(), unit->tone.end(), [] (const auto& section) {
         return section.sweep <= 0
-            && std::any_of (section.positions.begin(), section.positions.end(), [] (const auto& p) { return ! p.db.empty(); });
+               && std::any_of (section.positions.begin(), section.positions.end(), [] (const auto& p) { return ! p.db.empty(); });
     });
 }
 } // namespace

@@ -267,13 +267,13 @@ private:
 
     // Declared early: the edition is set before anything else, and the guards go last.
     const Product* const product;
-    std::vector<NonFiniteGuard> nonFiniteGuards;           // audio thread after construction
-    std::int32_t layoutStereoMode = 0;                     // the stereo mode the layout started with
+    std::vector<NonFiniteGuard> nonFiniteGuards; // audio thread after construction
+    std::int32_t layoutStereoMode = 0;           // the stereo mode the layout started with
 
     // Parameters.
     juce::AudioProcessorValueTreeState parameterState;
-    juce::AudioParameterBool* bypassParameter = nullptr;  // owned by the processor's parameter list
-    RawParameters raw;                                     // looked up at construction
+    juce::AudioParameterBool* bypassParameter = nullptr; // owned by the processor's parameter list
+    RawParameters raw;                                   // looked up at construction
 
     // State slots and undo history.
     Workspace slots;
@@ -301,8 +301,8 @@ private:
     SavedStateKeeper savedState { *this, cabinet };
 
     // Stereo.
-    std::int32_t autoStereoMode = 0;                       // message thread
-    std::atomic<bool> stateLoaded { false };              // any thread (atomic): set by every set-state call
+    std::int32_t autoStereoMode = 0;         // message thread
+    std::atomic<bool> stateLoaded { false }; // any thread (atomic): set by every set-state call
 
     // Machine preference cells, taken at construction.
     prefs::ProcessorCells cells;

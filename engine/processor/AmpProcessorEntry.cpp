@@ -83,10 +83,10 @@ void AmpProcessor::processorLayoutsChanged()
     if (stereo == nullptr)
         return;
 
-    const int automatic = product->chainKind == 1 ? 0
+    const int automatic = product->chainKind == 1                 ? 0
                           : wrapperType == wrapperType_Standalone ? 2
-                          : getTotalNumInputChannels() >= 2      ? 1
-                                                                 : 0;
+                          : getTotalNumInputChannels() >= 2       ? 1
+                                                                  : 0;
     const int current = juce::roundToInt (stereo->convertFrom0to1 (stereo->getValue()));
     if (current == autoStereoMode && automatic != autoStereoMode)
     {

@@ -27,8 +27,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     {
         cabinet.sync (false);
         chain.snapGuitarBoost();
-        juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)]
-        {
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)] {
             if (auto* processor = weak.get())
             {
                 processor->syncSelections();

@@ -8,12 +8,12 @@ constexpr const char* editionTags[] { "audio-effect", "guitar", "amplifier", nul
 constexpr const char* category = "Fx|Distortion";
 } // namespace
 
-const std::array<AuEdition, 4> auEditions {{
+const std::array<AuEdition, 4> auEditions { {
     { "KestruneBass", "Kzex", "com.vashtrel.kestrunebass", category, editionTags },
     { "CindralBass", "Cqlm", "com.vashtrel.cindralbass", category, editionTags },
     { "MarluneBass", "Mtwp", "com.vashtrel.marlunebass", category, editionTags },
     { "QuorvaleBass", "Qvxa", "com.vashtrel.quorvalebass", category, editionTags },
-}};
+} };
 
 const AuEdition& auEditionRow (au::AudioComponentInstance instance)
 {

@@ -12,7 +12,7 @@ namespace kestruneamp
 struct AuEdition
 {
     const char* productName;
-    const char* subtype;   // four characters
+    const char* subtype; // four characters
     const char* bundleId;
     const char* category;
     const char* const* tags; // ended by a null entry

@@ -10,21 +10,37 @@ namespace kestruneamp
 struct BlockRow
 {
     const char* label;
-    bool accent;                    // the strip draws the row in the accent colour
-    bool strip;                     // the row is shown in the layout strip
-    const char* onParameter;        // null: the block has no on switch
-    std::int32_t stageSlot;         // index into the stage timings; 15: no slot
-    std::int32_t mask;              // read by the editors' strip
-    const char* presentParameter;   // null: the block is always in the strip
+    bool accent;                  // the strip draws the row in the accent colour
+    bool strip;                   // the row is shown in the layout strip
+    const char* onParameter;      // null: the block has no on switch
+    std::int32_t stageSlot;       // index into the stage timings; 15: no slot
+    std::int32_t mask;            // read by the editors' strip
+    const char* presentParameter; // null: the block is always in the strip
 
-    enum Index { in, tuner, gate, comp, octave, envelope, drive, amp, chorus, delay, reverb, cabIr, limit, out };
+    enum Index
+    {
+        in,
+        tuner,
+        gate,
+        comp,
+        octave,
+        envelope,
+        drive,
+        amp,
+        chorus,
+        delay,
+        reverb,
+        cabIr,
+        limit,
+        out
+    };
 };
 
 inline constexpr int blockCount = 14;
 
 // The blocks in chain order. No layout defines comp_present, so the compressor always counts as
 // present.
-inline constexpr std::array<BlockRow, blockCount> blockTable {{
+inline constexpr std::array<BlockRow, blockCount> blockTable { {
     { "IN", false, true, nullptr, 15, 0xf, nullptr },
     { "TUNER", false, true, "tuner_on", 1, 0xf, nullptr },
     { "GATE", false, false, "gate_on", 2, 0xf, nullptr },
@@ -39,5 +55,5 @@ inline constexpr std::array<BlockRow, blockCount> blockTable {{
     { "CAB IR", true, true, "cab_on", 12, 0xf, nullptr },
     { "LIMIT", false, false, "limiter_on", 13, 0xf, nullptr },
     { "OUT", false, true, nullptr, 14, 0xf, nullptr },
-}};
+} };
 } // namespace kestruneamp

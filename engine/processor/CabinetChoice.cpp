@@ -98,8 +98,7 @@ void CabinetChoice::restoreCabinetChoices (juce::ValueTree& tree)
         return;
     }
 
-    savedstate::forEachState (tree, [this] (juce::ValueTree& state)
-    {
+    savedstate::forEachState (tree, [this] (juce::ValueTree& state) {
         const auto from = state.getProperty (savedstate::irFromKey).toString();
         const auto key = state.getProperty (savedstate::userIrKey).toString();
 
@@ -255,8 +254,7 @@ void CabinetChoice::syncShaping()
 {
     const auto on = [] (const std::atomic<float>* p) { return p != nullptr && p->load() > 0.5f; };
     const auto value = [] (const std::atomic<float>* p, float fallback) { return p != nullptr ? p->load() : fallback; };
-    const auto slope = [] (const std::atomic<float>* p)
-    {
+    const auto slope = [] (const std::atomic<float>* p) {
         const int index = p != nullptr && std::isfinite (p->load()) ? roundHalfEven (p->load()) : 1;
         return slopes[std::clamp (index, 0, 4)];
     };

@@ -91,19 +91,19 @@ private:
     juce::String userFolderName() const;
 
     AmpProcessor& owner;
-    EmbeddedIrs embedded;                                     // any thread (its own lock)
+    EmbeddedIrs embedded; // any thread (its own lock)
 
     std::shared_ptr<const juce::MemoryBlock> publishedBytes;
     std::int32_t publishedGeneration = 0;
     bool publishedFromSelection = false;
     std::shared_ptr<const CabParts> publishedParts;
     mutable juce::SpinLock publishedNameLock;
-    juce::String publishedName;                               // under publishedNameLock
+    juce::String publishedName; // under publishedNameLock
 
     bool holdRestored = true;
-    int lastIndex = -1;                                       // the "cab_ir" row the sync saw last
-    juce::String lastKey;                                     // the choice staged last
-    std::atomic<bool> reloadRequest { true };                 // any thread (atomic): stage the choice again
+    int lastIndex = -1;                                            // the "cab_ir" row the sync saw last
+    juce::String lastKey;                                          // the choice staged last
+    std::atomic<bool> reloadRequest { true };                      // any thread (atomic): stage the choice again
     std::atomic<const juce::MemoryBlock*> chosenBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
 };
 } // namespace kestruneamp

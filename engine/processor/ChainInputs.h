@@ -24,12 +24,12 @@ class CapturedBlock;
 struct ChainInputs
 {
     const Product& product;
-    const RawParameters& raw;                                // any thread (atomic values)
-    juce::AudioProcessor& host;                              // channel counts and play head
-    core::CapturedBlock& captured;                           // the audio thread reads only what its player publishes
-    DemoLoopPlayer& demoLoop;                                // its own lock, only tried by the audio thread
-    juce::AudioParameterBool* bypass = nullptr;              // owned by the host's parameter list; any thread
-    const std::atomic<bool>* viewLitByGuitar = nullptr;      // a machine preference cell, may be absent; any thread (atomic)
-    std::function<void()> modelsLanded;                      // message thread, after a capture load
+    const RawParameters& raw;                           // any thread (atomic values)
+    juce::AudioProcessor& host;                         // channel counts and play head
+    core::CapturedBlock& captured;                      // the audio thread reads only what its player publishes
+    DemoLoopPlayer& demoLoop;                           // its own lock, only tried by the audio thread
+    juce::AudioParameterBool* bypass = nullptr;         // owned by the host's parameter list; any thread
+    const std::atomic<bool>* viewLitByGuitar = nullptr; // a machine preference cell, may be absent; any thread (atomic)
+    std::function<void()> modelsLanded;                 // message thread, after a capture load
 };
 } // namespace kestruneamp

@@ -56,11 +56,11 @@ public:
 
 private:
     mutable juce::SpinLock lock;
-    juce::AudioBuffer<float> loop;              // under lock
-    double rate = 0.0;                          // the loop's own rate; under lock
-    double hostSampleRate = 0.0;                // under lock
-    double playPosition = 0.0;                  // under lock
-    std::atomic<bool> playing { false };        // any thread (atomic)
-    std::int32_t index = -1;                    // message thread
+    juce::AudioBuffer<float> loop;       // under lock
+    double rate = 0.0;                   // the loop's own rate; under lock
+    double hostSampleRate = 0.0;         // under lock
+    double playPosition = 0.0;           // under lock
+    std::atomic<bool> playing { false }; // any thread (atomic)
+    std::int32_t index = -1;             // message thread
 };
 } // namespace kestruneamp

@@ -8,9 +8,9 @@ namespace kestruneamp
 // developer folder under the user's home folder, not shipped with the product.
 struct DemoLoopTable
 {
-    juce::StringArray names;    // shown to the user
-    juce::StringArray files;    // in the same order
-    juce::String folder;        // relative to the user's home folder
+    juce::StringArray names; // shown to the user
+    juce::StringArray files; // in the same order
+    juce::String folder;     // relative to the user's home folder
 };
 
 // The bass chain's table, or the other chains' one. Built on first use.

@@ -28,8 +28,8 @@ public:
     // last load or restore, which tell a move the user made since from the restore's own.
     struct Memory
     {
-        int restoreTicks = 0;       // timer ticks left in the restore window
-        bool known = false;         // the selection has been remembered once
+        int restoreTicks = 0; // timer ticks left in the restore window
+        bool known = false;   // the selection has been remembered once
         float knownDeviceValue = 0.0f, restoreDeviceValue = 0.0f;
         std::array<float, 6> knownPositions {}, restorePositions {};
     };

@@ -10,10 +10,10 @@
 // the engine's tests build processors over them as they are.
 namespace kestruneamp::editions
 {
-const Product& kestruneBass();  // edition A
-const Product& quorvaleBass();  // edition B
-const Product& marluneBass();   // edition C
-const Product& cindralBass();   // edition D
+const Product& kestruneBass(); // edition A
+const Product& quorvaleBass(); // edition B
+const Product& marluneBass();  // edition C
+const Product& cindralBass();  // edition D
 } // namespace kestruneamp::editions
 
 // Edition A, "KestruneBass": the faceplate of effect blocks.

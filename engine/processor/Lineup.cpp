@@ -11,9 +11,18 @@ namespace
 {
 // The featured bass cabinets of the factory catalog, in catalog order.
 constexpr std::array<const char*, 12> featuredCabinets {
-    "rock-03-8x10-stack", "rock-09-6x10-wall", "rock-08-4x10-crunch", "modern-02-4x10-sheen",
-    "metal-14-2x12-torque", "punk-07-2x10-gutter", "rock-14-1x15-thump", "modern-18-1x15-extended",
-    "punk-17-1x12-squat", "rock-17-1x12-club", "punk-19-4x6-box", "modern-13-4x6-neo",
+    "rock-03-8x10-stack",
+    "rock-09-6x10-wall",
+    "rock-08-4x10-crunch",
+    "modern-02-4x10-sheen",
+    "metal-14-2x12-torque",
+    "punk-07-2x10-gutter",
+    "rock-14-1x15-thump",
+    "modern-18-1x15-extended",
+    "punk-17-1x12-squat",
+    "rock-17-1x12-club",
+    "punk-19-4x6-box",
+    "modern-13-4x6-neo",
 };
 
 bool isOn (float value) noexcept { return value > 0.5f; }

@@ -15,22 +15,22 @@ struct Lineup
 {
     struct Channel
     {
-        juce::String name;                      // choice text and console label
-        juce::String device;                    // id of the captured device the channel plays
-        juce::String reverbType;                // a name of the reverb-type choices
+        juce::String name;       // choice text and console label
+        juce::String device;     // id of the captured device the channel plays
+        juce::String reverbType; // a name of the reverb-type choices
         std::optional<float> reverbMix;
         float delayMix = 0.0f;
         std::optional<juce::String> controlName;  // a selector control of the device the channel sets
         std::optional<juce::String> controlValue; // the value text it gives that control
-        std::int32_t cabinetSlot = 0;           // index into cabinetSlots
-        std::optional<float> blend;             // the channel's amp_blend_wet
-        bool blendOnSelect = false;             // selecting the channel writes blend and overrides the amp blend
+        std::int32_t cabinetSlot = 0;             // index into cabinetSlots
+        std::optional<float> blend;               // the channel's amp_blend_wet
+        bool blendOnSelect = false;               // selecting the channel writes blend and overrides the amp blend
     };
 
     struct FixedValue
     {
-        juce::String parameter;                 // a parameter ID
-        float value = 0.0f;                     // in the parameter's own range (choice index, 0 or 1 for a switch)
+        juce::String parameter; // a parameter ID
+        float value = 0.0f;     // in the parameter's own range (choice index, 0 or 1 for a switch)
     };
 
     struct CabinetSlot
@@ -41,17 +41,17 @@ struct Lineup
         std::optional<juce::String> catalogName; // a cabinet of the factory catalog
     };
 
-    juce::String stateTag;                      // type of the lineup's child tree in the parameter state
-    juce::String channelParameter;              // ID of the channel-choice parameter
+    juce::String stateTag;         // type of the lineup's child tree in the parameter state
+    juce::String channelParameter; // ID of the channel-choice parameter
     juce::String defaultIrName;
     std::vector<Channel> channels;
-    bool pairedChannels = false;                // channels share one record per pair
-    juce::StringArray channelParameters;        // further IDs the channel engine watches
+    bool pairedChannels = false;         // channels share one record per pair
+    juce::StringArray channelParameters; // further IDs the channel engine watches
     std::vector<FixedValue> fixedValues;
     std::int32_t defaultChannel = 0;
     bool cabinetSlotsOnly = false;
     std::vector<CabinetSlot> cabinetSlots;
-    std::optional<float> outBoost;              // dB
+    std::optional<float> outBoost; // dB
 
     // Takes the default channel's values and the fixed values that are block-layout defaults into
     // the options. A lineup without channels leaves them untouched.
@@ -73,6 +73,15 @@ float optoCharacter();
 } // namespace kestruneamp::channels
 
 // The three editions' lineups, each built on its first call (under a static guard).
-namespace kestruneamp::cindral { const channels::Lineup& lineup(); }
-namespace kestruneamp::fathomel { const channels::Lineup& lineup(); }
-namespace kestruneamp::quor { const channels::Lineup& lineup(); }
+namespace kestruneamp::cindral
+{
+const channels::Lineup& lineup();
+}
+namespace kestruneamp::fathomel
+{
+const channels::Lineup& lineup();
+}
+namespace kestruneamp::quor
+{
+const channels::Lineup& lineup();
+}

@@ -13,9 +13,9 @@ namespace kestruneamp
 struct NonFiniteGuard
 {
     std::atomic<float>* value = nullptr;
-    float resetValue = 0.0f;   // in the parameter's own range
+    float resetValue = 0.0f; // in the parameter's own range
     bool keepLast = false;
-    float lastGood = 0.0f;     // audio thread
+    float lastGood = 0.0f; // audio thread
 };
 
 // Audio thread: no allocation, no lock.

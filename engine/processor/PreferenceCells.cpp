@@ -56,8 +56,7 @@ juce::var readSetting (const Product& product, const juce::Identifier& key, cons
 template <typename T, size_t size>
 T snap (T value, const std::array<T, size>& allowedValues) noexcept
 {
-    auto distance = [value] (T candidate)
-    {
+    auto distance = [value] (T candidate) {
         if constexpr (std::is_floating_point_v<T>)
             return std::abs (candidate - value);
         else
@@ -122,8 +121,7 @@ float snapHumUpTo (float hz) noexcept
 int* tunerDisplay (const Product& product)
 {
     static auto& table = newTable<int>();
-    return table.get (product, [&]
-    {
+    return table.get (product, [&] {
         const int value = readSetting (product, keys::tunerDisplay, defaults::tunerDisplay);
         const auto& styles = allowed::tunerDisplay;
         return std::find (styles.begin(), styles.end(), value) != styles.end() ? value : defaults::tunerDisplay;
@@ -133,8 +131,7 @@ int* tunerDisplay (const Product& product)
 int* tunerTuning (const Product& product)
 {
     static auto& table = newTable<int>();
-    return table.get (product, [&]
-    {
+    return table.get (product, [&] {
         return tuningRow (product, readSetting (product, keys::tunerTuning, defaults::tunerTuning).toString());
     });
 }
@@ -160,8 +157,7 @@ std::atomic<int>* humMains (const Product& product)
 std::atomic<int>* humLastOn (const Product& product)
 {
     static auto& table = newTable<std::atomic<int>>();
-    return table.get (product, [&]
-    {
+    return table.get (product, [&] {
         const int code = mainsCode (readSetting (product, keys::humLastOn, defaults::humLastOn).toString());
         return code == 1 || code == 2 ? code : 3;
     });
@@ -176,8 +172,7 @@ std::atomic<bool>* viewLitByGuitar (const Product& product)
 std::atomic<float>* humWidthPlaying (const Product& product)
 {
     static auto& table = newTable<std::atomic<float>>();
-    return table.get (product, [&]
-    {
+    return table.get (product, [&] {
         return snapHumWidthPlaying (static_cast<float> (static_cast<double> (readSetting (product, keys::humWidthPlaying, defaults::humWidthPlaying))));
     });
 }
@@ -185,8 +180,7 @@ std::atomic<float>* humWidthPlaying (const Product& product)
 std::atomic<float>* humWidthQuiet (const Product& product)
 {
     static auto& table = newTable<std::atomic<float>>();
-    return table.get (product, [&]
-    {
+    return table.get (product, [&] {
         return snapHumWidthQuiet (static_cast<float> (static_cast<double> (readSetting (product, keys::humWidthQuiet, defaults::humWidthQuiet))));
     });
 }
@@ -194,8 +188,7 @@ std::atomic<float>* humWidthQuiet (const Product& product)
 std::atomic<float>* humUpTo (const Product& product)
 {
     static auto& table = newTable<std::atomic<float>>();
-    return table.get (product, [&]
-    {
+    return table.get (product, [&] {
         return snapHumUpTo (static_cast<float> (static_cast<double> (readSetting (product, keys::humUpTo, defaults::humUpTo))));
     });
 }

@@ -20,13 +20,13 @@ struct Product;
 // atomics.
 namespace kestruneamp::prefs
 {
-int* tunerDisplay (const Product& product);       // 0 "Needle", 1 "Strobe", 2 "Poly", 3 "Auto"
-int* tunerTuning (const Product& product);        // row in the whole tunings table
-int* tunerReferenceHz (const Product& product);   // Hz
-int* tunerFloorDb (const Product& product);       // dBFS
+int* tunerDisplay (const Product& product);     // 0 "Needle", 1 "Strobe", 2 "Poly", 3 "Auto"
+int* tunerTuning (const Product& product);      // row in the whole tunings table
+int* tunerReferenceHz (const Product& product); // Hz
+int* tunerFloorDb (const Product& product);     // dBFS
 
-std::atomic<int>* humMains (const Product& product);   // 0 off, 1 50 Hz, 2 60 Hz, 3 auto
-std::atomic<int>* humLastOn (const Product& product);  // 1 50 Hz, 2 60 Hz, 3 auto; never 0
+std::atomic<int>* humMains (const Product& product);  // 0 off, 1 50 Hz, 2 60 Hz, 3 auto
+std::atomic<int>* humLastOn (const Product& product); // 1 50 Hz, 2 60 Hz, 3 auto; never 0
 std::atomic<bool>* viewLitByGuitar (const Product& product);
 std::atomic<float>* humWidthPlaying (const Product& product); // Hz
 std::atomic<float>* humWidthQuiet (const Product& product);   // Hz

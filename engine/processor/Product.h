@@ -29,13 +29,13 @@ struct Product
     const char* legacyProperty = nullptr;
     void (*adjustDefaults) (const Product&, LayoutOptions&) = nullptr;
 
-    bool tunerSwitch = false;           // the tuner block obeys tuner_on
-    std::int32_t chainKind = 1;         // 1 the bass chain, 2 the guitar chain
-    bool guitarCompressor = false;      // the guitar chain has the compressor block
-    bool guitarDrive = false;           // the guitar chain has the drive block
-    bool blendAt20kHz = false;          // the amp blend's crossover is fixed at 20 kHz
-    double tunerLowHz = 25.0;           // lowest frequency the tuner looks for
-    bool viewLitDefault = false;        // default of the machine setting view_lit_by_guitar
+    bool tunerSwitch = false;      // the tuner block obeys tuner_on
+    std::int32_t chainKind = 1;    // 1 the bass chain, 2 the guitar chain
+    bool guitarCompressor = false; // the guitar chain has the compressor block
+    bool guitarDrive = false;      // the guitar chain has the drive block
+    bool blendAt20kHz = false;     // the amp blend's crossover is fixed at 20 kHz
+    double tunerLowHz = 25.0;      // lowest frequency the tuner looks for
+    bool viewLitDefault = false;   // default of the machine setting view_lit_by_guitar
     juce::String (*defaultCabinet)() = nullptr;
 
     // Field by field: a shipped record is the engine's share with its factories filled in.

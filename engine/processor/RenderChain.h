@@ -59,15 +59,24 @@ class RenderChain
 {
 public:
     using SpectrumTap = wendmark::analysis::RollingSpectrumTapT<14>;
-    enum Tap { ampOutTap, ampBeforeEqTap, cabInTap, cabOutTap, reverbInTap, reverbOutTap, numTaps };
+    enum Tap
+    {
+        ampOutTap,
+        ampBeforeEqTap,
+        cabInTap,
+        cabOutTap,
+        reverbInTap,
+        reverbOutTap,
+        numTaps
+    };
 
     // What the preparation decided. Written by prepare while no audio runs; read by the audio
     // thread and the audio entry.
     struct Preparation
     {
-        double rate = 0.0;          // the prepared sample rate
-        int preparedBlockSize = 0;  // the most samples per render call; 0 before prepare
-        int workChannels = 0;       // the channels the bass chain works in (1 or 2)
+        double rate = 0.0;         // the prepared sample rate
+        int preparedBlockSize = 0; // the most samples per render call; 0 before prepare
+        int workChannels = 0;      // the channels the bass chain works in (1 or 2)
         bool octaveReady = false, envelopeReady = false, chorusReady = false, limiterReady = false;
     };
 
@@ -264,7 +273,7 @@ private:
         Chorus chorus;
         Delay delay;
         Reverb reverb;
-        TailRunner tails;         // the delay's and reverb's runners with their ready flags
+        TailRunner tails; // the delay's and reverb's runners with their ready flags
         CabStage cab;
         HpLpFilter bassFilter;
         Limiter limiter;
@@ -275,7 +284,7 @@ private:
     // audible flags that gate the view feeds. Audio thread.
     struct Refreshers
     {
-        DelayRefresh delay;       // also publishes the host tempo
+        DelayRefresh delay; // also publishes the host tempo
         OctaveRefresh octave;
         EnvelopeFilterRefresh envelope;
         ChorusRefresh chorus;
@@ -289,7 +298,7 @@ private:
         float inputMixGains[2] { 1.0f, 0.0f };
         float gainRampStep = 1.0f;
         float inTrimGain = 1.0f, outTrimGain = 1.0f, tunerMuteGain = 1.0f;
-        BlockRamp hostBypass;     // the wet level of the host bypass
+        BlockRamp hostBypass; // the wet level of the host bypass
         std::array<BlockRamp, blockCount> blockRamps {};
         int activeChannels = 1;
         bool compressorBUsed = false;
@@ -297,7 +306,7 @@ private:
         int driveChannels = 0;
         float appliedCaptureGain = 1.0f;
         GainSmoother boostGain, guitarBoost;
-        int guitarBoostMode = 0;  // set by nothing in the shipped editions
+        int guitarBoostMode = 0; // set by nothing in the shipped editions
         float cabDryFraction = 0.0f, cabDryStep = 1.0f;
         float lastCeiling = 1.0e9f;
         TailClock delayTail, reverbTail;
@@ -306,11 +315,11 @@ private:
     // The chain's working memory, sized by prepare.
     struct Buffers
     {
-        juce::AudioBuffer<float> work;        // widening and the silent advance
-        juce::AudioBuffer<float> envelopeKey; // the gated input that keys the envelope filter
-        juce::AudioBuffer<float> dry;         // the shared crossfade dry copy
-        juce::AudioBuffer<float> cabDry;      // the cabinet's dry copy for cab_mix
-        juce::AudioBuffer<float> ampInput;    // the amp's input for the device scope
+        juce::AudioBuffer<float> work;                                  // widening and the silent advance
+        juce::AudioBuffer<float> envelopeKey;                           // the gated input that keys the envelope filter
+        juce::AudioBuffer<float> dry;                                   // the shared crossfade dry copy
+        juce::AudioBuffer<float> cabDry;                                // the cabinet's dry copy for cab_mix
+        juce::AudioBuffer<float> ampInput;                              // the amp's input for the device scope
         std::array<float, OctaveScopeFeed::chunkLength> octaveChunk {}; // one chunk's input for the octave scope
     };
 
@@ -359,9 +368,9 @@ private:
     Buffers buffers;
     HandedValues handed;
     std::unique_ptr<Published> feeds;
-    std::atomic<int> inputChoice { 0 };           // 1 right only, 2 both mixed, else left; any thread (atomic)
-    std::atomic<int> limiterLatencySamples { 0 }; // any thread (atomic)
-    std::atomic<int> hostLatency { 0 };           // what the host was told; any thread (atomic)
+    std::atomic<int> inputChoice { 0 };                  // 1 right only, 2 both mixed, else left; any thread (atomic)
+    std::atomic<int> limiterLatencySamples { 0 };        // any thread (atomic)
+    std::atomic<int> hostLatency { 0 };                  // what the host was told; any thread (atomic)
     double (*stageClock)() noexcept = steadyNanoseconds; // nanoseconds; tests put a clock of their own here
     ReverbTaps reverbTaps;
 };

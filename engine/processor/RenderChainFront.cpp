@@ -46,7 +46,7 @@ HpLpFilter::Spec RenderChain::bassSpec() const noexcept
     const auto& raw = inputs.raw;
     const double hp = value (raw.rawBassHpf, 0.0f) + 0.5f >= 1.0f ? value (raw.rawBassHpfHz4, 40.0f) : value (raw.rawBassHpfHz5, 30.0f);
     const double lp = value (raw.rawBassLpf, 0.0f) + 0.5f >= 1.0f ? value (raw.rawBassLpfHzSlap, 8000.0f)
-                                                                 : value (raw.rawBassLpfHzFingers, 5000.0f);
+                                                                  : value (raw.rawBassLpfHzFingers, 5000.0f);
     return { value (raw.rawBassHpfOn, 0.0f) > 0.5f, hp, value (raw.rawBassLpfOn, 0.0f) > 0.5f, lp };
 }
 

@@ -121,8 +121,7 @@ juce::String inputTag (std::int32_t mode)
 void embedIrs (juce::ValueTree& tree, const EmbeddedIrs& table)
 {
     juce::StringArray keys;
-    forEachState (tree, [&keys] (juce::ValueTree& state)
-    {
+    forEachState (tree, [&keys] (juce::ValueTree& state) {
         const auto key = state.getProperty (userIrKey).toString();
         if (key.isNotEmpty())
             keys.addIfNotAlreadyThere (key);

@@ -17,7 +17,7 @@ namespace kestruneamp
 {
 namespace
 {
-constexpr int blobBuildTicks = 10;   // a third of a second of timer ticks between two builds
+constexpr int blobBuildTicks = 10; // a third of a second of timer ticks between two builds
 } // namespace
 
 SavedStateKeeper::SavedStateKeeper (AmpProcessor& processor, CabinetChoice& cabinetChoice)
@@ -50,7 +50,7 @@ void SavedStateKeeper::refreshStateBlob (bool force)
 
     auto& slots = owner.workspace();
     bool slotsChanged = slots.activeSlot() != blobActiveSlot
-                     || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
+                        || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
     for (int i = 0; i < Workspace::slotCount && ! slotsChanged; ++i)
         slotsChanged = slots.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
 
@@ -127,8 +127,7 @@ void SavedStateKeeper::postPendingRestores()
 {
     // The posted call holds the processor only weakly: a processor destroyed before it runs
     // drops its restores.
-    juce::MessageManager::callAsync ([this, token = std::weak_ptr<int> (alive)]
-    {
+    juce::MessageManager::callAsync ([this, token = std::weak_ptr<int> (alive)] {
         if (token.lock() != nullptr)
             applyPendingRestores();
     });
@@ -197,8 +196,7 @@ void SavedStateKeeper::applyCabDefaults (juce::ValueTree& tree)
 {
     const auto& product = owner.getProduct();
     migration::applyCabDefaults (tree, { product.createEngine != nullptr,
-                                         [&product]
-                                         {
+                                         [&product] {
                                              const auto& record = device::IrLibrary::factoryIr (
                                                  juce::String::fromUTF8 (product.name), product.chainKind, choices::defaultFactoryIr);
                                              return record.block != nullptr ? *record.block : juce::MemoryBlock();

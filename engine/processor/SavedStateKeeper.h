@@ -70,14 +70,14 @@ private:
     AmpProcessor& owner;
     CabinetChoice& cabinet;
 
-    std::atomic<bool> dirty { true };                      // any thread (atomic): set by every change of the parameter tree
-    std::atomic<int> waiting { 0 };                        // any thread (atomic): accepted, not yet applied
-    juce::CriticalSection blobMutex;                       // recursive, priority-inheriting
-    juce::MemoryBlock blob;                                // any thread, under blobMutex
+    std::atomic<bool> dirty { true }; // any thread (atomic): set by every change of the parameter tree
+    std::atomic<int> waiting { 0 };   // any thread (atomic): accepted, not yet applied
+    juce::CriticalSection blobMutex;  // recursive, priority-inheriting
+    juce::MemoryBlock blob;           // any thread, under blobMutex
     int blobActiveSlot = -1;
-    std::vector<juce::ValueTree> blobSlotTrees;            // the very slot trees of the last build
+    std::vector<juce::ValueTree> blobSlotTrees; // the very slot trees of the last build
     int blobTicks = 0;
-    RestoreQueue queue;                                    // any thread (its own lock)
+    RestoreQueue queue; // any thread (its own lock)
     bool applying = false;
     std::shared_ptr<int> alive = std::make_shared<int> (0); // posted restores hold it weakly
 };

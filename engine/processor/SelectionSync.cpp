@@ -210,7 +210,8 @@ void SelectionSync::updateAmpBlend()
     {
         last.splitHz = hz;
         if (std::isfinite (hz))
-            block.player().setCleanSplitHz (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f : std::min (hz, 2000.0f));
+            block.player().setCleanSplitHz (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f
+                                                                                   : std::min (hz, 2000.0f));
     }
 }
 } // namespace kestruneamp

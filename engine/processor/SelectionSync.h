@@ -37,8 +37,8 @@ private:
     juce::ThreadPool& capturePool;
     CabinetChoice& cabinet;
 
-    std::mutex blendMutex;                                 // the amp blend handed to the player
-    std::atomic<std::int32_t> boostSelectorIndex { -1 };   // written by the sync; any thread (atomic)
-    bool lastBoost = false;                                // the processor's boost last applied
+    std::mutex blendMutex;                               // the amp blend handed to the player
+    std::atomic<std::int32_t> boostSelectorIndex { -1 }; // written by the sync; any thread (atomic)
+    bool lastBoost = false;                              // the processor's boost last applied
 };
 } // namespace kestruneamp

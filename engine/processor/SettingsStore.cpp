@@ -188,8 +188,7 @@ void SettingsStore::update (const std::function<void (juce::DynamicObject&)>& ch
     FileState state;
     auto object = readObject (state);
 
-    const bool keptWhatWasThere = [&]
-    {
+    const bool keptWhatWasThere = [&] {
         if (state == FileState::unreadable)
             return false;
 

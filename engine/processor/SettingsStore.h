@@ -64,7 +64,13 @@ public:
 private:
     SettingsStore (juce::String maker, juce::String product, juce::File folder);
 
-    enum class FileState { missing, object, malformed, unreadable };
+    enum class FileState
+    {
+        missing,
+        object,
+        malformed,
+        unreadable
+    };
     juce::var readObject (FileState& state) const;
 
     const juce::String maker;

@@ -31,7 +31,8 @@ bool wellFormedUtf8 (const char* text)
         if ((lead == 0xe0 && *p < 0xa0) || (lead == 0xf0 && *p < 0x90))
             return false;
 
-        const int following = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+        const int following = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2
+                                                              : 1;
         for (int i = 0; i < following; ++i)
             if ((*p++ & 0xc0) != 0x80)
                 return false;
@@ -156,7 +157,12 @@ public:
     bool readsForEver() const noexcept { return endless; }
 
 private:
-    enum class Started { none, closed, open };
+    enum class Started
+    {
+        none,
+        closed,
+        open
+    };
 
     static bool isIdentifierChar (juce::juce_wchar c) noexcept
     {
@@ -242,7 +248,8 @@ private:
             const auto c = readNextChar();
             if (outOfData)
                 return false;
-            open += c == '<' ? 1 : c == '>' ? -1 : 0;
+            open += c == '<' ? 1 : c == '>' ? -1
+                                            : 0;
         }
         return true;
     }

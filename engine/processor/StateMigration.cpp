@@ -68,7 +68,7 @@ void moveConsoleCabinet (juce::ValueTree& state, int from, const CabDefaults& ed
 void applyToState (juce::ValueTree& state, const CabDefaults& edition)
 {
     const int opening = state.hasProperty (openingKey) ? savedstate::wholeNumber (state.getProperty (openingKey))
-                                                      : choices::cabIrTitles.indexOf ("DARK MATTER");
+                                                       : choices::cabIrTitles.indexOf ("DARK MATTER");
 
     if (opening >= 0 && opening < static_cast<int> (choices::factoryIrs.size()) && opening != openingIr)
     {
@@ -91,8 +91,7 @@ void migrateLegacyState (juce::ValueTree& tree, const char* legacyProperty)
         return;
 
     const juce::Identifier legacy (legacyProperty);
-    savedstate::forEachTree (tree, [&legacy] (juce::ValueTree& node)
-    {
+    savedstate::forEachTree (tree, [&legacy] (juce::ValueTree& node) {
         if (! node.hasType (savedstate::stateType) || ! node.hasProperty (legacy))
             return;
 
@@ -115,8 +114,7 @@ void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delt
 
 void applyCabDefaults (juce::ValueTree& tree, const CabDefaults& edition)
 {
-    savedstate::forEachTree (tree, [&edition] (juce::ValueTree& node)
-    {
+    savedstate::forEachTree (tree, [&edition] (juce::ValueTree& node) {
         if (node.hasType (savedstate::stateType))
             applyToState (node, edition);
     });

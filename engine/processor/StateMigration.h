@@ -23,8 +23,8 @@ void offsetParamValue (juce::ValueTree& node, const juce::String& id, float delt
 // What the cabinet defaults need of the edition.
 struct CabDefaults
 {
-    bool consoleEdition = false;                   // the edition has an engine and channel records
-    std::function<juce::MemoryBlock()> defaultIr;  // the bytes of the factory cabinet the states move to
+    bool consoleEdition = false;                  // the edition has an engine and channel records
+    std::function<juce::MemoryBlock()> defaultIr; // the bytes of the factory cabinet the states move to
     EmbeddedIrs* table = nullptr;
 };
 

@@ -117,14 +117,14 @@ void UpdateChecker::forgetInstalledRelease()
 juce::String UpdateChecker::requestAddress() const
 {
     return config.releaseApiRoot + "/repos/" + config.repository
-         + (config.tagPrefix.isEmpty() ? "/releases/latest" : "/releases?per_page=20");
+           + (config.tagPrefix.isEmpty() ? "/releases/latest" : "/releases?per_page=20");
 }
 
 juce::String UpdateChecker::requestHeaders() const
 {
     auto headers = "User-Agent: " + config.productName.removeCharacters (" ") + "-UpdateChecker\r\n"
-                 + "Accept: application/vnd.github+json\r\n"
-                 + "X-GitHub-Api-Version: 2022-11-28";
+                   + "Accept: application/vnd.github+json\r\n"
+                   + "X-GitHub-Api-Version: 2022-11-28";
 
     if (! headers.endsWithChar ('\n'))
         headers << "\r\n";
@@ -136,8 +136,8 @@ juce::MemoryBlock UpdateChecker::fetchAnswer()
 {
     juce::WebInputStream request (juce::URL (requestAddress()), false);
     request.withExtraHeaders (requestHeaders())
-           .withConnectionTimeout (config.timeoutMs)
-           .withNumRedirectsToFollow (3);
+        .withConnectionTimeout (config.timeoutMs)
+        .withNumRedirectsToFollow (3);
 
     {
         const juce::ScopedLock guard (lock);

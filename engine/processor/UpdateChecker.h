@@ -18,17 +18,17 @@ class UpdateChecker : private juce::Thread, private juce::AsyncUpdater
 public:
     struct Result
     {
-        bool ok = false;                // the service answered with a release whose version is valid
-        bool updateAvailable = false;   // latestVersion is newer than the current version
-        juce::String latestVersion;     // three dot-separated numbers, no prefix, no "v"
+        bool ok = false;              // the service answered with a release whose version is valid
+        bool updateAvailable = false; // latestVersion is newer than the current version
+        juce::String latestVersion;   // three dot-separated numbers, no prefix, no "v"
         juce::String releaseUrl;
         juce::String releaseName;
     };
 
     struct Config
     {
-        juce::String repository;        // owner/name of the release query
-        juce::String tagPrefix;         // empty: ask for the latest release; else scan the release list
+        juce::String repository; // owner/name of the release query
+        juce::String tagPrefix;  // empty: ask for the latest release; else scan the release list
         juce::String productName;
         juce::String currentVersion;
         std::function<juce::PropertiesFile*()> store;
@@ -36,7 +36,7 @@ public:
         juce::String lastCheckKey;
         juce::String autoCheckKey;
         juce::int64 intervalMs = 86400000;
-        int timeoutMs = 5000;           // clamped to 1000..30000
+        int timeoutMs = 5000; // clamped to 1000..30000
 
         // The service's addresses: its REST API root and its web root. Settings, so that a test
         // can point the checker at a server of its own.
@@ -82,7 +82,7 @@ private:
     const Config config;
     std::function<void (const Result&)> resultCallback; // message thread
     juce::CriticalSection lock;
-    juce::WebInputStream* openRequest = nullptr;        // under lock
-    Result resultSlot;                                   // under lock: written by the worker, read on delivery
+    juce::WebInputStream* openRequest = nullptr; // under lock
+    Result resultSlot;                           // under lock: written by the worker, read on delivery
 };
 } // namespace wendmark::appkit

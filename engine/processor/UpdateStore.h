@@ -34,7 +34,7 @@ private:
     const juce::String lockName;
     juce::InterProcessLock lock;
     juce::PropertiesFile::Options options;
-    std::unique_ptr<juce::PropertiesFile> machineFile;  // fallback of the user file; never written
+    std::unique_ptr<juce::PropertiesFile> machineFile; // fallback of the user file; never written
     std::unique_ptr<juce::PropertiesFile> userFile;
 };
 } // namespace kestruneamp::prefs

@@ -301,7 +301,7 @@ void Workspace::redo()
 
 // Takes the newest step off one list of the active history, keeps the live state on the other
 // list in its place and goes back to the step's state.
-void Workspace::stepBetween (std::deque<Step> History::* from, std::deque<Step> History::* to)
+void Workspace::stepBetween (std::deque<Step> History::*from, std::deque<Step> History::*to)
 {
     if (busy)
         return;

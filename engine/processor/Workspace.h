@@ -25,21 +25,21 @@ public:
 
     struct Step
     {
-        static constexpr int settled = 0;   // found by the timer, or when an edit or change opened
+        static constexpr int settled = 0; // found by the timer, or when an edit or change opened
         static constexpr int slotStore = 4;
         static constexpr int edit = 6;
 
-        juce::ValueTree tree;               // the state to go back to
+        juce::ValueTree tree; // the state to go back to
         juce::String label;
         int kind = settled;
     };
 
     struct History
     {
-        std::deque<Step> undoSteps;         // oldest first
-        std::deque<Step> redoSteps;         // oldest first
-        juce::ValueTree baseline;           // the state the next recorded step restores
-        juce::ValueTree lastSeen;           // the live state the previous tick saw
+        std::deque<Step> undoSteps; // oldest first
+        std::deque<Step> redoSteps; // oldest first
+        juce::ValueTree baseline;   // the state the next recorded step restores
+        juce::ValueTree lastSeen;   // the live state the previous tick saw
         int settleCount = 0;
     };
 
@@ -105,7 +105,7 @@ private:
     History& currentHistory() { return histories[static_cast<size_t> (active)]; }
     void pushStep (History& history, Step step);
     void commitOpenEdit();
-    void stepBetween (std::deque<Step> History::* from, std::deque<Step> History::* to);
+    void stepBetween (std::deque<Step> History::*from, std::deque<Step> History::*to);
     void clearHistories();
     void takeAsBaseline (History& history, const juce::ValueTree& state);
 
@@ -113,8 +113,8 @@ private:
 
     const GetLive getLive;
     const SetLive setLive;
-    const juce::Identifier stateType;                   // the live state's type
-    std::vector<std::optional<juce::ValueTree>> slots;  // the active slot's entry stays empty
+    const juce::Identifier stateType;                  // the live state's type
+    std::vector<std::optional<juce::ValueTree>> slots; // the active slot's entry stays empty
     int active = 0;
     std::vector<History> histories;
     int editDepth = 0;

@@ -14,7 +14,7 @@ struct FactoryIr
     const char* file;  // the two-digit number, "-", the title in lower case with dashes, ".wav"
 };
 
-inline constexpr std::array<FactoryIr, 31> factoryIrs {{
+inline constexpr std::array<FactoryIr, 31> factoryIrs { {
     { "Other", "CLASSIC 810", "01-classic-810.wav" },
     { "Other", "VINTAGE 410", "02-vintage-410.wav" },
     { "Other", "MODERN 410", "03-modern-410.wav" },
@@ -47,7 +47,7 @@ inline constexpr std::array<FactoryIr, 31> factoryIrs {{
     { "Orange PPC212V", "COMET TAIL", "10-comet-tail.wav" },
     { "Orange PPC212V", "RED GIANT", "11-red-giant.wav" },
     { "Orange PPC212V", "WHITE DWARF", "12-white-dwarf.wav" },
-}};
+} };
 
 // The row the cabinet parameter starts on, and to which older states move from "DARK MATTER".
 inline constexpr int defaultFactoryIr = 29;

@@ -36,9 +36,9 @@ namespace defaults
 inline constexpr bool showDemoPlayer = false;
 inline constexpr bool eqRowOnTop = false;
 inline constexpr bool showSpectra = true;
-inline constexpr int tunerFloorDb = -60;      // dBFS
-inline constexpr int tunerReferenceHz = 440;  // the pitch of A
-inline constexpr int tunerDisplay = 0;        // needle
+inline constexpr int tunerFloorDb = -60;       // dBFS
+inline constexpr int tunerReferenceHz = 440;   // the pitch of A
+inline constexpr int tunerDisplay = 0;         // needle
 inline constexpr const char* tunerTuning = ""; // reads as the first tuning of the product's kind
 inline constexpr const char* humMains = "off";
 inline constexpr const char* humLastOn = "auto";

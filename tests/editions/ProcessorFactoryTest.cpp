@@ -8,9 +8,16 @@ using namespace kestruneamp;
 
 TEST (ProcessorFactory, eachSubtypeOpensItsEdition)
 {
-    const struct { const char* subtype; const char* name; bool tunerSwitch; } cases[] {
-        { "Kzex", "KestruneBass", false }, { "Qvxa", "QuorvaleBass", true },
-        { "Mtwp", "MarluneBass", true }, { "Cqlm", "CindralBass", true },
+    const struct
+    {
+        const char* subtype;
+        const char* name;
+        bool tunerSwitch;
+    } cases[] {
+        { "Kzex", "KestruneBass", false },
+        { "Qvxa", "QuorvaleBass", true },
+        { "Mtwp", "MarluneBass", true },
+        { "Cqlm", "CindralBass", true },
     };
 
     for (const auto& c : cases)

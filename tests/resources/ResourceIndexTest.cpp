@@ -23,7 +23,7 @@ struct ResourceSet
     const char** fileNames;
     const char* (*getNamedResource) (const char*, int&);
     const char* (*getOriginalFilename) (const char*);
-    const char* listing;  // the build's listing of the set's whole file list
+    const char* listing;   // the build's listing of the set's whole file list
     std::size_t fixedSize; // the number of files the set's list names
 };
 

@@ -4,17 +4,17 @@
 #include <cstdlib>
 
 #if defined(__SANITIZE_THREAD__)
- #define KESTRUNE_SANITIZED 1
- #define KESTRUNE_THREAD_SANITIZED 1
+#define KESTRUNE_SANITIZED 1
+#define KESTRUNE_THREAD_SANITIZED 1
 #elif defined(__SANITIZE_ADDRESS__)
- #define KESTRUNE_SANITIZED 1
+#define KESTRUNE_SANITIZED 1
 #elif defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define KESTRUNE_SANITIZED 1
-  #define KESTRUNE_THREAD_SANITIZED 1
- #elif __has_feature(address_sanitizer)
-  #define KESTRUNE_SANITIZED 1
- #endif
+#if __has_feature(thread_sanitizer)
+#define KESTRUNE_SANITIZED 1
+#define KESTRUNE_THREAD_SANITIZED 1
+#elif __has_feature(address_sanitizer)
+#define KESTRUNE_SANITIZED 1
+#endif
 #endif
 
 namespace
@@ -41,9 +41,9 @@ namespace
 void mallocHook (const volatile void*, std::size_t) { noteAllocation(); }
 void freeHook (const volatile void*) {}
 const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (&mallocHook, &freeHook) != 0
- #if KESTRUNE_THREAD_SANITIZED
+#if KESTRUNE_THREAD_SANITIZED
                             && false
- #endif
+#endif
     ;
 } // namespace
 #else
@@ -51,68 +51,68 @@ const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (&mallocHo
 // here too) and forwards to glibc's own entry points.
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void* __libc_valloc (std::size_t);
-void* __libc_pvalloc (std::size_t);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
+    void* __libc_pvalloc (std::size_t);
 
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
 
-void* memalign (std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
-        return 22; // EINVAL
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return 22; // EINVAL
 
-    noteAllocation();
-    void* pointer = __libc_memalign (alignment, size);
-    if (pointer == nullptr)
-        return 12; // ENOMEM
+        noteAllocation();
+        void* pointer = __libc_memalign (alignment, size);
+        if (pointer == nullptr)
+            return 12; // ENOMEM
 
-    *result = pointer;
-    return 0;
-}
+        *result = pointer;
+        return 0;
+    }
 
-void* valloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_valloc (size);
-}
+    void* valloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_valloc (size);
+    }
 
-void* pvalloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_pvalloc (size);
-}
+    void* pvalloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_pvalloc (size);
+    }
 }
 namespace
 {

@@ -1,11 +1,11 @@
 #include "BlockingCallCounter.h"
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
- #define KESTRUNE_SANITIZED 1
+#define KESTRUNE_SANITIZED 1
 #elif defined(__has_feature)
- #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-  #define KESTRUNE_SANITIZED 1
- #endif
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define KESTRUNE_SANITIZED 1
+#endif
 #endif
 
 namespace
@@ -24,13 +24,13 @@ namespace
 const bool interposed = false;
 }
 #else
- #include <atomic>
- #include <dlfcn.h>
- #include <pthread.h>
- #include <sched.h>
- #include <semaphore.h>
- #include <time.h>
- #include <unistd.h>
+#include <atomic>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <time.h>
+#include <unistd.h>
 
 // Without a sanitizer the test executable interposes the blocking entry points of the C library
 // (the framework's and the standard library's locks end in them too), as it does the allocator,
@@ -89,93 +89,93 @@ __attribute__ ((constructor)) void resolveAll() noexcept
         resolve (static_cast<Entry> (entry));
 }
 
- #define KESTRUNE_FORWARD(entry, Type, ...)                                                                                    \
-     noteBlockingCall();                                                                                                       \
-     return reinterpret_cast<Type> (resolve (entry)) (__VA_ARGS__)
+#define KESTRUNE_FORWARD(entry, Type, ...) \
+    noteBlockingCall();                    \
+    return reinterpret_cast<Type> (resolve (entry)) (__VA_ARGS__)
 
 const bool interposed = true;
 } // namespace
 
 extern "C"
 {
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    KESTRUNE_FORWARD (mutexLock, int (*) (pthread_mutex_t*), mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        KESTRUNE_FORWARD (mutexLock, int (*) (pthread_mutex_t*), mutex);
+    }
 
-int pthread_mutex_timedlock (pthread_mutex_t* mutex, const timespec* until)
-{
-    KESTRUNE_FORWARD (mutexTimedLock, int (*) (pthread_mutex_t*, const timespec*), mutex, until);
-}
+    int pthread_mutex_timedlock (pthread_mutex_t* mutex, const timespec* until)
+    {
+        KESTRUNE_FORWARD (mutexTimedLock, int (*) (pthread_mutex_t*, const timespec*), mutex, until);
+    }
 
-int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
-{
-    KESTRUNE_FORWARD (readLock, int (*) (pthread_rwlock_t*), lock);
-}
+    int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
+    {
+        KESTRUNE_FORWARD (readLock, int (*) (pthread_rwlock_t*), lock);
+    }
 
-int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
-{
-    KESTRUNE_FORWARD (writeLock, int (*) (pthread_rwlock_t*), lock);
-}
+    int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
+    {
+        KESTRUNE_FORWARD (writeLock, int (*) (pthread_rwlock_t*), lock);
+    }
 
-int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
-{
-    KESTRUNE_FORWARD (conditionWait, int (*) (pthread_cond_t*, pthread_mutex_t*), condition, mutex);
-}
+    int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
+    {
+        KESTRUNE_FORWARD (conditionWait, int (*) (pthread_cond_t*, pthread_mutex_t*), condition, mutex);
+    }
 
-int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex, const timespec* until)
-{
-    KESTRUNE_FORWARD (conditionTimedWait, int (*) (pthread_cond_t*, pthread_mutex_t*, const timespec*), condition, mutex,
-                      until);
-}
+    int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex, const timespec* until)
+    {
+        KESTRUNE_FORWARD (conditionTimedWait, int (*) (pthread_cond_t*, pthread_mutex_t*, const timespec*), condition, mutex,
+                          until);
+    }
 
-int pthread_cond_clockwait (pthread_cond_t* condition, pthread_mutex_t* mutex, clockid_t clock, const timespec* until)
-{
-    KESTRUNE_FORWARD (conditionClockWait, int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const timespec*), condition,
-                      mutex, clock, until);
-}
+    int pthread_cond_clockwait (pthread_cond_t* condition, pthread_mutex_t* mutex, clockid_t clock, const timespec* until)
+    {
+        KESTRUNE_FORWARD (conditionClockWait, int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const timespec*), condition,
+                          mutex, clock, until);
+    }
 
-int sem_wait (sem_t* semaphore)
-{
-    KESTRUNE_FORWARD (semaphoreWait, int (*) (sem_t*), semaphore);
-}
+    int sem_wait (sem_t* semaphore)
+    {
+        KESTRUNE_FORWARD (semaphoreWait, int (*) (sem_t*), semaphore);
+    }
 
-int sem_timedwait (sem_t* semaphore, const timespec* until)
-{
-    KESTRUNE_FORWARD (semaphoreTimedWait, int (*) (sem_t*, const timespec*), semaphore, until);
-}
+    int sem_timedwait (sem_t* semaphore, const timespec* until)
+    {
+        KESTRUNE_FORWARD (semaphoreTimedWait, int (*) (sem_t*, const timespec*), semaphore, until);
+    }
 
-int sem_clockwait (sem_t* semaphore, clockid_t clock, const timespec* until)
-{
-    KESTRUNE_FORWARD (semaphoreClockWait, int (*) (sem_t*, clockid_t, const timespec*), semaphore, clock, until);
-}
+    int sem_clockwait (sem_t* semaphore, clockid_t clock, const timespec* until)
+    {
+        KESTRUNE_FORWARD (semaphoreClockWait, int (*) (sem_t*, clockid_t, const timespec*), semaphore, clock, until);
+    }
 
-int nanosleep (const timespec* duration, timespec* remaining)
-{
-    KESTRUNE_FORWARD (nanoSleep, int (*) (const timespec*, timespec*), duration, remaining);
-}
+    int nanosleep (const timespec* duration, timespec* remaining)
+    {
+        KESTRUNE_FORWARD (nanoSleep, int (*) (const timespec*, timespec*), duration, remaining);
+    }
 
-int clock_nanosleep (clockid_t clock, int flags, const timespec* duration, timespec* remaining)
-{
-    KESTRUNE_FORWARD (clockNanoSleep, int (*) (clockid_t, int, const timespec*, timespec*), clock, flags, duration, remaining);
-}
+    int clock_nanosleep (clockid_t clock, int flags, const timespec* duration, timespec* remaining)
+    {
+        KESTRUNE_FORWARD (clockNanoSleep, int (*) (clockid_t, int, const timespec*, timespec*), clock, flags, duration, remaining);
+    }
 
-int usleep (useconds_t microseconds)
-{
-    KESTRUNE_FORWARD (microSleep, int (*) (useconds_t), microseconds);
-}
+    int usleep (useconds_t microseconds)
+    {
+        KESTRUNE_FORWARD (microSleep, int (*) (useconds_t), microseconds);
+    }
 
-unsigned int sleep (unsigned int seconds)
-{
-    KESTRUNE_FORWARD (secondSleep, unsigned int (*) (unsigned int), seconds);
-}
+    unsigned int sleep (unsigned int seconds)
+    {
+        KESTRUNE_FORWARD (secondSleep, unsigned int (*) (unsigned int), seconds);
+    }
 
-int sched_yield()
-{
-    KESTRUNE_FORWARD (yield, int (*)());
+    int sched_yield()
+    {
+        KESTRUNE_FORWARD (yield, int (*)());
+    }
 }
-}
- #undef KESTRUNE_FORWARD
+#undef KESTRUNE_FORWARD
 #endif
 
 namespace kestrune::testing

@@ -9,7 +9,7 @@ namespace juce
 {
 // The framework's own step of its Linux message loop (the loop that runDispatchLoop runs).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 namespace kestrune::testing
 {

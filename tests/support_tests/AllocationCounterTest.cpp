@@ -13,7 +13,7 @@ namespace
 {
 // Keeps the compiler from eliding an allocation whose result is otherwise unused.
 void* volatile sink = nullptr;
-}
+} // namespace
 
 TEST (AllocationCounter, seesEveryKindOfHeapAllocationOnItsThread)
 {

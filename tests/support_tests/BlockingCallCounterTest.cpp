@@ -36,8 +36,7 @@ TEST (BlockingCallCounter, seesLocksWaitsSleepsAndYieldsOnItsThread)
         { "a shared lock", [] { const std::shared_lock<std::shared_mutex> guard (shared); }, 1 },
         { "an exclusive lock", [] { const std::unique_lock<std::shared_mutex> guard (shared); }, 1 },
         { "a timed condition wait (its lock and its wait)",
-          []
-          {
+          [] {
               std::unique_lock<std::mutex> guard (mutex);
               condition.wait_for (guard, std::chrono::microseconds (10));
           },
@@ -45,8 +44,7 @@ TEST (BlockingCallCounter, seesLocksWaitsSleepsAndYieldsOnItsThread)
         { "a sleep", [] { std::this_thread::sleep_for (std::chrono::microseconds (10)); }, 1 },
         { "a yield", [] { std::this_thread::yield(); }, 1 },
         { "a semaphore wait",
-          []
-          {
+          [] {
               sem_t semaphore;
               sem_init (&semaphore, 0, 1);
               sem_wait (&semaphore);

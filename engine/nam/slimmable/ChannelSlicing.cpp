@@ -108,7 +108,7 @@ SlicedWaveNet slice_channels_uniform (const std::vector<LayerArrayParams>& full,
         {
             const long G = p.gating_modes[i] == GatingMode::NONE ? 1 : 2;
             cutter.cut (G * B, C, p.kernel_sizes[i], G * b, c, true); // the dilated convolution
-            cutter.cut (G * B, Kc, 1, G * b, Kc, false);               // the condition mix
+            cutter.cut (G * B, Kc, 1, G * b, Kc, false);              // the condition mix
             if (p.layer1x1.active)
                 cutter.cut (C, B, 1, c, b, true);
             if (p.head1x1.active)

@@ -126,8 +126,8 @@ void Layer::set_weights_ (WeightIterator& weights)
 
 std::array<std::unique_ptr<FiLM>*, 8> Layer::films()
 {
-    return { &conv_pre_film,       &conv_post_film,       &input_mixin_pre_film, &input_mixin_post_film,
-             &activation_pre_film, &activation_post_film, &layer1x1_post_film,   &head1x1_post_film };
+    return { &conv_pre_film, &conv_post_film, &input_mixin_pre_film, &input_mixin_post_film,
+             &activation_pre_film, &activation_post_film, &layer1x1_post_film, &head1x1_post_film };
 }
 
 StridedView Layer::activated (int num_frames) { return leftColumns (sum().topRows (bottleneck), num_frames); }

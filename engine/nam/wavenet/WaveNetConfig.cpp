@@ -12,9 +12,9 @@ namespace nam::wavenet
 {
 namespace
 {
-using nlohmann::json;
 using activations::ActivationConfig;
 using activations::ActivationType;
+using nlohmann::json;
 
 // A member of a config object, or null when absent (so that a required number that is missing
 // fails as "type must be number, but is null"). A value that is no object fails with the JSON
@@ -55,9 +55,9 @@ FiLMParams filmOf (const json& layer, const char* key)
     return film;
 }
 
-const char* const filmKeys[] = { "conv_pre_film",         "conv_post_film",      "input_mixin_pre_film",
+const char* const filmKeys[] = { "conv_pre_film", "conv_post_film", "input_mixin_pre_film",
                                  "input_mixin_post_film", "activation_pre_film", "activation_post_film",
-                                 "layer1x1_post_film",    "head1x1_post_film" };
+                                 "layer1x1_post_film", "head1x1_post_film" };
 
 struct Gating
 {

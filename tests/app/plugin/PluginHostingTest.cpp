@@ -40,7 +40,11 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instan
     return nullptr;
 }
 
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 // An LV2 state (the host's preset text) whose processor state has "out_trim" set to the value:
 // the processor's blob travels in it as the framework's base-64 text.
@@ -90,8 +94,7 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     bool finite = true;
-    const bool sounded = kestrune::testing::runMessagesUntil ([&]
-    {
+    const bool sounded = kestrune::testing::runMessagesUntil ([&] {
         amp->setValue (0.0f);
         for (int i = 0; i < block; ++i)
             for (int c = 0; c < 2; ++c)
@@ -102,7 +105,8 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
             for (int i = 0; i < block; ++i)
                 finite = finite && std::isfinite (buffer.getSample (c, i));
         return buffer.getMagnitude (0, block) > 0.0f;
-    }, 5000);
+    },
+                                                              5000);
     EXPECT_TRUE (finite);
     EXPECT_TRUE (sounded) << "every block with the amp switched off came back silent";
 
@@ -121,12 +125,13 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
         instance.getStateInformation (before);
         trim->setValueNotifyingHost (0.75f);
 
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&]
-        {
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] {
             runBlock();
             instance.getStateInformation (saved);
             return saved != before;
-        }, 5000)) << "the state never carried the changed trim";
+        },
+                                                          5000))
+            << "the state never carried the changed trim";
     }
     else
     {
@@ -170,8 +175,7 @@ TEST (PluginHosting, eachEditionLoadsAsVst3WithItsParametersAudioAndState)
         keepLoaded (pluginFolder.getChildFile ("VST3").getChildFile (juce::String (e.name) + ".vst3/Contents/x86_64-linux/" + e.name + ".so"));
 
     juce::VST3PluginFormat format;
-    hostEach (format, Format::vst3, [] (const Edition& e)
-    {
+    hostEach (format, Format::vst3, [] (const Edition& e) {
         return pluginFolder.getChildFile ("VST3").getChildFile (juce::String (e.name) + ".vst3").getFullPathName();
     });
 }

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <numeric>
 
+using kestrune::testing::ScopedAllocationCounter;
 using kestruneamp::CabIrShaping;
 using kestruneamp::CabStage;
 using kestruneamp::irAtHostRate;
 using kestruneamp::irLevelGain;
-using kestrune::testing::ScopedAllocationCounter;
 
 namespace
 {
@@ -177,7 +177,7 @@ TEST (CabIrShape, cutFiltersAndPolarityShapeTheResponse)
     std::vector<float> impulse (48000, 0.0f);
     impulse[0] = 1.0f;
     cab.shapeIr (impulse, 48000.0);
-    EXPECT_LT (impulse[0], 0.0f); // inverted
+    EXPECT_LT (impulse[0], 0.0f);                                                   // inverted
     EXPECT_NEAR (std::accumulate (impulse.begin(), impulse.end(), 0.0), 0.0, 1e-3); // no DC through a high-pass
 
     std::vector<float> low (48000, 0.0f);

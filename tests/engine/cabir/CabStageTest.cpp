@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-using kestruneamp::CabStage;
 using kestrune::testing::ScopedAllocationCounter;
+using kestruneamp::CabStage;
 
 namespace
 {

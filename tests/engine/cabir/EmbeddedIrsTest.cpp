@@ -17,7 +17,11 @@ juce::MemoryBlock bytesOf (const char* text)
 
 TEST (EmbeddedIrs, theKeyIsTheContentsHashPaddedToSixteenDigitsAndTheByteCount)
 {
-    const struct { const char* bytes; const char* key; } cases[] {
+    const struct
+    {
+        const char* bytes;
+        const char* key;
+    } cases[] {
         { "abc", "e71fa2190541574b-3" },
         { "", "cbf29ce484222325-0" },
         { "13900", "00f5898e9456454c-5" }, // leading zeros are kept
@@ -56,8 +60,7 @@ TEST (EmbeddedIrs, keepsItsMapWholeWhileThreadsAddAndFind)
     std::vector<std::thread> threads;
 
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([&table]
-        {
+        threads.emplace_back ([&table] {
             for (int i = 0; i < 200; ++i)
             {
                 const auto key = table.add (juce::MemoryBlock (&i, sizeof (i)));

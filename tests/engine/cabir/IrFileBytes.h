@@ -23,8 +23,16 @@ class ByteWriter
 {
 public:
     void tag (const char* t) { bytes.append (t, 4); }
-    void little (std::uint64_t v, int n) { for (int i = 0; i < n; ++i) byte (static_cast<std::uint8_t> (v >> (8 * i))); }
-    void big (std::uint64_t v, int n) { for (int i = n - 1; i >= 0; --i) byte (static_cast<std::uint8_t> (v >> (8 * i))); }
+    void little (std::uint64_t v, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            byte (static_cast<std::uint8_t> (v >> (8 * i)));
+    }
+    void big (std::uint64_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i)
+            byte (static_cast<std::uint8_t> (v >> (8 * i)));
+    }
     void byte (std::uint8_t b) { bytes.append (&b, 1); }
     void append (const juce::MemoryBlock& other) { bytes.append (other.getData(), other.getSize()); }
     juce::MemoryBlock bytes;

@@ -48,7 +48,7 @@ TEST (IrLibrary, aProductGetsTheFactoryFilesItsSetListNamesByteForByte)
                     " IRs/Orange PPC212V/11-red-giant.wav \nirs/other/01-classic-810.wav\nIRs/Other/03-modern-410.wav\n");
     Folders::write (folders.factory() / "IRs" / "Orange PPC212V" / "11-red-giant.wav", "red giant");
     Folders::write (folders.factory() / "IRs" / "Other" / "01-classic-810.wav", "classic"); // listed in lower case only
-    Folders::write (folders.factory() / "IRs" / "Other" / "03-modern-410.wav", "");        // listed, but empty
+    Folders::write (folders.factory() / "IRs" / "Other" / "03-modern-410.wav", "");         // listed, but empty
 
     const auto& list = IrLibrary::irData ("Set Guitar");
     ASSERT_EQ (list.size(), 31u);
@@ -101,10 +101,10 @@ TEST (IrLibrary, aScanFollowsLinksToFoldersButNeverRoundACycle)
     const auto elsewhere = folders.home.root() / "elsewhere";
     Folders::write (root / "A" / "a.wav", "x");
     Folders::write (elsewhere / "e.wav", "x");
-    fs::create_directory_symlink (elsewhere, root / "A" / "other");  // followed
-    fs::create_directory_symlink (root, root / "A" / "loop");        // leads back onto the path
-    fs::create_directory_symlink (root / "A", root / "A" / "self");  // so does this one
-    fs::create_symlink (root / "A" / "a.wav", root / "link.wav");     // a link to a file is a file
+    fs::create_directory_symlink (elsewhere, root / "A" / "other"); // followed
+    fs::create_directory_symlink (root, root / "A" / "loop");       // leads back onto the path
+    fs::create_directory_symlink (root / "A", root / "A" / "self"); // so does this one
+    fs::create_symlink (root / "A" / "a.wav", root / "link.wav");   // a link to a file is a file
 
     EXPECT_EQ (outline (IrLibrary::scan (fileOf (root))), "A/[other/[e.wav] a.wav] link.wav");
 }

@@ -40,8 +40,7 @@ juce::MemoryBlock wavWith (const std::vector<float>& samples, const IrFormat& f,
 juce::MemoryBlock withSize32 (juce::MemoryBlock bytes, std::size_t at, std::uint32_t value, bool bigEndian)
 {
     for (int i = 0; i < 4; ++i)
-        static_cast<std::uint8_t*> (bytes.getData())[at + static_cast<std::size_t> (i)]
-            = static_cast<std::uint8_t> (value >> (8 * (bigEndian ? 3 - i : i)));
+        static_cast<std::uint8_t*> (bytes.getData())[at + static_cast<std::size_t> (i)] = static_cast<std::uint8_t> (value >> (8 * (bigEndian ? 3 - i : i)));
     return bytes;
 }
 } // namespace

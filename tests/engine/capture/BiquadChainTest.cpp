@@ -59,9 +59,9 @@ TEST (BiquadChain, designInputsOutsideTheRangeSwitchTheFilterOff)
         int count;
     };
     const Case cases[] = {
-        { true, 3, 80.0, 48000.0, 2 },       // one second-order and one first-order section
-        { false, 2, 22000.0, 48000.0, 0 },   // a low-pass at or above 0.45 of the rate is off
-        { true, 2, 23000.0, 48000.0, 1 },    // a high-pass there is designed at 0.45 of the rate
+        { true, 3, 80.0, 48000.0, 2 },     // one second-order and one first-order section
+        { false, 2, 22000.0, 48000.0, 0 }, // a low-pass at or above 0.45 of the rate is off
+        { true, 2, 23000.0, 48000.0, 1 },  // a high-pass there is designed at 0.45 of the rate
         { true, 0, 80.0, 48000.0, 0 },
         { true, 9, 80.0, 48000.0, 0 },
         { false, 2, 0.0, 48000.0, 0 },

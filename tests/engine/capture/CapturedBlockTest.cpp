@@ -29,7 +29,7 @@ DeviceLibrary::Pack packOf (const char* name, const char* alias, RigUnit unit)
 struct RigFolders
 {
     std::filesystem::path folder = std::filesystem::temp_directory_path()
-                                 / ("captured-block-" + std::to_string (juce::Random::getSystemRandom().nextInt64()));
+                                   / ("captured-block-" + std::to_string (juce::Random::getSystemRandom().nextInt64()));
     juce::Array<DeviceLibrary::Pack> devices;
 
     // One rig of files a.nam (delay 5) and b.nam (delay 9); declared: files with a clean match.
@@ -105,11 +105,7 @@ TEST (CapturedBlock, anIndexOutsideTheListSelectsTheFirstDeviceAndAnEmptyListNon
 TEST (CapturedBlock, selectorsAreTheUnitsControlsWithAChoice)
 {
     CapturedBlock block;
-    block.setDevices ({ packOf ("A", "", namUnit ({ controlOf ("gain", Control::gain, { "0", "10" }, 10),
-                                                   controlOf ("single", Control::generic, { "x" }),
-                                                   controlOf ("channel", Control::channel, { "clean", "drive" }),
-                                                   controlOf ("boost", Control::boost, { "on", "off" }) },
-                                                 { captureAt ("a.nam", { { "gain", "0" }, { "channel", "clean" }, { "boost", "off" } }) })) });
+    block.setDevices ({ packOf ("A", "", namUnit ({ controlOf ("gain", Control::gain, { "0", "10" }, 10), controlOf ("single", Control::generic, { "x" }), controlOf ("channel", Control::channel, { "clean", "drive" }), controlOf ("boost", Control::boost, { "on", "off" }) }, { captureAt ("a.nam", { { "gain", "0" }, { "channel", "clean" }, { "boost", "off" } }) })) });
     block.select (0);
     const auto selectors = block.selectors();
     ASSERT_EQ (selectors.size(), 2);

@@ -240,8 +240,7 @@ TEST_F (DeviceLibraryTest, duplicatesKeepTheFactoryDeviceThenTheNewerFileThenThe
 TEST_F (DeviceLibraryTest, singleCapturesTakeTheirPlateFromMetadata)
 {
     writeCapture (devices(), "svt-capture.nam",
-                  { { "gear_model", " SVT " }, { "alias", "  Big  " }, { "tone_type", " Crunch" }, { "slot", "" },
-                    { "gear_type", "amp" }, { "device", " tube " }, { "loudness", -18.5 } });
+                  { { "gear_model", " SVT " }, { "alias", "  Big  " }, { "tone_type", " Crunch" }, { "slot", "" }, { "gear_type", "amp" }, { "device", " tube " }, { "loudness", -18.5 } });
     writeFile (devices() / "packed.vorm",
                vormBytes (R"({"gear_model":"Vorm Amp","alias":"VA","tone_type":"modern","slot":"pedal","year":1972})"));
     writeFile (devices() / "old.vorm", vormBytes ("", 1));

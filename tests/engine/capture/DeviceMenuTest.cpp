@@ -50,19 +50,29 @@ TEST (DeviceMenu, aFamilyIsTitledByTheWordsItsNamesShareAndLabelledByTheRest)
         juce::StringArray labels;
     } cases[] = {
         { "names differing in the third word",
-          listOf ({ { "Flip Top Deluxe", "", "f" }, { "Flip Top Standard", "", "f" } }), "Flip Top", { "Deluxe", "Standard" } },
+          listOf ({ { "Flip Top Deluxe", "", "f" }, { "Flip Top Standard", "", "f" } }),
+          "Flip Top",
+          { "Deluxe", "Standard" } },
         { "aliases equal but for case",
-          listOf ({ { "Flip Top Deluxe", "Same", "f" }, { "Flip Top Standard", "SAME", "f" } }), "Flip Top", { "Deluxe", "Standard" } },
+          listOf ({ { "Flip Top Deluxe", "Same", "f" }, { "Flip Top Standard", "SAME", "f" } }),
+          "Flip Top",
+          { "Deluxe", "Standard" } },
         { "distinct aliases",
-          listOf ({ { "Flip Top Deluxe", "Lux", "f" }, { "Flip Top Standard", "Std", "f" } }), "Flip Top", { "Lux", "Std" } },
+          listOf ({ { "Flip Top Deluxe", "Lux", "f" }, { "Flip Top Standard", "Std", "f" } }),
+          "Flip Top",
+          { "Lux", "Std" } },
         { "one alias missing",
-          listOf ({ { "Flip Top Deluxe", "Lux", "f" }, { "Flip Top Standard", "", "f" } }), "Flip Top", { "Deluxe", "Standard" } },
+          listOf ({ { "Flip Top Deluxe", "Lux", "f" }, { "Flip Top Standard", "", "f" } }),
+          "Flip Top",
+          { "Deluxe", "Standard" } },
         { "equal names", listOf ({ { "Twin Amp", "", "f" }, { "Twin Amp", "", "f" } }), "Twin Amp", { "Twin Amp", "Twin Amp" } },
         { "nothing shared", listOf ({ { "Alpha One", "", "fam" }, { "Beta Two", "", "fam" } }), "fam", { "Alpha One", "Beta Two" } },
         { "a device of its own", listOf ({ { "  Big   Bottom  " } }), "Big Bottom", { "  Big   Bottom  " } },
         { "a name of separators only", listOf ({ { " \t " } }), " \t ", { " \t " } },
         { "a doubled space breaks the shared run",
-          listOf ({ { "Flip  Top A", "", "f" }, { "Flip Top B", "", "f" } }), "Flip", { "Top A", "Top B" } },
+          listOf ({ { "Flip  Top A", "", "f" }, { "Flip Top B", "", "f" } }),
+          "Flip",
+          { "Top A", "Top B" } },
     };
 
     for (const auto& c : cases)
@@ -100,13 +110,13 @@ TEST (DeviceMenu, devicesOfAnItemGoByToneTypeThenNaturalNameAndItemsByTitle)
 TEST (DeviceMenu, foldersNestByPathSortNaturallyAndComeLastInMenuOrder)
 {
     const auto list = listOf ({
-        { "User Z" },                                             // 0
-        { "Deep", "", "fam", 0, false, { "Folder 10", "Inner" } }, // 1
-        { "Shipped", "", "", 0, true },                           // 2
-        { "Top", "", "fam", 0, false, { "Folder 10" } },          // 3
-        { "Nine", "", "", 0, false, { "folder 9" } },             // 4
-        { "Also Top", "", "fam", 0, false, { "Folder 10" } },     // 5
-        { "User A" },                                             // 6
+        { "User Z" },                                                  // 0
+        { "Deep", "", "fam", 0, false, { "Folder 10", "Inner" } },     // 1
+        { "Shipped", "", "", 0, true },                                // 2
+        { "Top", "", "fam", 0, false, { "Folder 10" } },               // 3
+        { "Nine", "", "", 0, false, { "folder 9" } },                  // 4
+        { "Also Top", "", "fam", 0, false, { "Folder 10" } },          // 5
+        { "User A" },                                                  // 6
         { "Other Inner", "", "", 0, false, { "Folder 10", "Inner" } }, // 7
     });
 

@@ -13,8 +13,7 @@ namespace
 {
 json wavenetLayer (json dilations, int kernelSize)
 {
-    return { { "input_size", 1 }, { "condition_size", 1 }, { "channels", 4 }, { "head_size", 1 }, { "head_bias", false },
-             { "dilations", std::move (dilations) }, { "kernel_size", kernelSize }, { "activation", "Tanh" } };
+    return { { "input_size", 1 }, { "condition_size", 1 }, { "channels", 4 }, { "head_size", 1 }, { "head_bias", false }, { "dilations", std::move (dilations) }, { "kernel_size", kernelSize }, { "activation", "Tanh" } };
 }
 
 json model (const char* architecture, json config)
@@ -101,10 +100,10 @@ TEST (ModelTraits, derivesPrewarmDrainAndRecurrenceFromTheConfig)
         { "an unplaced model makes the field uncertain", model ("ConvNet", { { "dilations", { 1 } }, { "extra", convnet } }), 2 + 48000, 2048, false },
         { "an unplaced LSTM makes the model recurrent", model ("CaptureTestFir", { { "inner", json::array ({ lstm }) } }), 48000, 2048, true },
         { "an unplaced Linear model in a layer array", wavenet (json::array ({ [] {
-                                                                 auto layer = wavenetLayer ({ 1 }, 2);
-                                                                 layer["gate"] = linear128;
-                                                                 return layer;
-                                                             }() })),
+              auto layer = wavenetLayer ({ 1 }, 2);
+              layer["gate"] = linear128;
+              return layer;
+          }() })),
           2 + 48000, 2048, false },
     };
     for (const auto& c : cases)
@@ -150,12 +149,12 @@ TEST (ModelTraits, signatureIsFnv1aOfTheArchitectureStream)
         "weights": [0.1, 0.2]
     })");
     const std::string ff = "\xff";
-    const std::string stream = "\"architecture\"" + ff + "\"WaveNet\"" + ff                     //
-                               + "\"config\"" + ff + "{" + ff                                     //
-                               + "a" + ff + "-3" + ff                                              //
+    const std::string stream = "\"architecture\"" + ff + "\"WaveNet\"" + ff                                           //
+                               + "\"config\"" + ff + "{" + ff                                                         //
+                               + "a" + ff + "-3" + ff                                                                 //
                                + "b" + ff + "[" + ff + "f" + ff + "\"x\"" + ff + "null" + ff + "true" + ff + "]" + ff //
-                               + "c" + ff + "{" + ff + "d" + ff + "f" + ff + "}" + ff             //
-                               + "}" + ff                                                          //
+                               + "c" + ff + "{" + ff + "d" + ff + "f" + ff + "}" + ff                                 //
+                               + "}" + ff                                                                             //
                                + "\"sample_rate\"" + ff + "48000" + ff;
     EXPECT_EQ (modelTraits (document).signature, fnv1a (stream));
 

@@ -99,8 +99,7 @@ TEST_F (PackFilesTest, lookupsIgnoreCaseWhenNothingMatchesExactly)
     EXPECT_EQ (read (pack, "x.nam"), "lower");
     EXPECT_EQ (read (pack, "x.NAM"), ""); // two candidates: ambiguous
 
-    const auto zipped = packAt (writeRigZip (root, "Z.kestrunerig.zip", PackFiles { { "Rig.JSON", "first" }, { "rig.json", "second" },
-                                                                                  { "deep/rig.json", "deep" } }),
+    const auto zipped = packAt (writeRigZip (root, "Z.kestrunerig.zip", PackFiles { { "Rig.JSON", "first" }, { "rig.json", "second" }, { "deep/rig.json", "deep" } }),
                                 true);
     EXPECT_EQ (read (zipped, "rig.json"), "first"); // the first stored entry matching ignoring case
     EXPECT_EQ (read (zipped, "DEEP/RIG.JSON"), "deep");

@@ -42,14 +42,14 @@ TEST (RigGainPlan, theCrossfadeSpansItsWidthAroundTheCrossover)
         double crossover, width, value, fraction;
     } cases[] = {
         { 0.5, 1.0, 3.0, 0.3 },
-        { 0.3, 0.5, 1.0, 0.0 },          // below the crossfade
+        { 0.3, 0.5, 1.0, 0.0 }, // below the crossfade
         { 0.3, 0.5, 2.0, 0.05 * 0.5 / 0.15 },
         { 0.3, 0.5, 3.0, 0.5 },
         { 0.3, 0.5, 5.0, 0.2 * 0.5 / 0.35 + 0.5 },
-        { 0.3, 0.5, 7.0, 1.0 },          // above it
-        { 0.3, 0.0, 2.9, 0.0 },          // a hard switch at the crossover
+        { 0.3, 0.5, 7.0, 1.0 }, // above it
+        { 0.3, 0.0, 2.9, 0.0 }, // a hard switch at the crossover
         { 0.3, 0.0, 3.0, 1.0 },
-        { 0.0, 1.0, 0.05, 0.25 },        // the crossover is kept off the ends: 0.01
+        { 0.0, 1.0, 0.05, 0.25 }, // the crossover is kept off the ends: 0.01
         { 0.5, 1.0, 0.0, 0.0 },
     };
     for (const auto& c : cases)

@@ -53,8 +53,7 @@ TEST (RigJson, aMemberOfTheWrongTypeReadsAsAbsent)
 
 TEST (RigJson, numberPairsAreArraysOfExactlyTwoNumbers)
 {
-    for (const auto& [text, pair] : { std::pair { "[100, 200]", true }, { "[100]", false }, { "[1, 2, 3]", false },
-                                      { "[1, \"2\"]", false }, { "{\"a\": 1, \"b\": 2}", false } })
+    for (const auto& [text, pair] : { std::pair { "[100, 200]", true }, { "[100]", false }, { "[1, 2, 3]", false }, { "[1, \"2\"]", false }, { "{\"a\": 1, \"b\": 2}", false } })
     {
         double first = -1.0, second = -2.0;
         EXPECT_EQ (numberPair (member (text), "m", first, second), pair) << text;

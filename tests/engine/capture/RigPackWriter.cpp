@@ -28,8 +28,7 @@ nlohmann::json rigTemplate (const RigSpec& spec)
                             { "controls", { { { "name", "Gain" }, { "role", "gain" }, { "values", values } } } },
                             { "files", files } };
 
-    return { { "format", "kestrunerig" }, { "schema", 1 },      { "rig_id", spec.rigId },
-             { "name", spec.name },       { "family_id", spec.family }, { "chain", { unit } } };
+    return { { "format", "kestrunerig" }, { "schema", 1 }, { "rig_id", spec.rigId }, { "name", spec.name }, { "family_id", spec.family }, { "chain", { unit } } };
 }
 
 std::string captureText (const nlohmann::json& metadata, std::uint64_t seed)

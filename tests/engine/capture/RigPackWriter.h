@@ -24,7 +24,7 @@ struct RigSpec
     std::string family;
     std::string toneType;
     std::string slot = "amp";
-    std::string model;                           // the plate's model
+    std::string model;                             // the plate's model
     std::vector<std::string> captures { "a.nam" }; // files of the one neural-capture unit
 };
 

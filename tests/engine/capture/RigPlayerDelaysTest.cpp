@@ -62,7 +62,8 @@ TEST (RigPlayerDelays, aModelIsDelayedToLineUpWithTheSlowestModelOfItsUnit)
     }
 
     // Lags at two rates: the one counted at 44.1 kHz lasts longer.
-    const auto rateOf = [] (const std::string& key) { return key == "slow" ? 44100.0 : key == "none" ? 0.0 : 48000.0; };
+    const auto rateOf = [] (const std::string& key) { return key == "slow" ? 44100.0 : key == "none" ? 0.0
+                                                                                                     : 48000.0; };
     const std::map<std::string, int> lags { { "slow", 100 }, { "fast", 100 }, { "none", 96 } };
     EXPECT_NEAR (RigPlayer::delayFromLags (lags, "fast", rateOf, 48000.0), 48000.0 * (100.0 / 44100.0 - 100.0 / 48000.0), 1e-9);
     EXPECT_NEAR (RigPlayer::delayFromLags (lags, "none", rateOf, 48000.0), 48000.0 * (100.0 / 44100.0) - 96.0, 1e-9);

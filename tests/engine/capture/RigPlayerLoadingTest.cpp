@@ -33,7 +33,8 @@ struct LoadingPlayer
             ++reads;
             const auto found = files.find (name);
             return found != files.end() ? found->second : std::vector<std::byte> {};
-        }, {});
+        },
+                         {});
     }
 
     // The request the audio thread posts, served in place of the pool.
@@ -53,14 +54,14 @@ TEST (RigPlayerLoading, aRequestForAModelTheUnitDoesNotHaveFailsItsSlotAtOnce)
     const std::pair<std::uint64_t, int> requests[] { { 0, 1 }, { 4, 0 }, { 4, 1 } }; // model, slot
     const auto& load = p.player.handOver().load;
     for (const auto& [model, slot] : requests)
-        {
-            p.player.takeLoadFailed();
-            ASSERT_TRUE (p.player.postLoadRequest (model, slot));
-            EXPECT_FALSE (p.player.takeLoadJob().has_value());
-            EXPECT_EQ (load.request.load(), 0u);
-            EXPECT_EQ (load.failed.load(), slot + 1);
-            EXPECT_FALSE (p.player.loadInFlight());
-        }
+    {
+        p.player.takeLoadFailed();
+        ASSERT_TRUE (p.player.postLoadRequest (model, slot));
+        EXPECT_FALSE (p.player.takeLoadJob().has_value());
+        EXPECT_EQ (load.request.load(), 0u);
+        EXPECT_EQ (load.failed.load(), slot + 1);
+        EXPECT_FALSE (p.player.loadInFlight());
+    }
 }
 
 TEST (RigPlayerLoading, aJobCarriesItsModelAndTheSetupAndOnlyOneIsOutAtATime)
@@ -157,7 +158,8 @@ TEST (RigPlayerLoading, makingAStageLiveWithLagsFromInputAlignsBothSlots)
     alignment.lags = { { "g0.nam", 0 }, { "g5.nam", 20 }, { "g10.nam", 30 } };
     auto unit = dialUnit ({ 0, 5, 10 });
     p.files["g5.nam"] = captureBytes ({});
-    p.player.loadUnit (unit, [&] (const std::string& n) { return p.files[n]; }, alignment);
+    p.player.loadUnit (
+        unit, [&] (const std::string& n) { return p.files[n]; }, alignment);
     p.player.setControlValue ("gain", 5.0);
     const int slot = p.player.stagePair().fileA == 1 ? 0 : 1;
     p.serve (2, slot);

@@ -325,8 +325,8 @@ TEST (RigPlayerProcess, everyPathOfTheAudioThreadRunsWithoutAllocating)
     h.settle (100);
     ASSERT_TRUE (h.player.cleanBlend().isActive());
     h.player.bandMailbox (0).post (peakingBands (12, 6.0)); // glides
-    h.player.setSmoothing (false); // the position moves to 1
-    h.settle (1600); // parks slot 0
+    h.player.setSmoothing (false);                          // the position moves to 1
+    h.settle (1600);                                        // parks slot 0
     ASSERT_TRUE (h.player.slotStates().slots[0].parked);
     h.player.setControlValue ("gain", 3.0); // unparks
     h.settle (40);

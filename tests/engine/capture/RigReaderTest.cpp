@@ -21,7 +21,8 @@ enum class Outcome
 
 std::ostream& operator<< (std::ostream& out, Outcome outcome)
 {
-    return out << (outcome == Outcome::accepted ? "accepted" : outcome == Outcome::refused ? "refused" : "header only");
+    return out << (outcome == Outcome::accepted ? "accepted" : outcome == Outcome::refused ? "refused"
+                                                                                           : "header only");
 }
 
 // Tells the refusal from the header-only outcome by a rig_id the header-only outcome keeps.
@@ -250,16 +251,26 @@ TEST (RigReader, dropsIncompleteControlsAndCaptureFilesAndKeepsOnlyValuesInRange
         const char* member;
         bool kept;
     } ranges[] = {
-        { "\"lag_samples\": 48000", true },          { "\"lag_samples\": -48000", true },
-        { "\"lag_samples\": 48001", false },         { "\"lag_samples\": 12.0", false },
-        { "\"lag_samples\": 4294967297", false },    { "\"input_lag_samples\": -48001", false },
-        { "\"input_lag_samples\": 7", true },         { "\"polarity\": 1", true },
-        { "\"polarity\": 0", false },                { "\"polarity\": 2", false },
-        { "\"polarity\": 4294967297", false },       { "\"polarity\": -4294967297", false },
-        { "\"epochs\": 300", true },                 { "\"epochs\": 2147483647", true },
-        { "\"epochs\": -3", false },                 { "\"epochs\": 2147483648", false },
-        { "\"epochs\": 10.0", false },               { "\"epochs\": 18446744073709551615", false },
-        { "\"esr\": 0", true },                      { "\"esr\": -0.1", false },
+        { "\"lag_samples\": 48000", true },
+        { "\"lag_samples\": -48000", true },
+        { "\"lag_samples\": 48001", false },
+        { "\"lag_samples\": 12.0", false },
+        { "\"lag_samples\": 4294967297", false },
+        { "\"input_lag_samples\": -48001", false },
+        { "\"input_lag_samples\": 7", true },
+        { "\"polarity\": 1", true },
+        { "\"polarity\": 0", false },
+        { "\"polarity\": 2", false },
+        { "\"polarity\": 4294967297", false },
+        { "\"polarity\": -4294967297", false },
+        { "\"epochs\": 300", true },
+        { "\"epochs\": 2147483647", true },
+        { "\"epochs\": -3", false },
+        { "\"epochs\": 2147483648", false },
+        { "\"epochs\": 10.0", false },
+        { "\"epochs\": 18446744073709551615", false },
+        { "\"esr\": 0", true },
+        { "\"esr\": -0.1", false },
         { "\"esr\": \"0.1\"", false },
     };
     for (const auto& [member, kept] : ranges)

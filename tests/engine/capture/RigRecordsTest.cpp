@@ -47,9 +47,7 @@ TEST (RigRecords, positionNumbersAreOneToSixDigitsAfterTrimming)
         const char* text;
         bool number;
         int value;
-    } cases[] = { { "5", true, 5 },          { " 12\t", true, 12 },   { "05", true, 5 },  { "999999", true, 999999 },
-                  { "1000000", false, 0 },   { "-1", false, 0 },      { "+1", false, 0 }, { "5.0", false, 0 },
-                  { "", false, 0 },          { "  ", false, 0 },      { "1 2", false, 0 }, { "x", false, 0 } };
+    } cases[] = { { "5", true, 5 }, { " 12\t", true, 12 }, { "05", true, 5 }, { "999999", true, 999999 }, { "1000000", false, 0 }, { "-1", false, 0 }, { "+1", false, 0 }, { "5.0", false, 0 }, { "", false, 0 }, { "  ", false, 0 }, { "1 2", false, 0 }, { "x", false, 0 } };
 
     for (const auto& c : cases)
     {
@@ -149,8 +147,7 @@ TEST (RigRecords, sweepAtInterpolatesFrequencyGeometricallyAndQLinearly)
         bool found;
         double hz;
         double q;
-    } cases[] = { { "1", true, 200.0, 1.0 }, { "2", true, 400.0, 1.5 },  { "3", true, 800.0, 2.0 },
-                  { "6", true, 1600.0, 2.5 }, { "0", true, 100.0, 0.5 }, { "wide", false, 0.0, 0.0 } };
+    } cases[] = { { "1", true, 200.0, 1.0 }, { "2", true, 400.0, 1.5 }, { "3", true, 800.0, 2.0 }, { "6", true, 1600.0, 2.5 }, { "0", true, 100.0, 0.5 }, { "wide", false, 0.0, 0.0 } };
 
     for (const auto& c : cases)
     {

@@ -41,7 +41,8 @@ std::string selectorPair (const std::string& freqExtra = R"("reference": "2")",
 {
     return R"([{"name": "Freq", "placement": "pre", )" + freqExtra + R"(, "positions": [)" + freqPositions + R"(]},
         {"name": "Mid", "sweep": 10, "reference": "5",
-         "sections": [{"type": "bell", "hz": 500, "q": 0.7, "range_db": [-12, 12], )" + bandExtra + "}]}]";
+         "sections": [{"type": "bell", "hz": 500, "q": 0.7, "range_db": [-12, 12], )"
+           + bandExtra + "}]}]";
 }
 
 std::string sweepSection (const std::string& band, const std::string& reference = "5", int sweep = 10)
@@ -75,7 +76,7 @@ TEST (RigToneReader, refusesTheFileForEveryContradiction)
         { "hz_by naming nothing", sweepSection (R"({"type": "bell", "hz": 500, "q": 1, "range_db": [-1, 1], "hz_by": "Nope"})") },
         { "hz_by naming a measured section", "[" + measured + R"(, {"name": "Mid", "sweep": 10, "reference": "5", "sections": [{"type": "bell", "hz": 500, "q": 1, "range_db": [-1, 1], "hz_by": "Bass"}]}])" },
         { "hz_by naming two sections", R"([{"name": "Freq", "reference": "2", "positions": [{"value": "1", "hz": 250}, {"value": "2", "hz": 500}]},)"
-                                       + selectorPair().substr (1) },
+                                           + selectorPair().substr (1) },
         { "q_at towards a selector with q", selectorPair (R"("reference": "2")", R"({"value": "1", "hz": 250, "q": 1}, {"value": "2", "hz": 500, "q": 0.7})", R"("hz_by": "Freq", "q_at": [0.5, 1])") },
         { "a selector nobody names", selectorPair (R"("reference": "2")", R"({"value": "1", "hz": 250}, {"value": "2", "hz": 500})", R"("label": "no hz_by")") },
         { "a selector two bands name", R"([{"name": "Freq", "reference": "2", "positions": [{"value": "1", "hz": 250}, {"value": "2", "hz": 500}]},

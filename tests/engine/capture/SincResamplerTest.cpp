@@ -135,10 +135,17 @@ TEST (SincResampler, keepsThePassBandFlatAndTheStopBandBelowTheKernelsDesign)
 {
     const auto bands = KaiserBands::of (8.6, SincResampler::taps);
     const BandCase cases[] = {
-        { 44100, 48000, 1000, true },  { 44100, 48000, 10000, true }, { 44100, 48000, 19500, true },
-        { 48000, 44100, 1000, true },  { 48000, 44100, 19000, true }, { 48000, 44100, 23950, false },
-        { 48000, 96000, 1000, true },  { 48000, 96000, 21000, true }, { 96000, 48000, 19000, true },
-        { 96000, 48000, 29000, false }, { 96000, 48000, 47000, false },
+        { 44100, 48000, 1000, true },
+        { 44100, 48000, 10000, true },
+        { 44100, 48000, 19500, true },
+        { 48000, 44100, 1000, true },
+        { 48000, 44100, 19000, true },
+        { 48000, 44100, 23950, false },
+        { 48000, 96000, 1000, true },
+        { 48000, 96000, 21000, true },
+        { 96000, 48000, 19000, true },
+        { 96000, 48000, 29000, false },
+        { 96000, 48000, 47000, false },
     };
     for (const auto& c : cases)
     {

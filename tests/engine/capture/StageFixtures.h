@@ -18,10 +18,10 @@ namespace capture::testing
 struct CaptureSpec
 {
     std::vector<float> taps { 1.0f };
-    nlohmann::json sampleRate = 48000;    // null: the file stores none
-    std::optional<double> loudness;       // none: no loudness metadata
-    int receptiveField = 0;               // above 1: prewarm and drain of receptiveField - 1 samples
-    bool recurrent = false;               // an LSTM tucked into the config makes the capture recurrent
+    nlohmann::json sampleRate = 48000; // null: the file stores none
+    std::optional<double> loudness;    // none: no loudness metadata
+    int receptiveField = 0;            // above 1: prewarm and drain of receptiveField - 1 samples
+    bool recurrent = false;            // an LSTM tucked into the config makes the capture recurrent
 };
 
 std::vector<std::byte> captureBytes (const CaptureSpec& spec);

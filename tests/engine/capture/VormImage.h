@@ -16,9 +16,9 @@ struct VormImage
     std::string magic = "VORM";
     std::uint8_t version = 2;
     std::uint8_t reserved = 0;
-    std::uint8_t encoding = 0; // 0 float32, 1 binary16
-    std::uint8_t flags = 0;    // bit 0: byte planes
-    std::string extension;     // version 2 only
+    std::uint8_t encoding = 0;                    // 0 float32, 1 binary16
+    std::uint8_t flags = 0;                       // bit 0: byte planes
+    std::string extension;                        // version 2 only
     std::optional<std::uint16_t> extensionLength; // overrides the real length
     std::string text;
     std::optional<std::uint32_t> textLength;

@@ -28,9 +28,17 @@ TEST (VormMeta, writesEveryKindOfValueAsText)
     const auto meta = metaOf (withExtension (
         R"({"name":"B-15","on":true,"off":false,"year":1965,"below":-12,"big":18446744073709551615,"level":-18.5,"tiny":1e-9,"none":null,"list":[1,"a"],"obj":{"k":2.0}})"));
     const std::map<std::string, std::string> expected {
-        { "name", "B-15" },       { "on", "true" },    { "off", "false" }, { "year", "1965" },
-        { "below", "-12" },       { "big", "18446744073709551615" },       { "level", "-18.500000" },
-        { "tiny", "0.000000" },   { "none", "null" },  { "list", R"([1,"a"])" }, { "obj", R"({"k":2.0})" },
+        { "name", "B-15" },
+        { "on", "true" },
+        { "off", "false" },
+        { "year", "1965" },
+        { "below", "-12" },
+        { "big", "18446744073709551615" },
+        { "level", "-18.500000" },
+        { "tiny", "0.000000" },
+        { "none", "null" },
+        { "list", R"([1,"a"])" },
+        { "obj", R"({"k":2.0})" },
     };
     EXPECT_EQ (meta, expected);
 }

@@ -79,7 +79,7 @@ TEST (VormPack, writesTheDocumentedLayoutForEveryEncodingAndPlaneChoice)
             expected.text = R"({"a":[{"weights":0}],"b":{"weights":1},"version":"0.5.4","weights":2})";
             expected.sizes = { 1, 2, 0 };
             expected.payload = encoding == vorm::Encoding::Float32 ? float32Payload (values, planes)
-                                                                  : float16Payload ({ 0x3400, 0x3E00, 0xC000 }, planes);
+                                                                   : float16Payload ({ 0x3400, 0x3E00, 0xC000 }, planes);
             EXPECT_EQ (packText (text, options), expected.bytes()) << "planes " << planes << " encoding " << int (encoding);
         }
 }
@@ -102,8 +102,7 @@ TEST (VormPack, numbersSubModelWeightsBeforeTheTopLevelWeights)
 TEST (VormPack, convertsCatalogEntriesAndReadMetaGivesTheTextsBack)
 {
     vorm::PackOptions options;
-    options.meta = { { "year", "1972" }, { "serial", "007" }, { "tube", "true" }, { "maker", "Ampeg" }, { "empty", "" },
-                     { "zero", "0" }, { "huge", "18446744073709551616" }, { "max", "9223372036854775807" } };
+    options.meta = { { "year", "1972" }, { "serial", "007" }, { "tube", "true" }, { "maker", "Ampeg" }, { "empty", "" }, { "zero", "0" }, { "huge", "18446744073709551616" }, { "max", "9223372036854775807" } };
     const auto packed = packText (nam::testing::makeLinear ({ .receptiveField = 4 }, 3).text(), options);
     ASSERT_FALSE (packed.empty());
 

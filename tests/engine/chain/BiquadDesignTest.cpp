@@ -31,15 +31,16 @@ double qOf (const Biquad& s, double hz, double rate)
 
 TEST (BiquadDesign, cookbookSectionsHaveTheirGainsAtTheirCornersAndEnds)
 {
-    struct Case { const char* type; double gain; double hz; double expectedDb; };
+    struct Case
+    {
+        const char* type;
+        double gain;
+        double hz;
+        double expectedDb;
+    };
     const double f0 = 1000.0, rate = 48000.0;
     const Case cases[] = {
-        { "lp", 0, 1000, -3.0103 }, { "lp", 0, 1, 0.0 },
-        { "hp", 0, 1000, -3.0103 }, { "hp", 0, 23999, 0.0 },
-        { "peak", 6, 1000, 6.0 }, { "peak", -9, 1000, -9.0 }, { "peak", 6, 20, 0.0 },
-        { "lowshelf", 6, 1, 6.0 }, { "lowshelf", 6, 23999, 0.0 },
-        { "highshelf", -4, 1, 0.0 }, { "highshelf", -4, 23999, -4.0 },
-        { "band", 6, 1000, 0.0 }, { "LP", 6, 1000, 0.0 }, // not a type: passes through
+        { "lp", 0, 1000, -3.0103 }, { "lp", 0, 1, 0.0 }, { "hp", 0, 1000, -3.0103 }, { "hp", 0, 23999, 0.0 }, { "peak", 6, 1000, 6.0 }, { "peak", -9, 1000, -9.0 }, { "peak", 6, 20, 0.0 }, { "lowshelf", 6, 1, 6.0 }, { "lowshelf", 6, 23999, 0.0 }, { "highshelf", -4, 1, 0.0 }, { "highshelf", -4, 23999, -4.0 }, { "band", 6, 1000, 0.0 }, { "LP", 6, 1000, 0.0 }, // not a type: passes through
     };
     for (const auto& c : cases)
         EXPECT_NEAR (gainDb ({ designBiquad (c.type, f0, std::sqrt (0.5), c.gain, rate) }, c.hz, rate), c.expectedDb, 0.01)
@@ -51,10 +52,19 @@ TEST (BiquadDesign, cookbookSectionsHaveTheirGainsAtTheirCornersAndEnds)
 
 TEST (BiquadDesign, cutSectionsFormButterworthFiltersOfTheirSlope)
 {
-    struct Case { std::int32_t slope; std::size_t sections; std::vector<double> qs; };
+    struct Case
+    {
+        std::int32_t slope;
+        std::size_t sections;
+        std::vector<double> qs;
+    };
     const Case cases[] = {
-        { 6, 1, {} }, { 9, 0, {} }, { 11, 0, {} }, { 12, 1, { 0.7071 } },
-        { 24, 2, { 0.5412, 1.3066 } }, { 48, 4, { 0.5098, 0.6013, 0.9000, 2.5629 } },
+        { 6, 1, {} },
+        { 9, 0, {} },
+        { 11, 0, {} },
+        { 12, 1, { 0.7071 } },
+        { 24, 2, { 0.5412, 1.3066 } },
+        { 48, 4, { 0.5098, 0.6013, 0.9000, 2.5629 } },
     };
     const double hz = 500.0, rate = 48000.0;
     for (const bool highPass : { false, true })

@@ -44,14 +44,23 @@ TEST (CompressorCore, gainComputerFollowsItsCurves)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         // Compress above -20 dB, ratio 4, 8 dB knee.
-        { 0, -20, 4, 8, 60, -30, 0 },      { 0, -20, 4, 8, 60, -24, 0 },     { 0, -20, 4, 8, 60, -20, -0.75 },
-        { 0, -20, 4, 8, 60, -16, -3 },     { 0, -20, 4, 8, 60, -10, -7.5 },  { 0, -20, 4, 0, 60, -19, -0.75 },
+        { 0, -20, 4, 8, 60, -30, 0 },
+        { 0, -20, 4, 8, 60, -24, 0 },
+        { 0, -20, 4, 8, 60, -20, -0.75 },
+        { 0, -20, 4, 8, 60, -16, -3 },
+        { 0, -20, 4, 8, 60, -10, -7.5 },
+        { 0, -20, 4, 0, 60, -19, -0.75 },
         // Raise and expand below the threshold.
-        { 1, -20, 4, 0, 60, -30, 7.5 },    { 2, -20, 4, 0, 60, -30, -30 },   { 2, -20, 4, 0, 60, -60, -60 },
+        { 1, -20, 4, 0, 60, -30, 7.5 },
+        { 2, -20, 4, 0, 60, -30, -30 },
+        { 2, -20, 4, 0, 60, -60, -60 },
         { 7, -20, 4, 0, 60, -60, 0 },
         // Invalid values: a neutral curve, a range of 0 (no gain), a range clamped to 400.
-        { 0, nan, 4, 8, 60, 0, 0 },        { 0, -20, 1, 8, 60, 0, 0 },       { 0, -20, 4, 8, -5, 0, 0 },
-        { 0, -20, 4, 8, nan, 0, 0 },       { 2, 0, 100, 0, 1000, -10, -400 },
+        { 0, nan, 4, 8, 60, 0, 0 },
+        { 0, -20, 1, 8, 60, 0, 0 },
+        { 0, -20, 4, 8, -5, 0, 0 },
+        { 0, -20, 4, 8, nan, 0, 0 },
+        { 2, 0, 100, 0, 1000, -10, -400 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (retimedCurve (curveSettings (c.mode, c.threshold, c.ratio, c.knee, c.range)).gainDb (c.level), c.gainDb, 1e-12)

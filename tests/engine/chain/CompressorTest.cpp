@@ -66,8 +66,11 @@ TEST (Compressor, reachesTheStaticCurveForEveryCharacter)
         double tolerance;
     };
     const Case cases[] = {
-        { Compressor::smooth, -9.03, 0.3 }, { Compressor::punchy, -6.02, 1.0 }, { Compressor::opto, -9.03, 0.5 },
-        { Compressor::fet, -6.02, 0.6 },    { Compressor::squash, -6.02, 1.0 },
+        { Compressor::smooth, -9.03, 0.3 },
+        { Compressor::punchy, -6.02, 1.0 },
+        { Compressor::opto, -9.03, 0.5 },
+        { Compressor::fet, -6.02, 0.6 },
+        { Compressor::squash, -6.02, 1.0 },
     };
     for (const auto& c : cases)
     {
@@ -222,8 +225,7 @@ TEST (Compressor, fillsItsHistoryOnlyWhileSomethingHappens)
 
 TEST (Compressor, colourAddsAThirdHarmonicOnlyForFetAndSquash)
 {
-    const auto harmonicDb = [] (const std::vector<float>& x, std::size_t from)
-    {
+    const auto harmonicDb = [] (const std::vector<float>& x, std::size_t from) {
         // Goertzel-style correlation at 1 kHz and 3 kHz.
         double re1 = 0, im1 = 0, re3 = 0, im3 = 0;
         for (std::size_t i = from; i < x.size(); ++i)

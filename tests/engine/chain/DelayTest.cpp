@@ -126,8 +126,7 @@ TEST (Delay, keepsEchoesAtFullRepeatsAndStaysBoundedForFullScaleInput)
     delay.setRepeats (1.0f);
     auto burst = silence (240000);
     for (int i = 0; i < 960; ++i)
-        burst[0][static_cast<std::size_t> (i)] = burst[1][static_cast<std::size_t> (i)]
-            = static_cast<float> (0.5 * std::sin (2.0 * std::numbers::pi * 100.0 * i / rate));
+        burst[0][static_cast<std::size_t> (i)] = burst[1][static_cast<std::size_t> (i)] = static_cast<float> (0.5 * std::sin (2.0 * std::numbers::pi * 100.0 * i / rate));
     const auto echoes = run (delay, burst);
     // Fifty repeats later the note is still there, only softened by the loop's saturation.
     EXPECT_GT (peakIn (echoes[0], 235000, 240000), 0.1f);

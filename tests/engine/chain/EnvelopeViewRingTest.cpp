@@ -11,8 +11,7 @@ TEST (EnvelopeViewRing, writesEveryFiveMillisecondsUntilTheFrequencyHasHeldFor49
     ASSERT_EQ (ring.frameLength(), 240);
     ring.start();
 
-    auto run = [&ring] (float hz, int n)
-    {
+    auto run = [&ring] (float hz, int n) {
         for (int done = 0; done < n;)
         {
             const int m = ring.chunkLength (n - done);

@@ -214,7 +214,7 @@ TEST (NoiseGate, decayChoiceReconfiguresOnlyWhenItChanges)
         double closeSamples;
     };
     for (const auto& step : { Step { 0.0f, true, 4800 }, Step { 1.0f, true, 1680 }, Step { 1.2f, false, 1680 },
-                               Step { 0.0f, true, 4800 }, Step { 0.0f, false, 4800 } })
+                              Step { 0.0f, true, 4800 }, Step { 0.0f, false, 4800 } })
     {
         EXPECT_EQ (sync.sync (step.value, gate), step.reconfigures);
         gate.process (ch, 1, block, true, -40.0f); // the audio thread takes the settings here
@@ -227,8 +227,7 @@ TEST (NoiseGate, takesNewSettingsFromTheMessageThreadWhileRunning)
 {
     Gate gate;
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::vector<float> x (block);
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] = 0.1f * std::sin (0.05f * static_cast<float> (i));
@@ -263,8 +262,7 @@ TEST (NoiseGate, takesNewSettingsFromTheMessageThreadWhileRunning)
 TEST (NoiseGate, preparesWhileTheMessageThreadFilesSettingsAndLosesNone)
 {
     // Every field tells which request it came from, so a torn copy shows.
-    const auto request = [] (int k)
-    {
+    const auto request = [] (int k) {
         const auto v = static_cast<float> (k);
         return NoiseGate::Settings { v, 1.0f + v, 2.0f + v, 3.0f + v, 4.0f + v, 1000.0f + v, -90.0f - v, 5.0f + v, 6.0f + v, 7.0f + v, k };
     };
@@ -274,8 +272,7 @@ TEST (NoiseGate, preparesWhileTheMessageThreadFilesSettingsAndLosesNone)
     std::atomic<int> taken { -1 };
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 };
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         while (! done.load())
         {
             gate.prepare (fs, 1, block, true);

@@ -21,8 +21,12 @@ TEST (Oversampler, acceptsOnlyFactorsAndTapCountsInRange)
         int streamsGot;
     };
     const Case cases[] = {
-        { 2, 2, 4, true, 2 },     { 1, 2, 4, false, 0 },  { 65, 2, 4, false, 0 },
-        { 4, 2, 3, false, 0 },    { 4, 2, 1025, false, 0 }, { 4, 20, 16, true, 16 },
+        { 2, 2, 4, true, 2 },
+        { 1, 2, 4, false, 0 },
+        { 65, 2, 4, false, 0 },
+        { 4, 2, 3, false, 0 },
+        { 4, 2, 1025, false, 0 },
+        { 4, 20, 16, true, 16 },
         { 64, 1, 1024, true, 1 },
     };
     for (const auto& c : cases)

@@ -114,16 +114,24 @@ float smoothstep (std::int32_t position, std::int32_t length)
 
 TEST (PartitionedConvolver, plansLevelsAndTailByTheLongestResponse)
 {
-    struct Case { std::int32_t length; std::int32_t channels; std::int32_t levels; std::int32_t lastCount; std::int32_t covered; std::int32_t tail; };
+    struct Case
+    {
+        std::int32_t length;
+        std::int32_t channels;
+        std::int32_t levels;
+        std::int32_t lastCount;
+        std::int32_t covered;
+        std::int32_t tail;
+    };
     const Case cases[] = {
         { 100, 1, 0, 0, 128, -1 },
         { 300, 2, 2, 1, 512, -1 },
         { 2048, 2, 4, 1, 2048, -1 },
         { 2049, 2, 5, 1, 4096, -1 },
-        { 4800, 2, 5, 2, 6144, -1 },          // the capture player's 0.1 s
+        { 4800, 2, 5, 2, 6144, -1 }, // the capture player's 0.1 s
         { 48000, 1, 5, 23, 49152, -1 },
         { 48000, 2, 5, 23, 49152, 4 },
-        { 240000, 2, 5, 117, 241664, 4 },     // the cabinet's 5 s
+        { 240000, 2, 5, 117, 241664, 4 }, // the cabinet's 5 s
         { 16'777'216, 1, 5, 8191, 16'777'216, 4 },
     };
 
@@ -145,7 +153,11 @@ TEST (PartitionedConvolver, plansLevelsAndTailByTheLongestResponse)
 
 TEST (PartitionedConvolver, refusesOtherChannelCountsAndOverlongResponsesAndThenLeavesBuffersAlone)
 {
-    struct Case { std::int32_t channels; std::int32_t length; };
+    struct Case
+    {
+        std::int32_t channels;
+        std::int32_t length;
+    };
     for (const auto& c : { Case { 3, 4800 }, Case { 0, 4800 }, Case { 2, 16'777'217 } })
     {
         PartitionedConvolver convolver;
@@ -251,7 +263,12 @@ TEST (PartitionedConvolver, isSilentUntilTheFirstResponseThenFadesItIn)
 
 TEST (PartitionedConvolver, aSwitchCrossfadesWithASmoothstepOverExactlyFiftyMilliseconds)
 {
-    struct Case { double rate; std::int32_t crossfade; std::int32_t block; };
+    struct Case
+    {
+        double rate;
+        std::int32_t crossfade;
+        std::int32_t block;
+    };
     // The crossfade is the owner's 50 ms; lengths 1 and 2 are its degenerate ends.
     const Case cases[] = { { 48000.0, 2400, 64 }, { 44100.0, 2205, 100 }, { 48000.0, 2400, 1 }, { 48000.0, 1, 64 }, { 48000.0, 2, 64 } };
 
@@ -312,11 +329,16 @@ TEST (PartitionedConvolver, responsesStagedDuringACrossfadeWaitAndOnlyTheLatestI
 
 TEST (PartitionedConvolver, cutsResponsesToThePlanAndLetsUnreachedLevelsStaySilent)
 {
-    struct Case { std::int32_t maximum; std::int32_t length; std::int32_t used; };
+    struct Case
+    {
+        std::int32_t maximum;
+        std::int32_t length;
+        std::int32_t used;
+    };
     const Case cases[] = {
-        { 100, 300, 128 },      // the head alone
-        { 3000, 6000, 4096 },   // cut at the covered length
-        { 240000, 300, 300 },   // head, 128 and one 256 partition; the other levels silent
+        { 100, 300, 128 },    // the head alone
+        { 3000, 6000, 4096 }, // cut at the covered length
+        { 240000, 300, 300 }, // head, 128 and one 256 partition; the other levels silent
         { 240000, 1, 1 },
     };
 
@@ -343,9 +365,12 @@ TEST (PartitionedConvolver, bringsResponsesOfOtherRatesToItsOwnAndKeepsTheirGain
     for (std::size_t k = 0; k < h.size(); ++k)
         sum += h[k] = 0.01f * std::exp (-static_cast<float> (k) / 300.0f);
 
-    struct Case { double sourceRate; bool resampled; };
-    const Case cases[] = { { 44100.0, true }, { 96000.0, true }, { 48000.01, false }, { 4000.0, false },
-                           { std::numeric_limits<double>::infinity(), false }, { std::numeric_limits<double>::quiet_NaN(), false } };
+    struct Case
+    {
+        double sourceRate;
+        bool resampled;
+    };
+    const Case cases[] = { { 44100.0, true }, { 96000.0, true }, { 48000.01, false }, { 4000.0, false }, { std::numeric_limits<double>::infinity(), false }, { std::numeric_limits<double>::quiet_NaN(), false } };
 
     for (const auto& c : cases)
     {
@@ -397,7 +422,8 @@ TEST (PartitionedConvolver, aSpreadTailPrimesOnePeriodThenCrossfadesToTheFullNew
         std::vector<double> mixed (end);
         for (std::size_t t = 0; t < end; ++t)
         {
-            const float w = t < primed ? 0.0f : t < faded ? smoothstep (static_cast<std::int32_t> (t - primed), fiftyMs) : 1.0f;
+            const float w = t < primed ? 0.0f : t < faded ? smoothstep (static_cast<std::int32_t> (t - primed), fiftyMs)
+                                                          : 1.0f;
             mixed[t] = withOld[t] * (1.0 - w) + withNew[t] * w;
         }
         inputs.push_back (std::move (x));
@@ -438,8 +464,7 @@ TEST (PartitionedConvolver, stagingOnTheMessageThreadWhileAudioRunsKeepsTheLates
     std::atomic<bool> stop { false };
     std::atomic<std::int64_t> audioAllocations { 0 };
     std::atomic<bool> finite { true };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         const auto source = noise (512, 40);
         std::vector<float> left (512), right (512);
         std::mt19937 sizes (41);
@@ -461,8 +486,7 @@ TEST (PartitionedConvolver, stagingOnTheMessageThreadWhileAudioRunsKeepsTheLates
 
     // A hand-over that never completes fails the test instead of hanging it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    auto waitFor = [&] (auto&& done)
-    {
+    auto waitFor = [&] (auto&& done) {
         while (! done() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         return done();

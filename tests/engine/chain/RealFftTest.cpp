@@ -48,9 +48,12 @@ std::vector<double> circularConvolutionByDft (const std::vector<float>& a, const
 
 TEST (RealFft, acceptsOnlyPowersOfTwoFrom32To2To26)
 {
-    struct Case { std::int32_t size; bool accepted; };
-    const Case cases[] = { { 32, true }, { 4096, true }, { 67'108'864, true }, { 16, false }, { 48, false },
-                           { 0, false }, { -64, false }, { 134'217'728, false }, { 96, false } };
+    struct Case
+    {
+        std::int32_t size;
+        bool accepted;
+    };
+    const Case cases[] = { { 32, true }, { 4096, true }, { 67'108'864, true }, { 16, false }, { 48, false }, { 0, false }, { -64, false }, { 134'217'728, false }, { 96, false } };
 
     for (const auto& c : cases)
     {

@@ -10,9 +10,20 @@ using kestruneamp::roundHalfEven;
 
 TEST (Rounding, theServicesRoundHalvesToEvenAndTheAudioThreadsChoicesRoundHalvesUp)
 {
-    const struct { float value; int halfEven; int choice; } cases[] {
-        { 0.5f, 0, 1 }, { 1.5f, 2, 2 }, { 2.5f, 2, 3 }, { -0.5f, 0, 0 }, { -1.5f, -2, 0 },
-        { 2.49f, 2, 2 }, { 2.51f, 3, 3 }, { 3.0f, 3, 3 },
+    const struct
+    {
+        float value;
+        int halfEven;
+        int choice;
+    } cases[] {
+        { 0.5f, 0, 1 },
+        { 1.5f, 2, 2 },
+        { 2.5f, 2, 3 },
+        { -0.5f, 0, 0 },
+        { -1.5f, -2, 0 },
+        { 2.49f, 2, 2 },
+        { 2.51f, 3, 3 },
+        { 3.0f, 3, 3 },
     };
     for (const auto& c : cases)
     {
@@ -27,7 +38,11 @@ TEST (Rounding, theServicesRoundHalvesToEvenAndTheAudioThreadsChoicesRoundHalves
 
 TEST (Rounding, theEnvelopeFiltersChoicesRoundHalvesToEven)
 {
-    const struct { float range; float low; } cases[] { { 0.5f, 100.0f }, { 1.5f, 300.0f }, { 2.5f, 300.0f } };
+    const struct
+    {
+        float range;
+        float low;
+    } cases[] { { 0.5f, 100.0f }, { 1.5f, 300.0f }, { 2.5f, 300.0f } };
     for (const auto& c : cases)
     {
         kestruneamp::EnvelopeFilterParameters p;

@@ -41,7 +41,7 @@ TEST (TunerRing, aReaderTakesWhatIsNewSkipsWhatItMissedAndSurvivesTheTotalsWrapp
     std::vector<float> copy (TunerRing::readLimit);
     std::uint32_t readTotal = 0;
     auto read = ring->readNew (readTotal, copy.data());
-    EXPECT_EQ (read.copied, TunerRing::readLimit); // the newest 24,576 ...
+    EXPECT_EQ (read.copied, TunerRing::readLimit);           // the newest 24,576 ...
     EXPECT_EQ (read.skipped, 30000u - TunerRing::readLimit); // ... and the oldest ones missed
     EXPECT_EQ (copy.front(), static_cast<float> (30000 - TunerRing::readLimit + 1));
     EXPECT_EQ (readTotal, 30000u);

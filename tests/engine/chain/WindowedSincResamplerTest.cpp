@@ -14,8 +14,8 @@ using kestrune::testing::expectWithinBands;
 using kestrune::testing::KaiserBands;
 using kestrune::testing::noise;
 using kestrune::testing::toneFor;
-using kestruneamp::resampleWindowedSinc;
 using kestruneamp::ResampleSpec;
+using kestruneamp::resampleWindowedSinc;
 
 namespace
 {
@@ -84,7 +84,15 @@ double amplitudeAt (const std::vector<float>& x, double hz, double sampleRate)
 TEST (WindowedSincResampler, refusesInputsItCannotResample)
 {
     const std::vector<float> x (100, 1.0f);
-    struct Case { const char* what; const float* input; std::int32_t count; double from; double to; ResampleSpec spec; };
+    struct Case
+    {
+        const char* what;
+        const float* input;
+        std::int32_t count;
+        double from;
+        double to;
+        ResampleSpec spec;
+    };
     const Case cases[] = {
         { "null input", nullptr, 100, 44100, 48000, {} },
         { "no samples", x.data(), 0, 44100, 48000, {} },
@@ -121,10 +129,17 @@ TEST (WindowedSincResampler, matchesThePlainKernelSumWhetherRowsAreCachedOrNot)
 
 TEST (WindowedSincResampler, keepsTonesInThePassBandAndRemovesThoseAboveTheNewNyquist)
 {
-    struct Case { double from; double to; double hz; double expected; double tolerance; };
+    struct Case
+    {
+        double from;
+        double to;
+        double hz;
+        double expected;
+        double tolerance;
+    };
     const Case cases[] = {
         { 44100, 48000, 1000, 1.0, 2e-3 },
-        { 48000, 48000, 1000, 1.0, 2e-3 },  // equal rates still filter, leaving low tones alone
+        { 48000, 48000, 1000, 1.0, 2e-3 }, // equal rates still filter, leaving low tones alone
         { 48000, 24000, 5000, 1.0, 2e-3 },
         { 48000, 24000, 15000, 0.0, 3e-3 }, // above 12 kHz: gone
     };
@@ -144,9 +159,15 @@ TEST (WindowedSincResampler, keepsThePassBandFlatAndTheStopBandBelowTheKernelsDe
     const ResampleSpec spec {};
     const auto bands = KaiserBands::of (spec.beta, 2 * spec.halfWidth);
     const BandCase cases[] = {
-        { 44100, 48000, 1000, true },  { 44100, 48000, 19000, true },  { 48000, 44100, 1000, true },
-        { 48000, 44100, 17000, true }, { 48000, 44100, 23500, false }, { 48000, 96000, 20000, true },
-        { 96000, 48000, 18000, true }, { 96000, 48000, 28000, false }, { 96000, 48000, 47000, false },
+        { 44100, 48000, 1000, true },
+        { 44100, 48000, 19000, true },
+        { 48000, 44100, 1000, true },
+        { 48000, 44100, 17000, true },
+        { 48000, 44100, 23500, false },
+        { 48000, 96000, 20000, true },
+        { 96000, 48000, 18000, true },
+        { 96000, 48000, 28000, false },
+        { 96000, 48000, 47000, false },
     };
     for (const auto& c : cases)
     {

@@ -26,12 +26,18 @@ std::string failureOf (const nlohmann::json& j)
 TEST (ActivationConfig, namesAreMatchedExactly)
 {
     const std::pair<const char*, ActivationType> names[] = {
-        { "Tanh", ActivationType::Tanh },           { "Hardtanh", ActivationType::Hardtanh },
-        { "Fasttanh", ActivationType::Fasttanh },   { "ReLU", ActivationType::ReLU },
-        { "LeakyReLU", ActivationType::LeakyReLU }, { "PReLU", ActivationType::PReLU },
-        { "Sigmoid", ActivationType::Sigmoid },     { "SiLU", ActivationType::SiLU },
-        { "Hardswish", ActivationType::Hardswish }, { "LeakyHardtanh", ActivationType::LeakyHardtanh },
-        { "LeakyHardTanh", ActivationType::LeakyHardtanh }, { "Softsign", ActivationType::Softsign },
+        { "Tanh", ActivationType::Tanh },
+        { "Hardtanh", ActivationType::Hardtanh },
+        { "Fasttanh", ActivationType::Fasttanh },
+        { "ReLU", ActivationType::ReLU },
+        { "LeakyReLU", ActivationType::LeakyReLU },
+        { "PReLU", ActivationType::PReLU },
+        { "Sigmoid", ActivationType::Sigmoid },
+        { "SiLU", ActivationType::SiLU },
+        { "Hardswish", ActivationType::Hardswish },
+        { "LeakyHardtanh", ActivationType::LeakyHardtanh },
+        { "LeakyHardTanh", ActivationType::LeakyHardtanh },
+        { "Softsign", ActivationType::Softsign },
     };
     for (const auto& [name, type] : names)
     {

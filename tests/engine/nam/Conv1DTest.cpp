@@ -109,9 +109,14 @@ TEST (Conv1D, groupsOnlyMixChannelsWithinTheirGroup)
 TEST (Conv1D, blocksOfAnySizeMatchAOneShotReferenceAcrossRewindsWithoutAllocating)
 {
     const Shape shapes[] = {
-        { 1, 1, 3, 2, 1, true, 16 },  { 2, 3, 1, 1, 1, true, 8 },     { 4, 4, 3, 1, 2, false, 32 },
-        { 8, 8, 2, 3, 8, true, 17 },  { 3, 6, 4, 5, 3, true, 64 },    { 16, 16, 3, 64, 1, true, 128 },
-        { 2, 2, 5, 1, 1, false, 1 },  { 16, 32, 3, 8, 1, true, 512 },
+        { 1, 1, 3, 2, 1, true, 16 },
+        { 2, 3, 1, 1, 1, true, 8 },
+        { 4, 4, 3, 1, 2, false, 32 },
+        { 8, 8, 2, 3, 8, true, 17 },
+        { 3, 6, 4, 5, 3, true, 64 },
+        { 16, 16, 3, 64, 1, true, 128 },
+        { 2, 2, 5, 1, 1, false, 1 },
+        { 16, 32, 3, 8, 1, true, 512 },
     };
 
     for (const auto& s : shapes)

@@ -18,8 +18,7 @@ TEST (Conv1x1, mixesChannelsPerFrameInEveryForm)
         int in, out, groups;
         bool bias;
     };
-    const Shape shapes[] = { { 3, 5, 1, true }, { 4, 4, 2, false }, { 6, 6, 6, true }, { 1, 1, 1, false },
-                             { 6, 9, 3, true }, { 64, 128, 1, true }, { 96, 128, 1, false } };
+    const Shape shapes[] = { { 3, 5, 1, true }, { 4, 4, 2, false }, { 6, 6, 6, true }, { 1, 1, 1, false }, { 6, 9, 3, true }, { 64, 128, 1, true }, { 96, 128, 1, false } };
 
     for (const auto& s : shapes)
     {

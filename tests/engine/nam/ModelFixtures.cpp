@@ -47,7 +47,10 @@ public:
         add (name, count, [&] { return scale * random.symmetric(); });
     }
 
-    void biases (const std::string& name, long count) { add (name, count, [&] { return 0.1f * random.symmetric(); }); }
+    void biases (const std::string& name, long count)
+    {
+        add (name, count, [&] { return 0.1f * random.symmetric(); });
+    }
 
     // Uniform in [low, high): variances and other values that must stay positive.
     void within (const std::string& name, long count, float low, float high)
@@ -105,9 +108,9 @@ void convolution (WeightWriter& writer, const std::string& name, long in, long o
 }
 
 // The FiLM stages in the order a layer reads their weights.
-const char* const filmKeys[] = { "conv_pre_film",         "conv_post_film",      "input_mixin_pre_film",
+const char* const filmKeys[] = { "conv_pre_film", "conv_post_film", "input_mixin_pre_film",
                                  "input_mixin_post_film", "activation_pre_film", "activation_post_film",
-                                 "layer1x1_post_film",    "head1x1_post_film" };
+                                 "layer1x1_post_film", "head1x1_post_film" };
 
 // 2 for a "gated" or "blended" layer, whose inner convolution doubles its rows; 1 otherwise.
 long gatingFactor (const LayerArraySpec& spec, size_t layer)
@@ -189,9 +192,14 @@ void layerArrayWeights (WeightWriter& writer, const LayerArraySpec& spec, const 
 
         // The width each stage modulates.
         const std::map<std::string, long> filmWidths = {
-            { "conv_pre_film", c },             { "conv_post_film", g * b },      { "input_mixin_pre_film", kc },
-            { "input_mixin_post_film", g * b }, { "activation_pre_film", g * b }, { "activation_post_film", b },
-            { "layer1x1_post_film", c },        { "head1x1_post_film", headOut },
+            { "conv_pre_film", c },
+            { "conv_post_film", g * b },
+            { "input_mixin_pre_film", kc },
+            { "input_mixin_post_film", g * b },
+            { "activation_pre_film", g * b },
+            { "activation_post_film", b },
+            { "layer1x1_post_film", c },
+            { "head1x1_post_film", headOut },
         };
         for (const std::string key : filmKeys)
         {
@@ -472,12 +480,24 @@ void writeStandardFixtures (const std::filesystem::path& folder)
 const std::vector<Malformation>& allMalformations()
 {
     static const std::vector<Malformation> all = {
-        Malformation::NotJson,            Malformation::Truncated,           Malformation::TopLevelArray,
-        Malformation::NestedTooDeep,      Malformation::MissingVersion,      Malformation::VersionNotText,
-        Malformation::UnsupportedVersion, Malformation::MissingArchitecture, Malformation::ArchitectureNotText,
-        Malformation::MissingConfig,      Malformation::MissingWeights,      Malformation::WeightsNotArray,
-        Malformation::WeightIsText,       Malformation::WeightsEmpty,        Malformation::WeightsOneShort,
-        Malformation::WeightsOneLong,     Malformation::SampleRateText,      Malformation::LoudnessText,
+        Malformation::NotJson,
+        Malformation::Truncated,
+        Malformation::TopLevelArray,
+        Malformation::NestedTooDeep,
+        Malformation::MissingVersion,
+        Malformation::VersionNotText,
+        Malformation::UnsupportedVersion,
+        Malformation::MissingArchitecture,
+        Malformation::ArchitectureNotText,
+        Malformation::MissingConfig,
+        Malformation::MissingWeights,
+        Malformation::WeightsNotArray,
+        Malformation::WeightIsText,
+        Malformation::WeightsEmpty,
+        Malformation::WeightsOneShort,
+        Malformation::WeightsOneLong,
+        Malformation::SampleRateText,
+        Malformation::LoudnessText,
     };
     return all;
 }

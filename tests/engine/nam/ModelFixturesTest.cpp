@@ -78,11 +78,20 @@ TEST (ModelFixtures, weightsFollowTheLayoutOrderAndTheSeed)
 {
     const auto fixture = makeConvNet ({ .channels = 2, .dilations = { 1, 2 }, .batchnorm = true }, 42);
     const std::vector<std::string> order = {
-        "blocks[0].conv.weight",         "blocks[0].batchnorm.running_mean", "blocks[0].batchnorm.running_var",
-        "blocks[0].batchnorm.weight",    "blocks[0].batchnorm.bias",         "blocks[0].batchnorm.eps",
-        "blocks[1].conv.weight",         "blocks[1].batchnorm.running_mean", "blocks[1].batchnorm.running_var",
-        "blocks[1].batchnorm.weight",    "blocks[1].batchnorm.bias",         "blocks[1].batchnorm.eps",
-        "head.weight",                   "head.bias",
+        "blocks[0].conv.weight",
+        "blocks[0].batchnorm.running_mean",
+        "blocks[0].batchnorm.running_var",
+        "blocks[0].batchnorm.weight",
+        "blocks[0].batchnorm.bias",
+        "blocks[0].batchnorm.eps",
+        "blocks[1].conv.weight",
+        "blocks[1].batchnorm.running_mean",
+        "blocks[1].batchnorm.running_var",
+        "blocks[1].batchnorm.weight",
+        "blocks[1].batchnorm.bias",
+        "blocks[1].batchnorm.eps",
+        "head.weight",
+        "head.bias",
     };
     ASSERT_EQ (fixture.blocks.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i)

@@ -15,9 +15,15 @@ TEST (PackedProduct, sumsTheProductsOfEveryMatrixWithItsOwnSignalForAnyShape)
         bool bias, addend;
     };
     const Shape shapes[] = {
-        { 16, { 16, 16, 16, 1 }, true, false }, { 8, { 8, 8, 8 }, true, true }, { 1, { 8 }, false, false },
-        { 5, { 3, 2 }, true, true },           { 13, { 7 }, true, false },     { 24, { 4, 4 }, false, true },
-        { 33, { 9 }, true, true },             { 6, {}, true, false },         { 2, { 0 }, true, false },
+        { 16, { 16, 16, 16, 1 }, true, false },
+        { 8, { 8, 8, 8 }, true, true },
+        { 1, { 8 }, false, false },
+        { 5, { 3, 2 }, true, true },
+        { 13, { 7 }, true, false },
+        { 24, { 4, 4 }, false, true },
+        { 33, { 9 }, true, true },
+        { 6, {}, true, false },
+        { 2, { 0 }, true, false },
     };
 
     for (const auto& s : shapes)

@@ -26,8 +26,12 @@ Signal referenceSignal (int channels, size_t length)
 const std::vector<Partition>& referencePartitions()
 {
     static const std::vector<Partition> partitions = {
-        { "1", { 1 }, 1 },          { "7", { 7 }, 7 },       { "32", { 32 }, 32 },
-        { "64", { 64 }, 64 },       { "128", { 128 }, 128 }, { "512", { 512 }, 512 },
+        { "1", { 1 }, 1 },
+        { "7", { 7 }, 7 },
+        { "32", { 32 }, 32 },
+        { "64", { 64 }, 64 },
+        { "128", { 128 }, 128 },
+        { "512", { 512 }, 512 },
         { "mixed", { 3, 1, 64, 0, 17, 512, 128, 5, 200, 511, 2 }, 512 },
     };
     return partitions;

@@ -75,8 +75,8 @@ TEST (VectorTanh, staysWithinTwoUlpOfDoublePrecisionTanhAcrossTheFloatRange)
     sweep.run (0u, infinityBits, 61u);
     // …and every float near the switch between the series and the exponential form, through the
     // saturation region, and among the tiny values.
-    sweep.run (0x3d000000u, 0x3da00000u, 1u); // 0.03125 … 0.078125
-    sweep.run (0x40e00000u, 0x41300000u, 1u); // 7 … 11
+    sweep.run (0x3d000000u, 0x3da00000u, 1u);  // 0.03125 … 0.078125
+    sweep.run (0x40e00000u, 0x41300000u, 1u);  // 7 … 11
     sweep.run (0x00000000u, 0x00800000u, 97u); // subnormals
     sweep.run (0x38000000u, 0x3a000000u, 3u);  // 3e-5 … 5e-4
 

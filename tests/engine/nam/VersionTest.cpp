@@ -13,12 +13,24 @@ TEST (Version, supportLevelsFollowTheFormatVersionRules)
         int level;
     };
     const Case cases[] = {
-        { "0.5.0", nam::Full },        { "0.6.3", nam::Full },        { "0.7.0", nam::Full },
-        { "00.05.00", nam::Full },     { "0.7.1", nam::Partial },     { "0.7.25", nam::Partial },
-        { "0.4.9", nam::Unsupported }, { "0.8.0", nam::Unsupported }, { "1.0.0", nam::Unsupported },
-        { "1.5.0", nam::Unsupported }, { "0.5", nam::Unsupported },   { "v0.5.0", nam::Unsupported },
-        { " 0.5.0", nam::Unsupported }, { "0.5.0 ", nam::Unsupported }, { "0.5.0\n", nam::Unsupported },
-        { "0.5.0.1", nam::Unsupported }, { "0.-5.0", nam::Unsupported }, { "", nam::Unsupported },
+        { "0.5.0", nam::Full },
+        { "0.6.3", nam::Full },
+        { "0.7.0", nam::Full },
+        { "00.05.00", nam::Full },
+        { "0.7.1", nam::Partial },
+        { "0.7.25", nam::Partial },
+        { "0.4.9", nam::Unsupported },
+        { "0.8.0", nam::Unsupported },
+        { "1.0.0", nam::Unsupported },
+        { "1.5.0", nam::Unsupported },
+        { "0.5", nam::Unsupported },
+        { "v0.5.0", nam::Unsupported },
+        { " 0.5.0", nam::Unsupported },
+        { "0.5.0 ", nam::Unsupported },
+        { "0.5.0\n", nam::Unsupported },
+        { "0.5.0.1", nam::Unsupported },
+        { "0.-5.0", nam::Unsupported },
+        { "", nam::Unsupported },
         { "0..5", nam::Unsupported },
     };
     for (const auto& c : cases)

@@ -33,10 +33,17 @@ TEST (FileTimes, modificationTimesKeepMilliseconds)
 
 TEST (FileTimes, aNameStartingWithADotIsHidden)
 {
-    struct Case { const char* path; bool hidden; };
+    struct Case
+    {
+        const char* path;
+        bool hidden;
+    };
     const Case cases[] = {
-        { "/x/.hidden", true }, { "/x/.config/", true }, { "/x/visible.nam", false },
-        { "/x/.hidden/visible", false }, { "/x/a.b", false },
+        { "/x/.hidden", true },
+        { "/x/.config/", true },
+        { "/x/visible.nam", false },
+        { "/x/.hidden/visible", false },
+        { "/x/a.b", false },
     };
 
     for (const auto& c : cases)

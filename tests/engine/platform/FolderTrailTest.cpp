@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-using wendmark::platform::FolderTrail;
 using kestrune::testing::ScopedTempHome;
+using wendmark::platform::FolderTrail;
 namespace fs = std::filesystem;
 
 TEST (FolderTrail, refusesLinksBackOntoTheTrailAndFollowsLinksElsewhere)

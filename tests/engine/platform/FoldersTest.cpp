@@ -15,7 +15,11 @@ TEST (Folders, userApplicationSupportFollowsXdgDataHomeElseTheHomeDefault)
     ScopedTempHome home;
     EXPECT_EQ (platform::userApplicationSupport(), home.dataHome());
 
-    struct Case { const char* value; std::filesystem::path expected; };
+    struct Case
+    {
+        const char* value;
+        std::filesystem::path expected;
+    };
     const Case cases[] = {
         { "/somewhere/data", "/somewhere/data" },
         { "relative/data", home.home() / ".local/share" }, // relative values are ignored
@@ -54,8 +58,8 @@ TEST (Folders, documentsComeFromTheUserDirsFileElseTheHomeDefault)
     EXPECT_EQ (platform::documents(), home.home() / "Documents");
 
     std::ofstream (home.configHome() / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
-                                                        << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                        << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+                                                         << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                         << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
     EXPECT_EQ (platform::documents(), home.home() / "Papers");
 
     std::ofstream (home.configHome() / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n";

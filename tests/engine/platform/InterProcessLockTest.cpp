@@ -22,7 +22,7 @@ TEST (InterProcessLock, isReentrantForOneHolderAndExcludesEveryOther)
     EXPECT_TRUE (unrelated.enter (0)); // other names are independent
 
     holder.exit();
-    EXPECT_FALSE (other.enter (0));    // still held once
+    EXPECT_FALSE (other.enter (0)); // still held once
     holder.exit();
     EXPECT_TRUE (other.enter (0));
     other.exit();

@@ -99,8 +99,7 @@ TEST (CabinetChoice, aRefusedUserFileChangesNothing)
     const auto before = processor->parameters().state.createCopy();
 
     // 8 MiB exactly is the largest file taken: a 32-bit response at 768 kHz, padded with a chunk.
-    const auto largest = [] (std::size_t size)
-    {
+    const auto largest = [] (std::size_t size) {
         const auto body = kestrune::testing::wavBytes (std::vector<float> (1000000, 0.1f), { 32, false, 1, 768000.0 });
         const auto pad = size - body.getSize() - 8;
         return kestrune::testing::wavBytes (std::vector<float> (1000000, 0.1f), { 32, false, 1, 768000.0 }, "junk",
@@ -210,12 +209,12 @@ TEST (CabinetChoice, aMissingResponseComesBackFromTheStatesOwnFileElseTheFirstUs
         processor->restoreCabIrSelection (state);
 
         EXPECT_EQ (state.getProperty (savedstate::irNameKey).toString(), c.expected.getFileNameWithoutExtension()) << c.what;
-        EXPECT_EQ (state.getProperty (savedstate::userIrKey).toString(), EmbeddedIrs::keyOf ([&]
-        {
-            juce::MemoryBlock data;
-            c.expected.loadFileAsData (data);
-            return data;
-        }())) << c.what;
+        EXPECT_EQ (state.getProperty (savedstate::userIrKey).toString(), EmbeddedIrs::keyOf ([&] {
+                       juce::MemoryBlock data;
+                       c.expected.loadFileAsData (data);
+                       return data;
+                   }()))
+            << c.what;
     }
 
     // Every state of a workspace is restored; a choice still embedded is left alone.

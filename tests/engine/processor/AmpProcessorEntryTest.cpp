@@ -32,8 +32,7 @@ juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::Audi
 TEST (AudioEntry, recordsControlAndProgramChangesOfEveryChannelBeforeTheAudio)
 {
     auto processor = preparedProcessor (48000.0, 64);
-    auto midi = midiOf ({ { 0xb0, 7, 100 }, { 0xbf, 20, 64 }, { 0xb3, 0x85, 0xff }, { 0xc3, 5 }, { 0xc0, 9 },
-                          { 0x90, 40, 100 }, { 0xe0, 0, 64 } });
+    auto midi = midiOf ({ { 0xb0, 7, 100 }, { 0xbf, 20, 64 }, { 0xb3, 0x85, 0xff }, { 0xc3, 5 }, { 0xc0, 9 }, { 0x90, 40, 100 }, { 0xe0, 0, 64 } });
     const auto events = midi.getNumEvents();
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
@@ -42,7 +41,7 @@ TEST (AudioEntry, recordsControlAndProgramChangesOfEveryChannelBeforeTheAudio)
     EXPECT_EQ (processor->midiController (7), 100);
     EXPECT_EQ (processor->midiController (20), 64); // channel 16 counts like channel 1
     EXPECT_EQ (processor->midiController (5), 127); // data bytes are masked to seven bits
-    EXPECT_EQ (processor->midiProgram(), 9); // the later program change wins
+    EXPECT_EQ (processor->midiProgram(), 9);        // the later program change wins
     EXPECT_EQ (processor->midiController (40), -1); // note events are not control changes
     EXPECT_EQ (midi.getNumEvents(), events);
 
@@ -61,7 +60,7 @@ TEST (AudioEntry, cutsLongHostBlocksIntoPreparedSizesOnTheSameBuffer)
 
     const auto changes = ring.changes();
     const auto out = runThrough (*processor, input, 1000);
-    EXPECT_EQ (ring.changes() - changes, 3 * 4 * 2);   // 256, 256, 256 and 232 per host block
+    EXPECT_EQ (ring.changes() - changes, 3 * 4 * 2); // 256, 256, 256 and 232 per host block
     EXPECT_EQ (ring.committedTotal(), 3000u);
     for (std::size_t i = 63; i < input.size(); ++i)
         ASSERT_EQ (out[1][i], input[i - 63]) << i;

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace kestruneamp;
+using kestrune::testing::rawValue;
 using kestrune::testing::runTimerStep;
 using kestrune::testing::ScopedDevices;
 using kestrune::testing::setParameter;
 using kestrune::testing::TestDevice;
-using kestrune::testing::rawValue;
 
 namespace
 {
@@ -165,8 +165,16 @@ TEST (EnvelopeFilterSettings, theAmountKnobFadesTheEffectInThenRaisesItsSensitiv
     setParameter (processor, "filter_on", 1.0f);
     setParameter (processor, "filter_present", 1.0f);
 
-    const struct { float amount; float sensitivityDb; float mix; } cases[] {
-        { 0.0f, -6.0f, 0.0f }, { 0.25f, 0.0f, 0.5f }, { 0.75f, 12.0f, 1.0f }, { 1.0f, 18.0f, 1.0f },
+    const struct
+    {
+        float amount;
+        float sensitivityDb;
+        float mix;
+    } cases[] {
+        { 0.0f, -6.0f, 0.0f },
+        { 0.25f, 0.0f, 0.5f },
+        { 0.75f, 12.0f, 1.0f },
+        { 1.0f, 18.0f, 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -200,8 +208,16 @@ TEST (EnvelopeFilterSettings, theRangeAndSwitchesComeFromTheirParameters)
     AmpProcessor processor (editions::kestruneBass());
     auto& range = *processor.parameters().getRawParameterValue ("filter_range");
 
-    const struct { float range; float low; float high; } cases[] {
-        { 1.6f, 300.0f, 6000.0f }, { -1.0f, 100.0f, 1500.0f }, { 7.0f, 300.0f, 6000.0f }, { 1.0f, 150.0f, 3000.0f },
+    const struct
+    {
+        float range;
+        float low;
+        float high;
+    } cases[] {
+        { 1.6f, 300.0f, 6000.0f },
+        { -1.0f, 100.0f, 1500.0f },
+        { 7.0f, 300.0f, 6000.0f },
+        { 1.0f, 150.0f, 3000.0f },
     };
     for (const auto& c : cases)
     {

@@ -12,9 +12,9 @@
 
 using namespace kestruneamp;
 using kestrune::testing::CountingEngine;
+using kestrune::testing::rawValue;
 using kestrune::testing::runTimerStep;
 using kestrune::testing::setParameter;
-using kestrune::testing::rawValue;
 
 namespace
 {
@@ -96,8 +96,7 @@ void randomise (AmpProcessor& processor, juce::Random& random)
         keys.add (processor.embeddedIrs().add (bytes));
     }
 
-    auto useIr = [&random, &keys] (juce::ValueTree state)
-    {
+    auto useIr = [&random, &keys] (juce::ValueTree state) {
         if (random.nextBool())
             state.setProperty ("cab_ir_user", keys[random.nextInt (keys.size())], nullptr);
         return state;
@@ -140,7 +139,7 @@ TEST (SavedStateBlob, aKnownStateGivesTheGoldenBlobByteForByte)
                                   "product=\"KestruneBass\" chain=\"bass\" input=\"both\"><Live><state "));
     EXPECT_TRUE (text.contains ("<Snaps><Snap i=\"0\"/><Snap i=\"1\"/><Snap i=\"2\"><state "));
     EXPECT_TRUE (text.endsWith ( // the framework's own base-64 form
-                                "<EmbeddedIRs><IR base64:data=\"64..Df.CPPAFb.BInvBLzfCO.QDRLAEUXwEXjgFavQGd7AHgHxHjThImfRJprBKs3xKvDiLyPSM1bCN4nyN7ziO+.\"/></EmbeddedIRs></Workspace>"));
+        "<EmbeddedIRs><IR base64:data=\"64..Df.CPPAFb.BInvBLzfCO.QDRLAEUXwEXjgFavQGd7AHgHxHjThImfRJprBKs3xKvDiLyPSM1bCN4nyN7ziO+.\"/></EmbeddedIRs></Workspace>"));
 }
 
 TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
@@ -194,12 +193,10 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
     setParameter (processor, "out_trim", 2.0f);
     processor.renderChain().setInputMode (1);
 
-    auto blobOf = [] (const juce::String& xml)
-    {
+    auto blobOf = [] (const juce::String& xml) {
         return stateblob::write (juce::ValueTree::fromXml (xml));
     };
-    auto withBytes = [] (juce::MemoryBlock blob, int offset, juce::uint32 value)
-    {
+    auto withBytes = [] (juce::MemoryBlock blob, int offset, juce::uint32 value) {
         std::memcpy (static_cast<char*> (blob.getData()) + offset, &value, sizeof (value));
         return blob;
     };
@@ -208,7 +205,11 @@ TEST (SavedStateBlob, aRefusedBlobLeavesTheStateExactlyAsItWas)
     const auto text = juce::String ("<Workspace chain=\"bass\" input=\"both\"><Live><state><PARAM id=\"out_trim\" value=\"-9\"/></state></Live>"
                                     "<EmbeddedIRs><IR base64:data=\"3.AAAA\"/></EmbeddedIRs></Workspace>");
 
-    const struct { const char* what; juce::MemoryBlock blob; } cases[] {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    } cases[] {
         { "too short", juce::MemoryBlock (good.getData(), 8) },
         { "wrong magic", withBytes (good, 0, 0x21324357) },
         { "zero length", withBytes (good, 4, 0) },

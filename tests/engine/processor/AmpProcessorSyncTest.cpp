@@ -60,8 +60,7 @@ nlohmann::json tonedRig (const std::string& id)
             unit["files"].push_back ({ { "file", std::string (voice) + bright + ".nam" },
                                        { "settings", { { "Gain", "0" }, { "Voice", voice }, { "Bright", bright } } } });
     unit["tone"] = nlohmann::json::array();
-    unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 4 }, { "reference", "1" }, { "default", "0" },
-                              { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
+    unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 4 }, { "reference", "1" }, { "default", "0" }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
     nlohmann::json positions = nlohmann::json::array();
     int db = 0;
     for (const char* name : { "Flat", "Low", "Mid", "High", "Scooped" })
@@ -392,8 +391,7 @@ TEST (SelectionSync, theGateDecayChoiceSetsHowFastTheGateShutsAfterANote)
 {
     // How long, in ms, after a note falls to a hiss below the threshold the gate has shut (its
     // gain below -60 dB), with decay choice 0 "Normal" (100 ms) or 1 "Metal" (35 ms).
-    const auto timeToShut = [] (float decayChoice)
-    {
+    const auto timeToShut = [] (float decayChoice) {
         auto processor = kestrune::testing::preparedProcessor (48000.0, 64, false, true);
         kestrune::testing::setRaw (*processor, "gate_on", 1.0f);
         kestrune::testing::setRaw (*processor, "gate_threshold", -40.0f);
@@ -441,10 +439,10 @@ TEST (GainDial, theBoostMovesTheDialTwoCapturesUpAndAddsThreeDecibelsPerCaptureB
         { 10.0f, captures, false, true, 10.0, 6.0f },
         { 5.0f, captures, false, true, 10.0, 3.0f },
         { 0.0f, captures, false, true, 10.0, 0.0f },
-        { 2.0f, captures, false, false, 0.0, 0.0f },  // the nearest capture without smoothing
-        { 2.5f, captures, false, false, 0.0, 0.0f },  // of two equally near the first wins
+        { 2.0f, captures, false, false, 0.0, 0.0f }, // the nearest capture without smoothing
+        { 2.5f, captures, false, false, 0.0, 0.0f }, // of two equally near the first wins
         { 2.0f, captures, true, false, 2.0, 0.0f },
-        { 2.0f, captures, true, true, 10.0, 1.2f },   // f = 0.4, two captures up from there
+        { 2.0f, captures, true, true, 10.0, 1.2f }, // f = 0.4, two captures up from there
         { 7.0f, {}, true, true, 7.0, 6.0f },
         { 7.0f, { 4.0 }, true, true, 4.0, 6.0f },
         { 20.0f, captures, true, false, 10.0, 0.0f }, // the gain is limited to its travel

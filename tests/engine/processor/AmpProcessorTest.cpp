@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 using namespace kestruneamp;
-using kestrune::testing::freshProduct;
-using kestrune::testing::ScopedDevices;
 using kestrune::testing::CountingEngine;
-using kestrune::testing::runTimerStep;
-using kestrune::testing::setParameter;
+using kestrune::testing::freshProduct;
 using kestrune::testing::rawValue;
+using kestrune::testing::runTimerStep;
+using kestrune::testing::ScopedDevices;
+using kestrune::testing::setParameter;
 using kestrune::testing::withEngine;
 
 namespace
@@ -41,8 +41,7 @@ Product guitarProduct (bool compressor)
 // framework's generic editor stands in for the edition's own.
 const Product& editionAWithEditor()
 {
-    static const Product product = []
-    {
+    static const Product product = [] {
         auto record = editions::kestruneBass();
         record.createEditor = [] (AmpProcessor& processor) -> juce::AudioProcessorEditor* { return new juce::GenericAudioProcessorEditor (processor); };
         return record;
@@ -198,9 +197,9 @@ TEST (AmpProcessor, theGuardKeepsValuesThatAreNotNumbersOutOfTheChainWithoutAllo
         EXPECT_EQ (counter.count(), 0);
     }
 
-    EXPECT_EQ (rawValue (processor, "comp_ratio"), 6.5f);  // its last finite value
-    EXPECT_EQ (rawValue (processor, "in_trim"), 0.0f);     // its reset value
-    EXPECT_EQ (rawValue (processor, "octave"), 0.0f);      // never changed: its reset value was its last
+    EXPECT_EQ (rawValue (processor, "comp_ratio"), 6.5f); // its last finite value
+    EXPECT_EQ (rawValue (processor, "in_trim"), 0.0f);    // its reset value
+    EXPECT_EQ (rawValue (processor, "octave"), 0.0f);     // never changed: its reset value was its last
 }
 
 TEST (AmpProcessor, anyChangeOfTheParameterTreeMarksTheStateDirty)
@@ -248,10 +247,11 @@ TEST (AmpProcessor, forgetsAStoredLatestVersionThatIsAlreadyInstalled)
 {
     const auto& product = freshProduct ("Installed");
     const auto file = juce::File (juce::String (wendmark::platform::userApplicationSupport().string()))
-                          .getChildFile ("Vashtrel").getChildFile (product.name).getChildFile ("update.settings");
+                          .getChildFile ("Vashtrel")
+                          .getChildFile (product.name)
+                          .getChildFile ("update.settings");
 
-    auto storeLatest = [&file] (const char* version)
-    {
+    auto storeLatest = [&file] (const char* version) {
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
         juce::PropertiesFile properties (file, options);
@@ -304,8 +304,7 @@ TEST (AmpProcessor, destroyingItWaitsForARunningCabinetJob)
     {
         AmpProcessor processor (editions::kestruneBass());
         std::atomic<bool> started { false };
-        processor.cabSynthPool().addJob ([&started, &finished]
-        {
+        processor.cabSynthPool().addJob ([&started, &finished] {
             started = true;
             juce::Thread::sleep (200);
             finished = true;
@@ -360,8 +359,7 @@ TEST (AmpProcessor, aHostMayDestroyItOffTheMessageThreadWhileItsTimerRuns)
         kestrune::testing::pumpMessages (40); // a timer step or so
 
         std::atomic<bool> destroyed { false };
-        std::thread host ([&processor, &destroyed]
-        {
+        std::thread host ([&processor, &destroyed] {
             processor.reset();
             destroyed = true;
         });

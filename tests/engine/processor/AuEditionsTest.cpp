@@ -30,8 +30,15 @@ void expectFailedInitialisation (au::AudioComponentInstance instance)
 
 TEST (AuEditions, eachSubtypeFindsItsEditionsRow)
 {
-    const struct { const char* subtype; const char* name; } cases[] {
-        { "Kzex", "KestruneBass" }, { "Qvxa", "QuorvaleBass" }, { "Mtwp", "MarluneBass" }, { "Cqlm", "CindralBass" },
+    const struct
+    {
+        const char* subtype;
+        const char* name;
+    } cases[] {
+        { "Kzex", "KestruneBass" },
+        { "Qvxa", "QuorvaleBass" },
+        { "Mtwp", "MarluneBass" },
+        { "Cqlm", "CindralBass" },
     };
 
     for (const auto& c : cases)

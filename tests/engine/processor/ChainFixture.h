@@ -34,7 +34,7 @@ inline void makeTransparent (kestruneamp::AmpProcessor& processor)
 // A processor of edition A, stereo (or mono), prepared at the rate and block size as a host does
 // it; its timer is stopped so that the test drives the message-thread steps itself.
 inline std::unique_ptr<kestruneamp::AmpProcessor> preparedProcessor (double rate, int block, bool mono = false,
-                                                                       bool transparent = false)
+                                                                     bool transparent = false)
 {
     auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::editions::kestruneBass());
     processor->stopTimer();
@@ -63,8 +63,7 @@ inline std::vector<float> bassSignal (int n, double rate, float level = 0.5f)
         noise = noise * 1664525u + 1013904223u;
         const double hiss = (static_cast<double> (noise >> 8) / 16777216.0 - 0.5) * 0.01;
         x[static_cast<std::size_t> (i)] = static_cast<float> (
-            level * (0.6 * std::sin (2 * std::numbers::pi * 55.0 * t) + 0.3 * std::sin (2 * std::numbers::pi * 110.0 * t)
-                     + 0.1 * std::sin (2 * std::numbers::pi * 165.0 * t))
+            level * (0.6 * std::sin (2 * std::numbers::pi * 55.0 * t) + 0.3 * std::sin (2 * std::numbers::pi * 110.0 * t) + 0.1 * std::sin (2 * std::numbers::pi * 165.0 * t))
             + hiss);
     }
     return x;

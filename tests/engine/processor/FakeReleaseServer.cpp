@@ -118,9 +118,9 @@ void FakeReleaseServer::serve()
 void FakeReleaseServer::answer (int connection)
 {
     const auto head = "HTTP/1.1 " + std::to_string (status) + (status == 200 ? " OK" : " Error") + "\r\n"
-                    + "Content-Type: application/json\r\n"
-                    + "Content-Length: " + std::to_string (body.size()) + "\r\n"
-                    + "Connection: close\r\n\r\n";
+                      + "Content-Type: application/json\r\n"
+                      + "Content-Length: " + std::to_string (body.size()) + "\r\n"
+                      + "Connection: close\r\n\r\n";
     sendAll (connection, head + body);
 }
 } // namespace kestrune::testing

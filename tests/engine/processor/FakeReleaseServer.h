@@ -14,7 +14,11 @@ namespace kestrune::testing
 class FakeReleaseServer
 {
 public:
-    enum class Mode { answer, hang };
+    enum class Mode
+    {
+        answer,
+        hang
+    };
 
     FakeReleaseServer (int status, std::string body, Mode mode = Mode::answer);
     ~FakeReleaseServer();

@@ -80,7 +80,15 @@ TEST (Lineup, theThreeLineupsCarryTheirChannelsAndCabinets)
 
 TEST (Lineup, givesTheLayoutOptionsItsDefaultChannelAndFixedValues)
 {
-    const struct { const channels::Lineup& lineup; const char* device; float reverbMix; float blend; bool filterPresent; bool reverbPresent; } cases[] {
+    const struct
+    {
+        const channels::Lineup& lineup;
+        const char* device;
+        float reverbMix;
+        float blend;
+        bool filterPresent;
+        bool reverbPresent;
+    } cases[] {
         { cindral::lineup(), "sgt-di-19a4", 30.0f, 1.0f, true, false },
         { fathomel::lineup(), "revolt-bass-dirt-e9d4", 0.0f, 0.8f, false, true },
         { quor::lineup(), "sansamp-rbi-8e20", 0.0f, 0.8f, false, true },

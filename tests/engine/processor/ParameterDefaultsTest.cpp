@@ -87,9 +87,13 @@ public:
 
 TEST (DevicePositions, readTheFirstSixSectionsOfTheFirstNeuralUnit)
 {
-    const struct { Section section; float position; } cases[] {
+    const struct
+    {
+        Section section;
+        float position;
+    } cases[] {
         { numbered (10, " 7 "), 0.7f },
-        { numbered (10, "", "12"), 1.0f },          // the reference, clamped
+        { numbered (10, "", "12"), 1.0f }, // the reference, clamped
         { numbered (10, "7a"), 0.5f },
         { numbered (10, "-3"), 0.5f },
         { numbered (10, ""), 0.5f },
@@ -98,7 +102,7 @@ TEST (DevicePositions, readTheFirstSixSectionsOfTheFirstNeuralUnit)
         { named ({ "Low", "Mid", "High" }, "High"), 1.0f },
         { named ({ "Low", "Mid", "High" }, "high"), 0.5f },
         { named ({ "Only" }, "Only"), 0.0f },
-        { named ({ "A", "B", "A" }, "A"), 1.0f },   // the last equal name counts
+        { named ({ "A", "B", "A" }, "A"), 1.0f }, // the last equal name counts
     };
 
     for (const auto& c : cases)
@@ -137,8 +141,7 @@ TEST (DevicePositions, selectorsFollowTheFirstTwoSelectorControlsAndSkipGainKnob
 TEST (ResetValue, fiveParametersResetToFixedValuesAndTheOthersToTheirDefaults)
 {
     AmpProcessor processor (editions::quorvaleBass()); // its reverb mix starts at 0
-    auto reset = [&processor] (const char* id, int device = 0)
-    {
+    auto reset = [&processor] (const char* id, int device = 0) {
         return params::resetValue (*processor.parameters().getParameter (id), device);
     };
 
@@ -161,8 +164,7 @@ TEST (ResetValue, bandIdsSpellTheAmpEqBands)
 
 TEST (MainLayout, theDefaultDeviceIsThePreferredOneElseTheNamedOneElseTheFirst)
 {
-    auto layoutWith = [] (std::optional<juce::String> preferred, bool bassChain)
-    {
+    auto layoutWith = [] (std::optional<juce::String> preferred, bool bassChain) {
         LayoutOptions options;
         options.defaultDevice = std::move (preferred);
         options.bassChain = bassChain;
@@ -177,13 +179,18 @@ TEST (MainLayout, theDefaultDeviceIsThePreferredOneElseTheNamedOneElseTheFirst)
         EXPECT_EQ (probe->value ("preamp_sel1"), 0.0f);
     }
 
-    ScopedDevices five ("Probe", { { "1 Zero", "zero", "0" }, { "2 One", "one", "1" }, { "3 Two", "two", "2" },
-                                   { "4 Three", "three", "3" }, { "Soldano X88-IR Crunch", "soldano", "4" } });
+    ScopedDevices five ("Probe", { { "1 Zero", "zero", "0" }, { "2 One", "one", "1" }, { "3 Two", "two", "2" }, { "4 Three", "three", "3" }, { "Soldano X88-IR Crunch", "soldano", "4" } });
 
-    const struct { std::optional<juce::String> preferred; bool bass; float device; float position; } cases[] {
+    const struct
+    {
+        std::optional<juce::String> preferred;
+        bool bass;
+        float device;
+        float position;
+    } cases[] {
         { std::nullopt, true, 4, 0.4f },
         { juce::String ("two"), true, 2, 0.2f },
-        { juce::String ("two"), false, 2, 0.4f },      // other chains keep the named device's positions
+        { juce::String ("two"), false, 2, 0.4f }, // other chains keep the named device's positions
         { juce::String ("missing"), true, 4, 0.4f },
     };
 

@@ -9,8 +9,20 @@
 
 namespace
 {
-enum class Kind { boolean, real, choice, integer };
-enum Edition { A, B, C, D };
+enum class Kind
+{
+    boolean,
+    real,
+    choice,
+    integer
+};
+enum Edition
+{
+    A,
+    B,
+    C,
+    D
+};
 
 struct Expected
 {
@@ -18,7 +30,7 @@ struct Expected
     Kind kind;
     const char* name;
     float start = 0, end = 1, step = 0, skew = 1;
-    std::array<float, 4> defaults {};     // per edition; a choice's index, a switch's 0 or 1
+    std::array<float, 4> defaults {}; // per edition; a choice's index, a switch's 0 or 1
     juce::StringArray choices;
 };
 
@@ -281,9 +293,18 @@ TEST (ParameterLayout, everyEditionHasEveryParameterInOrderWithItsRangeAndDefaul
 TEST (ParameterLayout, skewsPutTheirCentresAtMidTravel)
 {
     kestruneamp::AmpProcessor processor (kestruneamp::editions::kestruneBass());
-    const struct { const char* id; float centre; } cases[] {
-        { "octave_tone_hz", 120 }, { "chorus_crossover_hz", 300 }, { "amp_blend_hz", 150 }, { "preamp_eq_hpf_hz", 80 },
-        { "preamp_eq_b1_hz", 400 }, { "reverb_decay", 1 }, { "bass_lpf_hz_slap", 9500 },
+    const struct
+    {
+        const char* id;
+        float centre;
+    } cases[] {
+        { "octave_tone_hz", 120 },
+        { "chorus_crossover_hz", 300 },
+        { "amp_blend_hz", 150 },
+        { "preamp_eq_hpf_hz", 80 },
+        { "preamp_eq_b1_hz", 400 },
+        { "reverb_decay", 1 },
+        { "bass_lpf_hz_slap", 9500 },
     };
 
     for (const auto& c : cases)

@@ -44,11 +44,22 @@ double readCell (const char* cell, const kestruneamp::Product& product)
 
 TEST (PreferenceCells, withoutSettingsEveryCellHoldsItsDefault)
 {
-    struct Case { const char* cell; double expected; };
+    struct Case
+    {
+        const char* cell;
+        double expected;
+    };
     const Case cases[] = {
-        { "tuner_display", 0 }, { "tuner_tuning", 4 }, { "tuner_reference_hz", 440 }, { "tuner_floor_db", -60 },
-        { "hum_mains", 0 }, { "hum_last_on", 3 }, { "view_lit_by_guitar", 0 },
-        { "hum_width_playing", 0.5 }, { "hum_width_quiet", 3 }, { "hum_up_to", 2000 },
+        { "tuner_display", 0 },
+        { "tuner_tuning", 4 },
+        { "tuner_reference_hz", 440 },
+        { "tuner_floor_db", -60 },
+        { "hum_mains", 0 },
+        { "hum_last_on", 3 },
+        { "view_lit_by_guitar", 0 },
+        { "hum_width_playing", 0.5 },
+        { "hum_width_quiet", 3 },
+        { "hum_up_to", 2000 },
     };
 
     for (const char* content : { "", "{}", "[1,2]" })
@@ -64,23 +75,55 @@ TEST (PreferenceCells, withoutSettingsEveryCellHoldsItsDefault)
 
 TEST (PreferenceCells, storedValuesAreConvertedAndSnappedToWhatTheInterfaceOffers)
 {
-    struct Case { const char* cell; const char* stored; double expected; };
+    struct Case
+    {
+        const char* cell;
+        const char* stored;
+        double expected;
+    };
     const Case cases[] = {
-        { "tuner_reference_hz", "434", 432 }, { "tuner_reference_hz", "435", 436 }, { "tuner_reference_hz", "500", 445 },
-        { "tuner_reference_hz", "0", 432 }, { "tuner_reference_hz", "439.9", 439 }, { "tuner_reference_hz", "\"441\"", 441 },
-        { "tuner_floor_db", "-55", -60 }, { "tuner_floor_db", "-65", -70 }, { "tuner_floor_db", "-75", -80 },
-        { "tuner_floor_db", "-100", -80 }, { "tuner_floor_db", "0", -50 },
-        { "tuner_display", "1", 1 }, { "tuner_display", "2", 2 }, { "tuner_display", "3", 3 },
-        { "tuner_display", "4", 0 }, { "tuner_display", "-1", 0 }, { "tuner_display", "\"abc\"", 0 },
-        { "tuner_tuning", "\"guitar\"", 4 }, { "tuner_tuning", "\"bass-5\"", 5 }, { "tuner_tuning", "\"bass-6\"", 6 },
-        { "tuner_tuning", "\"BASS-5\"", 4 }, { "tuner_tuning", "\"bass-half-down\"", 8 },
-        { "hum_mains", "\"auto\"", 3 }, { "hum_mains", "\"50\"", 1 }, { "hum_mains", "\"60\"", 2 },
-        { "hum_mains", "\"off\"", 0 }, { "hum_mains", "\"55\"", 0 },
-        { "hum_last_on", "\"off\"", 3 }, { "hum_last_on", "\"auto\"", 3 }, { "hum_last_on", "\"50\"", 1 }, { "hum_last_on", "\"60\"", 2 },
-        { "view_lit_by_guitar", "true", 1 }, { "view_lit_by_guitar", "false", 0 },
-        { "hum_width_playing", "3", 2 }, { "hum_width_playing", "0.375", 0.25 }, { "hum_width_playing", "10", 4 },
-        { "hum_width_quiet", "2", 1 }, { "hum_width_quiet", "4.5", 3 },
-        { "hum_up_to", "1600", 1200 }, { "hum_up_to", "2600", 2000 }, { "hum_up_to", "9000", 6400 }, { "hum_up_to", "10000", 6400 },
+        { "tuner_reference_hz", "434", 432 },
+        { "tuner_reference_hz", "435", 436 },
+        { "tuner_reference_hz", "500", 445 },
+        { "tuner_reference_hz", "0", 432 },
+        { "tuner_reference_hz", "439.9", 439 },
+        { "tuner_reference_hz", "\"441\"", 441 },
+        { "tuner_floor_db", "-55", -60 },
+        { "tuner_floor_db", "-65", -70 },
+        { "tuner_floor_db", "-75", -80 },
+        { "tuner_floor_db", "-100", -80 },
+        { "tuner_floor_db", "0", -50 },
+        { "tuner_display", "1", 1 },
+        { "tuner_display", "2", 2 },
+        { "tuner_display", "3", 3 },
+        { "tuner_display", "4", 0 },
+        { "tuner_display", "-1", 0 },
+        { "tuner_display", "\"abc\"", 0 },
+        { "tuner_tuning", "\"guitar\"", 4 },
+        { "tuner_tuning", "\"bass-5\"", 5 },
+        { "tuner_tuning", "\"bass-6\"", 6 },
+        { "tuner_tuning", "\"BASS-5\"", 4 },
+        { "tuner_tuning", "\"bass-half-down\"", 8 },
+        { "hum_mains", "\"auto\"", 3 },
+        { "hum_mains", "\"50\"", 1 },
+        { "hum_mains", "\"60\"", 2 },
+        { "hum_mains", "\"off\"", 0 },
+        { "hum_mains", "\"55\"", 0 },
+        { "hum_last_on", "\"off\"", 3 },
+        { "hum_last_on", "\"auto\"", 3 },
+        { "hum_last_on", "\"50\"", 1 },
+        { "hum_last_on", "\"60\"", 2 },
+        { "view_lit_by_guitar", "true", 1 },
+        { "view_lit_by_guitar", "false", 0 },
+        { "hum_width_playing", "3", 2 },
+        { "hum_width_playing", "0.375", 0.25 },
+        { "hum_width_playing", "10", 4 },
+        { "hum_width_quiet", "2", 1 },
+        { "hum_width_quiet", "4.5", 3 },
+        { "hum_up_to", "1600", 1200 },
+        { "hum_up_to", "2600", 2000 },
+        { "hum_up_to", "9000", 6400 },
+        { "hum_up_to", "10000", 6400 },
     };
 
     for (const auto& c : cases)
@@ -113,9 +156,17 @@ TEST (PreferenceCells, aCellIsReadOnceAndKeptPerProduct)
 
 TEST (PreferenceCells, setTuningStoresTheRowAndPersistsTheRowsOwnId)
 {
-    struct Case { const char* id; int row; const char* stored; };
+    struct Case
+    {
+        const char* id;
+        int row;
+        const char* stored;
+    };
     const Case cases[] = {
-        { "bass-6", 6, "bass-6" }, { "guitar", 4, "bass-4" }, { "", 4, "bass-4" }, { "bass-drop-d", 7, "bass-drop-d" },
+        { "bass-6", 6, "bass-6" },
+        { "guitar", 4, "bass-4" },
+        { "", 4, "bass-4" },
+        { "bass-drop-d", 7, "bass-drop-d" },
     };
 
     for (const auto& c : cases)

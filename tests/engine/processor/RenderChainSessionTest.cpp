@@ -146,8 +146,7 @@ TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
 
     std::atomic<bool> done { false };
     std::atomic<bool> finite { true };
-    std::thread audio ([&processor, &done, &finite]
-    {
+    std::thread audio ([&processor, &done, &finite] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::AudioBuffer<float> none (0, 256);
         juce::MidiBuffer midi;

@@ -29,7 +29,6 @@ TEST (RenderChain, aTransparentChainIsTheInputDelayedByExactlyTheReportedLatency
     }
 }
 
-
 namespace
 {
 // Installs a one-tap response of the given gain as the cabinet's and lets its fade-in pass.
@@ -91,8 +90,7 @@ TEST (RenderChain, theHostBypassFadesInFifteenMillisecondsToTheLatencyAlignedInp
 
 TEST (RenderChain, theTunerMuteSilencesTheOutputAcrossOneCallOnlyWhileTheTunerIsOn)
 {
-    static const Product switchedTuner = []
-    {
+    static const Product switchedTuner = [] {
         auto product = editions::kestruneBass();
         product.tunerSwitch = true;
         return product;
@@ -162,7 +160,7 @@ TEST (RenderChain, theCabinetHearsTheEchoesOnlyOfADelayOrReverbPlacedBeforeIt)
             installCabinetGain (*processor, 0.5f);
 
             const auto out = runThrough (*processor, impulse (9600, 256), 256);
-            EXPECT_FLOAT_EQ (out[0][256 + 63], 0.5f); // the dry impulse through the cabinet
+            EXPECT_FLOAT_EQ (out[0][256 + 63], 0.5f);                  // the dry impulse through the cabinet
             EXPECT_GT (peakIn (out[0], 256 + 63 + 900, 9600), 0.001f); // and the echoes in every case
 
             // The cabinet's input tap holds the call's 9,600 samples at the end of its ring.
@@ -302,7 +300,7 @@ TEST (RenderChain, timesEveryStageIntoTheLoadReport)
     const float oneMicrosecond = 0.08f * 100.0f * 1000.0f / (64.0f / 48000.0f * 1e9f);
     for (const int slot : { tunerSlot, gateSlot, compSlot, octaveSlot, envelopeSlot, ampSlot, ampEqSlot, chorusSlot, cabSlot, limitSlot })
         EXPECT_NEAR (load.mean (slot), oneMicrosecond, 1e-6f) << stageNames[static_cast<std::size_t> (slot)][0];
-    EXPECT_EQ (load.mean (driveSlot), 0.0f); // the bass chain has no drive
+    EXPECT_EQ (load.mean (driveSlot), 0.0f);                         // the bass chain has no drive
     EXPECT_NEAR (load.mean (outSlot), 2.0f * oneMicrosecond, 1e-6f); // its three readings less the limiter's
     EXPECT_GT (load.mean (totalSlot), 15.0f * oneMicrosecond);
 
@@ -352,8 +350,7 @@ TEST (RenderChain, theDrawnChorusLfoStartsAgainWithTheAudibleOneAfterASwitchOffA
     auto& chain = processor->renderChain();
     auto& published = chain.published();
     published.chorusView.viewOpen = true;
-    auto drift = [&]
-    {
+    auto drift = [&] {
         const double d = std::fabs (published.chorusView.currentPhase() - chain.chorusLfoPhase());
         return std::min (d, 1.0 - d);
     };
@@ -406,12 +403,10 @@ TEST (RenderChain, theHostHearsOfTheLatencyOnlyWhenItChanges)
 
 TEST (RenderChain, aGuitarChainWithTheDriveBlockCarriesItsSixtyThreeSampleWire)
 {
-    static const Product driven = []
-    {
+    static const Product driven = [] {
         Product product = freshProduct ("Driven", 2);
         product.guitarDrive = true;
-        product.addParameters = [] (const Product&, params::Layout& layout)
-        {
+        product.addParameters = [] (const Product&, params::Layout& layout) {
             params::addFloat (layout, "drive_gain", "Drive", 0.0f, 10.0f, 0.01f, 1.0f, 5.0f);
             params::addFloat (layout, "drive_tone", "Tone", 0.0f, 10.0f, 0.01f, 1.0f, 5.0f);
             params::addFloat (layout, "drive_volume", "Volume", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
@@ -467,8 +462,8 @@ TEST (RenderChain, theInputMixSlidesOverTwentyMillisecondsToTheChosenInput)
         processor->processBlock (buffer, midi);
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
     }
-    EXPECT_NEAR (out[63 + 480], 0.5f, 2e-3f);  // 10 ms into the slide: halfway
-    EXPECT_EQ (out[63 + 961], 0.0f);           // 20 ms: the left input has gone
+    EXPECT_NEAR (out[63 + 480], 0.5f, 2e-3f); // 10 ms into the slide: halfway
+    EXPECT_EQ (out[63 + 961], 0.0f);          // 20 ms: the left input has gone
 }
 
 TEST (RenderChain, theDemoLoopReplacesTheInputAtItsOwnRateUnlessItsLockIsHeld)

@@ -102,8 +102,7 @@ TEST (SavedState, aTreeBelongsToTheBassChainOnlyWhenItSaysSo)
 
 TEST (SavedState, restoresWorkspacesWhoseLiveStateComesFirstAndBareStates)
 {
-    auto withLive = [] (juce::ValueTree first)
-    {
+    auto withLive = [] (juce::ValueTree first) {
         juce::ValueTree root ("Workspace"), live ("Live");
         if (first.isValid())
             live.appendChild (first, nullptr);
@@ -120,8 +119,16 @@ TEST (SavedState, restoresWorkspacesWhoseLiveStateComesFirstAndBareStates)
 
 TEST (SavedState, theInputModeTravelsByName)
 {
-    const struct { const char* text; std::optional<std::int32_t> mode; } cases[] {
-        { "left", 0 }, { "right", 1 }, { "both", 2 }, { "Both", std::nullopt }, { "", std::nullopt },
+    const struct
+    {
+        const char* text;
+        std::optional<std::int32_t> mode;
+    } cases[] {
+        { "left", 0 },
+        { "right", 1 },
+        { "both", 2 },
+        { "Both", std::nullopt },
+        { "", std::nullopt },
     };
 
     for (const auto& c : cases)
@@ -138,10 +145,22 @@ TEST (SavedState, theInputModeTravelsByName)
 
 TEST (SavedState, wholeNumbersAreReadAsTheFrameworkReadsThemWithoutOverflowing)
 {
-    const struct { juce::var value; int number; } cases[] {
-        { "  7", 7 }, { "-3x", -3 }, { "x", 0 }, { "4294967297", 1 }, { "-2147483648", std::numeric_limits<int>::min() },
-        { 29, 29 }, { 2.9, 2 }, { -2.9, -2 }, { 1.0e300, std::numeric_limits<int>::max() },
-        { std::numeric_limits<double>::quiet_NaN(), 0 }, { juce::var(), 0 },
+    const struct
+    {
+        juce::var value;
+        int number;
+    } cases[] {
+        { "  7", 7 },
+        { "-3x", -3 },
+        { "x", 0 },
+        { "4294967297", 1 },
+        { "-2147483648", std::numeric_limits<int>::min() },
+        { 29, 29 },
+        { 2.9, 2 },
+        { -2.9, -2 },
+        { 1.0e300, std::numeric_limits<int>::max() },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+        { juce::var(), 0 },
     };
 
     for (const auto& c : cases)

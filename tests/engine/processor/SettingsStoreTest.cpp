@@ -8,15 +8,17 @@
 #include <chrono>
 #include <unistd.h>
 
-using wendmark::appkit::SettingsStore;
 using kestrune::testing::freshProduct;
+using wendmark::appkit::SettingsStore;
 
 namespace
 {
 juce::File expectedFile (const kestruneamp::Product& product)
 {
     return juce::File (wendmark::platform::userApplicationSupport().string())
-        .getChildFile ("Vashtrel").getChildFile (product.name).getChildFile ("settings.json");
+        .getChildFile ("Vashtrel")
+        .getChildFile (product.name)
+        .getChildFile ("settings.json");
 }
 
 juce::var parseFile (const juce::File& file)
@@ -67,7 +69,11 @@ TEST (SettingsStore, withoutAFileGetGivesTheDefaultAndTheFirstSetWritesOneMember
 
 TEST (SettingsStore, aFileThatIsNotAnObjectReadsAsEmptyAndIsKeptBesideTheNewOne)
 {
-    struct Case { const char* content; bool keptAsBackup; };
+    struct Case
+    {
+        const char* content;
+        bool keptAsBackup;
+    };
     const Case cases[] = {
         { "[1,2]", true },
         { "this is not json", true },

@@ -102,20 +102,22 @@ TEST (StateBlob, refusesWhatIsNotAStateBlob)
 {
     const auto good = blobOf ("<state a=\"1\"/>");
 
-    auto withLength = [&good] (juce::uint32 length)
-    {
+    auto withLength = [&good] (juce::uint32 length) {
         auto blob = good;
         static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
         return blob;
     };
-    auto withMagic = [&good]
-    {
+    auto withMagic = [&good] {
         auto blob = good;
         static_cast<char*> (blob.getData())[2] = 'X';
         return blob;
     };
 
-    const struct { const char* what; juce::MemoryBlock blob; } cases[] {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    } cases[] {
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
         { "no bytes", {} },
         { "another magic", withMagic() },
@@ -152,7 +154,12 @@ TEST (StateBlob, refusesTextTheFrameworksReaderWouldHandleUnsafely)
     juce::MemoryBlock lead = blobOf ("<state a=\"x\"/>");
     static_cast<char*> (lead.getData())[8 + 10] = static_cast<char> (0xf0); // a four-byte lead before the quote
 
-    const struct { const char* what; juce::MemoryBlock blob; bool accepted; } cases[] {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        bool accepted;
+    } cases[] {
         { "nesting within the limit", blobOf (nested (stateblob::maxNesting)), true },
         { "nesting beyond the limit", blobOf (nested (stateblob::maxNesting + 1)), false },
         { "a broken UTF-8 sequence", lead, false },
@@ -195,7 +202,7 @@ TEST (StateBlob, theNestingProbeNeverCountsLessThanTheReaderNests)
         "<?xml version=\"1.0\"?><!-- x --><a><?p?><b x='1' y=\"<c>\"><![CDATA[<d><e>]]><c></c></b></a>",
         "< a>< b><  c/></b></a>",
         "<a><b x=\"&lt;c&gt;\">text &amp; more<c/></b></a>",
-        "<a><b x><c><d/></c></b></a>",      // an attribute without value ends its element
+        "<a><b x><c><d/></c></b></a>", // an attribute without value ends its element
         "<a><b x=1><c><d/></c></b></a>",
         "<a><b><c></a><d><e/></d>",
         "<a></><b><c/></b></a>",
@@ -221,7 +228,12 @@ TEST (StateBlob, refusesAtOnceTextTheFrameworksReaderWouldReadForEver)
     // In an element, text that begins with a processing instruction sends the framework's reader
     // back to where it started, again and again; a preset or host state made so would freeze the
     // thread that restores it. The last blob came from the state fuzz target.
-    const struct { const char* what; juce::MemoryBlock blob; bool accepted; } cases[] {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        bool accepted;
+    } cases[] {
         { "text after a processing instruction", blobOf ("<state><?p?>x</state>"), false },
         { "text after white space, a comment and a processing instruction",
           blobOf ("<state>a <!-- c --> <?p?> b</state>"), false },

@@ -31,14 +31,19 @@ float valueOf (const juce::ValueTree& state, const char* id)
 
 TEST (CabDefaults, statesMoveFromTheirOpeningCabinetToRedGiant)
 {
-    const struct { juce::var opening; juce::var cabIr; float after; } cases[] {
-        { juce::var(), "21", 29.0f },    // before "cab_opening": DARK MATTER was the opening cabinet
+    const struct
+    {
+        juce::var opening;
+        juce::var cabIr;
+        float after;
+    } cases[] {
+        { juce::var(), "21", 29.0f }, // before "cab_opening": DARK MATTER was the opening cabinet
         { juce::var(), "21.4", 29.0f },
         { juce::var(), "5", 5.0f },
         { "7", "7", 29.0f },
         { "7", "21", 21.0f },
-        { "29", "21", 21.0f },           // already up to date
-        { "31", "31", 31.0f },           // not a factory cabinet
+        { "29", "21", 21.0f }, // already up to date
+        { "31", "31", 31.0f }, // not a factory cabinet
         { "-1", "0", 0.0f },
     };
 
@@ -56,8 +61,7 @@ TEST (CabDefaults, statesMoveFromTheirOpeningCabinetToRedGiant)
 
 TEST (CabDefaults, consoleEditionsMoveTheirNamedCabinetAndChannelRecords)
 {
-    auto makeState = []
-    {
+    auto makeState = [] {
         auto state = stateWithCabinet ("21");
         state.setProperty ("cab_ir_user", "old-key", nullptr);
         state.setProperty ("cab_ir_name", "02-dark-matter", nullptr);

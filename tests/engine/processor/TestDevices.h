@@ -13,11 +13,11 @@ namespace kestrune::testing
 // has a first tone section numbered in ten steps, set to setting by default.
 struct TestDevice
 {
-    std::string folder;          // the device's name: the folder's name up to its first "."
+    std::string folder; // the device's name: the folder's name up to its first "."
     std::string rigId;
     std::string setting = "0";
-    std::string alias;           // the rig's name
-    bool measuredTone = false;   // a second section of named positions with measured curves
+    std::string alias;         // the rig's name
+    bool measuredTone = false; // a second section of named positions with measured curves
 };
 
 // Writes devices into a product's user "Devices" folder and removes them again at the end.
@@ -42,12 +42,9 @@ public:
         auto rig = rigTemplate ({ .rigId = device.rigId, .name = device.alias });
         auto& unit = rig["chain"][0];
         unit["tone"] = nlohmann::json::array();
-        unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 10 }, { "reference", "5" }, { "default", device.setting },
-                                  { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
+        unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 10 }, { "reference", "5" }, { "default", device.setting }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
         if (device.measuredTone)
-            unit["tone"].push_back ({ { "name", "Shape" }, { "reference", "Flat" }, { "grid", { { "points", 2 } } },
-                                      { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } },
-                                                       { { "value", "Scooped" }, { "db", { -3, -3 } } } } } });
+            unit["tone"].push_back ({ { "name", "Shape" }, { "reference", "Flat" }, { "grid", { { "points", 2 } } }, { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } }, { { "value", "Scooped" }, { "db", { -3, -3 } } } } } });
 
         folders.push_back (writeRigFolder (folder, device.folder, rig));
     }

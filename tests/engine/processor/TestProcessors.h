@@ -38,8 +38,7 @@ struct CountingEngine : kestruneamp::ProductEngine
 inline kestruneamp::Product withEngine (const kestruneamp::Product& base)
 {
     auto product = base;
-    product.createEngine = [] (kestruneamp::AmpProcessor&) -> std::unique_ptr<kestruneamp::ProductEngine>
-    {
+    product.createEngine = [] (kestruneamp::AmpProcessor&) -> std::unique_ptr<kestruneamp::ProductEngine> {
         return std::make_unique<CountingEngine>();
     };
     return product;

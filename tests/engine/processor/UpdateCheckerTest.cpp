@@ -62,13 +62,14 @@ protected:
     }
 
     juce::PropertiesFile store { juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                     .getNonexistentChildFile ("update", ".settings"), storeOptions() };
+                                     .getNonexistentChildFile ("update", ".settings"),
+                                 storeOptions() };
 };
 
 std::string release (const std::string& tag, bool draft = false, bool prerelease = false, const std::string& url = "")
 {
     return R"({"tag_name":")" + tag + R"(","draft":)" + (draft ? "true" : "false") + R"(,"prerelease":)"
-         + (prerelease ? "true" : "false") + R"(,"name":"Release )" + tag + R"(","html_url":")" + url + R"("})";
+           + (prerelease ? "true" : "false") + R"(,"name":"Release )" + tag + R"(","html_url":")" + url + R"("})";
 }
 // A JSON list of releases.
 std::string listOf (const std::vector<std::string>& releases)
@@ -130,7 +131,14 @@ TEST_F (UpdateCheckerTest, scansTheReleaseListForTheNewestPublishedReleaseUnderT
 
 TEST_F (UpdateCheckerTest, choosesAmongTagsByVersionAndRefusesTagsThatAreNoVersion)
 {
-    const struct { const char* prefix; std::string body; bool ok; const char* version; const char* url; } cases[] {
+    const struct
+    {
+        const char* prefix;
+        std::string body;
+        bool ok;
+        const char* version;
+        const char* url;
+    } cases[] {
         { "bass-", listOf ({ release ("bass-v1.2.0", false, false, "https://r.invalid/a"), release ("bass-1.2.0", false, false, "https://r.invalid/b") }), true, "1.2.0", "https://r.invalid/a" },
         { "bass-", listOf ({ release ("bass-0.9.0"), release ("bass-v1.0.0", false, false, "https://r.invalid/new") }), true, "1.0.0", "https://r.invalid/new" },
         { "bass-", listOf ({ release ("bass-"), release ("bass-v"), release ("bass-1.2"), release ("bass-v0.0.0") }), false, "", "" },
@@ -153,10 +161,15 @@ TEST_F (UpdateCheckerTest, failsWithoutWritingOnAMalformedAnswerOrAnErrorStatus)
     store.setValue ("updateLastSeenLatest", "0.9.0");
     store.setValue ("updateLastCheckEpoch", "42");
 
-    const struct { int status; std::string body; const char* prefix; } cases[] {
+    const struct
+    {
+        int status;
+        std::string body;
+        const char* prefix;
+    } cases[] {
         { 200, "{not json", "" },
-        { 200, "[]", "" },                                          // a list where the latest release is an object
-        { 200, release ("bass-v1.0.0"), "bass-" },                  // an object where a list is wanted
+        { 200, "[]", "" },                                              // a list where the latest release is an object
+        { 200, release ("bass-v1.0.0"), "bass-" },                      // an object where a list is wanted
         { 200, std::string ("{\"tag_name\":\"v1.0.0\xff\xfe\"}"), "" }, // not UTF-8
         { 200, "", "" },
         { 404, release ("v1.0.0"), "" },

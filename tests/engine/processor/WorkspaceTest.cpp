@@ -15,10 +15,19 @@ class WorkspaceTest : public ::testing::Test
 protected:
     void set (int v) { live.setProperty (valueKey, v, nullptr); }
     int value() const { return static_cast<int> (live.getProperty (valueKey)); }
-    static juce::ValueTree stateOf (int v) { juce::ValueTree t ("state"); t.setProperty (valueKey, v, nullptr); return t; }
+    static juce::ValueTree stateOf (int v)
+    {
+        juce::ValueTree t ("state");
+        t.setProperty (valueKey, v, nullptr);
+        return t;
+    }
     static int valueOf (const juce::ValueTree& t) { return static_cast<int> (t.getProperty (valueKey)); }
 
-    void ticks (int count) { for (int i = 0; i < count; ++i) workspace.tick(); }
+    void ticks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            workspace.tick();
+    }
 
     juce::ValueTree live = stateOf (0);
     std::function<void()> onSetLive;
@@ -216,7 +225,7 @@ TEST_F (WorkspaceTest, savesItsSlotsAsATreeAndLoadsThemBack)
     EXPECT_EQ (valueOf (snaps.getChild (3).getChild (0)), 33);
 
     auto other = saved.createCopy();
-    other.setProperty ("active", 7, nullptr);        // out of range: slot 0
+    other.setProperty ("active", 7, nullptr); // out of range: slot 0
     other.getChildWithName ("Live").getChild (0).setProperty (valueKey, 50, nullptr);
     other.getChildWithName ("Snaps").getChild (0).appendChild (stateOf (99), nullptr); // the active slot's snap is ignored
 
@@ -264,8 +273,7 @@ TEST_F (WorkspaceTest, anOperationEnteredWhileAnotherRunsReturnsWithoutEffect)
 
     // The live state's listeners call back into the workspace while an undo replaces the state.
     int calls = 0;
-    onSetLive = [this, &calls]
-    {
+    onSetLive = [this, &calls] {
         ++calls;
         workspace.tick();
         workspace.beginChange();

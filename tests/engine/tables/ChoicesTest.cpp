@@ -11,7 +11,12 @@ namespace choices = kestruneamp::choices;
 
 TEST (Choices, everyListHoldsItsItemsInOrder)
 {
-    struct Case { const char* name; const juce::StringArray& list; std::vector<const char*> items; };
+    struct Case
+    {
+        const char* name;
+        const juce::StringArray& list;
+        std::vector<const char*> items;
+    };
     const Case cases[] = {
         { "gatePositions", choices::gatePositions, { "Start", "End" } },
         { "gateDecays", choices::gateDecays, { "Normal", "Metal" } },
@@ -20,8 +25,7 @@ TEST (Choices, everyListHoldsItsItemsInOrder)
         { "stereoModes", choices::stereoModes, { "Mono", "Stereo", "Stereo Space" } },
         { "inputNames", choices::inputNames, { "Left", "Right", "L+R" } },
         { "inputTags", choices::inputTags, { "left", "right", "both" } },
-        { "delayDivisions", choices::delayDivisions,
-          { "1/1", "1/2.", "1/2", "1/2T", "1/4.", "1/4", "1/4T", "1/8.", "1/8", "1/8T", "1/16.", "1/16", "1/16T" } },
+        { "delayDivisions", choices::delayDivisions, { "1/1", "1/2.", "1/2", "1/2T", "1/4.", "1/4", "1/4T", "1/8.", "1/8", "1/8T", "1/16.", "1/16", "1/16T" } },
         { "places", choices::places, { "PRE", "POST" } },
         { "reverbTypes", choices::reverbTypes, { "Ambience", "Room", "Hall", "Plate", "Spring", "Modulated" } },
         { "toneTypes", choices::toneTypes, { "Clean", "Edge", "Crunch", "High-gain", "Modern" } },
@@ -67,10 +71,20 @@ TEST (Choices, textsAreFoundOnlyByTheirExactSpelling)
 
 TEST (Choices, aChoiceValueIsRoundedAndClampedToItsList)
 {
-    struct Case { double value; int index; };
+    struct Case
+    {
+        double value;
+        int index;
+    };
     const Case cases[] = {
-        { 20.0, 12 }, { -3.0, 0 }, { 5.4, 5 }, { 5.5, 6 }, { 11.6, 12 }, { 0.0, 0 },
-        { std::numeric_limits<double>::quiet_NaN(), 0 }, { std::numeric_limits<double>::infinity(), 12 },
+        { 20.0, 12 },
+        { -3.0, 0 },
+        { 5.4, 5 },
+        { 5.5, 6 },
+        { 11.6, 12 },
+        { 0.0, 0 },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+        { std::numeric_limits<double>::infinity(), 12 },
         { -std::numeric_limits<double>::infinity(), 0 },
     };
 

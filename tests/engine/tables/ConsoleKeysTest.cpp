@@ -7,15 +7,26 @@ namespace face = kestruneamp::face;
 
 TEST (ConsoleKeys, nodeAndSettingsKeysHaveTheirFixedTexts)
 {
-    struct Case { const juce::Identifier& key; const char* text; };
+    struct Case
+    {
+        const juce::Identifier& key;
+        const char* text;
+    };
     const Case cases[] = {
-        { channels::keys::channel, "channel" }, { channels::keys::active, "active" },
-        { channels::keys::cabinetSlot, "cabinet_slot" }, { channels::keys::preset, "preset" },
-        { channels::keys::presetSound, "presetSound" }, { channels::keys::index, "i" },
-        { channels::keys::played, "played" }, { channels::keys::cabinet, "cabinet" },
-        { channels::switchKeys[0], "fat" }, { channels::switchKeys[1], "bright" },
-        { channels::switchKeys[2], "depth" }, { channels::switchKeys[3], "presence" },
-        { face::keys::driveSteps, "drive_steps" }, { face::keys::captureFolder, "capture_folder" },
+        { channels::keys::channel, "channel" },
+        { channels::keys::active, "active" },
+        { channels::keys::cabinetSlot, "cabinet_slot" },
+        { channels::keys::preset, "preset" },
+        { channels::keys::presetSound, "presetSound" },
+        { channels::keys::index, "i" },
+        { channels::keys::played, "played" },
+        { channels::keys::cabinet, "cabinet" },
+        { channels::switchKeys[0], "fat" },
+        { channels::switchKeys[1], "bright" },
+        { channels::switchKeys[2], "depth" },
+        { channels::switchKeys[3], "presence" },
+        { face::keys::driveSteps, "drive_steps" },
+        { face::keys::captureFolder, "capture_folder" },
         { face::keys::cabFolder, "cab_folder" },
     };
 

@@ -9,8 +9,8 @@ using kestruneamp::choices::factoryIrs;
 
 TEST (FactoryIrs, rowsLieInTheirSetsWithTheFileNumbersTheFactoryDataShips)
 {
-    const int expectedNumbers[31] = { 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                      17, 18, 19, 20, 21, 2,  3,  4,  6,  7,  8,  9,  10, 11, 12 };
+    const int expectedNumbers[31] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                      17, 18, 19, 20, 21, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12 };
 
     for (size_t row = 0; row < factoryIrs.size(); ++row)
     {

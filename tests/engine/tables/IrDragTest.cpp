@@ -13,7 +13,11 @@ TEST (IrDrag, aDescriptionCarriesItsPathsOnePerLineAfterThePrefix)
 
 TEST (IrDrag, onlyADescriptionWithThePrefixCarriesPathsAndEmptyLinesCarryNone)
 {
-    struct Case { const char* description; juce::StringArray paths; };
+    struct Case
+    {
+        const char* description;
+        juce::StringArray paths;
+    };
     const Case cases[] = {
         { "kestruneamp-ir:\n/a.wav\n\n/b.wav\n", { "/a.wav", "/b.wav" } },
         { "kestruneamp-ir:", {} },

@@ -9,15 +9,26 @@ namespace prefs = kestruneamp::prefs;
 
 TEST (SettingsKeys, everyKeyHasItsSnakeCaseText)
 {
-    struct Case { const juce::Identifier& key; const char* text; };
+    struct Case
+    {
+        const juce::Identifier& key;
+        const char* text;
+    };
     const Case cases[] = {
-        { prefs::keys::showDemoPlayer, "show_demo_player" }, { prefs::keys::eqRowOnTop, "eq_row_on_top" },
-        { prefs::keys::showSpectra, "show_spectra" }, { prefs::keys::viewLitByGuitar, "view_lit_by_guitar" },
-        { prefs::keys::tunerFloorDb, "tuner_floor_db" }, { prefs::keys::tunerReferenceHz, "tuner_reference_hz" },
-        { prefs::keys::tunerDisplay, "tuner_display" }, { prefs::keys::tunerTuning, "tuner_tuning" },
-        { prefs::keys::humMains, "hum_mains" }, { prefs::keys::humLastOn, "hum_last_on" },
-        { prefs::keys::irsGathered, "irs_gathered" }, { prefs::keys::humWidthPlaying, "hum_width_playing" },
-        { prefs::keys::humWidthQuiet, "hum_width_quiet" }, { prefs::keys::humUpTo, "hum_up_to" },
+        { prefs::keys::showDemoPlayer, "show_demo_player" },
+        { prefs::keys::eqRowOnTop, "eq_row_on_top" },
+        { prefs::keys::showSpectra, "show_spectra" },
+        { prefs::keys::viewLitByGuitar, "view_lit_by_guitar" },
+        { prefs::keys::tunerFloorDb, "tuner_floor_db" },
+        { prefs::keys::tunerReferenceHz, "tuner_reference_hz" },
+        { prefs::keys::tunerDisplay, "tuner_display" },
+        { prefs::keys::tunerTuning, "tuner_tuning" },
+        { prefs::keys::humMains, "hum_mains" },
+        { prefs::keys::humLastOn, "hum_last_on" },
+        { prefs::keys::irsGathered, "irs_gathered" },
+        { prefs::keys::humWidthPlaying, "hum_width_playing" },
+        { prefs::keys::humWidthQuiet, "hum_width_quiet" },
+        { prefs::keys::humUpTo, "hum_up_to" },
     };
 
     for (const auto& c : cases)
@@ -42,8 +53,7 @@ TEST (SettingsKeys, defaultsAreWhatAMachineWithoutSettingsShows)
 
 TEST (SettingsKeys, allowedValuesAscendAndHoldEveryDefault)
 {
-    auto check = [] (const char* name, const auto& values, double defaultValue, std::vector<double> expected)
-    {
+    auto check = [] (const char* name, const auto& values, double defaultValue, std::vector<double> expected) {
         EXPECT_EQ (std::vector<double> (values.begin(), values.end()), expected) << name;
         EXPECT_NE (std::find (expected.begin(), expected.end(), defaultValue), expected.end()) << name;
     };

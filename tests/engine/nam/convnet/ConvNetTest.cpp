@@ -37,7 +37,10 @@ std::vector<std::vector<float>> run (nam::DSP& dsp, std::vector<float> input)
     return outputs;
 }
 
-std::string buildFailure (const json& m) { return failureMessage ([&] { nam::get_dsp (m); }); }
+std::string buildFailure (const json& m)
+{
+    return failureMessage ([&] { nam::get_dsp (m); });
+}
 } // namespace
 
 TEST (ConvNet, takesExactlyTheWeightsItsLayoutNeeds)

@@ -20,8 +20,7 @@ namespace
 {
 std::unique_ptr<nam::DSP> build (int receptiveField, const char* implementation, std::uint64_t seed = 5, int outChannels = 1)
 {
-    auto fixture = makeLinear ({ .receptiveField = receptiveField, .bias = true, .outChannels = outChannels,
-                                 .implementation = implementation },
+    auto fixture = makeLinear ({ .receptiveField = receptiveField, .bias = true, .outChannels = outChannels, .implementation = implementation },
                                seed);
     return nam::get_dsp (fixture.model);
 }

@@ -165,8 +165,7 @@ TEST (SlimmableWavenet, sizesMapToTheAllowedWidthsOfEachArray)
     {
         double size;
         std::vector<int> counts;
-    } cases[] = { { 0.0, { 1, 1 } },  { 0.24, { 1, 1 } }, { 0.25, { 2, 1 } }, { 0.5, { 3, 2 } }, { 0.74, { 3, 2 } },
-                  { 0.75, { 4, 2 } }, { 1.0, { 4, 2 } },  { 7.5, { 4, 2 } },  { -0.5, { 1, 1 } } };
+    } cases[] = { { 0.0, { 1, 1 } }, { 0.24, { 1, 1 } }, { 0.25, { 2, 1 } }, { 0.5, { 3, 2 } }, { 0.74, { 3, 2 } }, { 0.75, { 4, 2 } }, { 1.0, { 4, 2 } }, { 7.5, { 4, 2 } }, { -0.5, { 1, 1 } } };
     for (const auto& c : cases)
         EXPECT_EQ (network._get_channels_for_slimmable_size (c.size), c.counts) << c.size;
     EXPECT_EQ (network.GetSlimmableSizeBreakpoints(), (std::vector<double> { 0.25, 0.5, 0.75 }));

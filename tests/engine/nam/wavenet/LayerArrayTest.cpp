@@ -10,8 +10,7 @@ namespace
 LayerArrayParams params (std::vector<int> dilations, std::vector<int> kernels, int headKernel, Head1x1Params head1x1 = { false, 8, 1 })
 {
     const size_t n = dilations.size();
-    return { 1, 1, 1, headKernel, 8, 8, kernels, dilations, std::vector<ActivationConfig> (n), std::vector (n, GatingMode::NONE),
-             false, 1, 1, {}, head1x1, std::vector<ActivationConfig> (n), {}, {}, {}, {}, {}, {}, {}, {} };
+    return { 1, 1, 1, headKernel, 8, 8, kernels, dilations, std::vector<ActivationConfig> (n), std::vector (n, GatingMode::NONE), false, 1, 1, {}, head1x1, std::vector<ActivationConfig> (n), {}, {}, {}, {}, {}, {}, {}, {} };
 }
 } // namespace
 

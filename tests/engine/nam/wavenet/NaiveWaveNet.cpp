@@ -12,11 +12,11 @@ namespace nam::testing
 {
 namespace
 {
-using nlohmann::json;
 using naive::Activation;
 using naive::Convolution;
 using naive::Reader;
 using naive::zeros;
+using nlohmann::json;
 
 // Feature-wise modulation: a 1x1 of the condition gives a scale per row and frame (and an
 // offset with shift).
@@ -69,9 +69,9 @@ Signal add (Signal a, const Signal& b)
 
 Signal rows (const Signal& x, size_t first, size_t count) { return Signal (x.begin() + static_cast<long> (first), x.begin() + static_cast<long> (first + count)); }
 
-const char* const filmKeys[] = { "conv_pre_film",         "conv_post_film",      "input_mixin_pre_film",
+const char* const filmKeys[] = { "conv_pre_film", "conv_post_film", "input_mixin_pre_film",
                                  "input_mixin_post_film", "activation_pre_film", "activation_post_film",
-                                 "layer1x1_post_film",    "head1x1_post_film" };
+                                 "layer1x1_post_film", "head1x1_post_film" };
 
 struct Layer
 {
@@ -84,7 +84,7 @@ struct Layer
 
     Signal film (int index, const Signal& x, const Signal& condition) const
     {
-        return films[index].active ? films[index] (x, condition) : x;
+        return films[index].active ? films[index](x, condition) : x;
     }
 
     // Returns the residual output and the head output.

@@ -19,8 +19,7 @@ namespace
 // The legacy layer array of the model-file description.
 json legacyArray()
 {
-    return { { "input_size", 1 },   { "condition_size", 1 },       { "channels", 16 },   { "head_size", 8 },
-             { "head_bias", false }, { "dilations", { 1, 2, 4 } }, { "kernel_size", 3 }, { "activation", "Tanh" } };
+    return { { "input_size", 1 }, { "condition_size", 1 }, { "channels", 16 }, { "head_size", 8 }, { "head_bias", false }, { "dilations", { 1, 2, 4 } }, { "kernel_size", 3 }, { "activation", "Tanh" } };
 }
 
 json configWith (const json& array) { return { { "layers", json::array ({ array }) }, { "head_scale", 0.02 } }; }
@@ -28,7 +27,10 @@ json configWith (const json& array) { return { { "layers", json::array ({ array 
 // The first layer array of the parsed config.
 LayerArrayParams parsedArray (const json& array) { return parse_config_json (configWith (array), 48000.0).layers.at (0); }
 
-std::string parseFailure (const json& config) { return failureMessage ([&] { parse_config_json (config, 48000.0); }); }
+std::string parseFailure (const json& config)
+{
+    return failureMessage ([&] { parse_config_json (config, 48000.0); });
+}
 
 json with (json object, const char* key, json value)
 {

@@ -77,10 +77,7 @@ std::vector<Variant> variants()
     film.gatingMode = nlohmann::json::array ({ "none", "gated", "blended", "none" });
     film.head1x1Active = true;
     film.head1x1OutChannels = 2;
-    film.films = { { "conv_pre_film", { true, 1 } },         { "conv_post_film", { false, 2 } },
-                   { "input_mixin_pre_film", { true, 2 } },  { "input_mixin_post_film", { true, 1 } },
-                   { "activation_pre_film", { false, 1 } },  { "activation_post_film", { true, 2 } },
-                   { "layer1x1_post_film", { true, 1 } },    { "head1x1_post_film", { false, 1 } } };
+    film.films = { { "conv_pre_film", { true, 1 } }, { "conv_post_film", { false, 2 } }, { "input_mixin_pre_film", { true, 2 } }, { "input_mixin_post_film", { true, 1 } }, { "activation_pre_film", { false, 1 } }, { "activation_post_film", { true, 2 } }, { "layer1x1_post_film", { true, 1 } }, { "head1x1_post_film", { false, 1 } } };
     v.push_back ({ "every modulation stage, two input channels", makeWaveNet ({ .layers = { film }, .headScale = 1.0f, .inChannels = 2 }, 27) });
 
     auto conditioned = standardWaveNetSpec();

@@ -20,9 +20,7 @@ namespace
 LayerArrayParams array (int input, int condition, int channels, int head, std::vector<int> dilations = { 1, 2 }, int headKernel = 1)
 {
     const size_t n = dilations.size();
-    return { input, condition, head, headKernel, channels, channels, std::vector<int> (n, 3), dilations,
-             std::vector<ActivationConfig> (n), std::vector (n, GatingMode::NONE), false, 1, 1, {}, { false, channels, 1 },
-             std::vector<ActivationConfig> (n), {}, {}, {}, {}, {}, {}, {}, {} };
+    return { input, condition, head, headKernel, channels, channels, std::vector<int> (n, 3), dilations, std::vector<ActivationConfig> (n), std::vector (n, GatingMode::NONE), false, 1, 1, {}, { false, channels, 1 }, std::vector<ActivationConfig> (n), {}, {}, {}, {}, {}, {}, {}, {} };
 }
 
 // Enough weights for every structure these tests build: the wiring is refused before they are read.
@@ -126,16 +124,11 @@ TEST (WaveNet, consecutiveArraysMustBeWiredToEachOther)
     head1x1.head1x1 = { true, 3, 1 };
     const Case cases[] = {
         { "wired", 1, { array (1, 1, 16, 8), array (16, 1, 8, 1) }, "Weight mismatch: assigned" },
-        { "channels against the previous head size", 1, { array (1, 1, 16, 16), array (16, 1, 8, 1) },
-          "channels of layer 1 (8) doesn't match head_size of preceding layer (16!\n" },
-        { "input size against the previous channels", 1, { array (1, 1, 4, 8), array (16, 1, 8, 1) },
-          "input_size of layer 1 (16) doesn't match channels of preceding layer (4!\n" },
-        { "head sum against the previous head size", 1, { array (1, 1, 4, 8), head1x1 },
-          "head input size of layer 1 (3) doesn't match head_size of preceding layer (8!\n" },
-        { "first input size against the input channels", 2, { array (1, 2, 4, 1) },
-          "input_size of layer 0 (1) doesn't match input channels of WaveNet (2!\n" },
-        { "condition size against the input channels", 1, { array (1, 2, 4, 1) },
-          "condition_size of layer 0 (2) doesn't match input channels of WaveNet (1!\n" },
+        { "channels against the previous head size", 1, { array (1, 1, 16, 16), array (16, 1, 8, 1) }, "channels of layer 1 (8) doesn't match head_size of preceding layer (16!\n" },
+        { "input size against the previous channels", 1, { array (1, 1, 4, 8), array (16, 1, 8, 1) }, "input_size of layer 1 (16) doesn't match channels of preceding layer (4!\n" },
+        { "head sum against the previous head size", 1, { array (1, 1, 4, 8), head1x1 }, "head input size of layer 1 (3) doesn't match head_size of preceding layer (8!\n" },
+        { "first input size against the input channels", 2, { array (1, 2, 4, 1) }, "input_size of layer 0 (1) doesn't match input channels of WaveNet (2!\n" },
+        { "condition size against the input channels", 1, { array (1, 2, 4, 1) }, "condition_size of layer 0 (2) doesn't match input channels of WaveNet (1!\n" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (construct (c.inChannels, c.arrays).substr (0, std::string (c.message).size()), c.message) << c.what;
@@ -193,28 +186,17 @@ TEST (WaveNet, reportsAStructureErrorWhateverTheNumberOfWeights)
     head1x1.head1x1 = { true, 3, 1 };
     const auto none = [] { return std::unique_ptr<nam::DSP>(); };
     const Case cases[] = {
-        { "condition network inputs", { array (1, 1, 4, 1) }, false, std::nullopt, [] { return std::make_unique<PassThrough> (2, 1); },
-          "input channels of WaveNet (1) don't match input channels of condition DSP (2!\n" },
-        { "head missing", { array (1, 1, 4, 1) }, true, std::nullopt, none,
-          "WaveNet: with_head is true but head configuration is missing" },
-        { "head inputs", { array (1, 1, 4, 1) }, true, wrongHead, none,
-          "WaveNet head in_channels (2) must match last layer array head_size (1)" },
-        { "head without with_head", { array (1, 1, 4, 1) }, false, head, none,
-          "WaveNet: head configuration provided but with_head is false" },
-        { "condition network outputs", { array (1, 1, 4, 1) }, false, std::nullopt, [] { return std::make_unique<PassThrough> (1, 2); },
-          "condition_size of layer 0 (1) doesn't match output channels of condition DSP (2!\n" },
-        { "channels against the previous head size", { array (1, 1, 16, 16), array (16, 1, 8, 1) }, false, std::nullopt, none,
-          "channels of layer 1 (8) doesn't match head_size of preceding layer (16!\n" },
-        { "input size against the previous channels", { array (1, 1, 4, 8), array (16, 1, 8, 1) }, false, std::nullopt, none,
-          "input_size of layer 1 (16) doesn't match channels of preceding layer (4!\n" },
-        { "head sum against the previous head size", { array (1, 1, 4, 8), head1x1 }, false, std::nullopt, none,
-          "head input size of layer 1 (3) doesn't match head_size of preceding layer (8!\n" },
-        { "condition size against the input channels", { array (1, 2, 4, 1) }, false, std::nullopt, none,
-          "condition_size of layer 0 (2) doesn't match input channels of WaveNet (1!\n" },
-        { "a later array beyond the channel limit", { array (1, 1, 4, 4), array (4, 1, 4, 9000) }, false, std::nullopt, none,
-          "WaveNet: layer array 1 has 9000 channels, more than the limit of 8192" },
-        { "history beyond the limit", { array (1, 1, 64, 1, { 1 << 20 }) }, false, std::nullopt, none,
-          "WaveNet: the dilated convolutions would keep more than 67108864 history values" },
+        { "condition network inputs", { array (1, 1, 4, 1) }, false, std::nullopt, [] { return std::make_unique<PassThrough> (2, 1); }, "input channels of WaveNet (1) don't match input channels of condition DSP (2!\n" },
+        { "head missing", { array (1, 1, 4, 1) }, true, std::nullopt, none, "WaveNet: with_head is true but head configuration is missing" },
+        { "head inputs", { array (1, 1, 4, 1) }, true, wrongHead, none, "WaveNet head in_channels (2) must match last layer array head_size (1)" },
+        { "head without with_head", { array (1, 1, 4, 1) }, false, head, none, "WaveNet: head configuration provided but with_head is false" },
+        { "condition network outputs", { array (1, 1, 4, 1) }, false, std::nullopt, [] { return std::make_unique<PassThrough> (1, 2); }, "condition_size of layer 0 (1) doesn't match output channels of condition DSP (2!\n" },
+        { "channels against the previous head size", { array (1, 1, 16, 16), array (16, 1, 8, 1) }, false, std::nullopt, none, "channels of layer 1 (8) doesn't match head_size of preceding layer (16!\n" },
+        { "input size against the previous channels", { array (1, 1, 4, 8), array (16, 1, 8, 1) }, false, std::nullopt, none, "input_size of layer 1 (16) doesn't match channels of preceding layer (4!\n" },
+        { "head sum against the previous head size", { array (1, 1, 4, 8), head1x1 }, false, std::nullopt, none, "head input size of layer 1 (3) doesn't match head_size of preceding layer (8!\n" },
+        { "condition size against the input channels", { array (1, 2, 4, 1) }, false, std::nullopt, none, "condition_size of layer 0 (2) doesn't match input channels of WaveNet (1!\n" },
+        { "a later array beyond the channel limit", { array (1, 1, 4, 4), array (4, 1, 4, 9000) }, false, std::nullopt, none, "WaveNet: layer array 1 has 9000 channels, more than the limit of 8192" },
+        { "history beyond the limit", { array (1, 1, 64, 1, { 1 << 20 }) }, false, std::nullopt, none, "WaveNet: the dilated convolutions would keep more than 67108864 history values" },
     };
 
     for (const auto& c : cases)
