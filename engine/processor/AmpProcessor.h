@@ -99,6 +99,9 @@ public:
     const juce::AudioProcessorValueTreeState& parameters() const noexcept { return parameterState; }
     // The parameter of an id; null when the edition's layout has none.
     juce::RangedAudioParameter* parameter (const juce::String& id) const { return parameterState.getParameter (id); }
+    // The processor's own "bypass", in every wrapper; getBypassParameter names it to the
+    // framework's wrappers other than the LV2 one. Any thread (atomic value).
+    juce::AudioParameterBool& bypass() const noexcept { return *bypassParameter; }
     // The raw value of every parameter the chain reads; any thread (atomic values).
     const RawParameters& rawParameters() const noexcept { return raw; }
     // The stereo mode last chosen from the bus layout, and whether a host ever handed a state

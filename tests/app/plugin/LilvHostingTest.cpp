@@ -1,7 +1,7 @@
 // Each edition's LV2 bundle in a small lilv host, run as Linux hosts (Ardour, jalv, Carla) run
 // it: the description a host files it by, the values the plug-in reports on its atom output
 // (every one after its instantiation and after a state restore, none while they rest), and its
-// bypass through the host's enable port and through its own "bypass" property.
+// bypass through the host's enable port, through its own "bypass" property and through a state.
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +206,27 @@ public:
         return false;
     }
 
+    // Silent blocks as runUntil runs them.
+    void runBlocks (int count)
+    {
+        runUntil ([&, blocks = 0]() mutable { return ++blocks == count; });
+    }
+
+    // Sets a property and returns the plug-in's state once it holds the value; none when it
+    // never does.
+    std::optional<State> stateWith (const std::string& property, float value)
+    {
+        const auto before = save();
+        set (property, value);
+        State after;
+        if (runUntil ([&] {
+                after = save();
+                return after != before;
+            }))
+            return after;
+        return std::nullopt;
+    }
+
     State save()
     {
         State state;
@@ -378,32 +400,26 @@ TEST_F (LilvHosting, eachEditionReportsEveryValueAfterItsInstantiationAndAfterAR
 
         // At rest nothing is reported, also not the bypass the host's enable port keeps.
         instance.reportCount = 0;
-        instance.runUntil ([&, blocks = 0]() mutable { return ++blocks == 100; });
+        instance.runBlocks (100);
         EXPECT_EQ (instance.reportCount, 0);
 
         // A state with the output trim at 6 dB, taken once the plug-in holds it.
         const auto trim = uriOf (edition) + ":out_trim";
-        const auto before = instance.save();
-        instance.set (trim, 6.0f);
-        State saved;
-        ASSERT_TRUE (instance.runUntil ([&] {
-            saved = instance.save();
-            return saved != before;
-        }))
-            << "the state never took the trim";
+        const auto saved = instance.stateWith (trim, 6.0f);
+        ASSERT_TRUE (saved.has_value()) << "the state never took the trim";
         instance.set (trim, -6.0f);
-        instance.runUntil ([&, blocks = 0]() mutable { return ++blocks == 4; });
+        instance.runBlocks (4);
 
         // The restore reports every value again, the trim as restored.
         instance.reports.clear();
-        instance.restore (saved);
+        instance.restore (*saved);
         EXPECT_TRUE (instance.runUntil ([&] { return instance.reports.size() == properties.size(); }))
             << instance.reports.size() << " of " << properties.size() << " reported after the restore";
         EXPECT_NEAR (instance.reports[urids.map (trim.c_str())], 6.0f, 1e-4f);
     }
 }
 
-TEST_F (LilvHosting, theHostsEnablePortAndTheBypassPropertyEachBypassEveryEdition)
+TEST_F (LilvHosting, theHostsEnablePortTheBypassPropertyAndAStateWithItEachBypassEveryEdition)
 {
     for (const char* edition : editions)
     {
@@ -444,5 +460,17 @@ TEST_F (LilvHosting, theHostsEnablePortAndTheBypassPropertyEachBypassEveryEditio
         EXPECT_TRUE (bypassedAfter (10)) << "the bypass property";
         instance.set (bypass, 0.0f);
         EXPECT_FALSE (bypassedAfter (10));
+
+        // A state the host took while the property bypassed brings the bypass back.
+        instance.runBlocks (200); // the plug-in's own state settles
+        const auto bypassing = instance.stateWith (bypass, 1.0f);
+        ASSERT_TRUE (bypassing.has_value()) << "the state never took the bypass";
+        instance.set (bypass, 0.0f);
+        EXPECT_FALSE (bypassedAfter (10));
+        instance.restore (*bypassing);
+        bool restored = false;
+        for (int i = 0; i < 50 && ! restored; ++i)
+            restored = bypassedAfter (4);
+        EXPECT_TRUE (restored) << "a state";
     }
 }
