@@ -40,6 +40,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false);
     addParameter (bypassParameter);
     chainInputs.bypass = bypassParameter;
+    chainInputs.hostSwitchedOff = &hostSwitchedOff;
     chainInputs.modelsLanded = [this] { checkBypassWires(); };
 
     raw.bind (parameterState, *product);

@@ -6,6 +6,7 @@
 #include "DeviceSelection.h"
 #include "MidiRecord.h"
 #include "NonFiniteGuard.h"
+#include "ParameterReports.h"
 #include "PreferenceCells.h"
 #include "Product.h"
 #include "ProductEngine.h"
@@ -50,13 +51,23 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer) override;
+    // The host switched the processor off with a switch of its own (an LV2 host's enable port):
+    // the block runs as with "bypass" on, fading to the latency-aligned input.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer) override;
+    using juce::AudioProcessor::processBlockBypassed;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processorLayoutsChanged() override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    // The framework's LV2 wrapper would overwrite the bypass parameter from the host's enable
+    // port every block (and report it every block): there "bypass" stays a parameter of its own
+    // and the enable port reaches the processor through processBlockBypassed.
+    juce::AudioProcessorParameter* getBypassParameter() const override
+    {
+        return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
+    }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return product->createEditor != nullptr; }
     int getNumPrograms() override { return 1; }
@@ -88,6 +99,9 @@ public:
     const juce::AudioProcessorValueTreeState& parameters() const noexcept { return parameterState; }
     // The parameter of an id; null when the edition's layout has none.
     juce::RangedAudioParameter* parameter (const juce::String& id) const { return parameterState.getParameter (id); }
+    // The processor's own "bypass", in every wrapper; getBypassParameter names it to the
+    // framework's wrappers other than the LV2 one. Any thread (atomic value).
+    juce::AudioParameterBool& bypass() const noexcept { return *bypassParameter; }
     // The raw value of every parameter the chain reads; any thread (atomic values).
     const RawParameters& rawParameters() const noexcept { return raw; }
     // The stereo mode last chosen from the bus layout, and whether a host ever handed a state
@@ -273,6 +287,7 @@ private:
     // Parameters.
     juce::AudioProcessorValueTreeState parameterState;
     juce::AudioParameterBool* bypassParameter = nullptr; // owned by the processor's parameter list
+    std::atomic<bool> hostSwitchedOff { false };         // audio thread: the block came through processBlockBypassed
     RawParameters raw;                                   // looked up at construction
 
     // State slots and undo history.
@@ -322,12 +337,19 @@ private:
     SelectionSync selection { *this, capturePool, cabinet };
 
     // What the render chain reads of the processor; filled before the first preparation.
-    ChainInputs chainInputs { *product, raw, *this, captured, demo, nullptr, nullptr, {} };
+    ChainInputs chainInputs { *product, raw, *this, captured, demo, nullptr, nullptr, nullptr, {} };
     // The render chain: every stage with its buffers and published values (RenderChain.h).
     // Declared after the pools, so the stages go first when the processor is destroyed.
     RenderChain chain { chainInputs };
 
-    // Audio thread: one sub-block of at most the prepared size through the chain.
+    // Every parameter's value told to an LV2 host after the preparation and every replacement
+    // of the live state; declared late, so its pending report goes first when the processor is
+    // destroyed.
+    ParameterReports reports { *this };
+
+    // Audio thread: the host's block through the chain, cut into sub-blocks of at most the
+    // prepared size; one sub-block through the chain.
+    void renderHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer);
     void renderBlock (juce::AudioBuffer<float>& buffer);
 
     void timerCallback() override;
@@ -336,7 +358,11 @@ private:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { markStateDirty(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markStateDirty(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { markStateDirty(); }
-    void valueTreeRedirected (juce::ValueTree&) override { markStateDirty(); }
+    void valueTreeRedirected (juce::ValueTree&) override
+    {
+        markStateDirty();
+        reports.reportAll();
+    }
 
     static juce::AudioProcessorValueTreeState::ParameterLayout buildLayout (AmpProcessor& self, const Product& product,
                                                                             std::int32_t& stereoMode);

@@ -9,6 +9,18 @@ namespace kestruneamp
 {
 void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
 {
+    hostSwitchedOff.store (false, std::memory_order_relaxed);
+    renderHostBlock (buffer, midiBuffer);
+}
+
+void AmpProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
+{
+    hostSwitchedOff.store (true, std::memory_order_relaxed);
+    renderHostBlock (buffer, midiBuffer);
+}
+
+void AmpProcessor::renderHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
+{
     // The console editors take controller and program changes of any channel over; later events
     // of a callback overwrite earlier ones.
     midi.capture (midiBuffer);

@@ -41,6 +41,9 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     chain.refreshAmpEq();
     chain.refreshDelayTempo();
     chain.refreshReverbType();
+
+    // An LV2 host prepares once, at the plug-in's instantiation: it learns every value now.
+    reports.reportAll();
 }
 
 void AmpProcessor::checkBypassWires()

@@ -328,7 +328,7 @@ void RenderChain::runOutput (Call& call) noexcept
             std::copy_n (ch[0], n, ch[c]);
 
     // The host bypass fades to the input delayed by the reported latency.
-    const auto bypass = carried.hostBypass.advance (inputs.bypass->get() ? 0.0f : 1.0f, n);
+    const auto bypass = carried.hostBypass.advance (inputs.bypassed() ? 0.0f : 1.0f, n);
     if ((bypass.ramping || bypass.to == 0.0f) && n <= stages.alignment.stride())
     {
         for (int k = 0; k < std::min (nch, 8); ++k)

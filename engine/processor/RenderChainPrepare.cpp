@@ -170,7 +170,7 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     }
 
     stages.alignment.prepare (static_cast<int> (std::ceil (0.5 * fs)) + block, block);
-    carried.hostBypass = { inputs.bypass->get() ? 0.0f : 1.0f, rowStep };
+    carried.hostBypass = { inputs.bypassed() ? 0.0f : 1.0f, rowStep };
 }
 
 float RenderChain::guitarBoostTarget() const noexcept

@@ -20,6 +20,7 @@ namespace kestruneamp::savedstate
 inline const juce::Identifier stateType { "state" };
 inline const juce::Identifier workspaceType { "Workspace" };
 inline const juce::Identifier liveType { "Live" };
+inline const juce::Identifier bypassKey { "bypass" }; // on the "Workspace" of an LV2 plug-in's blob, while on
 
 // Properties of a parameter state tree that several rules read: the user impulse response in use
 // (its content key, display name and origin), and a parameter child's "id" and "value".

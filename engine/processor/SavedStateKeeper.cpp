@@ -53,20 +53,24 @@ void SavedStateKeeper::refreshStateBlob (bool force)
                         || blobSlotTrees.size() != static_cast<size_t> (Workspace::slotCount);
     for (int i = 0; i < Workspace::slotCount && ! slotsChanged; ++i)
         slotsChanged = slots.slot (i).value_or (juce::ValueTree()) != blobSlotTrees[static_cast<size_t> (i)];
+    const bool bypassed = carriesBypass() && owner.bypass().get();
 
-    if (! force && ! ((slotsChanged || dirty.load()) && blobTicks >= blobBuildTicks))
+    if (! force && ! ((slotsChanged || bypassed != blobBypass || dirty.load()) && blobTicks >= blobBuildTicks))
         return;
 
     auto tree = slots.toTree();
     embedCabIrs (tree);
     tagProduct (tree);
     tree.setProperty ("input", savedstate::inputTag (owner.inputMode()), nullptr);
+    if (bypassed)
+        tree.setProperty (savedstate::bypassKey, 1, nullptr);
     auto built = stateblob::write (tree);
 
     // Copying the live state wrote the parameters' values into it, which marked it dirty again.
     dirty.store (false);
     blobTicks = 0;
     blobActiveSlot = slots.activeSlot();
+    blobBypass = bypassed;
     blobSlotTrees.clear();
     for (int i = 0; i < Workspace::slotCount; ++i)
         blobSlotTrees.push_back (slots.slot (i).value_or (juce::ValueTree()));
@@ -148,6 +152,8 @@ void SavedStateKeeper::applyPendingRestores()
     applying = true;
     while (auto tree = queue.pop())
     {
+        if (carriesBypass() && tree->hasType (savedstate::workspaceType))
+            owner.bypass().setValueNotifyingHost (savedstate::wholeNumber (tree->getProperty (savedstate::bypassKey)) != 0 ? 1.0f : 0.0f);
         applyState (std::move (*tree));
         --waiting;
         refreshStateBlob (true); // builds once the last waiting restore has run
@@ -175,6 +181,11 @@ void SavedStateKeeper::applyState (juce::ValueTree tree)
         owner.workspace().reset();
         owner.armDeviceRestore();
     }
+}
+
+bool SavedStateKeeper::carriesBypass() const noexcept
+{
+    return owner.wrapperType == juce::AudioProcessor::wrapperType_LV2;
 }
 
 bool SavedStateKeeper::chainMatches (const juce::ValueTree& tree) const

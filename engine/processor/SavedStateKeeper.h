@@ -66,6 +66,9 @@ public:
 private:
     void applyPendingRestores();
     void postPendingRestores();
+    // The VST3 wrapper keeps the bypass in data of its own beside the processor's blob; the LV2
+    // wrapper keeps nothing beside it, so there the blob carries "bypass" while it is on.
+    bool carriesBypass() const noexcept;
 
     AmpProcessor& owner;
     CabinetChoice& cabinet;
@@ -76,6 +79,7 @@ private:
     juce::MemoryBlock blob;           // any thread, under blobMutex
     int blobActiveSlot = -1;
     std::vector<juce::ValueTree> blobSlotTrees; // the very slot trees of the last build
+    bool blobBypass = false;                    // the bypass the last build carried
     int blobTicks = 0;
     RestoreQueue queue; // any thread (its own lock)
     bool applying = false;

@@ -1,5 +1,6 @@
 // Each edition's built plug-in, loaded from its bundle by the framework's hosting classes: its
-// name, its parameters, one processed block and its state traveling out and back in.
+// name, its parameters, one processed block and its state traveling out and back in; as LV2 also
+// the values it reports to the host and its bypass.
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 
 #include <cmath>
 #include <dlfcn.h>
+#include <optional>
+#include <set>
+#include <vector>
 
 // The framework's LV2 host (lilv, inside the framework) keeps a few of its world's strings and
 // its plug-in class list beyond the end of the world.
@@ -46,6 +50,47 @@ enum class Format
     lv2
 };
 
+// The values the plug-in reports to the host: the framework's LV2 host announces each report to
+// the parameter's listeners. The host's own switch for the plug-in's "enabled" port is no
+// parameter of the plug-in and is left out.
+struct HeardReports : juce::AudioProcessorParameter::Listener
+{
+    explicit HeardReports (juce::AudioPluginInstance& hosted) : instance (hosted)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter != instance.getBypassParameter())
+            {
+                parameter->addListener (this);
+                ++parameters;
+            }
+    }
+
+    ~HeardReports() override
+    {
+        for (auto* parameter : instance.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float) override
+    {
+        heard.insert (index);
+        ++count;
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    bool all() const { return heard.size() == parameters; }
+    void clear()
+    {
+        heard.clear();
+        count = 0;
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::set<int> heard;
+    std::size_t parameters = 0;
+    int count = 0;
+};
+
 // An LV2 state (the host's preset text) whose processor state has "out_trim" set to the value:
 // the processor's blob travels in it as the framework's base-64 text.
 juce::MemoryBlock withLv2Trim (const juce::MemoryBlock& state, float trim)
@@ -73,6 +118,51 @@ juce::MemoryBlock withLv2Trim (const juce::MemoryBlock& state, float trim)
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
+// The host's switch for the plug-in's "enabled" port and the plug-in's own "bypass" each bypass:
+// the plug-in then plays its input delayed by the latency it reports.
+void checkLv2Bypass (juce::AudioPluginInstance& instance, int block)
+{
+    auto* hostSwitch = instance.getBypassParameter();
+    ASSERT_NE (hostSwitch, nullptr);
+    juce::AudioProcessorParameter* bypass = nullptr;
+    for (auto* parameter : instance.getParameters())
+        if (parameter != hostSwitch && parameter->getName (100) == "Bypass")
+            bypass = parameter;
+    ASSERT_NE (bypass, nullptr);
+
+    std::vector<float> tone;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    auto bypassedAfter = [&] (int blocks) {
+        bool bypassed = false;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto start = tone.size();
+            for (int i = 0; i < block; ++i)
+                tone.push_back (0.25f * std::sin (0.0144f * static_cast<float> (start + static_cast<std::size_t> (i))));
+            for (int c = 0; c < 2; ++c)
+                std::copy_n (tone.data() + start, block, buffer.getWritePointer (c));
+            instance.processBlock (buffer, midi);
+            const auto latency = static_cast<std::size_t> (instance.getLatencySamples());
+            bypassed = true;
+            for (std::size_t i = 0; i < static_cast<std::size_t> (block); ++i)
+                if (start + i >= latency)
+                    bypassed = bypassed && std::abs (buffer.getSample (0, static_cast<int> (i)) - tone[start + i - latency]) < 1e-6f;
+        }
+        return bypassed;
+    };
+
+    EXPECT_FALSE (bypassedAfter (20));
+    for (auto* control : { hostSwitch, bypass })
+    {
+        SCOPED_TRACE (control == hostSwitch ? "the host's switch" : "the plug-in's bypass");
+        control->setValue (1.0f);
+        EXPECT_TRUE (bypassedAfter (10));
+        control->setValue (0.0f);
+        EXPECT_FALSE (bypassedAfter (10));
+    }
+}
+
 // The LV2 host adds a switch of its own for the plug-in's "enabled" port.
 void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition, Format format)
 {
@@ -86,6 +176,9 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
     // parameter change the host sends with the first block can land before that restore and be
     // undone by it, so the switch is sent with every block until a block comes back with sound.
     constexpr int block = 512;
+    std::optional<HeardReports> reports;
+    if (format == Format::lv2)
+        reports.emplace (instance);
     instance.setPlayConfigDetails (2, 2, 48000.0, block);
     instance.prepareToPlay (48000.0, block);
     auto* amp = parameterNamed (instance, "Amp");
@@ -110,11 +203,18 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
     EXPECT_TRUE (finite);
     EXPECT_TRUE (sounded) << "every block with the amp switched off came back silent";
 
+    // An LV2 plug-in reports every value it holds after its instantiation.
+    auto runBlock = [&] { instance.processBlock (buffer, midi); };
+    if (reports)
+    {
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { runBlock(); return reports->all(); }, 5000))
+            << reports->heard.size() << " of " << reports->parameters << " values reported";
+    }
+
     // The state carries a changed trim out and back in: a state with the trim at 12 dB is taken,
     // the trim moved, the state handed back, and the trim must return. The plug-in applies states
     // and keeps its own state ready on its message thread, and an LV2 host passes parameter
     // values with the audio, so blocks keep running while the test waits.
-    auto runBlock = [&] { instance.processBlock (buffer, midi); };
     auto* trim = parameterNamed (instance, "Output Trim");
     ASSERT_NE (trim, nullptr);
 
@@ -142,10 +242,25 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
 
     trim->setValueNotifyingHost (0.25f);
     runBlock();
+    if (reports)
+        reports->clear();
     instance.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { runBlock(); return std::abs (trim->getValue() - 0.75f) < 1e-4f; }, 5000))
         << "the restored trim reads " << trim->getValue();
+    // It reports every value again after a restore, then nothing while the values rest.
+    if (reports)
+    {
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { runBlock(); return reports->all(); }, 5000))
+            << reports->heard.size() << " of " << reports->parameters << " values reported after the restore";
+        reports->clear();
+        for (int i = 0; i < 50; ++i)
+            runBlock();
+        EXPECT_EQ (reports->count, 0) << "reports while the values rest";
+    }
+
+    if (format == Format::lv2)
+        checkLv2Bypass (instance, block);
     instance.releaseResources();
 }
 

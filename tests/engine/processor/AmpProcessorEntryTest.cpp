@@ -158,3 +158,58 @@ TEST (AudioEntry, aLayoutChangeMovesTheAutomaticStereoModeButNeverTheUsersChoice
     bass.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
     EXPECT_EQ (bass.lastAutoStereoMode(), 0);
 }
+
+TEST (AudioEntry, inAnLv2HostTheEnableSwitchAndTheBypassParameterEachBypassAndTheHostNeverOverwritesIt)
+{
+    auto processor = processorIn (juce::AudioProcessor::wrapperType_LV2, editions::kestruneBass());
+    processor->stopTimer();
+    makeTransparent (*processor);
+    setRaw (*processor, "out_trim", -6.0f); // the processed signal differs from the dry one
+    processor->prepareToPlay (48000.0, 256);
+
+    // The wrapper finds no bypass parameter to write the enable port into; "bypass" stays.
+    EXPECT_EQ (processor->getBypassParameter(), nullptr);
+    const auto& list = processor->getParameters();
+    const auto found = std::find_if (list.begin(), list.end(), [] (auto* p) {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p);
+        return withId != nullptr && withId->getParameterID() == "bypass";
+    });
+    ASSERT_NE (found, list.end());
+    auto* bypass = *found;
+
+    const auto input = bassSignal (4096, 48000.0);
+    // The wrapper's two calls: processBlock while the host's switch is on, else processBlockBypassed.
+    auto run = [&] (bool switchedOff) {
+        std::vector<float> out (input.size());
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (std::size_t offset = 0; offset < input.size(); offset += 256)
+        {
+            for (int c = 0; c < 2; ++c)
+                std::copy_n (input.data() + offset, 256, buffer.getWritePointer (c));
+            if (switchedOff)
+                processor->processBlockBypassed (buffer, midi);
+            else
+                processor->processBlock (buffer, midi);
+            std::copy_n (buffer.getReadPointer (0), 256, out.data() + offset);
+        }
+        return out;
+    };
+
+    for (const bool bySwitch : { true, false })
+    {
+        SCOPED_TRACE (bySwitch ? "the host's switch" : "the parameter");
+        run (false);
+        if (! bySwitch)
+            bypass->setValueNotifyingHost (1.0f);
+        const auto out = run (bySwitch);
+        EXPECT_NE (out[100], input[100 - 63]);
+        for (std::size_t i = 721; i < input.size(); ++i)
+            ASSERT_EQ (out[i], input[i - 63]) << i;
+        EXPECT_EQ (bypass->getValue(), bySwitch ? 0.0f : 1.0f);
+
+        bypass->setValueNotifyingHost (0.0f);
+        const auto back = run (false);
+        EXPECT_NEAR (back[2000], 0.5011872f * input[2000 - 63], 1e-6f);
+    }
+}

@@ -512,3 +512,32 @@ TEST (PresetState, keepsEveryParameterAndTheOpeningCabinetButNothingOfThisMachin
         EXPECT_FALSE (preset.hasProperty (id)) << id;
     EXPECT_TRUE (state.hasProperty ("cab_ir_user")); // the live state keeps them
 }
+
+TEST (StateRestore, anLv2PluginsStateCarriesItsBypassWhileOnAndOtherWrappersLeaveItToTheirWrapper)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        const bool lv2 = wrapper == juce::AudioProcessor::wrapperType_LV2;
+        SCOPED_TRACE (lv2 ? "LV2" : "VST3");
+        auto source = kestrune::testing::processorIn (wrapper, editions::kestruneBass());
+        source->stopTimer();
+        const auto off = savedState (*source);
+
+        source->bypass().setValueNotifyingHost (1.0f);
+        const auto on = savedState (*source);
+        EXPECT_EQ (on != off, lv2) << "the blob changes with the bypass";
+        const std::string text (static_cast<const char*> (on.getData()), on.getSize());
+        EXPECT_EQ (text.find ("bypass=\"1\"") != std::string::npos, lv2);
+
+        // Restored on a message thread or from a host's thread, the blob sets the bypass in LV2,
+        // a blob without it (one saved while it was off, or before it was carried) clears it.
+        auto target = kestrune::testing::processorIn (wrapper, editions::kestruneBass());
+        target->stopTimer();
+        restore (*target, on);
+        EXPECT_EQ (target->bypass().get(), lv2);
+        target->bypass().setValueNotifyingHost (1.0f);
+        restoreFromHost (*target, off);
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return target->pendingRestores() == 0; }, 5000));
+        EXPECT_EQ (target->bypass().get(), ! lv2);
+    }
+}

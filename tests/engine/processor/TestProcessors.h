@@ -2,6 +2,7 @@
 
 #include "processor/AmpProcessor.h"
 
+#include <memory>
 #include <optional>
 
 // Small hands on a processor for its tests: parameters set as the host sets them and read as the
@@ -23,6 +24,16 @@ inline float rawValue (kestruneamp::AmpProcessor& processor, const char* id)
 inline void runTimerStep (kestruneamp::AmpProcessor& processor)
 {
     static_cast<juce::Timer&> (processor).timerCallback();
+}
+
+// A processor as the framework's wrapper of one plug-in format builds it.
+inline std::unique_ptr<kestruneamp::AmpProcessor> processorIn (juce::AudioProcessor::WrapperType wrapper,
+                                                               const kestruneamp::Product& product)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto processor = std::make_unique<kestruneamp::AmpProcessor> (product);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
 }
 
 // An engine that counts what the processor asks of it.

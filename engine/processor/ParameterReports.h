@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace kestruneamp
+{
+// Tells an LV2 host every parameter value the processor holds. The framework's LV2 wrapper hears
+// of a value only when a parameter announces a change to the processor's listeners, and sends
+// the host what it heard with the next audio block; a host that never heard a value shows its
+// own guess (Ardour shows 0) and jumps the parameter when the user touches it. So after the
+// preparation (the plug-in's instantiation) and after every replacement of the live state (a
+// restore, a preset, a slot change, an undo) every parameter announces its value once, on the
+// message thread. The wrapper reads the values when it sends them, so one burst per event is
+// enough and nothing is sent while the values rest. Other wrappers keep the framework's own
+// reports: a VST3 host would take an announcement of every value as the user's edit. Owned by
+// the processor.
+class ParameterReports : private juce::AsyncUpdater
+{
+public:
+    // Reports only when the processor runs inside the framework's LV2 wrapper.
+    explicit ParameterReports (juce::AudioProcessor& owner);
+    ~ParameterReports() override;
+
+    // Every parameter announces its value on the message thread soon; requests before it ran
+    // join into one report. Any thread; nothing when reports are off.
+    void reportAll();
+
+private:
+    void handleAsyncUpdate() override;
+
+    juce::AudioProcessor& processor;
+    const bool on;
+};
+} // namespace kestruneamp

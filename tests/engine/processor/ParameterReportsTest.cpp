@@ -1,0 +1,127 @@
+// What the framework's wrappers hear of the parameter values: in the LV2 wrapper every value
+// after the preparation and after every replacement of the live state, and nothing while the
+// values rest; in the others, as ever, the values that changed.
+#include "MessageLoop.h"
+#include "TestProcessors.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Editions.h"
+#include "processor/SavedState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace kestruneamp;
+using namespace kestrune::testing;
+
+namespace
+{
+// Stands in for a wrapper: every value announced to the processor's listeners, by index.
+struct HeardValues : juce::AudioProcessorListener
+{
+    std::map<int, float> values;
+    int count = 0;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values[index] = value;
+        ++count;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void clear()
+    {
+        values.clear();
+        count = 0;
+    }
+};
+
+// The live state with the output trim at a value of its own.
+juce::ValueTree withTrim (AmpProcessor& processor, float trim)
+{
+    auto tree = processor.parameters().copyState();
+    savedstate::parameterChild (tree, "out_trim").setProperty ("value", trim, nullptr);
+    return tree;
+}
+
+float trimHeard (AmpProcessor& processor, const HeardValues& heard)
+{
+    const auto* trim = processor.parameter ("out_trim");
+    return trim->convertFrom0to1 (heard.values.at (trim->getParameterIndex()));
+}
+
+struct Change
+{
+    const char* what;
+    float trim; // the output trim the change leaves
+    std::function<void (AmpProcessor&)> make;
+};
+} // namespace
+
+TEST (ParameterReports, anLv2ProcessorReportsEveryValueAfterItsPreparationAndEveryStateReplacementAndNothingAtRest)
+{
+    auto processor = processorIn (juce::AudioProcessor::wrapperType_LV2, editions::kestruneBass());
+    processor->stopTimer();
+    HeardValues heard;
+    processor->addListener (&heard);
+    const auto all = static_cast<std::size_t> (processor->getParameters().size());
+
+    processor->prepareToPlay (48000.0, 256);
+    EXPECT_TRUE (runMessagesUntil ([&] { return heard.values.size() == all; }, 2000)) << heard.values.size() << " of " << all;
+    EXPECT_EQ (heard.count, static_cast<int> (all)) << "one report per value";
+
+    // At rest (audio blocks, timer steps) nothing is announced.
+    heard.clear();
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)
+    {
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        runTimerStep (*processor);
+    }
+    pumpMessages (50);
+    EXPECT_EQ (heard.count, 0);
+
+    juce::MemoryBlock hostState;
+    processor->getStateInformation (hostState);
+    const std::vector<Change> changes {
+        { "a slot change", 6.0f, [] (AmpProcessor& p) {
+             p.workspace().storeSlot (1, withTrim (p, 6.0f), "Store");
+             p.workspace().selectSlot (1);
+         } },
+        { "a preset", -4.0f, [] (AmpProcessor& p) { p.workspace().storeSlot (p.workspace().activeSlot(), withTrim (p, -4.0f), "Load preset"); } },
+        { "an undo", 6.0f, [] (AmpProcessor& p) { p.workspace().undo(); } },
+        { "a host's state", 0.0f, [&] (AmpProcessor& p) { p.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize())); } },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        heard.clear();
+        change.make (*processor);
+        EXPECT_TRUE (runMessagesUntil ([&] { return heard.values.size() == all; }, 2000)) << heard.values.size() << " of " << all;
+        EXPECT_NEAR (trimHeard (*processor, heard), change.trim, 1e-4f);
+    }
+    processor->removeListener (&heard);
+}
+
+TEST (ParameterReports, otherWrappersHearOnlyTheValuesThatChanged)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
+    {
+        auto processor = processorIn (wrapper, editions::kestruneBass());
+        processor->stopTimer();
+        HeardValues heard;
+        processor->addListener (&heard);
+
+        processor->prepareToPlay (48000.0, 256);
+        processor->workspace().storeSlot (1, withTrim (*processor, 6.0f), "Store");
+        processor->workspace().selectSlot (1);
+        pumpMessages (50);
+
+        ASSERT_EQ (heard.values.size(), 1u);
+        EXPECT_NEAR (trimHeard (*processor, heard), 6.0f, 1e-4f);
+        processor->removeListener (&heard);
+    }
+}
