@@ -163,11 +163,15 @@ void checkLv2Bypass (juce::AudioPluginInstance& instance, int block)
     }
 }
 
-// The LV2 host adds a switch of its own for the plug-in's "enabled" port.
+// The LV2 host adds a switch of its own for the plug-in's "enabled" port; the VST3 wrapper adds a
+// parameter per MIDI channel and controller (130 with aftertouch and pitch bend), through which
+// VST3 hosts send control changes.
+constexpr int vst3MidiControllerParameters = 16 * 130;
+
 void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition, Format format)
 {
     EXPECT_EQ (instance.getName(), edition.name);
-    EXPECT_EQ (instance.getParameters().size(), edition.parameters + (format == Format::lv2 ? 1 : 0));
+    EXPECT_EQ (instance.getParameters().size(), edition.parameters + (format == Format::lv2 ? 1 : vst3MidiControllerParameters));
 
     // A sine through the plug-in comes back as finite samples with sound in them. Without a
     // device the amp block has no capture to play and stays silent, so it is switched off, after
@@ -274,7 +278,9 @@ void hostEach (juce::AudioPluginFormat& format, Format kind, const std::function
         ASSERT_EQ (types.size(), 1);
         EXPECT_EQ (types[0]->name, edition.name);
         if (kind == Format::vst3) // the framework's LV2 host reads no version
+        {
             EXPECT_EQ (types[0]->version, KESTRUNE_PROJECT_VERSION);
+        }
 
         juce::String error;
         auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
