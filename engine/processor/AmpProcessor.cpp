@@ -41,6 +41,9 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     addParameter (bypassParameter);
     chainInputs.bypass = bypassParameter;
     chainInputs.modelsLanded = [this] { checkBypassWires(); };
+    // Handed over once here, not by each preparation: a host may prepare on a thread of its own
+    // while the message thread runs the callback.
+    captured.setLoadedCallback (chainInputs.modelsLanded);
 
     raw.bind (parameterState, *product);
     autoStereoMode = layoutStereoMode;
