@@ -32,8 +32,9 @@ public:
 
     ~PreparedLengthKeeper()
     {
+        // A buffer flagged clear would be zeroed by the resizing, whatever a view wrote into it.
         const int channels = buffer.getNumChannels();
-        if (length <= buffer.getNumSamples() || channels < 2)
+        if (length <= buffer.getNumSamples() || channels < 2 || buffer.hasBeenCleared())
             return;
         // The framework's layout: the channel list (one pointer more than the channels, in whole
         // 16-byte units) at the start of the block, then each channel's samples, rounded up to 4.
