@@ -115,7 +115,7 @@ NamStage::NamStage() : impl (std::make_unique<Impl>()) {}
 
 NamStage::~NamStage() = default;
 
-bool NamStage::prepare (double sampleRate, int maxBlock, int channels)
+void NamStage::prepare (double sampleRate, int maxBlock, int channels)
 {
     auto& s = *impl;
     s.preparedRate = sampleRate;
@@ -135,10 +135,11 @@ bool NamStage::prepare (double sampleRate, int maxBlock, int channels)
         s.configure (*slot);
         s.latency.store (slot->ready ? slot->match.latency : 0);
     }
-    return s.publish();
+    // The retire list and a deferred publish are the controlling thread's: its next
+    // collectGarbage takes them up.
 }
 
-bool NamStage::prepare (double sampleRate, int maxBlock) { return prepare (sampleRate, maxBlock, 2); }
+void NamStage::prepare (double sampleRate, int maxBlock) { prepare (sampleRate, maxBlock, 2); }
 
 void NamStage::reset()
 {

@@ -20,7 +20,9 @@ namespace wendmark::nam
 // Threads: the controlling thread (the message thread for the rig player's stages) runs
 // everything but process and prepareModel; the processing thread (the audio thread) runs process
 // only, never two calls at once. prepare and reset run while the audio thread is not processing
-// this stage.
+// this stage; prepare may run on another thread than the controlling one (a host's activation),
+// as long as its owner keeps the two from running at once (the rig player's message-side lock).
+// Only the controlling thread's own calls work through the retire list.
 class NamStage
 {
 public:
@@ -71,11 +73,11 @@ public:
     NamStage (const NamStage&) = delete;
     NamStage& operator= (const NamStage&) = delete;
 
-    // Controlling thread, audio stopped. A block size below 2 gives blocks of 1; any channel count
-    // other than 1 gives 2. Re-configures the pending and the live slot and retries a deferred
-    // publish, whose result it returns.
-    bool prepare (double sampleRate, int maxBlock, int channels);
-    bool prepare (double sampleRate, int maxBlock);
+    // Audio stopped, never at the same time as the controlling thread's calls. A block size below 2
+    // gives blocks of 1; any channel count other than 1 gives 2. Re-configures the pending and the
+    // live slot; a deferred publish waits for the next collectGarbage.
+    void prepare (double sampleRate, int maxBlock, int channels);
+    void prepare (double sampleRate, int maxBlock);
 
     // Flushes the live slot: its networks play silence until they have forgotten what they
     // played. Only while the audio thread is not processing this stage.

@@ -38,6 +38,7 @@ RigPlayer::~RigPlayer() = default;
 
 void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment unitAlignment)
 {
+    const MessageSideLock guard (messageSide);
     unload();
 
     auto& unit = applied.unit;
@@ -103,6 +104,7 @@ void RigPlayer::loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment 
 
 void RigPlayer::unload()
 {
+    const MessageSideLock guard (messageSide);
     applied.active = false;
     ++applied.generation;
     cells.wanted.modelA.store (0, std::memory_order_relaxed);
@@ -187,6 +189,7 @@ void RigPlayer::setCleanSplitHz (float hz) noexcept
 
 void RigPlayer::collectGarbage()
 {
+    const MessageSideLock guard (messageSide);
     for (auto& stage : stages)
         stage.collectGarbage();
     freeRetiredDelayTables();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,13 +35,14 @@ namespace wendmark::rigplayer
 // settings match. The unit's tone sections become EQ bands and minimum-phase FIR filters, its
 // blend a filtered dry path with its own gains, and the captures' alignment a delay table.
 //
-// The message thread (the captured block, the processor's prepare and selection sync) applies the
-// unit and its values here; the audio thread's process step reads only the hand-over cells and
-// what the band mailboxes, convolvers and the live delay table hand over. Plain values cross as
-// relaxed atomics, taken at the next block; the live stages and the delay table are exchanged
-// sequentially consistently and retired against the process count; the unit filters' version
-// moves after the filter cells it announces. Nothing locks. The player has no base class and no
-// virtual operations.
+// The message thread (the captured block and the processor's selection sync) applies the unit and
+// its values here; the host's preparation may run on a thread of its own (plug-in hosts activate
+// there), never at the same time (the message side's lock). The audio thread's process step reads
+// only the hand-over cells and what the band mailboxes, convolvers and the live delay table hand
+// over. Plain values cross as relaxed atomics, taken at the next block; the live stages and the
+// delay table are exchanged sequentially consistently and retired against the process count; the
+// unit filters' version moves after the filter cells it announces. The audio thread never locks.
+// The player has no base class and no virtual operations.
 class RigPlayer
 {
 public:
@@ -85,8 +87,8 @@ public:
         nam::NamStage::PreparedHandle prepared;                  // empty when nothing could be built
     };
 
-    // The host setup of the last prepare: written by the message thread with the audio stopped,
-    // read by both threads.
+    // The host setup of the last prepare: written by prepare with the audio stopped, read by both
+    // threads (the message thread under the message side's lock).
     struct HostSetup
     {
         double hostRate = 48000.0;
@@ -243,7 +245,7 @@ public:
     RigPlayer (const RigPlayer&) = delete;
     RigPlayer& operator= (const RigPlayer&) = delete;
 
-    // ---- Host setup (message thread, audio stopped) --------------------------------------------
+    // ---- Host setup (any thread, with the audio stopped) ----------------------------------------
     // Sizes the stages, the filter convolvers, the dry delay, the clean blend and the working
     // buffers for the host; a rate that is not a positive number counts as 48000. Only one or two
     // channels are played: any other count, a rate above 3 MHz or a convolver that cannot be
@@ -254,6 +256,7 @@ public:
     // live stages and configuration stay.
     void reset() noexcept;
     // After the rate changed: the slots' delays, warm-ups and park counts rescaled and taken at once.
+    // Audio stopped.
     void updateDelays();
 
     // ---- Audio thread --------------------------------------------------------------------------
@@ -436,7 +439,16 @@ private:
     void applyGain (const GainStep& gain, float* const* channelData, int count, int n) noexcept;
     void fadeOut (float* const* channelData, int numChannels, int n) noexcept;
 
-    // ---- Message thread ------------------------------------------------------------------------
+    // ---- Message side ----------------------------------------------------------------------------
+    // The hand-off between the message thread and a preparation on a host's thread: prepare holds
+    // it throughout, and so does every message-side operation that touches or reads what prepare
+    // does (the host setup, the applied unit and its values, the stages' pending slots and retire
+    // lists, the filters staged on the convolvers, the delay tables). Everything in this section
+    // is thus touched by one thread at a time. Recursive, as the operations call each other; the
+    // audio thread never takes it.
+    std::recursive_mutex messageSide;
+    using MessageSideLock = std::lock_guard<std::recursive_mutex>;
+
     HostSetup host;
     AppliedUnit applied;
     ControlValues values;

@@ -92,6 +92,7 @@ std::uint32_t RigPlayer::delayOfModel (std::uint64_t model, const nam::NamStage&
 
 void RigPlayer::rebuildDelayTable()
 {
+    const MessageSideLock guard (messageSide);
     const auto& models = applied.models;
     const auto& modelRates = applied.modelRates;
     const auto& alignment = aligned;
@@ -166,6 +167,7 @@ void RigPlayer::publishSlotDelays()
 
 void RigPlayer::replaceAlignment (Alignment next)
 {
+    const MessageSideLock guard (messageSide);
     carried.carry (next, applied.unitKey, false);
     aligned = std::move (next);
     if (applied.active)

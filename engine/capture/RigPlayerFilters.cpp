@@ -27,6 +27,7 @@ void applyFilter (const FilterSpec& spec, RigPlayer::HandOver::Filters::Unit& ce
 
 void RigPlayer::applyUnitFilters()
 {
+    const MessageSideLock guard (messageSide);
     const auto& unit = applied.unit;
     const bool nam = unit.kind == RigUnit::nam;
     applyFilter (nam ? unit.high_pass : FilterSpec {}, cells.filters.highPass);
@@ -69,6 +70,7 @@ void RigPlayer::rebuildSection (const Section& section)
 
 void RigPlayer::rebuildBands (int placement)
 {
+    const MessageSideLock guard (messageSide);
     const auto p = static_cast<std::size_t> (placement);
     auto bands = designBands (applied.unit.tone, values.sectionValues, placement, host.hostRate);
     tone.bandCoefficients[p] = std::move (bands.coefficients);
@@ -78,6 +80,7 @@ void RigPlayer::rebuildBands (int placement)
 
 void RigPlayer::rebuildSectionCurves (int placement)
 {
+    const MessageSideLock guard (messageSide);
     const auto p = static_cast<std::size_t> (placement);
     auto sum = summedSectionCurve (applied.unit.tone, values.sectionValues, placement, tone.curveFrequencies);
     if (! sum.empty())
@@ -95,6 +98,7 @@ void RigPlayer::rebuildSectionCurves (int placement)
 
 void RigPlayer::rebuildBlendFilter()
 {
+    const MessageSideLock guard (messageSide);
     const auto& blends = applied.unit.blend;
     tone.blendFir.clear();
     cells.filters.blendOn.store (! blends.empty(), std::memory_order_relaxed);

@@ -12,6 +12,7 @@ constexpr std::uint64_t slotOf (std::uint64_t request) { return request & 1u; }
 
 std::optional<RigPlayer::LoadJob> RigPlayer::takeLoadJob()
 {
+    const MessageSideLock guard (messageSide);
     if (jobOut || ! applied.active)
         return std::nullopt;
     auto& load = cells.load;
@@ -62,6 +63,7 @@ RigPlayer::Loaded RigPlayer::runLoadJob (LoadJob&& job)
 
 void RigPlayer::onLoaded (Loaded&& result)
 {
+    const MessageSideLock guard (messageSide);
     jobOut = false;
     if (result.generation != applied.generation || ! applied.active)
         return;
@@ -89,6 +91,7 @@ void RigPlayer::onLoaded (Loaded&& result)
 
 void RigPlayer::makeLive (int slot, nam::NamStage& stage, std::uint64_t model)
 {
+    const MessageSideLock guard (messageSide);
     const auto s = static_cast<std::size_t> (slot);
     cells.live[s].exchange (&stage);
     auto& modelRates = applied.modelRates;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 // Preparing the rig player for the host, its reset, and the slots' delays after a rate change:
-// message thread, with the audio stopped.
+// any thread, with the audio stopped, under the message side's lock.
 namespace wendmark::rigplayer
 {
 namespace
@@ -15,6 +15,7 @@ constexpr double highestRate = 3'000'000.0;
 
 void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
 {
+    const MessageSideLock guard (messageSide);
     host.prepared = false;
     const double hostRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 48000.0;
     host.hostRate = hostRate;
@@ -30,11 +31,9 @@ void RigPlayer::prepare (double sampleRate, int maxBlockSize, int channelCount)
         return;
 
     slots.parkHold = std::llround (2.0 * hostRate);
+    // The stages' retire lists are left to the message thread's next garbage collection.
     for (auto& stage : stages)
-    {
         stage.prepare (hostRate, maxBlock, channels);
-        stage.collectGarbage();
-    }
 
     if (hostRate > highestRate)
         return;
@@ -105,6 +104,7 @@ std::int64_t RigPlayer::warmupLength (const nam::NamStage& stage) const noexcept
 
 void RigPlayer::updateDelays()
 {
+    const MessageSideLock guard (messageSide);
     const double r = host.previousRate > 0.0 ? host.hostRate / host.previousRate : 1.0;
     host.previousRate = host.hostRate;
     if (! applied.active)

@@ -34,6 +34,7 @@ std::string stepText (double value, int sweep) { return std::to_string (static_c
 
 bool RigPlayer::setControlValue (const std::string& name, double value)
 {
+    const MessageSideLock guard (messageSide);
     // A value that is not a number would reach the audio thread as a level that is not one.
     if (! applied.active || ! std::isfinite (value))
         return false;
@@ -81,6 +82,7 @@ bool RigPlayer::setControlValue (const std::string& name, double value)
 
 bool RigPlayer::setControlText (const std::string& name, const std::string& text)
 {
+    const MessageSideLock guard (messageSide);
     if (! applied.active)
         return false;
 
@@ -121,6 +123,7 @@ bool RigPlayer::setControlText (const std::string& name, const std::string& text
 
 void RigPlayer::applySettings()
 {
+    const MessageSideLock guard (messageSide);
     applyUnitGains();
     values.gainPlan = planGain (applied.unit, values.settings, values.gainControl, values.gainValue, values.crossover,
                                 values.crossfadeWidth, values.overshootDbPerStep);
@@ -190,6 +193,7 @@ void RigPlayer::applySettings()
 
 void RigPlayer::setSmoothing (bool smooth)
 {
+    const MessageSideLock guard (messageSide);
     values.crossover = 0.5;
     values.crossfadeWidth = smooth ? 1.0 : 0.0;
     if (applied.active)

@@ -28,7 +28,9 @@ namespace kestruneamp
 //
 // Threads: prepare runs while no audio is processed; setImpulseResponse and finishPendingIr run
 // on the message thread (never concurrently with each other); process runs on the audio thread
-// and never allocates, locks or waits.
+// and never allocates, locks or waits. prepare rebuilds the plan and drops what is staged, so a
+// preparation on a host's thread must never overlap the message thread's two calls: the owner
+// keeps them apart (the cabinet lock, the rig player's message-side lock).
 class PartitionedConvolver
 {
 public:

@@ -42,6 +42,9 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     chainInputs.bypass = bypassParameter;
     chainInputs.hostSwitchedOff = &hostSwitchedOff;
     chainInputs.modelsLanded = [this] { checkBypassWires(); };
+    // Handed over once here, not by each preparation: a host may prepare on a thread of its own
+    // while the message thread runs the callback.
+    captured.setLoadedCallback (chainInputs.modelsLanded);
 
     raw.bind (parameterState, *product);
     autoStereoMode = layoutStereoMode;

@@ -7,6 +7,55 @@
 
 namespace kestruneamp
 {
+namespace
+{
+// The LV2 wrapper hands processBlock a buffer of its own, allocated once for the host's largest
+// block. Before each call it shortens that buffer to the call's length, keeping the content, and
+// the framework grows a kept buffer past its current length by reallocating it: so a call longer
+// than the one before (after a host split a cycle at a transport start, a loop or an automation
+// point) allocates on the audio thread, and the first such call frees the block the preparation
+// allocated. Freeing a block that large makes the allocator consolidate its arena under the
+// arena's lock; after a session save had filled the arena with small freed blocks, that took
+// tens of milliseconds while the instances on the host's other audio threads waited for the
+// lock. After every call the buffer gets its prepared length back, in place, so no later call
+// reallocates it: only while its channel list and channels still lie where the framework's
+// resizing laid them out for the prepared length, which proves the room is there and that
+// nothing moves. Other wrappers hand buffers over differently and are left alone.
+class PreparedLengthKeeper
+{
+public:
+    PreparedLengthKeeper (const juce::AudioProcessor& processor, juce::AudioBuffer<float>& hostBuffer) noexcept
+        : buffer (hostBuffer),
+          length (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? processor.getBlockSize() : 0)
+    {
+    }
+
+    ~PreparedLengthKeeper()
+    {
+        // A buffer flagged clear would be zeroed by the resizing, whatever a view wrote into it.
+        const int channels = buffer.getNumChannels();
+        if (length <= buffer.getNumSamples() || channels < 2 || buffer.hasBeenCleared())
+            return;
+        // The framework's layout: the channel list (one pointer more than the channels, in whole
+        // 16-byte units) at the start of the block, then each channel's samples, rounded up to 4.
+        const auto* list = reinterpret_cast<const char*> (buffer.getArrayOfReadPointers());
+        const auto listBytes = (static_cast<std::ptrdiff_t> (channels + 1) * static_cast<std::ptrdiff_t> (sizeof (float*)) + 15) & ~15;
+        const auto stride = static_cast<std::ptrdiff_t> ((length + 3) & ~3);
+        for (int c = 0; c < channels; ++c)
+            if (buffer.getReadPointer (c) != reinterpret_cast<const float*> (list + listBytes) + c * stride)
+                return;
+        buffer.setSize (channels, length, false, false, true);
+    }
+
+    PreparedLengthKeeper (const PreparedLengthKeeper&) = delete;
+    PreparedLengthKeeper& operator= (const PreparedLengthKeeper&) = delete;
+
+private:
+    juce::AudioBuffer<float>& buffer;
+    const int length;
+};
+} // namespace
+
 void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
 {
     hostSwitchedOff.store (false, std::memory_order_relaxed);
@@ -21,6 +70,8 @@ void AmpProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce:
 
 void AmpProcessor::renderHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
 {
+    const PreparedLengthKeeper keeper (*this, buffer);
+
     // The console editors take controller and program changes of any channel over; later events
     // of a callback overwrite earlier ones.
     midi.capture (midiBuffer);

@@ -156,7 +156,6 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
     buffers.ampInput.clear();
     buffers.dry.clear();
     stages.ampBypassWire.reset (std::min (block, BypassWire::maxCapacity), false);
-    inputs.captured.setLoadedCallback (inputs.modelsLanded);
 
     for (int row = 0; row < blockCount; ++row)
         carried.blockRamps[static_cast<std::size_t> (row)] = { rowEnabled (row) ? 1.0f : 0.0f, rowStep };

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -63,13 +64,21 @@ inline void writeSample (ByteWriter& w, float x, const IrFormat& f, bool bigEndi
 }
 
 // Frames of channel 0 = samples, the other channels carry -samples.
+// Gathered in a vector: a block grown a sample at a time is copied whole at every step under the
+// thread sanitizer, which made a file of a million samples take hours.
 inline juce::MemoryBlock sampleData (const std::vector<float>& samples, const IrFormat& f, bool bigEndian, bool unsigned8)
 {
-    ByteWriter w;
+    std::vector<char> data;
+    data.reserve (samples.size() * static_cast<std::size_t> (f.channels * std::max (1, f.bits / 8)));
     for (float x : samples)
         for (int c = 0; c < f.channels; ++c)
-            writeSample (w, c == 0 ? x : -x, f, bigEndian, unsigned8);
-    return w.bytes;
+        {
+            ByteWriter one;
+            writeSample (one, c == 0 ? x : -x, f, bigEndian, unsigned8);
+            const auto* first = static_cast<const char*> (one.bytes.getData());
+            data.insert (data.end(), first, first + one.bytes.getSize());
+        }
+    return { data.data(), data.size() };
 }
 
 // Sample data with the pad byte that keeps the next chunk at an even offset.

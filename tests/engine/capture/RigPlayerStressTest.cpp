@@ -2,7 +2,8 @@
 // the audio thread processes random block sizes and channel counts while the message thread
 // walks the dial, switches the crossfade between smooth and hard, serves and fails load requests,
 // changes sections' bands, turns the clean blend on and off, rebuilds the delay table, collects
-// garbage and unloads and reloads the unit.
+// garbage and unloads and reloads the unit. And a preparation on a host's thread against the
+// message side, as a plug-in host activates the player while the message thread's timer runs.
 #include "RigHarness.h"
 
 #include "capture/EqBandDesign.h"
@@ -11,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <thread>
 
 using namespace capture::testing;
+using wendmark::rigplayer::RigPlayer;
 
 TEST (RigPlayerStress, messageSideOperationsRaceTheAudioThreadWithoutHarm)
 {
@@ -98,4 +102,51 @@ TEST (RigPlayerStress, messageSideOperationsRaceTheAudioThreadWithoutHarm)
     {
         EXPECT_EQ (audioAllocations, 0);
     }
+}
+
+// The host's thread prepares at changing rates and block sizes while the message thread installs
+// captures (filling the stages' retire lists), moves a measured tone section (staging responses on
+// the filter convolvers) and collects garbage. Under the thread sanitizer a preparation that
+// touched the retire lists or the staged responses alongside the message thread is reported.
+TEST (RigPlayerStress, aPreparationOnAHostThreadAndTheMessageSideNeverOverlap)
+{
+    auto unit = dialUnit ({ 0, 10, 20 }, 20);
+    wendmark::rigplayer::Section body;
+    body.name = "body";
+    body.sweep = 8;
+    body.placement = "pre";
+    body.grid = { 20.0, 20000.0, 4 };
+    body.positions = { { .value = "", .norm = 0.25, .db = { 2, 2, 2, 2 } }, { .value = "", .norm = 0.75, .db = { 6, 0, 6, 0 } } };
+    body.default_ = "4";
+    unit.tone = { body };
+
+    RigPlayer player;
+    player.prepare (48000.0, 128, 2);
+    player.loadUnit (unit, [] (const std::string&) { return linearCapture (1.0f, 8); }, {});
+
+    std::atomic<bool> stop { false };
+    std::thread host ([&] {
+        for (int i = 0; ! stop.load() && i < 24; ++i)
+            player.prepare (i % 2 == 0 ? 44100.0 : 48000.0, i % 3 == 0 ? 64 : 128, 2);
+    });
+
+    std::mt19937 random (7);
+    for (int i = 0; i < 200; ++i)
+    {
+        player.postLoadRequest (1 + random() % 3, static_cast<int> (random() % 2));
+        if (auto job = player.takeLoadJob())
+            player.onLoaded (RigPlayer::runLoadJob (std::move (*job)));
+        player.setControlValue ("body", static_cast<double> (random() % 9));
+        player.collectGarbage();
+    }
+    stop.store (true);
+    host.join();
+
+    // The last preparation holds: audio plays through everything it sized.
+    player.prepare (48000.0, 128, 2);
+    std::vector<float> left (128, 0.25f), right (128, 0.25f);
+    float* pointers[] = { left.data(), right.data() };
+    for (int i = 0; i < 20; ++i)
+        player.process (pointers, 2, 128);
+    EXPECT_TRUE (std::all_of (left.begin(), left.end(), [] (float x) { return std::isfinite (x); }));
 }

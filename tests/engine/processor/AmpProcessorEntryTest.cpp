@@ -119,6 +119,45 @@ TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
     EXPECT_EQ (chain.chorusLfoPhase(), advanced);
 }
 
+// The LV2 wrapper's own buffer, as it handles it: allocated for the largest block at the
+// preparation, shortened to each call's length with its content kept, and grown again for a
+// longer call. After a save, as a host splits its cycle at the transport start (a short call,
+// then a full one), no call reallocates the buffer: the audio thread neither allocates nor frees
+// the block the preparation allocated.
+TEST (AudioEntry, anLv2HostBufferIsNeverReallocatedWhenTheHostSplitsACycle)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor->stopTimer();
+    processor->setRateAndBufferSizeDetails (48000.0, 1024);
+    processor->prepareToPlay (48000.0, 1024);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    juce::AudioBuffer<float> wrapperBuffer;
+    wrapperBuffer.setSize (2, 1024);
+    wrapperBuffer.clear();
+    const float* const first = wrapperBuffer.getReadPointer (0);
+    const auto input = bassSignal (4096, 48000.0);
+    juce::MidiBuffer midi;
+    std::size_t position = 0;
+    for (const int n : { 1024, 300, 1024, 1, 256, 1024, 1000 })
+    {
+        ScopedAllocationCounter counter;
+        wrapperBuffer.setSize (2, n, true, false, true);
+        for (int c = 0; c < 2; ++c)
+            wrapperBuffer.copyFrom (c, 0, input.data() + position, n);
+        processor->processBlock (wrapperBuffer, midi);
+        if (allocationCountingWorks())
+        {
+            EXPECT_EQ (counter.count(), 0) << "a call of " << n;
+        }
+        EXPECT_EQ (wrapperBuffer.getReadPointer (0), first) << "a call of " << n;
+        position = (position + static_cast<std::size_t> (n)) % 3000;
+    }
+}
+
 TEST (AudioEntry, acceptsMonoOrStereoWithTheInputMatchingTheOutput)
 {
     AmpProcessor processor (editions::kestruneBass());
