@@ -51,8 +51,11 @@ TEST (RigPlayerStress, messageSideOperationsRaceTheAudioThreadWithoutHarm)
         }
     });
 
+    // At least 400 message-side operations, and on until the audio thread ran 100 calls alongside
+    // them: a loaded machine may give it fewer in the first 400 (20 s at most).
     std::mt19937 random (5);
-    for (int i = 0; i < 400; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    for (int i = 0; i < 400 || (calls.load() <= 100 && std::chrono::steady_clock::now() < deadline); ++i)
     {
         switch (random() % 8)
         {
