@@ -35,3 +35,9 @@ add_library(pffft STATIC "${PFFFT_SOURCE_DIR}/pffft.c")
 target_include_directories(pffft SYSTEM PUBLIC "${PFFFT_SOURCE_DIR}")
 target_compile_options(pffft PRIVATE -w)
 target_link_libraries(pffft PUBLIC m)
+# The FFT under the convolver, once more for AVX2 with FMA: its entry points with "_avx2" appended
+# (chain/RealFft.cpp chooses).
+kestrune_add_kernel_variants(pffft
+    SOURCES "${PFFFT_SOURCE_DIR}/pffft.c"
+    OPTIONS -w
+    RENAME pffft_new_setup pffft_destroy_setup pffft_transform pffft_zconvolve_accumulate)

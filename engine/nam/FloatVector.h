@@ -1,18 +1,17 @@
 #pragma once
 
+#include "nam/Kernels.h"
+
 #include <cstdint>
 #include <cstring>
 
-// One vector register of floats for the audio thread's kernels: eight with AVX, four without (SSE,
-// or NEON elsewhere). GCC and Clang both take the arithmetic on it and broadcast a scalar operand,
-// so acc += w * x is one multiply-add per register.
-namespace nam::detail::simd
+// Eight floats for the audio thread's kernels: one register on the AVX2 path, a pair of SSE (or
+// NEON) registers that the compiler splits each operation into on the baseline path. GCC and Clang
+// both take the arithmetic on it and broadcast a scalar operand, so acc += w * x is one multiply-add
+// per register. Only kernel sources (Kernels.h) use it, each inside its own path's namespace.
+namespace nam::kernels::KESTRUNE_KERNEL_VARIANT::simd
 {
-#if defined(__AVX__)
 constexpr int lanes = 8;
-#else
-constexpr int lanes = 4;
-#endif
 typedef float Vec __attribute__ ((vector_size (lanes * sizeof (float))));
 typedef std::int32_t Int __attribute__ ((vector_size (lanes * sizeof (float))));
 
@@ -26,4 +25,4 @@ inline Vec load (const float* p, int count = lanes)
 
 // The first count lanes of v to p; nothing past them is written.
 inline void store (float* p, Vec v, int count = lanes) { std::memcpy (p, &v, static_cast<size_t> (count) * sizeof (float)); }
-} // namespace nam::detail::simd
+} // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT::simd
