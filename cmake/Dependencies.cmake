@@ -1,6 +1,10 @@
 # Third-party libraries. All are installed by scripts/setup.sh; none is copied into the repository.
 
 find_package(Eigen3 3.4 REQUIRED CONFIG)
+# The network's matrices are read by its AVX2 kernels in 32-byte vectors; a build for the x86-64
+# baseline would align their storage to 16 bytes only, and every other load would cross a cache
+# line. Every user of the matrix library sees the same setting, so their layouts agree.
+set_property(TARGET Eigen3::Eigen APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS EIGEN_MAX_ALIGN_BYTES=32)
 find_package(nlohmann_json 3.10 REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux libwebpmux)

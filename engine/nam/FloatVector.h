@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
-// Eight floats for the audio thread's kernels: one register on the AVX2 path, a pair of SSE (or
-// NEON) registers that the compiler splits each operation into on the baseline path. GCC and Clang
-// both take the arithmetic on it and broadcast a scalar operand, so acc += w * x is one multiply-add
-// per register. Only kernel sources (Kernels.h) use it, each inside its own path's namespace.
+// One vector register of floats for the audio thread's kernels: eight on the AVX2 path, four on
+// the baseline (SSE, or NEON elsewhere). GCC and Clang both take the arithmetic on it and broadcast
+// a scalar operand, so acc += w * x is one multiply-add per register. Only kernel sources
+// (Kernels.h) use it, each inside its own path's namespace.
 namespace nam::kernels::KESTRUNE_KERNEL_VARIANT::simd
 {
+#if defined(__AVX__)
 constexpr int lanes = 8;
+#else
+constexpr int lanes = 4;
+#endif
 typedef float Vec __attribute__ ((vector_size (lanes * sizeof (float))));
 typedef std::int32_t Int __attribute__ ((vector_size (lanes * sizeof (float))));
 

@@ -12,23 +12,21 @@ using simd::lanes;
 using simd::load;
 using simd::store;
 using simd::Vec;
-static_assert (lanes == runRows);
 
-// Output rows in runs of one eight-float vector; a pass takes one or two runs at a time so that its
-// accumulators stay in the sixteen vector registers: with AVX a vector is one register, two runs
-// over six frames or one run over twelve; without, a vector is two registers and the frames halve.
-#if defined(__AVX__)
-constexpr int pairColumns = 6;
-constexpr int singleColumns = 12;
-#else
-constexpr int pairColumns = 3;
-constexpr int singleColumns = 6;
-#endif
+// A run of rows is one register on the AVX2 path and two on the baseline.
+constexpr int perRun = runRows / lanes;
+static_assert (perRun * lanes == runRows);
+
+// A pass takes one or two runs at a time so that its accumulators (registers × columns) and its
+// weights stay in the sixteen vector registers: with AVX two runs over six frames or one run over
+// twelve; without, the registers double and the frames halve.
+constexpr int pairColumns = 6 / perRun;
+constexpr int singleColumns = 12 / perRun;
 
 struct Pass
 {
-    const float* weights; // each matrix's input rows × runs × lanes
-    const float* bias;    // runs × lanes, or null
+    const float* weights; // each matrix's input rows × runs × runRows
+    const float* bias;    // runs × runRows, or null
     int firstRow;
     int validRows; // rows of the pass that exist in the output (the last run may be partial)
 };
@@ -44,8 +42,9 @@ struct Inputs
 template <int runs, int columns, bool fullRuns>
 inline void frames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
 {
-    Vec acc[runs][columns];
-    for (int r = 0; r < runs; ++r)
+    constexpr int registers = runs * perRun;
+    Vec acc[registers][columns];
+    for (int r = 0; r < registers; ++r)
     {
         const Vec start = pass.bias != nullptr ? load (pass.bias + r * lanes) : Vec {};
         for (int c = 0; c < columns; ++c)
@@ -57,25 +56,28 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
     {
         const long stride = in.signals[m].stride;
         const float* x = in.signals[m].data + column * stride;
-        for (int i = 0; i < in.depths[m]; ++i, w += runs * lanes)
+        for (int i = 0; i < in.depths[m]; ++i, w += registers * lanes)
         {
-            Vec weight[runs];
-            for (int r = 0; r < runs; ++r)
+            Vec weight[registers];
+            for (int r = 0; r < registers; ++r)
                 weight[r] = load (w + r * lanes);
             for (int c = 0; c < columns; ++c)
             {
                 const float value = x[c * stride + i];
-                for (int r = 0; r < runs; ++r)
+                for (int r = 0; r < registers; ++r)
                     acc[r][c] += weight[r] * value;
             }
         }
     }
 
     for (int c = 0; c < columns; ++c)
-        for (int r = 0; r < runs; ++r)
+        for (int r = 0; r < registers; ++r)
         {
             const int rowOffset = pass.firstRow + r * lanes;
+            // A partial last run may leave a register's rows (or all of them) outside the output.
             const int count = fullRuns ? lanes : std::min (lanes, pass.validRows - r * lanes);
+            if (count <= 0)
+                continue;
             if (in.addend != nullptr)
                 acc[r][c] = load (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
             float* target = out + (column + c) * outStride + rowOffset;
@@ -105,13 +107,13 @@ void runFrames (const Pass& pass, const Inputs& in, int n, float* out, long outS
 template <int runs, int columns>
 void runPass (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
 {
-    if (pass.validRows == runs * lanes)
+    if (pass.validRows == runs * runRows)
         runFrames<runs, columns, true> (pass, in, n, out, outStride);
     else
         runFrames<runs, columns, false> (pass, in, n, out, outStride);
 }
 
-int runsFor (int rows) { return (rows + lanes - 1) / lanes; }
+int runsFor (int rows) { return (rows + runRows - 1) / runRows; }
 } // namespace
 
 void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, float* out, long outStride, int n,
@@ -131,15 +133,15 @@ void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, floa
     for (int run = 0; run < runCount;)
     {
         const int passRuns = runCount - run >= 2 ? 2 : 1;
-        const int firstRow = run * lanes;
+        const int firstRow = run * runRows;
         const Pass pass { w, layout.bias != nullptr ? layout.bias + firstRow : nullptr, firstRow,
-                          std::min (rows - firstRow, passRuns * lanes) };
+                          std::min (rows - firstRow, passRuns * runRows) };
         if (passRuns == 2)
             runPass<2, pairColumns> (pass, in, n, out, outStride);
         else
             runPass<1, singleColumns> (pass, in, n, out, outStride);
 
-        w += static_cast<size_t> (passRuns) * lanes * totalDepth;
+        w += static_cast<size_t> (passRuns) * runRows * totalDepth;
         run += passRuns;
     }
 }
