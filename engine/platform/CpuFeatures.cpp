@@ -18,11 +18,9 @@ KernelPath chooseKernelPath() noexcept
     return path;
 }
 
-std::atomic<KernelPath>& currentPath() noexcept
-{
-    static std::atomic<KernelPath> path { chooseKernelPath() }; // any thread (atomic)
-    return path;
-}
+// Chosen when the library loads; a kernel called before that (by another library's start-up)
+// reads the zero it starts from, the baseline, which every processor runs.
+std::atomic<KernelPath> currentPath { chooseKernelPath() }; // any thread (atomic)
 } // namespace
 
 bool cpuSupports (KernelPath path) noexcept
@@ -43,18 +41,18 @@ bool cpuSupports (KernelPath path) noexcept
 
 KernelPath activeKernelPath() noexcept
 {
-    return currentPath().load (std::memory_order_relaxed);
+    return currentPath.load (std::memory_order_relaxed);
 }
 
 ScopedKernelPath::ScopedKernelPath (KernelPath path) noexcept : previous (activeKernelPath())
 {
     if (cpuSupports (path))
-        currentPath().store (path, std::memory_order_relaxed);
+        currentPath.store (path, std::memory_order_relaxed);
 }
 
 ScopedKernelPath::~ScopedKernelPath()
 {
-    currentPath().store (previous, std::memory_order_relaxed);
+    currentPath.store (previous, std::memory_order_relaxed);
 }
 
 std::vector<KernelPath> supportedKernelPaths()

@@ -20,8 +20,8 @@ bool cpuSupports (KernelPath path) noexcept;
 
 // The path the kernels of this process take: the widest the processor supports, unless the
 // environment variable KESTRUNE_KERNELS names another ("baseline" or "avx2"; a path the processor
-// lacks, or any other text, is ignored). The variable is read once, on first use.
-// any thread; wait-free
+// lacks, or any other text, is ignored). The variable is read once, when the program or plug-in
+// loads; the path is always one the processor supports. any thread; wait-free
 KernelPath activeKernelPath() noexcept;
 
 // Puts another path in place while it lives (tests and benchmarks run each path in one process);

@@ -19,8 +19,12 @@ public:
         return path == KernelPath::avx2 && avx2 != nullptr && cpuSupports (path) ? *avx2 : baseline;
     }
 
-    // The table of this process's path (activeKernelPath). any thread
-    const Table& active() const noexcept { return forPath (activeKernelPath()); }
+    // The table of this process's path (activeKernelPath, always one the processor supports). any
+    // thread
+    const Table& active() const noexcept
+    {
+        return activeKernelPath() == KernelPath::avx2 && avx2 != nullptr ? *avx2 : baseline;
+    }
 
 private:
     const Table& baseline;
