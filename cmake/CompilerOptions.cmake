@@ -44,6 +44,7 @@ endfunction()
 if(KESTRUNE_ARCH)
     add_compile_options(-march=${KESTRUNE_ARCH})
 endif()
+include(KernelVariants)
 
 # Our own code gets the warnings; third-party code compiled by us does not (see kestrune_warnings).
 add_library(kestrune_warnings INTERFACE)

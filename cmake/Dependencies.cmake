@@ -1,6 +1,10 @@
 # Third-party libraries. All are installed by scripts/setup.sh; none is copied into the repository.
 
 find_package(Eigen3 3.4 REQUIRED CONFIG)
+# The network's matrices are read by its AVX2 kernels in 32-byte vectors; a build for the x86-64
+# baseline would align their storage to 16 bytes only, and every other load would cross a cache
+# line. Every user of the matrix library sees the same setting, so their layouts agree.
+set_property(TARGET Eigen3::Eigen APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS EIGEN_MAX_ALIGN_BYTES=32)
 find_package(nlohmann_json 3.10 REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux libwebpmux)
@@ -35,3 +39,9 @@ add_library(pffft STATIC "${PFFFT_SOURCE_DIR}/pffft.c")
 target_include_directories(pffft SYSTEM PUBLIC "${PFFFT_SOURCE_DIR}")
 target_compile_options(pffft PRIVATE -w)
 target_link_libraries(pffft PUBLIC m)
+# The FFT under the convolver, once more for AVX2 with FMA: its entry points with "_avx2" appended
+# (chain/RealFft.cpp chooses).
+kestrune_add_kernel_variants(pffft
+    SOURCES "${PFFFT_SOURCE_DIR}/pffft.c"
+    OPTIONS -w
+    RENAME pffft_new_setup pffft_destroy_setup pffft_transform pffft_zconvolve_accumulate)

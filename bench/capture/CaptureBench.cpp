@@ -15,6 +15,8 @@
 #include "capture/SincResampler.h"
 #include "capture/Vorm.h"
 
+#include "../support/KernelPaths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -77,6 +79,7 @@ void resamplerPair (benchmark::State& state)
     const double hostRate = static_cast<double> (state.range (0));
     const int block = static_cast<int> (state.range (1));
     const int modelBlock = static_cast<int> (std::ceil (block * 48000.0 / hostRate)) + 16;
+    const kestrune::bench::CaseKernelPath path (state, 2);
 
     wendmark::nam::SincResampler up, down;
     up.prepare (2 * block + 16, hostRate, 48000.0);
@@ -176,8 +179,8 @@ void parseModelText (benchmark::State& state)
 } // namespace
 
 BENCHMARK (resamplerPair)
-    ->ArgNames ({ "host", "block" })
-    ->ArgsProduct ({ { 44100, 96000 }, { 32, 128, 512 } })
+    ->ArgNames ({ "host", "block", "kernels" })
+    ->ArgsProduct ({ { 44100, 96000 }, { 32, 128, 512 }, kestrune::bench::kernelPathArguments() })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (decodeContainer)->ArgNames ({ "half", "planes" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (parseModelText)->Unit (benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The chain's stages at 48 kHz, stereo, in blocks of 64 and 512 samples. The "frame" rate is
 // reported as time per stereo sample frame: 1 % of one core at 48 kHz is 208 ns per frame. The
 // limiter also races a naive limiter that scans its whole look-ahead window at every
-// oversampled step, measured in the same run.
+// oversampled step, measured in the same run. The limiter and the drive, whose oversamplers run the
+// resampler kernels, play once per kernel path the processor supports (the label names it).
 
 #include "chain/AmpEq.h"
 #include "chain/BypassWire.h"
@@ -15,6 +16,7 @@
 #include "chain/Oversampler.h"
 
 #include "../support/BassLine.h"
+#include "../support/KernelPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +136,7 @@ void AmpEqBank (benchmark::State& state)
 void LimiterStereo (benchmark::State& state)
 {
     const int n = static_cast<int> (state.range (0));
+    const kestrune::bench::CaseKernelPath path (state, 1);
     Signal signal (2.0); // drives the limiter into reduction
     auto limiter = std::make_unique<kestruneamp::Limiter>();
     limiter->prepare (rate, 2, maxBlock);
@@ -244,6 +247,7 @@ void LimiterDryPath (benchmark::State& state)
 void DriveStereo (benchmark::State& state)
 {
     const int n = static_cast<int> (state.range (0));
+    const kestrune::bench::CaseKernelPath path (state, 1);
     Signal signal;
     kestruneamp::DiodeDrive drive[2];
     for (auto& d : drive)
@@ -268,8 +272,8 @@ BENCHMARK (NoiseGateKernel)->Arg (64)->Arg (512);
 BENCHMARK (CompressorPair)->ArgsProduct ({ { 64, 512 }, { 0, 1, 2, 3, 4 } });
 BENCHMARK (ChorusStereo)->Arg (64)->Arg (512);
 BENCHMARK (AmpEqBank)->ArgsProduct ({ { 64, 512 }, { 0, 1 } });
-BENCHMARK (LimiterStereo)->Arg (64)->Arg (512);
+BENCHMARK (LimiterStereo)->ArgsProduct ({ { 64, 512 }, kestrune::bench::kernelPathArguments() });
 BENCHMARK (NaiveLimiterReference)->Arg (64)->Arg (512);
 BENCHMARK (BypassWires)->ArgsProduct ({ { 64, 512 }, { 63, 4096 } });
 BENCHMARK (LimiterDryPath)->Arg (64)->Arg (512);
-BENCHMARK (DriveStereo)->Arg (64)->Arg (512);
+BENCHMARK (DriveStereo)->ArgsProduct ({ { 64, 512 }, kestrune::bench::kernelPathArguments() });

@@ -9,7 +9,10 @@
 //                     by the machine out of the figure
 //   worst_budget_pct  that call as a share of its block's real-time budget
 //   worst_p99_us      the 99th percentile of the periods' slowest calls
+// The convolver runs once per kernel path the processor supports ("/kernels:" in its name); the
+// direct FIR is the baseline build's.
 #include "chain/PartitionedConvolver.h"
+#include "platform/CpuFeatures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,8 +139,10 @@ void playPeriods (benchmark::State& state, std::int32_t block, std::int32_t chan
     state.counters["worst_p99_us"] = worstP99 * 1e6;
 }
 
-void convolver (benchmark::State& state, double seconds, std::int32_t block, std::int32_t channels, bool spread)
+void convolver (benchmark::State& state, double seconds, std::int32_t block, std::int32_t channels, bool spread,
+                wendmark::platform::KernelPath path)
 {
+    const wendmark::platform::ScopedKernelPath kernels (path);
     const auto length = static_cast<std::int32_t> (std::ceil (seconds * rate));
     kestruneamp::PartitionedConvolver engine;
     engine.setTailSpreading (spread);
@@ -175,10 +180,13 @@ const bool registered = [] {
             {
                 const std::string shape = "/ir:" + secondsName (seconds) + "/block:" + std::to_string (block) + "/channels:" + std::to_string (channels);
                 for (const bool spread : { true, false })
-                    benchmark::RegisterBenchmark (("Convolver" + shape + (spread ? "/spread:on" : "/spread:off")).c_str(),
-                                                  [=] (benchmark::State& s) { convolver (s, seconds, block, channels, spread); })
-                        ->UseManualTime()
-                        ->Unit (benchmark::kMicrosecond);
+                    for (const auto path : wendmark::platform::supportedKernelPaths())
+                        benchmark::RegisterBenchmark (("Convolver" + shape + (spread ? "/spread:on" : "/spread:off") + "/kernels:"
+                                                       + wendmark::platform::kernelPathName (path))
+                                                          .c_str(),
+                                                      [=] (benchmark::State& s) { convolver (s, seconds, block, channels, spread, path); })
+                            ->UseManualTime()
+                            ->Unit (benchmark::kMicrosecond);
 
                 // The direct FIR only where it runs in reasonable time.
                 if (seconds < 1.0)

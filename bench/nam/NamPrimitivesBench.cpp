@@ -1,10 +1,13 @@
 // The network primitives on the audio path, each raced against a plain reference in the same run:
 // the vectorised tanh against the C library's, the dilated convolution against a direct loop.
-// "realtime" is how many times faster than real time at 48 kHz one block runs.
+// "realtime" is how many times faster than real time at 48 kHz one block runs. Our kernels run once
+// per kernel path the processor supports (the label names it).
 #include "nam/Activations.h"
 #include "nam/Conv1D.h"
 #include "nam/Conv1x1.h"
 #include "nam/VectorTanh.h"
+
+#include "../support/KernelPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +56,11 @@ void tanhCLibrary (benchmark::State& state)
     });
 }
 
-void tanhVectorised (benchmark::State& state) { activationBlock (state, nam::activations::tanh_in_place); }
+void tanhVectorised (benchmark::State& state)
+{
+    const kestrune::bench::CaseKernelPath path (state, 0);
+    activationBlock (state, nam::activations::tanh_in_place);
+}
 
 void fastTanh (benchmark::State& state)
 {
@@ -79,6 +86,7 @@ struct ConvSetup
 
 void conv1dLibrary (benchmark::State& state)
 {
+    const kestrune::bench::CaseKernelPath path (state, 0);
     ConvSetup setup;
     nam::Conv1D conv (ConvSetup::channels, ConvSetup::channels, ConvSetup::kernel, true, ConvSetup::dilation, 1);
     nam::WeightIterator it (setup.weights);
@@ -127,6 +135,7 @@ void conv1dDirectLoop (benchmark::State& state)
 
 void conv1x1Library (benchmark::State& state)
 {
+    const kestrune::bench::CaseKernelPath path (state, 0);
     ConvSetup setup;
     nam::Conv1x1 conv (ConvSetup::channels, ConvSetup::channels, true, 1);
     nam::WeightIterator it (setup.weights);
@@ -142,8 +151,8 @@ void conv1x1Library (benchmark::State& state)
 } // namespace
 
 BENCHMARK (tanhCLibrary);
-BENCHMARK (tanhVectorised);
+BENCHMARK (tanhVectorised)->ArgsProduct ({ kestrune::bench::kernelPathArguments() });
 BENCHMARK (fastTanh);
 BENCHMARK (conv1dDirectLoop);
-BENCHMARK (conv1dLibrary);
-BENCHMARK (conv1x1Library);
+BENCHMARK (conv1dLibrary)->ArgsProduct ({ kestrune::bench::kernelPathArguments() });
+BENCHMARK (conv1x1Library)->ArgsProduct ({ kestrune::bench::kernelPathArguments() });

@@ -7,10 +7,12 @@
 //                   machine's multiply-add rate, measured by a tight kernel right before the block
 //                   size runs (1.0 would be the machine's limit);
 //   activation_share  the share of the time the model's tanh calls take on their own.
+// Each block size runs once per kernel path the processor supports (the label names it).
 #include "nam/Activations.h"
 #include "nam/wavenet/StructureSize.h"
 #include "nam/wavenet/WaveNet.h"
 
+#include "../support/KernelPaths.h"
 #include "../support/MultiplyAddRate.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +77,7 @@ double activationSeconds (int block, long blocks)
 void waveNet (benchmark::State& state)
 {
     const int block = static_cast<int> (state.range (0));
+    const kestrune::bench::CaseKernelPath path (state, 1);
     static Model model;
     model.network->Reset (sampleRate, block);
 
@@ -107,4 +110,4 @@ void waveNet (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (waveNet)->Arg (32)->Arg (64)->Arg (128)->Arg (256)->Arg (512)->Arg (1024)->MinTime (1.0);
+BENCHMARK (waveNet)->ArgsProduct ({ { 32, 64, 128, 256, 512, 1024 }, kestrune::bench::kernelPathArguments() })->MinTime (1.0);

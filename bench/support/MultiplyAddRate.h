@@ -4,6 +4,8 @@
 // time per sample over the time its multiply-adds alone would take is a ratio that survives a
 // noisy machine (1.0 would be the machine's limit).
 
+#include "platform/CpuFeatures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +14,8 @@
 namespace kestrune::bench
 {
 // Multiply-adds per second of twelve independent chains of eight-lane multiply-adds: the most the
-// core can do, with nothing to load.
-inline double multiplyAddRunRate()
+// core can do, with nothing to load. Inlined into a caller built for the instructions to measure.
+__attribute__ ((always_inline)) inline double multiplyAddChains()
 {
     typedef float Vec __attribute__ ((vector_size (32)));
     constexpr int chains = 12;
@@ -33,6 +35,17 @@ inline double multiplyAddRunRate()
     for (auto& a : acc)
         benchmark::DoNotOptimize (a);
     return static_cast<double> (rounds) * chains * 8 / seconds;
+}
+
+__attribute__ ((target ("avx2,fma"))) inline double multiplyAddRunRateAvx2() { return multiplyAddChains(); }
+
+// The widest multiply-add the processor has, whichever kernel path a case runs: the bound stays
+// the machine's.
+inline double multiplyAddRunRate()
+{
+    if (wendmark::platform::cpuSupports (wendmark::platform::KernelPath::avx2))
+        return multiplyAddRunRateAvx2();
+    return multiplyAddChains();
 }
 
 // The best of several short runs, so that a moment of preemption does not lower the bound.

@@ -100,42 +100,13 @@ void SincResampler::push (const float* src, int n) noexcept
     fill += n;
 }
 
-float SincResampler::interpolate (int index, double fraction) const noexcept
-{
-    const double phase = fraction * phases;
-    const int e = std::clamp (static_cast<int> (phase), 0, phases - 1);
-    const auto frac = static_cast<float> (phase - e);
-    const float* a = table.data() + static_cast<std::size_t> (e) * taps;
-    const float* b = a + taps;
-    const float* h = history.data() + (index - (halfTaps - 1));
-
-    // Eight partial sums let the compiler keep the 64 taps in vector registers.
-    float partial[8] = {};
-    for (int j0 = 0; j0 < taps; j0 += 8)
-        for (int k = 0; k < 8; ++k)
-        {
-            const int j = j0 + k;
-            partial[k] += (a[j] + (b[j] - a[j]) * frac) * h[j];
-        }
-    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
-}
-
 int SincResampler::pull (float* dst, int maxOut) noexcept
 {
     if (! prepared || dst == nullptr)
         return 0;
 
-    int produced = 0;
-    while (produced < maxOut)
-    {
-        const double floorPosition = std::floor (position);
-        // Needs 31 samples before and 32 after the read position.
-        if (floorPosition >= fill - halfTaps || floorPosition < halfTaps - 1)
-            break;
-        const auto index = static_cast<int> (floorPosition);
-        dst[produced++] = bypass ? history[static_cast<std::size_t> (index)] : interpolate (index, position - floorPosition);
-        position += step;
-    }
+    const kestruneamp::kernels::SincReader reader { table.data(), history.data(), fill, step, bypass };
+    const int produced = kestruneamp::kernels::tables.active().sincRead (reader, position, dst, maxOut);
 
     // Keep 31 samples before the read position and drop the rest.
     const double consumed = std::floor (position) - (halfTaps - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chain/ResamplerKernels.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +23,9 @@ namespace wendmark::nam
 class SincResampler
 {
 public:
-    static constexpr int halfTaps = 32;
-    static constexpr int taps = 2 * halfTaps;
-    static constexpr int phases = 512;
+    static constexpr int halfTaps = kestruneamp::kernels::SincReader::halfTaps;
+    static constexpr int taps = kestruneamp::kernels::SincReader::taps;
+    static constexpr int phases = kestruneamp::kernels::SincReader::phases;
 
     // Sizes the history for capacity pending input samples and builds the kernel. A rate that is
     // not a positive finite number makes both rates 1 (bypass).
@@ -42,7 +44,6 @@ public:
     double getStep() const noexcept { return step; }
 
 private:
-    float interpolate (int index, double fraction) const noexcept;
     void dropOldest (int count) noexcept;
 
     double step = 1.0;      // input samples per output sample

@@ -1,5 +1,6 @@
 #include "Oversampler.h"
 
+#include "ResamplerKernels.h"
 #include "WindowedSincKernel.h"
 
 #include <algorithm>
@@ -77,40 +78,19 @@ void Oversampler::reset() noexcept
     std::fill (downPosition.begin(), downPosition.end(), 0);
 }
 
-float Oversampler::dot (const float* a, const float* b, int paddedCount) noexcept
-{
-    // Eight lanes while they last, then four; the padding makes the count a multiple of four.
-    float lanes[8] {};
-    int t = 0;
-    for (; t + 8 <= paddedCount; t += 8)
-        for (int k = 0; k < 8; ++k)
-            lanes[k] += a[t + k] * b[t + k];
-    for (; t < paddedCount; t += 4)
-        for (int k = 0; k < 4; ++k)
-            lanes[k] += a[t + k] * b[t + k];
-    return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
-}
-
 void Oversampler::upsample (const float* const* inputs, int streams, int count, float* const* outputs) noexcept
 {
     if (streams <= 0 || count <= 0)
         return;
+    const auto& kernels = kernels::tables.active();
     const int used = std::min (streams, channels);
-    const auto gain = static_cast<float> (factor);
     for (int s = 0; s < used; ++s)
     {
-        float* ring = upHistory.data() + static_cast<std::size_t> (2 * s * paddedTaps);
-        int pos = upPosition[static_cast<std::size_t> (s)];
-        const float* in = inputs[s];
-        float* out = outputs[s];
-        for (int i = 0; i < count; ++i)
-        {
-            pos = pos == 0 ? paddedTaps - 1 : pos - 1;
-            ring[pos] = ring[pos + paddedTaps] = in[i];
-            for (int k = 0; k < factor; ++k)
-                out[i * factor + k] = gain * dot (phases.data() + k * paddedTaps, ring + pos, paddedTaps);
-        }
-        upPosition[static_cast<std::size_t> (s)] = pos;
+        kernels::PolyphaseStream stream { phases.data(), paddedTaps, factor,
+                                          upHistory.data() + static_cast<std::size_t> (2 * s * paddedTaps),
+                                          upPosition[static_cast<std::size_t> (s)] };
+        kernels.upsample (stream, inputs[s], outputs[s], count);
+        upPosition[static_cast<std::size_t> (s)] = stream.position;
     }
 }
 
@@ -118,23 +98,15 @@ void Oversampler::downsample (const float* const* inputs, int streams, int count
 {
     if (streams <= 0 || count <= 0)
         return;
+    const auto& kernels = kernels::tables.active();
     const int used = std::min (streams, channels);
     for (int s = 0; s < used; ++s)
     {
-        float* ring = downHistory.data() + static_cast<std::size_t> (2 * s * paddedLength);
-        int pos = downPosition[static_cast<std::size_t> (s)];
-        const float* in = inputs[s];
-        float* out = outputs[s];
-        for (int i = 0; i < count; ++i)
-        {
-            for (int k = 0; k < factor; ++k)
-            {
-                pos = pos == 0 ? paddedLength - 1 : pos - 1;
-                ring[pos] = ring[pos + paddedLength] = in[i * factor + k];
-            }
-            out[i] = dot (prototype.data(), ring + pos, paddedLength);
-        }
-        downPosition[static_cast<std::size_t> (s)] = pos;
+        kernels::PolyphaseStream stream { prototype.data(), paddedLength, factor,
+                                          downHistory.data() + static_cast<std::size_t> (2 * s * paddedLength),
+                                          downPosition[static_cast<std::size_t> (s)] };
+        kernels.downsample (stream, inputs[s], outputs[s], count);
+        downPosition[static_cast<std::size_t> (s)] = stream.position;
     }
 }
 } // namespace kestruneamp

@@ -10,7 +10,7 @@ namespace kestruneamp
 // 0.45 of the base rate), so up and down together delay by exactly tapsPerPhase - 1 base samples.
 // The drive (factor 8, 4 or 2, 64 taps per phase) and the limiter (factor 4, 16 taps per phase)
 // own one each. prepare allocates (preparation only); upsample and downsample run on the audio
-// thread and never allocate. Not the rate converters' kernel (WindowedSincKernel.h): one
+// thread and never allocate; their filters are the resampler kernels of this process's path. Not the rate converters' kernel (WindowedSincKernel.h): one
 // linear-phase prototype whose window spans all a * c taps and is open at both ends.
 class Oversampler
 {
@@ -49,8 +49,6 @@ public:
     const std::vector<float>& getPrototype() const noexcept { return prototype; }
 
 private:
-    static inline float dot (const float* a, const float* b, int paddedCount) noexcept;
-
     std::int32_t factor = 0;
     std::int32_t tapsPerPhase = 0;
     std::int32_t length = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain/AlignedFloats.h"
+#include "platform/CpuFeatures.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ namespace kestruneamp
 //
 // An instance belongs to one thread at a time (its buffers are written by every transform): the
 // convolver gives the audio thread and the message thread an instance each. After init nothing
-// allocates.
+// allocates. The transforms run the kernel path chosen at init (pffft is compiled for each).
 class RealFft
 {
 public:
@@ -30,8 +31,9 @@ public:
     RealFft& operator= (const RealFft&) = delete;
 
     // Discards any earlier setup first, in every case. False (and an empty object) for a size
-    // that is not a power of two within 32..2^26, or when memory is short.
-    bool init (std::int32_t n);
+    // that is not a power of two within 32..2^26, or when memory is short. Takes this process's
+    // kernel path, or the one given (tests and benchmarks); spectra are alike on every path.
+    bool init (std::int32_t n, wendmark::platform::KernelPath path = wendmark::platform::activeKernelPath());
     void release() noexcept;
 
     std::int32_t size() const noexcept { return length; }
@@ -43,7 +45,10 @@ public:
     // accumulator += a × b, bin by bin. Unscaled: inverse applies the 1/N of the convolution once.
     void convolveAccumulate (const float* a, const float* b, float* accumulator) noexcept;
 
+    struct Kernels;
+
 private:
+    const Kernels* kernels = nullptr;
     PFFFT_Setup* setup = nullptr;
     AlignedFloats inputBuffer;
     AlignedFloats outputBuffer;

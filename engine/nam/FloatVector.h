@@ -1,12 +1,15 @@
 #pragma once
 
+#include "nam/Kernels.h"
+
 #include <cstdint>
 #include <cstring>
 
-// One vector register of floats for the audio thread's kernels: eight with AVX, four without (SSE,
-// or NEON elsewhere). GCC and Clang both take the arithmetic on it and broadcast a scalar operand,
-// so acc += w * x is one multiply-add per register.
-namespace nam::detail::simd
+// One vector register of floats for the audio thread's kernels: eight on the AVX2 path, four on
+// the baseline (SSE, or NEON elsewhere). GCC and Clang both take the arithmetic on it and broadcast
+// a scalar operand, so acc += w * x is one multiply-add per register. Only kernel sources
+// (Kernels.h) use it, each inside its own path's namespace.
+namespace nam::kernels::KESTRUNE_KERNEL_VARIANT::simd
 {
 #if defined(__AVX__)
 constexpr int lanes = 8;
@@ -26,4 +29,4 @@ inline Vec load (const float* p, int count = lanes)
 
 // The first count lanes of v to p; nothing past them is written.
 inline void store (float* p, Vec v, int count = lanes) { std::memcpy (p, &v, static_cast<size_t> (count) * sizeof (float)); }
-} // namespace nam::detail::simd
+} // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT::simd

@@ -1,109 +1,10 @@
 #include "nam/PackedProduct.h"
 
-#include "nam/FloatVector.h"
-
-#include <algorithm>
-
 namespace nam::detail
 {
 namespace
 {
-using simd::lanes;
-using simd::load;
-using simd::store;
-using simd::Vec;
-
-// Output rows in runs of one register; a pass takes one or two runs at a time so that its
-// accumulators (runs × columns registers) stay in the sixteen vector registers: two runs over six
-// frames, or one run over twelve frames.
-constexpr int pairColumns = 6;
-constexpr int singleColumns = 12;
-
-struct Pass
-{
-    const float* weights; // each matrix's input rows × runs × lanes
-    const float* bias;    // runs × lanes, or null
-    int firstRow;
-    int validRows; // rows of the pass that exist in the output (the last run may be partial)
-};
-
-struct Inputs
-{
-    const PackedWeights::Input* signals;
-    const int* depths;
-    int count;
-    const PackedWeights::Input* addend; // or null
-};
-
-template <int runs, int columns, bool fullRuns>
-inline void frames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
-{
-    Vec acc[runs][columns];
-    for (int r = 0; r < runs; ++r)
-    {
-        const Vec start = pass.bias != nullptr ? load (pass.bias + r * lanes) : Vec {};
-        for (int c = 0; c < columns; ++c)
-            acc[r][c] = start;
-    }
-
-    const float* w = pass.weights;
-    for (int m = 0; m < in.count; ++m)
-    {
-        const long stride = in.signals[m].stride;
-        const float* x = in.signals[m].data + column * stride;
-        for (int i = 0; i < in.depths[m]; ++i, w += runs * lanes)
-        {
-            Vec weight[runs];
-            for (int r = 0; r < runs; ++r)
-                weight[r] = load (w + r * lanes);
-            for (int c = 0; c < columns; ++c)
-            {
-                const float value = x[c * stride + i];
-                for (int r = 0; r < runs; ++r)
-                    acc[r][c] += weight[r] * value;
-            }
-        }
-    }
-
-    for (int c = 0; c < columns; ++c)
-        for (int r = 0; r < runs; ++r)
-        {
-            const int rowOffset = pass.firstRow + r * lanes;
-            const int count = fullRuns ? lanes : std::min (lanes, pass.validRows - r * lanes);
-            if (in.addend != nullptr)
-                acc[r][c] = load (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
-            float* target = out + (column + c) * outStride + rowOffset;
-            store (target, acc[r][c], count);
-        }
-}
-
-template <int runs, int columns, bool fullRuns>
-void runFrames (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
-{
-    long column = 0;
-    for (; column + columns <= n; column += columns)
-        frames<runs, columns, fullRuns> (pass, in, column, out, outStride);
-
-    // The last frames, fewer than a full group: fours, then what is left.
-    for (; column + 4 <= n; column += 4)
-        frames<runs, 4, fullRuns> (pass, in, column, out, outStride);
-    switch (n - column)
-    {
-        case 1: frames<runs, 1, fullRuns> (pass, in, column, out, outStride); break;
-        case 2: frames<runs, 2, fullRuns> (pass, in, column, out, outStride); break;
-        case 3: frames<runs, 3, fullRuns> (pass, in, column, out, outStride); break;
-        default: break;
-    }
-}
-
-template <int runs, int columns>
-void runPass (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
-{
-    if (pass.validRows == runs * lanes)
-        runFrames<runs, columns, true> (pass, in, n, out, outStride);
-    else
-        runFrames<runs, columns, false> (pass, in, n, out, outStride);
-}
+constexpr int lanes = kernels::runRows;
 
 int runsFor (int rows) { return (rows + lanes - 1) / lanes; }
 } // namespace
@@ -144,31 +45,11 @@ void PackedWeights::pack (const std::vector<const Eigen::MatrixXf*>& matrices, c
         paddedBias[static_cast<size_t> (r)] = bias (r);
 }
 
-void PackedWeights::multiply (const Input* inputs, float* out, long outStride, int n, const Input* addend) const
+void PackedWeights::multiply (const Input* inputs, float* out, long outStride, int n, const Input* addend,
+                              const kernels::Table& with) const
 {
-    if (rows == 0 || n <= 0)
-        return;
-
-    size_t totalDepth = 0;
-    for (const int depth : depths)
-        totalDepth += static_cast<size_t> (depth);
-
-    const Inputs in { inputs, depths.data(), static_cast<int> (depths.size()), addend };
-    const float* w = data.data();
-    const int runCount = runsFor (rows);
-    for (int run = 0; run < runCount;)
-    {
-        const int passRuns = runCount - run >= 2 ? 2 : 1;
-        const int firstRow = run * lanes;
-        const Pass pass { w, hasBias ? paddedBias.data() + firstRow : nullptr, firstRow,
-                          std::min (rows - firstRow, passRuns * lanes) };
-        if (passRuns == 2)
-            runPass<2, pairColumns> (pass, in, n, out, outStride);
-        else
-            runPass<1, singleColumns> (pass, in, n, out, outStride);
-
-        w += static_cast<size_t> (passRuns) * lanes * totalDepth;
-        run += passRuns;
-    }
+    const kernels::PackedLayout layout { rows, depths.data(), static_cast<int> (depths.size()), data.data(),
+                                         hasBias ? paddedBias.data() : nullptr };
+    with.packedMultiply (layout, inputs, out, outStride, n, addend);
 }
 } // namespace nam::detail

@@ -80,57 +80,61 @@ TEST (RealFft, aRefusedSizeDiscardsTheEarlierSetupAndLeavesEveryOperationInert)
     EXPECT_EQ (out, AlignedFloats (256, 3.0f));
 }
 
-TEST (RealFft, inverseOfForwardGivesTheSignalBackFromUnalignedBuffers)
+TEST (RealFft, inverseOfForwardGivesTheSignalBackFromUnalignedBuffersOnEveryKernelPath)
 {
-    for (std::int32_t n : { 32, 256, 4096, 65536 })
-    {
-        RealFft fft;
-        ASSERT_TRUE (fft.init (n));
-        // One float past an aligned start: the caller's time-domain buffers need no alignment.
-        auto signal = noise (static_cast<std::size_t> (n) + 1, 11);
-        std::vector<float> back (static_cast<std::size_t> (n) + 1);
-        AlignedFloats spectrum (static_cast<std::size_t> (n));
-
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+        for (std::int32_t n : { 32, 256, 4096, 65536 })
         {
-            ScopedAllocationCounter counter;
-            fft.forward (signal.data() + 1, spectrum.data());
-            fft.inverse (spectrum.data(), back.data() + 1);
-            EXPECT_EQ (counter.count(), 0);
-        }
+            const char* name = wendmark::platform::kernelPathName (path);
+            RealFft fft;
+            ASSERT_TRUE (fft.init (n, path));
+            // One float past an aligned start: the caller's time-domain buffers need no alignment.
+            auto signal = noise (static_cast<std::size_t> (n) + 1, 11);
+            std::vector<float> back (static_cast<std::size_t> (n) + 1);
+            AlignedFloats spectrum (static_cast<std::size_t> (n));
 
-        float worst = 0.0f;
-        for (std::int32_t i = 1; i <= n; ++i)
-            worst = std::max (worst, std::abs (back[static_cast<std::size_t> (i)] - signal[static_cast<std::size_t> (i)]));
-        EXPECT_LT (worst, 1e-5f) << n;
-    }
+            {
+                ScopedAllocationCounter counter;
+                fft.forward (signal.data() + 1, spectrum.data());
+                fft.inverse (spectrum.data(), back.data() + 1);
+                EXPECT_EQ (counter.count(), 0);
+            }
+
+            float worst = 0.0f;
+            for (std::int32_t i = 1; i <= n; ++i)
+                worst = std::max (worst, std::abs (back[static_cast<std::size_t> (i)] - signal[static_cast<std::size_t> (i)]));
+            EXPECT_LT (worst, 1e-5f) << name << " " << n;
+        }
 }
 
-TEST (RealFft, spectralProductAddsTheCircularConvolutionOfANaiveDft)
+TEST (RealFft, spectralProductAddsTheCircularConvolutionOfANaiveDftOnEveryKernelPath)
 {
-    for (std::int32_t n : { 32, 512 })
-    {
-        const auto size = static_cast<std::size_t> (n);
-        RealFft fft;
-        ASSERT_TRUE (fft.init (n));
-        const auto a = noise (size, 1), b = noise (size, 2), earlier = noise (size, 3);
-
-        AlignedFloats sa (size), sb (size), sum (size), out (size);
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+        for (std::int32_t n : { 32, 512 })
         {
-            ScopedAllocationCounter counter;
-            fft.forward (a.data(), sa.data());
-            fft.forward (b.data(), sb.data());
-            fft.forward (earlier.data(), sum.data()); // what the accumulator already held
-            fft.convolveAccumulate (sa.data(), sb.data(), sum.data());
-            fft.inverse (sum.data(), out.data());
-            EXPECT_EQ (counter.count(), 0);
-        }
+            const char* name = wendmark::platform::kernelPathName (path);
+            const auto size = static_cast<std::size_t> (n);
+            RealFft fft;
+            ASSERT_TRUE (fft.init (n, path));
+            const auto a = noise (size, 1), b = noise (size, 2), earlier = noise (size, 3);
 
-        // The 1/N of the circular convolution is applied once, by inverse; the accumulator's
-        // earlier content comes back unchanged.
-        const auto expected = circularConvolutionByDft (a, b);
-        for (std::size_t t = 0; t < size; ++t)
-            ASSERT_NEAR (out[t], earlier[t] + expected[t], 1e-4) << "n " << n << " t " << t;
-    }
+            AlignedFloats sa (size), sb (size), sum (size), out (size);
+            {
+                ScopedAllocationCounter counter;
+                fft.forward (a.data(), sa.data());
+                fft.forward (b.data(), sb.data());
+                fft.forward (earlier.data(), sum.data()); // what the accumulator already held
+                fft.convolveAccumulate (sa.data(), sb.data(), sum.data());
+                fft.inverse (sum.data(), out.data());
+                EXPECT_EQ (counter.count(), 0);
+            }
+
+            // The 1/N of the circular convolution is applied once, by inverse; the accumulator's
+            // earlier content comes back unchanged.
+            const auto expected = circularConvolutionByDft (a, b);
+            for (std::size_t t = 0; t < size; ++t)
+                ASSERT_NEAR (out[t], earlier[t] + expected[t], 1e-4) << name << " n " << n << " t " << t;
+        }
 }
 
 TEST (RealFft, productOfZeroPaddedSpectraIsTheLinearConvolution)

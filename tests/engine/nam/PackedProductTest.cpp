@@ -6,7 +6,9 @@
 
 #include <string>
 
-TEST (PackedProduct, sumsTheProductsOfEveryMatrixWithItsOwnSignalForAnyShape)
+using wendmark::platform::kernelPathName;
+
+TEST (PackedProduct, sumsTheProductsOfEveryMatrixWithItsOwnSignalForAnyShapeOnEveryKernelPath)
 {
     struct Shape
     {
@@ -51,26 +53,29 @@ TEST (PackedProduct, sumsTheProductsOfEveryMatrixWithItsOwnSignalForAnyShape)
         const Eigen::MatrixXf addend = Eigen::MatrixXf::Random (s.rows + 1, frames);
         const nam::detail::PackedWeights::Input added { addend.data(), addend.outerStride() };
 
-        for (const int n : { 0, 1, 5, 6, 13, frames })
-        {
-            Eigen::MatrixXf out = Eigen::MatrixXf::Constant (s.rows + 2, frames, 7.0f);
+        for (const auto path : wendmark::platform::supportedKernelPaths())
+            for (const int n : { 0, 1, 2, 3, 5, 6, 13, frames })
             {
-                kestrune::testing::ScopedAllocationCounter counter;
-                packed.multiply (inputs.data(), out.data(), out.outerStride(), n, s.addend ? &added : nullptr);
-                EXPECT_EQ (counter.count(), 0) << name;
+                const std::string context = name + ", " + kernelPathName (path) + ", " + std::to_string (n) + " frames";
+                Eigen::MatrixXf out = Eigen::MatrixXf::Constant (s.rows + 2, frames, 7.0f);
+                {
+                    kestrune::testing::ScopedAllocationCounter counter;
+                    packed.multiply (inputs.data(), out.data(), out.outerStride(), n, s.addend ? &added : nullptr,
+                                     nam::kernels::tables.forPath (path));
+                    EXPECT_EQ (counter.count(), 0) << context;
+                }
+
+                Eigen::MatrixXf expected = Eigen::MatrixXf::Zero (s.rows, n);
+                for (size_t m = 0; m < matrices.size(); ++m)
+                    expected += matrices[m] * signals[m].topRows (s.depths[m]).leftCols (n);
+                if (s.bias)
+                    expected.colwise() += bias;
+                if (s.addend)
+                    expected += addend.topRows (s.rows).leftCols (n);
+
+                EXPECT_TRUE (out.topRows (s.rows).leftCols (n).isApprox (expected, 1e-5f) || n == 0) << context;
+                EXPECT_TRUE ((out.bottomRows (2).array() == 7.0f).all()) << context;
+                EXPECT_TRUE ((out.rightCols (frames - n).array() == 7.0f).all()) << context;
             }
-
-            Eigen::MatrixXf expected = Eigen::MatrixXf::Zero (s.rows, n);
-            for (size_t m = 0; m < matrices.size(); ++m)
-                expected += matrices[m] * signals[m].topRows (s.depths[m]).leftCols (n);
-            if (s.bias)
-                expected.colwise() += bias;
-            if (s.addend)
-                expected += addend.topRows (s.rows).leftCols (n);
-
-            EXPECT_TRUE (out.topRows (s.rows).leftCols (n).isApprox (expected, 1e-5f) || n == 0) << name << ", " << n << " frames";
-            EXPECT_TRUE ((out.bottomRows (2).array() == 7.0f).all()) << name;
-            EXPECT_TRUE ((out.rightCols (frames - n).array() == 7.0f).all()) << name;
-        }
     }
 }

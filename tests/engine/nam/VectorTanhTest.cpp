@@ -1,3 +1,4 @@
+#include "nam/Kernels.h"
 #include "nam/VectorTanh.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ double ulpError (float result, double exact)
 
 struct Sweep
 {
+    const nam::kernels::Table& kernels;
     double worst = 0.0;
     float worstInput = 0.0f;
     long count = 0;
@@ -41,7 +43,7 @@ struct Sweep
         inputs.reserve (4096);
         const auto flush = [&] {
             std::vector<float> results (inputs);
-            nam::activations::tanh_in_place (results.data(), static_cast<long> (results.size()));
+            kernels.tanhInPlace (results.data(), static_cast<long> (results.size()));
             for (size_t i = 0; i < inputs.size(); ++i)
             {
                 const double error = ulpError (results[i], std::tanh (static_cast<double> (inputs[i])));
@@ -67,48 +69,57 @@ struct Sweep
 };
 } // namespace
 
-TEST (VectorTanh, staysWithinTwoUlpOfDoublePrecisionTanhAcrossTheFloatRange)
+TEST (VectorTanh, staysWithinTwoUlpOfDoublePrecisionTanhAcrossTheFloatRangeOnEveryKernelPath)
 {
-    constexpr std::uint32_t infinityBits = 0x7f800000u;
-    Sweep sweep;
-    // A dense sample of every finite float, by bit pattern (both signs)…
-    sweep.run (0u, infinityBits, 61u);
-    // …and every float near the switch between the series and the exponential form, through the
-    // saturation region, and among the tiny values.
-    sweep.run (0x3d000000u, 0x3da00000u, 1u);  // 0.03125 … 0.078125
-    sweep.run (0x40e00000u, 0x41300000u, 1u);  // 7 … 11
-    sweep.run (0x00000000u, 0x00800000u, 97u); // subnormals
-    sweep.run (0x38000000u, 0x3a000000u, 3u);  // 3e-5 … 5e-4
-
-    EXPECT_GT (sweep.count, 50'000'000);
-    EXPECT_LE (sweep.worst, 2.0) << "at " << sweep.worstInput;
-}
-
-TEST (VectorTanh, keepsSignedZerosSaturatesAtInfinityAndPassesNanThrough)
-{
-    std::vector<float> values { 0.0f, -0.0f, INFINITY, -INFINITY, NAN, 1e-40f, -20.0f, 20.0f };
-    nam::activations::tanh_in_place (values.data(), static_cast<long> (values.size()));
-    EXPECT_EQ (values[0], 0.0f);
-    EXPECT_FALSE (std::signbit (values[0]));
-    EXPECT_TRUE (std::signbit (values[1]));
-    EXPECT_EQ (values[2], 1.0f);
-    EXPECT_EQ (values[3], -1.0f);
-    EXPECT_TRUE (std::isnan (values[4]));
-    EXPECT_EQ (values[5], 1e-40f);
-    EXPECT_EQ (values[6], -1.0f);
-    EXPECT_EQ (values[7], 1.0f);
-}
-
-TEST (VectorTanh, handlesLengthsThatAreNotMultiplesOfItsChunk)
-{
-    for (const long n : { 0L, 1L, 63L, 64L, 65L, 1000L })
+    for (const auto path : wendmark::platform::supportedKernelPaths())
     {
-        std::vector<float> values (static_cast<size_t> (n) + 1, 7.0f);
-        for (long i = 0; i < n; ++i)
-            values[static_cast<size_t> (i)] = 0.01f * static_cast<float> (i) - 3.0f;
-        nam::activations::tanh_in_place (values.data(), n);
-        for (long i = 0; i < n; ++i)
-            EXPECT_NEAR (values[static_cast<size_t> (i)], std::tanh (0.01f * static_cast<float> (i) - 3.0f), 1e-6f);
-        EXPECT_EQ (values.back(), 7.0f); // nothing past the end
+        constexpr std::uint32_t infinityBits = 0x7f800000u;
+        Sweep sweep { nam::kernels::tables.forPath (path) };
+        // A dense sample of every finite float, by bit pattern (both signs)…
+        sweep.run (0u, infinityBits, 61u);
+        // …and every float near the switch between the series and the exponential form, through
+        // the saturation region, and among the tiny values.
+        sweep.run (0x3d000000u, 0x3da00000u, 1u);  // 0.03125 … 0.078125
+        sweep.run (0x40e00000u, 0x41300000u, 1u);  // 7 … 11
+        sweep.run (0x00000000u, 0x00800000u, 97u); // subnormals
+        sweep.run (0x38000000u, 0x3a000000u, 3u);  // 3e-5 … 5e-4
+
+        EXPECT_GT (sweep.count, 50'000'000);
+        EXPECT_LE (sweep.worst, 2.0) << wendmark::platform::kernelPathName (path) << " at " << sweep.worstInput;
     }
+}
+
+TEST (VectorTanh, keepsSignedZerosSaturatesAtInfinityAndPassesNanThroughOnEveryKernelPath)
+{
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+    {
+        const char* name = wendmark::platform::kernelPathName (path);
+        std::vector<float> values { 0.0f, -0.0f, INFINITY, -INFINITY, NAN, 1e-40f, -20.0f, 20.0f };
+        nam::kernels::tables.forPath (path).tanhInPlace (values.data(), static_cast<long> (values.size()));
+        EXPECT_EQ (values[0], 0.0f) << name;
+        EXPECT_FALSE (std::signbit (values[0])) << name;
+        EXPECT_TRUE (std::signbit (values[1])) << name;
+        EXPECT_EQ (values[2], 1.0f) << name;
+        EXPECT_EQ (values[3], -1.0f) << name;
+        EXPECT_TRUE (std::isnan (values[4])) << name;
+        EXPECT_EQ (values[5], 1e-40f) << name;
+        EXPECT_EQ (values[6], -1.0f) << name;
+        EXPECT_EQ (values[7], 1.0f) << name;
+    }
+}
+
+TEST (VectorTanh, handlesLengthsThatAreNotMultiplesOfItsChunkOnEveryKernelPath)
+{
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+        for (const long n : { 0L, 1L, 7L, 63L, 64L, 65L, 1000L })
+        {
+            std::vector<float> values (static_cast<size_t> (n) + 1, 7.0f);
+            for (long i = 0; i < n; ++i)
+                values[static_cast<size_t> (i)] = 0.01f * static_cast<float> (i) - 3.0f;
+            nam::kernels::tables.forPath (path).tanhInPlace (values.data(), n);
+            for (long i = 0; i < n; ++i)
+                EXPECT_NEAR (values[static_cast<size_t> (i)], std::tanh (0.01f * static_cast<float> (i) - 3.0f), 1e-6f)
+                    << wendmark::platform::kernelPathName (path);
+            EXPECT_EQ (values.back(), 7.0f) << wendmark::platform::kernelPathName (path); // nothing past the end
+        }
 }

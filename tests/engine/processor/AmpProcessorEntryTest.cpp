@@ -109,7 +109,8 @@ TEST (AudioEntry, aBufferWithoutChannelsMovesTheTimedStagesOnWithoutRendering)
     }
 
     const double advanced = chain.chorusLfoPhase();
-    EXPECT_NEAR (advanced, std::fmod (phase + 512 * 2.0 / 48000.0, 1.0), 1e-9);
+    // Within the float rounding of the rate parameter (one sample more or less would be 4e-5).
+    EXPECT_NEAR (advanced, std::fmod (phase + 512 * 2.0 / 48000.0, 1.0), 1e-8);
     EXPECT_EQ (published.tunerRing.changes(), changes);
     EXPECT_EQ (published.meters.inputLevelDb.load(), -42.0f);
     EXPECT_EQ (published.load.mean (totalSlot), totalMean);

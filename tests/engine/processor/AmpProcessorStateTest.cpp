@@ -144,24 +144,30 @@ TEST (SavedStateBlob, aKnownStateGivesTheGoldenBlobByteForByte)
 
 TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
 {
-    juce::MemoryBlock golden;
-    ASSERT_TRUE (fixture ("kestrune-bass-state.bin").loadFileAsData (golden));
+    // The golden blob, and the same state as the builds for x86-64-v3 wrote it: their fused
+    // multiply-adds left remainders such as 4.47e-7 for 0 in the parameter values.
+    for (const char* name : { "kestrune-bass-state.bin", "kestrune-bass-state-x86-64-v3.bin" })
+    {
+        SCOPED_TRACE (name);
+        juce::MemoryBlock golden;
+        ASSERT_TRUE (fixture (name).loadFileAsData (golden));
 
-    Quiet quiet (editions::kestruneBass());
-    auto& processor = quiet.processor;
-    restore (processor, golden);
+        Quiet quiet (editions::kestruneBass());
+        auto& processor = quiet.processor;
+        restore (processor, golden);
 
-    EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
-    EXPECT_EQ (rawValue (processor, "gate_on"), 1.0f);
-    EXPECT_EQ (rawValue (processor, "reverb_type"), 1.0f);
-    EXPECT_EQ (processor.renderChain().inputMode(), 2);
-    ASSERT_TRUE (processor.workspace().slot (2).has_value());
-    EXPECT_EQ (static_cast<float> (savedstate::parameterChild (*processor.workspace().slot (2), "out_trim").getProperty ("value")), -6.0f);
+        EXPECT_FLOAT_EQ (rawValue (processor, "out_trim"), 4.5f);
+        EXPECT_EQ (rawValue (processor, "gate_on"), 1.0f);
+        EXPECT_EQ (rawValue (processor, "reverb_type"), 1.0f);
+        EXPECT_EQ (processor.renderChain().inputMode(), 2);
+        ASSERT_TRUE (processor.workspace().slot (2).has_value());
+        EXPECT_EQ (static_cast<float> (savedstate::parameterChild (*processor.workspace().slot (2), "out_trim").getProperty ("value")), -6.0f);
 
-    const auto key = processor.parameters().state.getProperty ("cab_ir_user").toString();
-    ASSERT_NE (processor.embeddedIrs().find (key), nullptr);
-    EXPECT_EQ (processor.embeddedIrs().find (key)->getSize(), 64u);
-    EXPECT_EQ (processor.parameters().state.getProperty ("cab_ir_from").toString(), "sub/kick.wav");
+        const auto key = processor.parameters().state.getProperty ("cab_ir_user").toString();
+        ASSERT_NE (processor.embeddedIrs().find (key), nullptr);
+        EXPECT_EQ (processor.embeddedIrs().find (key)->getSize(), 64u);
+        EXPECT_EQ (processor.parameters().state.getProperty ("cab_ir_from").toString(), "sub/kick.wav");
+    }
 }
 
 TEST (SavedStateBlob, saveRestoreSaveGivesTheSameBytesForManyStates)
