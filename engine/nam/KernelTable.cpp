@@ -2,5 +2,5 @@
 
 namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 {
-extern const Table table { &packedMultiply, &tanhInPlace };
+extern const Table table { &packedMultiply, &tanhInPlace, &addInPlace };
 } // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT

@@ -42,6 +42,8 @@ struct Table
                             const PackedInput* addend);
     // tanh in place, within 2 ulp of double-precision tanh; see VectorTanh.h.
     void (*tanhInPlace) (float* data, long size);
+    // target[i] += source[i] for i < size (the two runs apart).
+    void (*addInPlace) (float* target, const float* source, long size);
 };
 
 // Each path's table (KernelTable.cpp, compiled once per path) and the choice between them.
@@ -54,4 +56,5 @@ namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, float* out, long outStride, int n,
                      const PackedInput* addend);
 void tanhInPlace (float* data, long size);
+void addInPlace (float* target, const float* source, long size);
 } // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT

@@ -17,9 +17,9 @@ bool RingBuffer::NeedsRewind (int num_frames) const { return write_pos + num_fra
 void RingBuffer::Rewind()
 {
     // write_pos is past 2 × max_lookback whenever a rewind is needed, so source and target never
-    // overlap.
+    // overlap; whole columns are one contiguous run.
     if (max_lookback > 0)
-        storage.leftCols (max_lookback) = storage.middleCols (write_pos - max_lookback, max_lookback);
+        std::copy_n (storage.col (write_pos - max_lookback).data(), storage.rows() * max_lookback, storage.data());
     write_pos = max_lookback;
 }
 

@@ -1,9 +1,21 @@
 #include "nam/wavenet/LayerArray.h"
 
+#include "nam/Kernels.h"
+
+#include <algorithm>
+#include <cassert>
+
 namespace nam::wavenet::detail
 {
 namespace
 {
+// target's first n columns += source's; both hold the same rows, so each side is one contiguous run.
+void addColumns (Eigen::MatrixXf& target, const Eigen::MatrixXf& source, int n)
+{
+    assert (source.rows() == target.rows());
+    kernels::tables.active().addInPlace (target.data(), source.data(), target.rows() * n);
+}
+
 LayerSettings settingsOfLayer (const LayerArrayParams& p, size_t i)
 {
     return { p.condition_size,
@@ -84,10 +96,14 @@ void LayerArray::ProcessInner (const Conv1D::InputView& layer_inputs, const Eige
             layers[i].Process (rechannel.GetOutput (n), condition, n);
         else
             layers[i].Process (layers[i - 1].GetOutputNextLayer(), condition, n);
-        head_inputs.leftCols (n) += layers[i].GetHeadOutput().leftCols (n);
+        addColumns (head_inputs, layers[i].GetHeadOutput(), n);
     }
     if (! layers.empty())
-        layer_outputs.leftCols (n) = layers.back().GetOutputNextLayer().leftCols (n);
+    {
+        // Whole columns of the same height on both sides: one contiguous run.
+        const auto& last = layers.back().GetOutputNextLayer();
+        std::copy_n (last.data(), last.rows() * n, layer_outputs.data());
+    }
     head_rechannel.Process (head_inputs, n);
 }
 
