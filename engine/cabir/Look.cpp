@@ -1,0 +1,10 @@
+#include "cabir/Look.h"
+
+namespace cabir
+{
+Look& Look::install()
+{
+    static Look look;
+    return look;
+}
+} // namespace cabir
