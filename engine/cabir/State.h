@@ -14,7 +14,7 @@ namespace cabir
 // One drawn cabinet: the box and its back, speaker, cone and room, the horn, two microphones and
 // how they are mixed, and an output EQ. It is what a synthesis request carries and what a cabinet
 // preset holds; as text (writeToml) it is how the plug-in state remembers a drawn cabinet. A plain
-// value.
+// value; the functions are pure apart from reading the two vocabularies, so any thread may use them.
 struct State
 {
     struct Mic
@@ -50,6 +50,8 @@ struct State
         bool operator== (const Eq&) const = default;
     };
 
+    struct Parsed;
+
     std::string box;        // a box of a cabinet vocabulary
     std::int32_t back = -1; // -1 the box's own, 0 closed, 1 ported, 2 open, 3 half
     std::string speaker;    // empty: the box's own
@@ -68,5 +70,35 @@ struct State
 
     // Field by field; doubles compare numerically, so a NaN never equals and -0 equals +0.
     bool operator== (const State&) const = default;
+
+    // The text form, UTF-8; empty when a number is not finite enough to write (NaN, or more
+    // digits than 2^53) or a string is refused by the text engine.
+    static std::string writeToml (const State& state);
+
+    // The description a text holds, with the default for every key it leaves out; none for a text
+    // that does not parse, misses a required key, has a value of the wrong type or out of range,
+    // or an empty box. Stray keys are ignored. No vocabulary check.
+    static std::optional<State> readToml (std::string_view text);
+
+    // readToml, then the box must be in the bass or the guitar vocabulary and both microphones
+    // allowed by it. The only reader the rest of the system uses.
+    static std::optional<State> parseValidated (std::string_view text);
+
+    // Whether the microphone names no model or one of the names.
+    static bool micAllowed (const std::vector<std::string>& mics, const Mic& mic);
+
+    // parseValidated of a zero-terminated UTF-8 text (null reads as empty): the description and
+    // true, or the default description and false.
+    static Parsed fromText (const char* text);
+
+    // writeToml as a juce::String.
+    static juce::String toTomlText (const State& state);
+};
+
+// What fromText gives: the description, and whether the text was a valid one.
+struct State::Parsed
+{
+    State state;
+    bool ok = false;
 };
 } // namespace cabir
