@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <malloc.h>
 #include <string>
 
 namespace
@@ -109,21 +110,23 @@ void Parse (benchmark::State& state)
     bool parsed = true;
     for (auto _ : state)
     {
-        // Both documents live until both are parsed and are freed outside the timing, so that
-        // each parse finds the heap as the other left it.
         cabir::toml::Parsed documents[2];
         for (int size = 0; size < 2; ++size)
         {
+            // Each parse starts from a heap with nothing left over from the last: the freed
+            // documents' blocks are merged and returned outside the timing.
+            state.PauseTiming();
+            documents[0] = {};
+            documents[1] = {};
+            malloc_trim (0);
+            state.ResumeTiming();
+
             const auto start = std::chrono::steady_clock::now();
             documents[size] = cabir::toml::parse (texts[size]);
             best[size] = std::min (best[size], std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
             parsed = parsed && documents[size].ok();
             benchmark::DoNotOptimize (documents[size]);
         }
-        state.PauseTiming();
-        documents[0] = {};
-        documents[1] = {};
-        state.ResumeTiming();
     }
 
     state.counters["half_ms"] = best[0];
