@@ -527,15 +527,13 @@ private:
         return sub;
     }
 
-    // The last part of a key on a key line must name nothing yet.
-    bool isNewKey (const Table& table, std::string_view part, std::size_t partAt)
+    // The last part of a key on a key line must name nothing yet: the error for the value that
+    // it names.
+    bool definedTwice (const Value& present, std::size_t partAt)
     {
-        const auto* entry = table.find (part);
-        if (entry == nullptr)
-            return true;
-        if (const auto* sub = entry->value.asTable())
+        if (const auto* sub = present.asTable())
             return fail (sub->origin == Table::Origin::inlined ? keyDefinedTwice : keyTableConflict, partAt);
-        if (const auto* tables = entry->value.asTableArray())
+        if (const auto* tables = present.asTableArray())
         {
             for (const auto& element : *tables)
                 if (! element.isInline)
@@ -557,7 +555,15 @@ private:
                                    target = stepDotted (*target, leading, leadingAt, leadingPos);
                                    return target != nullptr;
                                });
-        if (! read || ! isNewKey (*target, part, partAt) || ! countNode (partAt))
+        if (! read)
+            return false;
+
+        // The entry goes in before its value is read, in one walk of the search tree; nothing
+        // else enters the target table while the value is read.
+        const auto added = target->insert (std::move (part), Value(), partPos.line, partPos.column);
+        if (! added.inserted)
+            return definedTwice (target->entries()[static_cast<std::size_t> (added.index)].value, partAt);
+        if (! countNode (partAt))
             return false;
 
         if (where == Place::inlineTable && atLineEnd())
@@ -570,7 +576,7 @@ private:
         Value value;
         if (! parseValue (value, depth + parts, where))
             return false;
-        target->insert (std::move (part), std::move (value), partPos.line, partPos.column);
+        target->entries()[static_cast<std::size_t> (added.index)].value = std::move (value);
         return true;
     }
 

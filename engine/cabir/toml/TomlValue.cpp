@@ -23,10 +23,10 @@ double Decimal::toDouble() const
     return static_cast<double> (digits) / powersOfTen[places <= 9 ? places : 9];
 }
 
-// The variant's alternatives follow the order of Value::Kind.
+// The content of a string, array, table or array of tables; scalars are held in the value itself.
 struct Value::Payload
 {
-    std::variant<std::string, std::int64_t, Decimal, bool, std::vector<Value>, Table, std::vector<Table>> data;
+    std::variant<std::string, std::vector<Value>, Table, std::vector<Table>> data;
 };
 
 Value Value::string (std::string bytes)
@@ -40,8 +40,7 @@ Value Value::string (std::string bytes)
 Value Value::integer (std::int64_t value)
 {
     Value v;
-    v.valueKind = Kind::integer;
-    v.payload = std::make_unique<Payload> (Payload { value });
+    v.number.digits = value;
     return v;
 }
 
@@ -49,7 +48,7 @@ Value Value::decimal (Decimal value)
 {
     Value v;
     v.valueKind = Kind::decimal;
-    v.payload = std::make_unique<Payload> (Payload { value });
+    v.number = value;
     return v;
 }
 
@@ -57,7 +56,7 @@ Value Value::boolean (bool value)
 {
     Value v;
     v.valueKind = Kind::boolean;
-    v.payload = std::make_unique<Payload> (Payload { value });
+    v.flag = value;
     return v;
 }
 
@@ -88,15 +87,16 @@ Value Value::tableArray (std::vector<Table> elements)
 Value::Value() = default;
 
 Value::Value (const Value& other)
-    : line (other.line), column (other.column), valueKind (other.valueKind),
+    : line (other.line), column (other.column), valueKind (other.valueKind), flag (other.flag), number (other.number),
       payload (other.payload != nullptr ? std::make_unique<Payload> (*other.payload) : nullptr)
 {
 }
 
 Value::Value (Value&& other) noexcept
-    : line (other.line), column (other.column), valueKind (other.valueKind), payload (std::move (other.payload))
+    : line (other.line), column (other.column), valueKind (other.valueKind), flag (other.flag), number (other.number),
+      payload (std::move (other.payload))
 {
-    other.valueKind = Kind::integer; // a moved-from value reads as the integer 0
+    other.valueKind = Kind::integer; // a moved-from value reads as an integer
 }
 
 Value& Value::operator= (const Value& other)
@@ -111,6 +111,8 @@ Value& Value::operator= (Value&& other) noexcept
     line = other.line;
     column = other.column;
     valueKind = other.valueKind;
+    flag = other.flag;
+    number = other.number;
     payload = std::move (other.payload);
     other.valueKind = Kind::integer;
     return *this;
@@ -120,9 +122,6 @@ Value::~Value() = default;
 
 namespace
 {
-// A default or moved-from value holds no payload and reads as the integer 0.
-const std::int64_t zero = 0;
-
 template <typename T, typename Held>
 auto held (Held* payload) -> decltype (std::get_if<T> (&payload->data))
 {
@@ -130,15 +129,10 @@ auto held (Held* payload) -> decltype (std::get_if<T> (&payload->data))
 }
 } // namespace
 
+const std::int64_t* Value::asInteger() const { return valueKind == Kind::integer ? &number.digits : nullptr; }
+const Decimal* Value::asDecimal() const { return valueKind == Kind::decimal ? &number : nullptr; }
+const bool* Value::asBoolean() const { return valueKind == Kind::boolean ? &flag : nullptr; }
 const std::string* Value::asString() const { return held<std::string> (static_cast<const Payload*> (payload.get())); }
-const std::int64_t* Value::asInteger() const
-{
-    if (valueKind == Kind::integer && payload == nullptr)
-        return &zero;
-    return held<std::int64_t> (static_cast<const Payload*> (payload.get()));
-}
-const Decimal* Value::asDecimal() const { return held<Decimal> (static_cast<const Payload*> (payload.get())); }
-const bool* Value::asBoolean() const { return held<bool> (static_cast<const Payload*> (payload.get())); }
 const std::vector<Value>* Value::asArray() const { return held<std::vector<Value>> (static_cast<const Payload*> (payload.get())); }
 const Table* Value::asTable() const { return held<Table> (static_cast<const Payload*> (payload.get())); }
 Table* Value::asTable() { return held<Table> (payload.get()); }

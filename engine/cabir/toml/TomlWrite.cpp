@@ -25,16 +25,16 @@ bool isScalar (Value::Kind kind)
 // Whether an entry's value is written as a section of its own after the key lines.
 bool waits (const Value& value)
 {
-    if (const auto* table = value.asTable())
-        return ! table->isInline;
-    if (const auto* tables = value.asTableArray())
-    {
-        if (tables->empty())
+    if (value.kind() == Value::Kind::table)
+        return ! value.asTable()->isInline;
+    if (value.kind() != Value::Kind::tableArray)
+        return false;
+    const auto& tables = *value.asTableArray();
+    if (tables.empty())
+        return true;
+    for (const auto& element : tables)
+        if (! element.isInline)
             return true;
-        for (const auto& element : *tables)
-            if (! element.isInline)
-                return true;
-    }
     return false;
 }
 
@@ -109,9 +109,9 @@ public:
 
         for (const auto& entry : table.entries())
         {
-            const auto* sub = entry.value.asTable();
-            if (sub == nullptr || sub->isInline)
+            if (entry.value.kind() != Value::Kind::table || entry.value.asTable()->isInline)
                 continue;
+            const auto* sub = entry.value.asTable();
             const auto subPath = pathOf (path, entry.key);
             if (! blankLine() || ! put ("[") || ! put (subPath) || ! put ("]\n") || ! section (*sub, subPath, depth + 1))
                 return false;
@@ -119,9 +119,9 @@ public:
 
         for (const auto& entry : table.entries())
         {
-            const auto* tables = entry.value.asTableArray();
-            if (tables == nullptr || ! waits (entry.value))
+            if (entry.value.kind() != Value::Kind::tableArray || ! waits (entry.value))
                 continue;
+            const auto* tables = entry.value.asTableArray();
             if (tables->empty() || tables->size() > maxElements)
                 return false;
             const auto subPath = pathOf (path, entry.key);
