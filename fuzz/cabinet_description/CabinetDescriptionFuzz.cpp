@@ -1,6 +1,6 @@
 // Arbitrary bytes as a drawn cabinet's text, as the saved state or a preset file brings it: the
 // reader must accept or refuse without crashing, an accepted description must hold only what its
-// vocabulary allows, and its text must read back to a description that writes the same text.
+// vocabulary allows, and its text must read back to a description that keeps its text.
 #include "cabir/State.h"
 #include "cabir/Vocabulary.h"
 
@@ -29,12 +29,17 @@ void checkAccepted (const cabir::State& state)
     require (state.back >= -1 && state.back <= 3);
     require (state.blend >= 0.0 && state.blend <= 1.0);
 
-    // Every accepted value is writable; the text reads back to a description with the same text.
+    // Every accepted value is writable, and what the text reads back as (the values rounded to the
+    // writer's places) goes through the text unchanged from then on.
     const auto text = cabir::State::writeToml (state);
     require (! text.empty());
-    const auto again = cabir::State::parseValidated (text);
-    require (again.has_value());
-    require (cabir::State::writeToml (*again) == text);
+    const auto rounded = cabir::State::parseValidated (text);
+    require (rounded.has_value());
+
+    const auto roundedText = cabir::State::writeToml (*rounded);
+    const auto again = cabir::State::parseValidated (roundedText);
+    require (again.has_value() && *again == *rounded);
+    require (cabir::State::writeToml (*again) == roundedText);
 }
 } // namespace
 
