@@ -85,7 +85,9 @@ public:
 private:
     struct Payload;
     Kind valueKind = Kind::integer;
-    std::unique_ptr<Payload> payload;
+    bool flag = false;                // a boolean's value
+    Decimal number;                   // an integer's value (in digits) or a decimal's; scalars need no payload
+    std::unique_ptr<Payload> payload; // a string's, an array's or a table's content
 };
 
 // A table: entries in insertion order (the order they are written in) with a height-balanced
@@ -113,7 +115,7 @@ public:
     struct Inserted
     {
         bool inserted = false; // false when the key was present; nothing changed then
-        int index = -1;        // the entry's position in insertion order
+        int index = -1;        // the position in insertion order of the entry added or present
     };
 
     // Appends the entry unless the key is present.
@@ -223,6 +225,7 @@ public:
 
 private:
     void add (Diagnostic::Kind kind, std::string_view key, int line, int column);
+    bool refuse (Diagnostic::Kind kind, std::string_view key); // at the key; always false
 
     const Table& table;
     std::vector<Diagnostic>& diagnostics;
