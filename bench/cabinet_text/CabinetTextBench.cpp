@@ -3,7 +3,7 @@
 // that the ratio of their best times in the same run shows whether the work grows linearly with
 // the text. Every text parses, so both sizes do the whole work.
 //
-//   half_ms, full_ms   best time of one parse of the 0.5 MiB and of the 1 MiB text
+//   half_ms, full_ms   best processor time of one parse of the 0.5 MiB and of the 1 MiB text
 //   size_ratio         the texts' sizes, 1 MiB over 0.5 MiB (2 within a line)
 //   time_ratio         full_ms over half_ms (linear: near size_ratio; the bound is 2.2)
 #include "cabir/toml/Toml.h"
@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <limits>
 #include <malloc.h>
 #include <string>
@@ -100,6 +100,14 @@ std::string hostileText (int shape, std::size_t bytes)
     }
 }
 
+// The thread's processor time: on a shared machine it leaves out the time others hold the core.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) * 1e3 + static_cast<double> (now.tv_nsec) * 1e-6;
+}
+
 void Parse (benchmark::State& state)
 {
     const auto shape = static_cast<int> (state.range (0));
@@ -121,9 +129,9 @@ void Parse (benchmark::State& state)
             malloc_trim (0);
             state.ResumeTiming();
 
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = threadMs();
             documents[size] = cabir::toml::parse (texts[size]);
-            best[size] = std::min (best[size], std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+            best[size] = std::min (best[size], threadMs() - start);
             parsed = parsed && documents[size].ok();
             benchmark::DoNotOptimize (documents[size]);
         }

@@ -100,12 +100,25 @@ Table::Inserted Table::insert (std::string key, Value value, int keyLine, int ke
         return n;
     };
 
+    // Back up the path: once a subtree keeps its height, or a rotation has brought it back to
+    // the height it had before (as it always does after an insertion), nothing above it changes.
     int child = added;
     for (int i = length - 1; i >= 0; --i)
     {
         auto& parent = node (path[i]);
         (right[i] ? parent.right : parent.left) = child;
+        const int heightBefore = parent.height;
         child = rebalance (path[i]);
+        if (child == path[i] && node (child).height == heightBefore)
+            return { true, added - 1 };
+        if (child != path[i])
+        {
+            if (i == 0)
+                root = child;
+            else
+                (right[i - 1] ? node (path[i - 1]).right : node (path[i - 1]).left) = child;
+            return { true, added - 1 };
+        }
     }
     root = child;
     return { true, added - 1 };

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
-using namespace cabir::toml;
-
+// In the engine's namespace rather than under a using-directive, which would reach the other
+// files of a unity build.
+namespace cabir::toml
+{
 namespace
 {
 std::string repeated (std::string_view piece, std::size_t times)
@@ -541,3 +543,4 @@ TEST (Toml, aRepresentativeDocumentSurvivesParseWriteParse)
                                  "rows = [\n    { a = 1 },\n]\n";
     EXPECT_EQ (*text1, expected);
 }
+} // namespace cabir::toml
