@@ -1,6 +1,7 @@
 // Edition A: the faceplate edition "KestruneBass".
 #include "BlockLayout.h"
 #include "Editions.h"
+#include "cabir/Cabinets.h"
 #include "capture/DeviceLibrary.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ void addAmpParameters (const Product& product, params::Layout& layout)
 // bass cabinet; empty while the catalog has no featured cabinets.
 juce::String defaultAmpCabinet()
 {
-    return {};
+    const auto& cabinets = device::Cabinets::featured (1);
+    return cabinets.empty() ? juce::String() : cabir::State::toTomlText (cabinets.front().state);
 }
 } // namespace kestruneamp

@@ -1,5 +1,6 @@
 #include "Lineup.h"
 
+#include "cabir/Cabinets.h"
 #include "tables/Choices.h"
 
 #include <algorithm>
@@ -9,22 +10,6 @@ namespace kestruneamp::channels
 {
 namespace
 {
-// The featured bass cabinets of the factory catalog, in catalog order.
-constexpr std::array<const char*, 12> featuredCabinets {
-    "rock-03-8x10-stack",
-    "rock-09-6x10-wall",
-    "rock-08-4x10-crunch",
-    "modern-02-4x10-sheen",
-    "metal-14-2x12-torque",
-    "punk-07-2x10-gutter",
-    "rock-14-1x15-thump",
-    "modern-18-1x15-extended",
-    "punk-17-1x12-squat",
-    "rock-17-1x12-club",
-    "punk-19-4x6-box",
-    "modern-13-4x6-neo",
-};
-
 bool isOn (float value) noexcept { return value > 0.5f; }
 } // namespace
 
@@ -72,8 +57,9 @@ void addChannelParameter (params::Layout& layout, const Lineup& lineup)
 
 std::int32_t featuredCabinetIndex (const juce::String& catalogName)
 {
-    for (size_t i = 0; i < featuredCabinets.size(); ++i)
-        if (catalogName == featuredCabinets[i])
+    const auto stems = device::Cabinets::featuredStems (1);
+    for (size_t i = 0; i < stems.size(); ++i)
+        if (catalogName == stems[i])
             return static_cast<std::int32_t> (i);
 
     return 0;
@@ -82,7 +68,7 @@ std::int32_t featuredCabinetIndex (const juce::String& catalogName)
 void featuredCabinetSlots (Lineup& lineup)
 {
     lineup.cabinetSlots.clear();
-    for (const auto* name : featuredCabinets)
+    for (const auto* name : device::Cabinets::featuredStems (1))
         lineup.cabinetSlots.push_back ({ std::nullopt, true, std::nullopt, juce::String (name) });
 }
 

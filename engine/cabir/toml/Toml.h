@@ -223,6 +223,7 @@ public:
 
 private:
     void add (Diagnostic::Kind kind, std::string_view key, int line, int column);
+    bool refuse (Diagnostic::Kind kind, std::string_view key); // at the key; always false
 
     const Table& table;
     std::vector<Diagnostic>& diagnostics;

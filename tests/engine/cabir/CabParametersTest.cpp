@@ -10,7 +10,12 @@
 #include <random>
 #include <string>
 
-using namespace cabir::synth;
+using cabir::synth::Band;
+using cabir::synth::Cab;
+using cabir::synth::ConeMode;
+using cabir::synth::KeyValues;
+using cabir::synth::readCabParameters;
+using cabir::synth::Xy;
 
 namespace
 {

@@ -2,23 +2,26 @@
 
 #include <gtest/gtest.h>
 
-using namespace cabir::synth;
+using cabir::synth::Cab;
+using cabir::synth::makeCab;
+using cabir::synth::Pair;
+using cabir::synth::parseTable;
 
 namespace
 {
-const Table& smallTable()
+const cabir::synth::Table& smallTable()
 {
-    static const Table table = parseTable ("[defaults]\nback_wall_m = 0.4\nts = 40, 0.4, 100\n"
-                                           "[mic-a]\nmic_highpass_hz = 80\n"
-                                           "[mic-b]\nmic_highpass_hz = 30\n"
-                                           "[pos-cap]\nmic_distance_m = 0.05\nmic_radial_offset_fraction = 0.2\nmic_axis_tilt_deg = 10\n"
-                                           "[sealed cap]\ninherit = defaults, mic-a, pos-cap\nalignment = sealed\nbaffle = 0.6, 0.5, 0.4\n"
-                                           "driver_xy = 0/0\nhorn_xy = 0/0.2\nhorn_at_mic_db = -10\n"
-                                           "[ported cap]\ninherit = defaults, mic-a\nalignment = ported\nport_face = rear\n"
-                                           "fb_hz = 48\nequivalent_port_xy = 0.1/-0.2\n"
-                                           "[open cap]\ninherit = defaults\nalignment = open\n"
-                                           "[roomy cap]\ninherit = defaults\nroom_width_m = 5\nroom_back_m = 2\n",
-                                           {});
+    static const cabir::synth::Table table = parseTable ("[defaults]\nback_wall_m = 0.4\nts = 40, 0.4, 100\n"
+                                                         "[mic-a]\nmic_highpass_hz = 80\n"
+                                                         "[mic-b]\nmic_highpass_hz = 30\n"
+                                                         "[pos-cap]\nmic_distance_m = 0.05\nmic_radial_offset_fraction = 0.2\nmic_axis_tilt_deg = 10\n"
+                                                         "[sealed cap]\ninherit = defaults, mic-a, pos-cap\nalignment = sealed\nbaffle = 0.6, 0.5, 0.4\n"
+                                                         "driver_xy = 0/0\nhorn_xy = 0/0.2\nhorn_at_mic_db = -10\n"
+                                                         "[ported cap]\ninherit = defaults, mic-a\nalignment = ported\nport_face = rear\n"
+                                                         "fb_hz = 48\nequivalent_port_xy = 0.1/-0.2\n"
+                                                         "[open cap]\ninherit = defaults\nalignment = open\n"
+                                                         "[roomy cap]\ninherit = defaults\nroom_width_m = 5\nroom_back_m = 2\n",
+                                                         {});
     return table;
 }
 

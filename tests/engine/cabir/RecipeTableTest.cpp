@@ -7,7 +7,6 @@
 using cabir::synth::KeyValues;
 using cabir::synth::parseTable;
 using cabir::synth::resolveInherit;
-using cabir::synth::Table;
 
 namespace
 {
@@ -23,7 +22,7 @@ std::string withCrlf (const std::string& text)
     return out;
 }
 
-std::vector<std::string> namesOf (const Table& table)
+std::vector<std::string> tableNames (const cabir::synth::Table& table)
 {
     std::vector<std::string> names;
     for (const auto& section : table)
@@ -55,7 +54,7 @@ TEST (RecipeTable, readsSectionsKeysAndValuesAndSkipsWhatIsNoKeyLine)
     for (const auto& variant : { text, withCrlf (text) })
     {
         const auto table = parseTable (variant, {});
-        ASSERT_EQ (namesOf (table), (std::vector<std::string> { "first box", "second" }));
+        ASSERT_EQ (tableNames (table), (std::vector<std::string> { "first box", "second" }));
         const KeyValues first {
             { "fb_hz", "42" },
             { "plain", "1" },
@@ -129,7 +128,7 @@ TEST (RecipeTable, optionsChangeTheirTargetsBeforeInheritanceAndNeverCopyTheirLa
                              "[option without colon]\nk = 1\n";
 
     const auto all = parseTable (text, {});
-    EXPECT_EQ (namesOf (all), (std::vector<std::string> { "target", "child", "target", "option without colon" }));
+    EXPECT_EQ (tableNames (all), (std::vector<std::string> { "target", "child", "target", "option without colon" }));
     EXPECT_EQ (all[0].values, (KeyValues { { "tone", "later" }, { "keep", "1" } }));
     EXPECT_EQ (all[2].values, (KeyValues { { "second", "1" }, { "tone", "later" } }));
     EXPECT_EQ (resolveInherit (all, "child", 0).at ("tone"), "later");

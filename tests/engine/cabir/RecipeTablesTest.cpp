@@ -11,7 +11,17 @@
 #include <thread>
 #include <vector>
 
-using namespace cabir::synth;
+using cabir::synth::KeyValues;
+using cabir::synth::layOver;
+using cabir::synth::makeCab;
+using cabir::synth::Pair;
+using cabir::synth::parseTable;
+using cabir::synth::readCabParameters;
+using cabir::synth::recipeTables;
+using cabir::synth::RecipeTables;
+using cabir::synth::resolveInherit;
+using cabir::synth::Section;
+using cabir::synth::stackSections;
 
 namespace
 {
@@ -30,14 +40,14 @@ std::string guitarText()
 }
 
 // The text with its option sections kept as plain sections ("as option ..."), to see them as written.
-Table withOptionsAsSections (std::string text)
+cabir::synth::Table withOptionsAsSections (std::string text)
 {
     for (auto at = text.find ("[option "); at != std::string::npos; at = text.find ("[option ", at + 4))
         text.insert (at + 1, "as ");
     return parseTable (text, {});
 }
 
-std::vector<std::string> sectionNames (const Table& table)
+std::vector<std::string> sectionNames (const cabir::synth::Table& table)
 {
     std::vector<std::string> names;
     for (const auto& section : table)
@@ -45,7 +55,7 @@ std::vector<std::string> sectionNames (const Table& table)
     return names;
 }
 
-const KeyValues& only (const Table& table, const std::string& name)
+const KeyValues& only (const cabir::synth::Table& table, const std::string& name)
 {
     static const KeyValues none;
     const auto count = std::count_if (table.begin(), table.end(), [&] (const Section& s) { return s.name == name; });
@@ -56,7 +66,7 @@ const KeyValues& only (const Table& table, const std::string& name)
     return none;
 }
 
-void expectRows (const Table& table, const std::string& name, const KeyValues& rows)
+void expectRows (const cabir::synth::Table& table, const std::string& name, const KeyValues& rows)
 {
     SCOPED_TRACE (name);
     const auto& values = only (table, name);

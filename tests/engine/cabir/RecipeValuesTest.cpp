@@ -5,7 +5,10 @@
 #include <limits>
 #include <string>
 
-using namespace cabir::synth;
+using cabir::synth::readRecipeNumber;
+using cabir::synth::readRecipeNumberList;
+using cabir::synth::readRecipeRange;
+using cabir::synth::truncateToInt32;
 
 TEST (RecipeValues, numbersAreTheLongestDecimalPrefixAndAnythingElseIsZero)
 {

@@ -2,8 +2,10 @@
 #include "TestProcessors.h"
 #include "TestProducts.h"
 #include "../cabir/IrFileBytes.h"
+#include "cabir/Cabinets.h"
 #include "cabir/IrLibrary.h"
 #include "processor/AmpProcessor.h"
+#include "processor/Editions.h"
 #include "processor/SavedState.h"
 
 #include <gtest/gtest.h>
@@ -300,4 +302,15 @@ TEST (CabinetSync, aNamePublishedByTheSelectionIsNotPublishedAgain)
     processor->cabPreviewPublished(); // as a live preview leaves it
     processor->publishCabIr (nullptr, "factory:3", nullptr);
     EXPECT_EQ (processor->publishedCabIrGeneration(), generation + 2);
+}
+
+TEST (CabinetChoice, theFaceplateEditionsDefaultCabinetIsTheFirstFeaturedBassCabinetAsText)
+{
+    const auto& featured = device::Cabinets::featured (1);
+    ASSERT_FALSE (featured.empty());
+
+    const auto text = defaultAmpCabinet();
+    EXPECT_EQ (text, cabir::State::toTomlText (featured.front().state));
+    EXPECT_TRUE (text.startsWith ("cabir = 1\nbox = \"8x10-classic\"\n")) << text;
+    EXPECT_TRUE (cabir::State::fromText (text.toRawUTF8()).ok);
 }
