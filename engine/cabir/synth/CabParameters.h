@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cabir/State.h"
 #include "cabir/synth/Cab.h"
 #include "cabir/synth/Table.h"
 
@@ -11,6 +12,10 @@
 // Pure functions of their inputs; any thread may call them.
 namespace cabir::synth
 {
+// One of the description's two microphones (state.micA or state.micB) with the description's
+// cabinet choices. The microphone's on switch stays behind: the render job decides what it renders.
+Pair makePair (const cabir::State& state, const cabir::State::Mic& mic);
+
 // Reads a resolved map into a record. Never fails: a value that is not a number reads as 0, a
 // word that is not recognised leaves its flag off, a list too short for its key leaves the key's
 // fields at their defaults ("ts" and "chamber" take the missing numbers from "50,0.4,30" and

@@ -4,6 +4,24 @@
 
 namespace cabir::synth
 {
+Pair makePair (const cabir::State& state, const cabir::State::Mic& mic)
+{
+    Pair pair;
+    pair.x = mic.x;
+    pair.y = mic.y;
+    pair.distance = mic.distance;
+    pair.horn = state.horn;
+    pair.model = mic.model;
+    pair.angle = mic.angle;
+    pair.hornDb = state.horn_db;
+    pair.back = state.back;
+    pair.speaker = state.speaker;
+    pair.wall = state.wall;
+    pair.cone = state.cone;
+    pair.room = state.room;
+    return pair;
+}
+
 KeyValues stackSections (const Table& table, const std::string& box, const Pair& pair)
 {
     auto stacked = resolveInherit (table, box + " cap", 0);

@@ -1,5 +1,7 @@
 #include "cabir/synth/RecipeTables.h"
 
+#include "cabir/Vocabulary.h"
+
 #include "BinaryData.h"
 #include "GuitarCabData.h"
 
@@ -28,5 +30,13 @@ const RecipeTables& recipeTables()
 {
     static const RecipeTables tables = buildRecipeTables();
     return tables;
+}
+
+const Table& recipeTableFor (const cabir::State& state)
+{
+    using namespace kestruneamp::device::Cabinets;
+    if (! hasBox (bassVocabulary().boxes, state) && hasBox (guitarVocabulary().boxes, state))
+        return recipeTables().guitar;
+    return recipeTables().bass;
 }
 } // namespace cabir::synth

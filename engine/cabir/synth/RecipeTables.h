@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cabir/State.h"
 #include "cabir/synth/Table.h"
 
 namespace cabir::synth
@@ -15,4 +16,8 @@ struct RecipeTables
 // Both tables, built together on the first call (concurrent first callers wait for it) and
 // read-only until the process ends; any thread may read them without a lock.
 const RecipeTables& recipeTables();
+
+// The table that serves a description: the bass table for a box of the bass vocabulary, else the
+// guitar table for a box of the guitar vocabulary, else the bass table.
+const Table& recipeTableFor (const cabir::State& state);
 } // namespace cabir::synth

@@ -1,5 +1,6 @@
 #include "cabir/synth/CabParameters.h"
 #include "cabir/synth/RecipeTables.h"
+#include "cabir/Vocabulary.h"
 
 #include "BinaryData.h"
 #include "GuitarCabData.h"
@@ -14,9 +15,11 @@
 using cabir::synth::KeyValues;
 using cabir::synth::layOver;
 using cabir::synth::makeCab;
+using cabir::synth::makePair;
 using cabir::synth::Pair;
 using cabir::synth::parseTable;
 using cabir::synth::readCabParameters;
+using cabir::synth::recipeTableFor;
 using cabir::synth::recipeTables;
 using cabir::synth::RecipeTables;
 using cabir::synth::resolveInherit;
@@ -399,4 +402,103 @@ TEST (RecipeTables, aClosedGuitarBoxMadePortedGetsAPortAtTheBottomTunedWithinIts
     EXPECT_EQ (makeCab (recipeTables().guitar, "4x12-closed", pair).backWallM, 0.4);
     pair.wall = false;
     EXPECT_EQ (makeCab (recipeTables().guitar, "4x12-closed", pair).backWallM, 0.0);
+}
+
+TEST (RecipeTables, everyCapSectionBuildsTheBoxOfItsVocabulary)
+{
+    using kestruneamp::device::Cabinets::Vocabulary;
+    const struct
+    {
+        const Vocabulary& vocabulary;
+        const cabir::synth::Table& table;
+    } kinds[] {
+        { kestruneamp::device::Cabinets::bassVocabulary(), recipeTables().bass },
+        { kestruneamp::device::Cabinets::guitarVocabulary(), recipeTables().guitar },
+    };
+    for (const auto& kind : kinds)
+    {
+        std::size_t caps = 0;
+        for (const auto& section : kind.table)
+            caps += section.name.size() > 4 && section.name.substr (section.name.size() - 4) == " cap" ? 1 : 0;
+        EXPECT_EQ (caps, kind.vocabulary.boxes.size());
+
+        for (const auto& box : kind.vocabulary.boxes)
+        {
+            SCOPED_TRACE (box.id);
+            const auto recipe = resolveInherit (kind.table, box.id + " cap", 0);
+            const auto cab = readCabParameters (recipe);
+            ASSERT_EQ (cab.driverXy.size(), box.drivers.size());
+            for (std::size_t i = 0; i < box.drivers.size(); ++i)
+            {
+                EXPECT_FLOAT_EQ (static_cast<float> (cab.driverXy[i].x), box.drivers[i].x) << i;
+                EXPECT_FLOAT_EQ (static_cast<float> (cab.driverXy[i].y), box.drivers[i].y) << i;
+            }
+            EXPECT_FLOAT_EQ (static_cast<float> (cab.effectiveRadiusM), box.driverRadius);
+            EXPECT_FLOAT_EQ (static_cast<float> (cab.baffleWidthM), box.width);
+            EXPECT_FLOAT_EQ (static_cast<float> (cab.baffleHeightM), box.height);
+
+            EXPECT_EQ (cab.hornPresent, box.hasHorn);
+            if (box.hasHorn)
+            {
+                EXPECT_FLOAT_EQ (static_cast<float> (cab.hornX), box.horn.x);
+                EXPECT_FLOAT_EQ (static_cast<float> (cab.hornY), box.horn.y);
+            }
+
+            const auto back = kind.vocabulary.ownBack (box);
+            EXPECT_EQ (cab.ported, back == 1);
+            EXPECT_EQ (cab.openBack, back == 2 || back == 3);
+            EXPECT_EQ (cab.halfBack, back == 3);
+            EXPECT_EQ (recipe.at ("alignment"), back == 0 ? "sealed" : back == 1 ? "ported"
+                                                                   : back == 2   ? "open"
+                                                                                 : "half");
+            if (box.hasPort && cab.ported)
+            {
+                EXPECT_FLOAT_EQ (static_cast<float> (cab.portX), box.port.x);
+                EXPECT_FLOAT_EQ (static_cast<float> (cab.portY), box.port.y);
+            }
+
+            const auto& inherit = only (kind.table, box.id + " cap").at ("inherit");
+            EXPECT_NE (inherit.find ("mic-" + box.defaultMic + ","), std::string::npos) << inherit;
+            if (! box.defaultSpeaker.empty())
+                EXPECT_EQ (recipe.at ("speaker_name"), box.defaultSpeaker);
+        }
+    }
+}
+
+TEST (RecipeTables, aDescriptionIsServedByTheTableOfItsBoxesVocabulary)
+{
+    cabir::State state;
+    for (const auto* box : { "8x10-classic", "4x12-closed", "2x12-vertical", "4X12-closed", "no such box", "" })
+    {
+        state.box = box;
+        const bool guitar = std::string (box) == "4x12-closed" || std::string (box) == "2x12-vertical";
+        EXPECT_EQ (&recipeTableFor (state), guitar ? &recipeTables().guitar : &recipeTables().bass) << box;
+    }
+}
+
+TEST (RecipeTables, aPairTakesOneMicrophoneAndTheDescriptionsCabinetChoices)
+{
+    cabir::State state;
+    state.box = "4x12-closed";
+    state.back = 3;
+    state.speaker = "dark";
+    state.wall = true;
+    state.cone = "paper";
+    state.room = "hall";
+    state.horn = false;
+    state.horn_db = -4.5;
+    state.micA = { true, "e906", 0.25, -0.5, 0.08, 30.0 };
+    state.micB = { false, "ribbon", 1.5, 0.75, 0.3, -15.0 };
+
+    const auto a = makePair (state, state.micA);
+    EXPECT_EQ (a, (Pair { 0.25, -0.5, 0.08, false, "e906", 30.0, -4.5, 3, "dark", true, "paper", "hall" }));
+    const auto b = makePair (state, state.micB);
+    EXPECT_EQ (b, (Pair { 1.5, 0.75, 0.3, false, "ribbon", -15.0, -4.5, 3, "dark", true, "paper", "hall" }));
+
+    // The pair's choices reach the record.
+    const auto cab = makeCab (recipeTableFor (state), state.box, a);
+    EXPECT_TRUE (cab.halfBack);
+    EXPECT_EQ (cab.micLowpassHz, 9500.0);
+    EXPECT_EQ (cab.micDistanceM, 0.08);
+    EXPECT_EQ (cab.coneDecoupleHz, 1100.0); // the dark speaker's paper cone
 }
