@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cabir/State.h"
+#include "cabir/synth/Table.h"
+
+namespace cabir::synth
+{
+// The two embedded recipe texts, parsed with every option applied: the bass boxes'
+// "cabinets.txt" and the guitar boxes' "guitar-cabinets.txt".
+struct RecipeTables
+{
+    Table bass;
+    Table guitar;
+};
+
+// Both tables, built together on the first call (concurrent first callers wait for it) and
+// read-only until the process ends; any thread may read them without a lock.
+const RecipeTables& recipeTables();
+
+// The table that serves a description: the bass table for a box of the bass vocabulary, else the
+// guitar table for a box of the guitar vocabulary, else the bass table.
+const Table& recipeTableFor (const cabir::State& state);
+} // namespace cabir::synth
