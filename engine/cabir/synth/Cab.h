@@ -23,6 +23,8 @@ struct Pair
     bool wall = false;
     std::string cone; // such as "paper"; empty: the speaker's own
     std::string room; // empty: none
+
+    bool operator== (const Pair&) const = default;
 };
 
 // One triple of a band list. The third value belongs to the list: a gain in dB for the equaliser
@@ -32,6 +34,8 @@ struct Band
     double freqHz = 0.0;
     double q = 0.0;
     double value = 0.0;
+
+    bool operator== (const Band&) const = default;
 };
 
 // One breakup mode of one driver's cone.
@@ -45,6 +49,8 @@ struct ConeMode
     double azimuth = 0.0;            // radians, 0 to 2 pi
     double phase = 0.0;              // 0 to pi
     double asymmetry = 0.0;          // plus or minus "mode_asymmetry_eps", or 0
+
+    bool operator== (const ConeMode&) const = default;
 };
 
 // A point on the baffle, metres from its centre, x right, y up.
@@ -52,6 +58,8 @@ struct Xy
 {
     double x = 0.0;
     double y = 0.0;
+
+    bool operator== (const Xy&) const = default;
 };
 
 // Everything the physical model renders one microphone on one cabinet from. Lengths are metres,
@@ -115,6 +123,8 @@ struct Cab
         double fromHz = 8500.0;
         double toHz = 11000.0;
         double q = 0.707;
+
+        bool operator== (const CapTop&) const = default;
     };
     CapTop capTop;
 
@@ -124,6 +134,8 @@ struct Cab
         double gain = 0.0;
         double hz = 4000.0;
         double ms = 12.0;
+
+        bool operator== (const TailTop&) const = default;
     };
     TailTop tailTop;
 
@@ -135,6 +147,8 @@ struct Cab
         double lowHz = 400.0;
         double highHz = 2000.0;
         double ms = 12.0;
+
+        bool operator== (const BoxTail&) const = default;
     };
     BoxTail boxTail;
 
@@ -184,5 +198,7 @@ struct Cab
     double tailFadeMs = 30.0;
     double firstArrivalS = -1.0; // negative: start at this microphone's first arrival
     double sampleRate = 48000.0;
+
+    bool operator== (const Cab&) const = default;
 };
 } // namespace cabir::synth
