@@ -59,6 +59,15 @@ TEST (Render, givesZerosForABoxWithoutDrivers)
     EXPECT_EQ (render (cab, 8192), std::vector<double> (8192, 0.0));
 }
 
+TEST (Render, givesNothingForALengthUnderHalfASampleAndRefusesANegativeOne)
+{
+    Cab cab = handmade::sealedBox (1, 0);
+    cab.lengthMs = 0.01;
+    EXPECT_TRUE (render (cab, 256).empty());
+    cab.lengthMs = -1.0;
+    EXPECT_THROW (render (cab, 256), std::length_error);
+}
+
 TEST (Render, cutsToItsLengthAndFadesTheEndWithAHalfRaisedCosine)
 {
     const Cab faded = handmade::sealedBox (1); // 100 ms, 15 ms fade
