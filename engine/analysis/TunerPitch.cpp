@@ -50,9 +50,9 @@ void removeMean (float* x, int n) noexcept
 
 // Where the latest note starts in x[0..n): the newest frame of 4 ms whose energy is 16 times
 // (12 dB) that of every frame in the 1.25 lowest periods before it marks an onset, and the note
-// starts at the first sample, from the frame before it on, that reaches a twentieth of the largest
-// excursion of the onset frame and the next one. The samples before a pluck would only blur the
-// periodicity of those after it. 0 when there is no onset.
+// counts from the first sample, from the frame before it on, that reaches 30 % of the largest
+// excursion of the onset frame and the five after it. The samples before a pluck, and most of a
+// soft attack, would only blur the periodicity of those after it. 0 when there is no onset.
 int onsetStart (const float* x, int n, double rate, double lowestHz, double floorAmplitude) noexcept
 {
     const int frame = std::max (8, static_cast<int> (std::lround (0.004 * rate)));
@@ -80,7 +80,7 @@ int onsetStart (const float* x, int n, double rate, double lowestHz, double floo
         {
             // Measured from the level of the quiet before: the mean taken off the whole window is
             // the note's, and lifts the quiet.
-            const int from = offset + (j - 1) * frame, to = std::min (n, offset + (j + 2) * frame);
+            const int from = offset + (j - 1) * frame, to = std::min (n, offset + (j + 6) * frame);
             double quiet = x[from];
             if (j >= 2)
             {
@@ -93,7 +93,7 @@ int onsetStart (const float* x, int n, double rate, double lowestHz, double floo
             for (int i = offset + j * frame; i < to; ++i)
                 peak = std::max (peak, std::abs (x[i] - quiet));
             for (int i = from; i < to; ++i)
-                if (std::abs (x[i] - quiet) >= 0.05 * peak)
+                if (std::abs (x[i] - quiet) >= 0.3 * peak)
                     return i;
             return from;
         }

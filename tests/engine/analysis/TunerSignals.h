@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -26,7 +27,7 @@ inline std::vector<float> sine (double hz, double rate, int count, double amplit
 }
 
 // A plucked string: quiet noise (80 dB below the pluck's level) throughout, and from onset on
-// twelve partials of amplitude 1/k, each decaying faster than the one below; with stiffness B the
+// (rising over the attack, when it has one) twelve partials of amplitude 1/k, each decaying faster than the one below; with stiffness B the
 // k-th partial sits at k f sqrt (1 + B k^2).
 struct Pluck
 {
@@ -35,6 +36,7 @@ struct Pluck
     double stiffness = 0.0;
     double amplitude = 0.3;
     unsigned seed = 1;
+    double attackSeconds = 0.0; // a linear rise from the onset
 
     std::vector<float> render (int count, int onset) const
     {
@@ -66,7 +68,8 @@ struct Pluck
                     re = g * std::cos (w * (i - onset) + p);
                     im = g * std::sin (w * (i - onset) + p);
                 }
-                out[static_cast<std::size_t> (i)] += static_cast<float> (im);
+                const double rise = attackSeconds > 0.0 ? std::min (1.0, (i - onset) / (attackSeconds * rate)) : 1.0;
+                out[static_cast<std::size_t> (i)] += static_cast<float> (rise * im);
                 const double nextRe = re * stepRe - im * stepIm;
                 im = re * stepIm + im * stepRe;
                 re = nextRe;

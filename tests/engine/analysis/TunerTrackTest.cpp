@@ -138,6 +138,11 @@ TEST (TunerTrack, readsSinesOfEveryBassStringAtEveryRateWithinATwentiethOfACent)
                 EXPECT_LE (error, 0.05) << rate << " Hz, note " << note << " " << offset << " cents";
             }
     }
+    // The shortest lag searched (7 at 12 kHz) still reaches 1 kHz.
+    Tracked t (48000.0);
+    const auto high = tunertest::sine (1000.0, 48000.0, TunerRing::size);
+    t.ring->write (high.data(), TunerRing::size);
+    EXPECT_NEAR (tunertest::centsBetween (t.track->measure (*t.ring).pitch, 1000.0), 0.0, 0.05);
     std::cout << "sine error: median " << percentile (errors, 0.5) << " worst " << percentile (errors, 1.0) << " cents\n";
 }
 
@@ -315,5 +320,32 @@ TEST (TunerTrack, readsAStiffStringsPluckSharpByAtMostThreeCents)
                 ++readings;
             }
         EXPECT_GT (readings, 0);
+    }
+}
+
+TEST (TunerTrack, readsAPluckWithASoftAttackAsSoonAndAsClosely)
+{
+    for (const int note : bassNotes())
+    {
+        const double hz = noteHz (note, 7.0);
+        const tunertest::Pluck pluck { hz, 48000.0, 0.0, 0.3, static_cast<unsigned> (note), 0.005 };
+        bool first = true;
+        for (const auto& r : playPluck (pluck, 0.25, 0.6))
+        {
+            if (r.pitchHz <= 0.0f)
+                continue;
+            const double error = std::abs (tunertest::centsBetween (r.pitchHz, hz));
+            if (first)
+            {
+                EXPECT_LE (r.secondsAfterPluck, 0.15) << note;
+                EXPECT_LE (error, 1.0) << note;
+                first = false;
+            }
+            if (r.secondsAfterPluck >= 0.2)
+            {
+                EXPECT_LE (error, 0.1) << note << " at " << r.secondsAfterPluck;
+            }
+        }
+        EXPECT_FALSE (first) << note;
     }
 }
