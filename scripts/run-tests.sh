@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' layout, builds everything and runs every test: the
-# unit and integration tests, a smoke run of each benchmark, and a short run of each fuzz target
-# under ASan/UBSan.
+# unit and integration tests, a smoke run of each benchmark, the tuner ring's race under TSan, and a
+# short run of each fuzz target under ASan/UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,12 @@ build=${KESTRUNE_BUILD_DIR:-build}
 cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build/release" --parallel "$jobs"
 ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
+
+# The tuner ring's lock-free hand-over, raced by a writer and a reader, under ThreadSanitizer: only
+# its test program is built in this folder.
+cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
+cmake --build "$build/tsan" --target tests_engine_analysis --parallel "$jobs"
+ctest --test-dir "$build/tsan" -R '^TunerRing\.' --output-on-failure --parallel "$jobs"
 
 # The fuzz targets are built with clang and libFuzzer in a folder of their own.
 cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

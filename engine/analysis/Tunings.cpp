@@ -1,5 +1,8 @@
 #include "Tunings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kestruneamp
 {
 const std::array<Tuning, numTunings> tunings { {
@@ -29,5 +32,16 @@ const std::array<TuningLabels, numTunings> tuningLabels { {
 TuningRows tuningRowsForChainKind (std::int32_t chainKind) noexcept
 {
     return chainKind == 1 ? TuningRows { 4, 5 } : TuningRows { 0, 4 };
+}
+
+double stringTargetHz (std::int32_t midiNote, double referenceHz) noexcept
+{
+    const double reference = referenceHz > 0.0 ? referenceHz : 440.0;
+    return reference * std::pow (2.0, (midiNote - 69) / 12.0);
+}
+
+std::int32_t clampedStringCount (std::int32_t count) noexcept
+{
+    return std::clamp (count, 1, 6);
 }
 } // namespace kestruneamp

@@ -37,4 +37,10 @@ struct TuningRows
     int count;
 };
 TuningRows tuningRowsForChainKind (std::int32_t chainKind) noexcept;
+
+// A string's target: reference x 2^((note - 69) / 12); a reference not above 0 counts as 440 Hz.
+double stringTargetHz (std::int32_t midiNote, double referenceHz) noexcept;
+
+// The number of strings of a row as used: clamped to 1..6.
+std::int32_t clampedStringCount (std::int32_t count) noexcept;
 } // namespace kestruneamp

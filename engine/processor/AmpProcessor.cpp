@@ -75,6 +75,11 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     cells = prefs::ProcessorCells::of (*product);
     chainInputs.viewLitByGuitar = cells.viewLitByGuitar;
 
+    // Six guitar strings at 440 Hz until the first tick sets the product's tuning.
+    tunerDriver.analysis.midiNotes = { 40, 45, 50, 55, 59, 64 };
+    tunerDriver.analysis.reference = 440.0;
+    tunerDriver.analysis.setStrings();
+
     startTimerHz (timerHz);
 }
 
@@ -255,6 +260,7 @@ void AmpProcessor::timerCallback()
     slots.tick();
     restoreDeviceSelection();
     syncSelections();
+    runTunerAnalysis();
     storeDeviceSelection();
     refreshStateBlob (false);
 }

@@ -16,9 +16,11 @@
 #include "SavedStateKeeper.h"
 #include "SelectionSync.h"
 #include "StateMigration.h"
+#include "TunerDriver.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
+#include "analysis/HumAnalysis.h"
 #include "capture/CapturedBlock.h"
 #include "chain/EnvelopeFilter.h"
 
@@ -268,6 +270,19 @@ public:
     const prefs::ProcessorCells& preferenceCells() const noexcept { return cells; }
 
     //==============================================================================
+    // The tuner and the hum record.
+
+    // One tick of the tuner driver over the render chain's tuner ring (the timer's, after the
+    // selection sync): the tuner cells, the rate, the editor and `tuner_on` go into its context.
+    void runTunerAnalysis();
+    // The tuner's records as the last tick left them: the pitch track, the strobe readout, the
+    // display state and the polyphonic analyser with its result.
+    const TunerDriver& tuner() const noexcept { return tunerDriver; }
+    // The hum settings taken by the last preparation and the hum learner's hand-over record.
+    HumAnalysis& humAnalysis() noexcept { return hum; }
+    const HumAnalysis& humAnalysis() const noexcept { return hum; }
+
+    //==============================================================================
     // Background work, for tests: the capture jobs not yet started, and the pool the cabinet
     // synthesis runs its jobs on.
     int pendingCaptureJobs() const { return capturePool.getNumJobs(); }
@@ -324,6 +339,23 @@ private:
 
     // The demo loop played into the input in place of the instrument.
     DemoLoopPlayer demo;
+
+    // The tuner: the driver with its records and the hum record (message thread), the rate the
+    // driver reads (written by every preparation, any thread, atomic), and the four tuner cells,
+    // taken on the first tick (message thread).
+    TunerDriver tunerDriver;
+    HumAnalysis hum;
+    std::atomic<double> tunerRate { 0.0 };
+    struct TunerCells
+    {
+        int* display = nullptr;
+        int* tuning = nullptr;
+        int* referenceHz = nullptr;
+        int* floorDb = nullptr;
+    } tunerCells;
+    // The hum settings into the hum record; on the message thread, where a preparation on a
+    // host's thread posts it.
+    void prepareHumAnalysis();
 
     // The edition's engine; null when the Product has none.
     std::unique_ptr<ProductEngine> engine;

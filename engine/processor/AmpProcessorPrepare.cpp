@@ -9,6 +9,7 @@ namespace kestruneamp
 void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     chain.prepare (sampleRate, samplesPerBlock);
+    tunerRate.store (sampleRate);
     // The preparation forgot the cabinet's response: the selection sync stages it again at the
     // new rate.
     cabinet.requestReload();
@@ -22,6 +23,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
             updateAmpBlend();
         chain.snapGuitarBoost();
         checkBypassWires();
+        prepareHumAnalysis();
     }
     else
     {
@@ -34,6 +36,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
                 if (processor->raw.rawAmpBlendWet != nullptr)
                     processor->updateAmpBlend();
                 processor->checkBypassWires();
+                processor->prepareHumAnalysis();
             }
         });
     }

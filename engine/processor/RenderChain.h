@@ -32,7 +32,7 @@
 #include "chain/RollingSpectrumTap.h"
 #include "chain/TailRunner.h"
 #include "chain/TimeEffectStages.h"
-#include "chain/TunerRing.h"
+#include "analysis/TunerRing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -69,9 +69,6 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 
     stages.gate.prepare (fs, channels, block, rowEnabled (BlockRow::gate));
 
-    // Seam (tuner issue): the hum analysis takes its settings from the machine preference cells
-    // and sizes its input buffer here.
-
     stages.tails.delay.ready = stages.delay.prepare (fs, block, channels);
     stages.tails.reverb.ready = stages.reverb.prepare (block, channels, fs);
     carried.delayTail = {};

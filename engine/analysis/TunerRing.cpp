@@ -26,6 +26,11 @@ void TunerRing::write (const float* input, int n) noexcept
 
 TunerRing::Read TunerRing::readNew (std::uint32_t& readTotal, float* destination) const noexcept
 {
+    return readNew (readTotal, destination, nullptr, nullptr);
+}
+
+TunerRing::Read TunerRing::readNew (std::uint32_t& readTotal, float* destination, DuringCopy duringCopy, void* context) const noexcept
+{
     const std::uint32_t total = committed.load (std::memory_order_acquire);
     Read read;
     std::uint32_t n = total - readTotal;
@@ -38,6 +43,9 @@ TunerRing::Read TunerRing::readNew (std::uint32_t& readTotal, float* destination
     const std::uint32_t first = readTotal + read.skipped;
     for (std::uint32_t i = 0; i < n; ++i)
         destination[i] = samples[static_cast<std::size_t> ((first + i) & static_cast<std::uint32_t> (mask))].load (std::memory_order_relaxed);
+
+    if (duringCopy != nullptr)
+        duringCopy (context);
 
     // Samples the writer may have overwritten during the copy come off the front.
     std::atomic_thread_fence (std::memory_order_acquire);
@@ -52,5 +60,15 @@ TunerRing::Read TunerRing::readNew (std::uint32_t& readTotal, float* destination
     read.copied = n;
     readTotal = total;
     return read;
+}
+
+bool TunerRing::snapshot (float* destination) const noexcept
+{
+    if (changeCount.load (std::memory_order_acquire) == 0)
+        return false;
+    const int start = writeIndex.load (std::memory_order_acquire);
+    for (int i = 0; i < size; ++i)
+        destination[i] = samples[static_cast<std::size_t> ((start + i) & mask)].load (std::memory_order_relaxed);
+    return true;
 }
 } // namespace kestruneamp

@@ -34,6 +34,16 @@ public:
     // readTotal on to the committed total.
     Read readNew (std::uint32_t& readTotal, float* destination) const noexcept;
 
+    // Message thread: the whole ring, oldest sample first, into destination (size samples);
+    // false, with nothing copied, before the first write. It neither looks at the totals nor
+    // retries: a block written during the copy may show up in part, which the pitch track accepts.
+    bool snapshot (float* destination) const noexcept;
+
+    // Tests: readNew with a call between the copy and the overrun check, where a writer on
+    // another thread may lap the reader.
+    using DuringCopy = void (*) (void* context);
+    Read readNew (std::uint32_t& readTotal, float* destination, DuringCopy duringCopy, void* context) const noexcept;
+
     std::int32_t changes() const noexcept { return changeCount.load (std::memory_order_acquire); }       // any thread
     std::uint32_t committedTotal() const noexcept { return committed.load (std::memory_order_acquire); } // any thread
     std::uint32_t pendingTotal() const noexcept { return pending.load (std::memory_order_acquire); }     // any thread
