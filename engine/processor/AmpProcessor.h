@@ -19,6 +19,8 @@
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
 #include "Workspace.h"
+#include "cabir/CabRender.h"
+#include "cabir/synth/RenderCabinet.h"
 #include "capture/CapturedBlock.h"
 #include "chain/EnvelopeFilter.h"
 
@@ -183,8 +185,19 @@ public:
     //==============================================================================
     // The cabinet's impulse response.
 
-    // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
+    // The two microphone shares of a synthesised cabinet, and what a cabinet render gives.
     using CabParts = kestruneamp::CabParts;
+    using CabRender = kestruneamp::CabRender;
+
+    // Renders a cabinet description into a WAV image through the processor's render cache (made
+    // on the first render); live renders at the preview resolution. A mix that is not finite gives
+    // a null wav. Catches nothing. The synthesis worker only.
+    CabRender renderCab (const cabir::State& description, bool live)
+    {
+        if (cabRenderCache == nullptr)
+            cabRenderCache = std::make_unique<cabir::synth::PairRenderer>();
+        return cabir::synth::renderCabinet (*cabRenderCache, description, live);
+    }
 
     // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
     bool selectDrawnCab (juce::ValueTree& tree) { return cabinet.selectDrawnCab (tree); }
@@ -301,6 +314,8 @@ private:
     // capture jobs' posted results hold captureAlive weakly and do nothing once it is gone.
     juce::ThreadPool capturePool { 1 };
     std::shared_ptr<int> captureAlive = std::make_shared<int> (0);
+    // Synthesis worker: renderCab's cache; declared before the pool, so it outlives a running job.
+    std::unique_ptr<cabir::synth::PairRenderer> cabRenderCache;
     juce::ThreadPool cabPool { 1 };
     std::atomic<int> cabSynthGeneration { 0 };
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
