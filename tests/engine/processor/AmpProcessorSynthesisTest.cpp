@@ -444,3 +444,79 @@ TEST_F (CabSynthesis, aProcessorDestroyedWithQueuedAndRunningJobsWaitsForTheRunn
     EXPECT_EQ (stand.taken().size(), 2u);
     EXPECT_NE (AmpProcessor::drawnCabCache (cabir::State::toTomlText (described (2))).wav, nullptr);
 }
+
+namespace
+{
+// The level of the processor's output over blocks of a 110 Hz sine at half scale.
+float outputLevel (AmpProcessor& processor, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 110.0 / 48000.0)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * phase)));
+        processor.processBlock (buffer, midi);
+        peak = buffer.getMagnitude (0, buffer.getNumSamples());
+    }
+    return peak;
+}
+
+void settleRenders (AmpProcessor& processor)
+{
+    for (int i = 0; i < 60000 && processor.cabSynthPool().getNumJobs() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_EQ (processor.cabSynthPool().getNumJobs(), 0);
+    drainMessages();
+}
+} // namespace
+
+TEST (DrawnCabinet, editionAStartsOnItsRenderedDefaultCabinetAndARestoreWithoutItsBytesRendersTheSameBytes)
+{
+    kestrune::testing::ScopedTempHome home;
+    AmpProcessor::forgetDrawnCabs();
+
+    // The amp block, which has no device in a fresh home, is switched off and the cabinet takes
+    // the whole signal, so the cabinet alone decides what is heard: its silent response until
+    // the render lands.
+    auto processor = std::make_unique<AmpProcessor> (editions::kestruneBass());
+    processor->stopTimer();
+    kestrune::testing::setParameter (*processor, "preamp_on", 0.0f);
+    kestrune::testing::setParameter (*processor, "cab_mix", 100.0f);
+    processor->prepareToPlay (48000.0, 256);
+    EXPECT_EQ (outputLevel (*processor, 40), 0.0f);
+
+    settleRenders (*processor);
+    const auto key = processor->parameters().state.getProperty (savedstate::userIrKey).toString();
+    const auto* bytes = processor->embeddedIrs().find (key);
+    ASSERT_NE (bytes, nullptr);
+    EXPECT_EQ (processor->parameters().state.getProperty (savedstate::irFromKey).toString(),
+               cabir::State::toTomlText (cabir::State::fromText (defaultAmpCabinet().toRawUTF8()).state));
+
+    runTimerStep (*processor);
+    EXPECT_EQ (processor->publishedCabIrName(), "user:" + key);
+    EXPECT_GT (outputLevel (*processor, 40), 0.01f);
+
+    // Its state without the embedded bytes, into a new processor, with nothing in the drawn cache.
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    auto tree = stateblob::read (blob.getData(), static_cast<int> (blob.getSize()));
+    ASSERT_TRUE (tree.getChildWithName ("EmbeddedIRs").isValid());
+    tree.removeChild (tree.getChildWithName ("EmbeddedIRs"), nullptr);
+    const auto stripped = stateblob::write (tree);
+    AmpProcessor::forgetDrawnCabs();
+
+    auto restored = std::make_unique<AmpProcessor> (editions::kestruneBass());
+    restored->stopTimer();
+    restored->setStateInformation (stripped.getData(), static_cast<int> (stripped.getSize()));
+    settleRenders (*restored);
+
+    EXPECT_EQ (restored->parameters().state.getProperty (savedstate::userIrKey).toString(), key);
+    const auto* again = restored->embeddedIrs().find (key);
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (*again, *bytes);
+    EXPECT_EQ (restored->workspace().revision(), restored->workspace().savedRevision());
+}
