@@ -265,8 +265,8 @@ public:
     {
         cabinet.adoptDrawnCab (tree, description, wav, std::move (parts));
     }
-    // What a synthesis job posts to the message thread with its result (a WAV of at least one
-    // byte); tests call it to play deliveries in an order the worker never posts them in.
+    // What a synthesis job posts to the message thread with its result; tests call it to play
+    // deliveries in an order the worker never posts them in.
     void deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live);
     // The generation of the last synthesis result applied; message thread.
     std::int32_t lastAppliedCabGeneration() const noexcept { return lastAppliedGeneration; }

@@ -103,6 +103,9 @@ void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
 
 void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live)
 {
+    if (! holdsWav (result))
+        return;
+
     if (live)
     {
         // A preview newer than the last applied result plays at once, without touching the state.
@@ -146,6 +149,9 @@ void AmpProcessor::requestDrawnOnce (const cabir::State& description, const juce
 
 void AmpProcessor::deliverDrawnCab (const cabir::State& description, const juce::String& name, const CabRender& result)
 {
+    if (! holdsWav (result))
+        return;
+
     auto& state = parameterState.state;
 
     // The state chose an impulse response of its own meanwhile, or asks for another cabinet now.

@@ -98,6 +98,8 @@ public:
     const History& activeHistory() const { return history (active); }
     const std::optional<juce::ValueTree>& slot (int index) const { return slots[static_cast<size_t> (index)]; }
     bool isBusy() const noexcept { return busy; }
+    int editDepthNow() const noexcept { return editDepth; }
+    int changeDepthNow() const noexcept { return changeDepth; }
 
     // The count of the live state's changes, and the count at which the state counts as clean
     // (set when a restored state is applied, and when a system change only restored what a clean
@@ -105,8 +107,6 @@ public:
     std::uint64_t revision() const noexcept { return revisionCount; }
     std::uint64_t savedRevision() const noexcept { return savedRevisionCount; }
     void markSaved() noexcept { savedRevisionCount = revisionCount; }
-    int editDepthNow() const noexcept { return editDepth; }
-    int changeDepthNow() const noexcept { return changeDepth; }
 
 private:
     class BusyScope;
