@@ -91,6 +91,8 @@ AmpProcessor::~AmpProcessor()
     stopTimer();
     parameterState.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
+    // Cabinet renders already posted find the token gone and touch nothing.
+    cabSynthAlive.reset();
     // Capture results still on their way find the token gone and touch nothing.
     captureAlive.reset();
     capturePool.removeAllJobs (true, -1);

@@ -21,13 +21,17 @@
 #include "UpdateStore.h"
 #include "Workspace.h"
 #include "analysis/HumAnalysis.h"
+#include "cabir/CabRender.h"
+#include "cabir/synth/RenderCabinet.h"
 #include "capture/CapturedBlock.h"
 #include "chain/EnvelopeFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -185,8 +189,19 @@ public:
     //==============================================================================
     // The cabinet's impulse response.
 
-    // The two microphone shares of a synthesised cabinet; defined with cabinet synthesis.
+    // The two microphone shares of a synthesised cabinet, and what a cabinet render gives.
     using CabParts = kestruneamp::CabParts;
+    using CabRender = kestruneamp::CabRender;
+
+    // Renders a cabinet description into a WAV image through the processor's render cache (made
+    // on the first render); live renders at the preview resolution. A mix that is not finite gives
+    // a null wav. Catches nothing. The synthesis worker only.
+    CabRender renderCab (const cabir::State& description, bool live)
+    {
+        if (cabRenderCache == nullptr)
+            cabRenderCache = std::make_unique<cabir::synth::PairRenderer>();
+        return cabir::synth::renderCabinet (*cabRenderCache, description, live);
+    }
 
     // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
     bool selectDrawnCab (juce::ValueTree& tree) { return cabinet.selectDrawnCab (tree); }
@@ -227,6 +242,42 @@ public:
     // The user impulse responses the states refer to, by content key; any thread (its own lock).
     EmbeddedIrs& embeddedIrs() noexcept { return cabinet.embeddedIrs(); }
     const EmbeddedIrs& embeddedIrs() const noexcept { return cabinet.embeddedIrs(); }
+
+    //==============================================================================
+    // Cabinet synthesis: a description rendered on the synthesis worker, one job at a time in
+    // request order, and brought back to the message thread.
+
+    // An editor's cabinet choice. A live preview plays as soon as it is rendered, when it is
+    // newer than the result applied last, and leaves the state alone; a final render becomes the
+    // saved choice when no newer request of either kind was made meanwhile. A request superseded
+    // before its job starts is never rendered.
+    void requestCabSynth (const cabir::State& description, bool live);
+    // A drawn cabinet known by its text (its name): rendered at most once per process through
+    // the drawn cache, and adopted when the live state still names that text and has no impulse
+    // response of its own. Outside the order of requestCabSynth.
+    void requestDrawnOnce (const cabir::State& description, const juce::String& name);
+    // The process-wide cache of drawn renders by text, shared by every processor; any thread
+    // (its own lock). With a value it is stored under the name; returns the entry for the name
+    // after that, null pointers when there is none.
+    static CabRender drawnCabCache (const juce::String& name, std::optional<CabRender> value = std::nullopt);
+    // Makes a synthesised cabinet the choice of a "state" tree and embeds its WAV; the next
+    // selection sync stages it and publishes its shares with it.
+    void adoptDrawnCab (juce::ValueTree& tree, const cabir::State& description, const juce::MemoryBlock& wav,
+                        std::shared_ptr<const CabParts> parts)
+    {
+        cabinet.adoptDrawnCab (tree, description, wav, std::move (parts));
+    }
+    // What a synthesis job posts to the message thread with its result; tests call it to play
+    // deliveries in an order the worker never posts them in.
+    void deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live);
+    // The generation of the last synthesis result applied; message thread.
+    std::int32_t lastAppliedCabGeneration() const noexcept { return lastAppliedGeneration; }
+
+    // For tests: the render that jobs queued from now on run in place of renderCab (null:
+    // renderCab again), and an empty drawn cache. Process-wide; message thread.
+    using CabRenderFunction = std::function<CabRender (const cabir::State&, bool live)>;
+    static void replaceCabRender (CabRenderFunction render);
+    static void forgetDrawnCabs();
 
     //==============================================================================
     // The amp block and the render chain.
@@ -316,9 +367,12 @@ private:
     // capture jobs' posted results hold captureAlive weakly and do nothing once it is gone.
     juce::ThreadPool capturePool { 1 };
     std::shared_ptr<int> captureAlive = std::make_shared<int> (0);
+    // Synthesis worker: renderCab's cache; declared before the pool, so it outlives a running job.
+    std::unique_ptr<cabir::synth::PairRenderer> cabRenderCache;
     juce::ThreadPool cabPool { 1 };
     std::atomic<int> cabSynthGeneration { 0 };
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
+    std::int32_t lastAppliedGeneration = 0; // message thread: the synthesis result applied last
 
     // MIDI as the console editors take it over: written by the audio thread.
     MidiRecord midi;
@@ -400,6 +454,10 @@ private:
                                                                             std::int32_t& stereoMode);
     static wendmark::appkit::UpdateChecker::Config updateConfig (const Product& product,
                                                                  const std::shared_ptr<prefs::UpdateStore>& store);
+    // Cabinet synthesis: a job's render (on the worker) and a drawn job's delivery (message thread).
+    CabRender renderJob (const std::shared_ptr<const CabRenderFunction>& seam, const cabir::State& description, bool live);
+    void deliverDrawnCab (const cabir::State& description, const juce::String& name, const CabRender& result);
+
     void buildNonFiniteGuards();
     juce::ValueTree liveState();
     void replaceLiveState (const juce::ValueTree& tree);

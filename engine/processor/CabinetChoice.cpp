@@ -4,7 +4,6 @@
 #include "CabinetChoice.h"
 
 #include "AmpProcessor.h"
-#include "CabinetSeams.h"
 #include "SavedState.h"
 #include "cabir/EmbedIrFile.h"
 #include "cabir/IrLibrary.h"
@@ -102,8 +101,13 @@ void CabinetChoice::restoreCabinetChoices (juce::ValueTree& tree)
         const auto from = state.getProperty (savedstate::irFromKey).toString();
         const auto key = state.getProperty (savedstate::userIrKey).toString();
 
-        if (cabinetseam::drawnCabBox (from) && (key.isEmpty() || embedded.find (key) == nullptr))
-            cabinetseam::requestDrawnOnce (owner, from);
+        if (key.isNotEmpty() && embedded.find (key) != nullptr)
+            return;
+
+        // The text came with the state: only a description the parser accepts is rendered.
+        const auto parsed = cabir::State::fromText (from.toRawUTF8());
+        if (parsed.ok)
+            owner.requestDrawnOnce (parsed.state, from);
     });
 }
 
@@ -114,20 +118,40 @@ bool CabinetChoice::selectDrawnCab (juce::ValueTree& tree)
         return false;
 
     const auto text = product.defaultCabinet();
-    const auto box = cabinetseam::drawnCabBox (text);
-    if (! box)
+    const auto parsed = cabir::State::fromText (text.toRawUTF8());
+    if (! parsed.ok)
         return false;
 
     tree.removeProperty (savedstate::userIrKey, nullptr);
     tree.removeProperty (savedstate::irNameKey, nullptr);
     tree.removeProperty (savedstate::irFromKey, nullptr);
-    tree.setProperty (savedstate::irNameKey, *box, nullptr);
+    tree.setProperty (savedstate::irNameKey, juce::String::fromUTF8 (parsed.state.box.c_str()), nullptr);
     tree.setProperty (savedstate::irFromKey, text, nullptr);
 
-    if (! cabinetseam::adoptCachedDrawnCab (owner, tree, text))
-        cabinetseam::requestDrawnOnce (owner, text);
+    const auto cached = AmpProcessor::drawnCabCache (text);
+    if (cached.wav != nullptr)
+        adoptDrawnCab (tree, parsed.state, *cached.wav, cached.parts);
+    else
+        owner.requestDrawnOnce (parsed.state, text);
 
     return true;
+}
+
+void CabinetChoice::adoptDrawnCab (juce::ValueTree& tree, const cabir::State& description, const juce::MemoryBlock& wav,
+                                   std::shared_ptr<const CabParts> parts)
+{
+    selectionChanged.exchange (true);
+
+    const auto key = embedded.add (wav);
+    if (key.isEmpty())
+        return;
+
+    pendingDrawnKey = key;
+    drawnParts = std::move (parts);
+
+    tree.setProperty (savedstate::userIrKey, key, nullptr);
+    tree.setProperty (savedstate::irNameKey, juce::String::fromUTF8 (description.box.c_str()), nullptr);
+    tree.setProperty (savedstate::irFromKey, cabir::State::toTomlText (description), nullptr);
 }
 
 void CabinetChoice::setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder,
@@ -229,7 +253,7 @@ void CabinetChoice::sync (bool onMessageThread)
             lastIndex = index;
         }
         holdRestored = false;
-        applyChoice();
+        applyChoice (selectionChanged.exchange (false));
         return;
     }
 
@@ -281,22 +305,25 @@ void CabinetChoice::syncShaping()
         cabinet.prepareIr();
 }
 
-void CabinetChoice::applyChoice()
+// With reload (a synthesised cabinet was adopted) the choice is staged again even when its key is
+// the one staged last: a live preview may be playing in its place.
+void CabinetChoice::applyChoice (bool reload)
 {
     const auto choice = currentCabIr();
     chosenBytes.store (choice.embedded);
 
     const auto key = choice.embedded != nullptr ? "user:" + choice.userKey : "factory:" + juce::String (choice.factoryIndex);
-    if (! reloadRequest.exchange (false) && key == lastKey)
+    const bool reloadRequested = reloadRequest.exchange (false);
+    if (! reloadRequested && ! reload && key == lastKey)
         return;
     lastKey = key;
 
     if (choice.embedded != nullptr)
     {
         owner.renderChain().cabinet().setIrData (choice.embedded->getData(), choice.embedded->getSize());
-        // Seam (cabinet synthesis issue): the shares of the last synthesised cabinet travel with
-        // its response when its key is this one.
-        publishCabIr (std::make_shared<const juce::MemoryBlock> (*choice.embedded), key, nullptr);
+        // The shares of the last adopted synthesised cabinet travel with its response.
+        publishCabIr (std::make_shared<const juce::MemoryBlock> (*choice.embedded), key,
+                      choice.userKey == pendingDrawnKey ? drawnParts : nullptr);
         return;
     }
 

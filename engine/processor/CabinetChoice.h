@@ -2,6 +2,7 @@
 
 #include "cabir/CabIrChoice.h"
 #include "cabir/EmbeddedIrs.h"
+#include "cabir/State.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -43,8 +44,15 @@ public:
     // again whose response did not travel with the state; the other editions look for the user's
     // file.
     void restoreCabinetChoices (juce::ValueTree& tree);
-    // Makes the edition's default drawn cabinet the cabinet of a "state" tree; false when it has none.
+    // Makes the edition's default drawn cabinet the cabinet of a "state" tree: at once from a
+    // render the process already holds, else once a render is done; false when it has none.
     bool selectDrawnCab (juce::ValueTree& tree);
+    // Makes a synthesised cabinet the tree's choice: its WAV embedded, "cab_ir_user" its key,
+    // "cab_ir_name" its box and "cab_ir_from" its text. The next sync reloads the choice and
+    // publishes the shares with the response of that key. Bytes the table refuses change no
+    // property.
+    void adoptDrawnCab (juce::ValueTree& tree, const cabir::State& description, const juce::MemoryBlock& wav,
+                        std::shared_ptr<const CabParts> parts);
     // Writes a user impulse-response file's choice into a "state" tree.
     static void setCabIrProperties (juce::ValueTree& tree, const juce::File& file, const juce::File& folder, const juce::String& key);
     // The choice the live state makes.
@@ -86,7 +94,7 @@ public:
 
 private:
     void syncShaping();
-    void applyChoice();
+    void applyChoice (bool reload);
     std::int32_t factoryIndex() const; // any thread
     juce::String userFolderName() const;
 
@@ -105,5 +113,11 @@ private:
     juce::String lastKey;                                          // the choice staged last
     std::atomic<bool> reloadRequest { true };                      // any thread (atomic): stage the choice again
     std::atomic<const juce::MemoryBlock*> chosenBytes { nullptr }; // any thread (atomic): the chosen embedded bytes
+
+    // What the adoption of a synthesised cabinet leaves for the next sync: reload the choice from
+    // the state, and the shares that go with the response of that key.
+    std::atomic<bool> selectionChanged { false }; // any thread (atomic): taken by the message thread's sync
+    juce::String pendingDrawnKey;                 // message thread
+    std::shared_ptr<const CabParts> drawnParts;   // message thread
 };
 } // namespace kestruneamp

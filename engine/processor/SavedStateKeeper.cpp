@@ -181,6 +181,10 @@ void SavedStateKeeper::applyState (juce::ValueTree tree)
         owner.workspace().reset();
         owner.armDeviceRestore();
     }
+
+    // The state as restored counts as clean.
+    if (! owner.workspace().isBusy())
+        owner.workspace().markSaved();
 }
 
 bool SavedStateKeeper::carriesBypass() const noexcept

@@ -203,7 +203,10 @@ void Workspace::endChange()
 
     // The steps to redo no longer fit a state the system has changed.
     if (changeBefore.isValid() && differs (getLive(), changeBefore))
+    {
         currentHistory().redoSteps.clear();
+        ++revisionCount;
+    }
 
     // Outside an edit the change joins the baseline; inside one it joins the edit's step.
     if (editDepth == 0)

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -59,7 +60,8 @@ public:
     void endEdit();
     void commitEdit();
 
-    // A change the system makes by itself: never recorded.
+    // A change the system makes by itself: never recorded. The outermost endChange counts a
+    // change that altered the live state in revision.
     void beginChange();
     void endChange();
 
@@ -99,6 +101,13 @@ public:
     int editDepthNow() const noexcept { return editDepth; }
     int changeDepthNow() const noexcept { return changeDepth; }
 
+    // The count of the live state's changes, and the count at which the state counts as clean
+    // (set when a restored state is applied, and when a system change only restored what a clean
+    // state already described).
+    std::uint64_t revision() const noexcept { return revisionCount; }
+    std::uint64_t savedRevision() const noexcept { return savedRevisionCount; }
+    void markSaved() noexcept { savedRevisionCount = revisionCount; }
+
 private:
     class BusyScope;
 
@@ -122,5 +131,7 @@ private:
     juce::String label;
     juce::ValueTree changeBefore;
     bool busy = false;
+    std::uint64_t revisionCount = 0;
+    std::uint64_t savedRevisionCount = 0;
 };
 } // namespace kestruneamp

@@ -30,6 +30,13 @@ bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMillis
     }
 }
 
+void drainMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 void pumpMessages (int milliseconds)
 {
     runMessagesUntil ([] { return false; }, milliseconds);

@@ -7,6 +7,9 @@ namespace kestrune::testing
 // Runs the framework's message loop on the calling (message) thread without a display:
 // dispatches posted messages, asynchronous calls and timer callbacks.
 
+// Dispatches the messages waiting now, and those they post, until none is left.
+void drainMessages();
+
 // Dispatches whatever arrives during the next milliseconds.
 void pumpMessages (int milliseconds);
 

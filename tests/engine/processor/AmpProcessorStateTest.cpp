@@ -146,7 +146,7 @@ TEST (SavedStateBlob, blobsOfEarlierBuildsStillLoad)
 {
     // The golden blob, and the same state as the builds for x86-64-v3 wrote it: their fused
     // multiply-adds left remainders such as 4.47e-7 for 0 in the parameter values.
-    for (const char* name : { "kestrune-bass-state.bin", "kestrune-bass-state-x86-64-v3.bin" })
+    for (const char* name : { "kestrune-bass-state.bin", "kestrune-bass-state-x86-64-v3.bin", "kestrune-bass-state-user-key-first.bin" })
     {
         SCOPED_TRACE (name);
         juce::MemoryBlock golden;

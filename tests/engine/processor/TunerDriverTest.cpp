@@ -17,10 +17,10 @@ using kestruneamp::TunerRing;
 namespace
 {
 // The driver's millisecond counter in these tests.
-std::int32_t fakeNow = 0;
-std::int32_t fakeClock() noexcept
+std::int32_t tunerNow = 0;
+std::int32_t tunerMilliseconds() noexcept
 {
-    return fakeNow;
+    return tunerNow;
 }
 
 struct Driven
@@ -34,8 +34,8 @@ struct Driven
     {
         context.sampleRate = 48000.0;
         context.editorOpen = true;
-        context.clock = fakeClock;
-        fakeNow = static_cast<std::int32_t> (0xfffff000u); // the counter wraps during the tests
+        context.clock = tunerMilliseconds;
+        tunerNow = static_cast<std::int32_t> (0xfffff000u); // the counter wraps during the tests
     }
 
     // One tick: a thirtieth of a second of the signal into the ring, then the driver.
@@ -49,7 +49,7 @@ struct Driven
             time += 1.0 / context.sampleRate;
         }
         ring->write (block.data(), static_cast<int> (block.size()));
-        fakeNow = static_cast<std::int32_t> (static_cast<std::uint32_t> (fakeNow) + 33u);
+        tunerNow = static_cast<std::int32_t> (static_cast<std::uint32_t> (tunerNow) + 33u);
         driver->tick (context, *ring);
     }
 };
@@ -147,7 +147,7 @@ TEST (TunerDriver, noTickAllocatesInAnyDisplayAfterTheSetUp)
                 d.time += 1.0 / 48000.0;
             }
             d.ring->write (block.data(), 1600);
-            fakeNow += 33;
+            tunerNow += 33;
             kestrune::testing::ScopedAllocationCounter counter;
             d.driver->tick (d.context, *d.ring);
             EXPECT_EQ (counter.count(), 0) << display;

@@ -141,6 +141,30 @@ TEST_F (WorkspaceTest, aSilentChangeIsNeverRecordedAndEmptiesRedoOnlyWhenItChang
     EXPECT_TRUE (history().redoSteps.empty());
 }
 
+TEST_F (WorkspaceTest, countsASilentChangeOnceWhenItsOutermostEndFindsTheStateAltered)
+{
+    workspace.beginChange();
+    workspace.endChange();
+    EXPECT_EQ (workspace.revision(), 0u);
+
+    workspace.beginChange();
+    workspace.beginChange();
+    set (4);
+    workspace.endChange();
+    EXPECT_EQ (workspace.revision(), 0u);
+    workspace.endChange();
+    EXPECT_EQ (workspace.revision(), 1u);
+
+    workspace.markSaved();
+    workspace.beginEdit ("Pick device");
+    workspace.beginChange();
+    set (5);
+    workspace.endChange();
+    workspace.endEdit();
+    EXPECT_EQ (workspace.revision(), 2u);
+    EXPECT_EQ (workspace.savedRevision(), 1u);
+}
+
 TEST_F (WorkspaceTest, aSilentChangeInsideAnEditBecomesPartOfTheEdit)
 {
     workspace.beginEdit ("Pick device");
