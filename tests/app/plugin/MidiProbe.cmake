@@ -1,29 +1,15 @@
 # kestrune_add_midi_probe(<plug-in target>)
 # A test copy of a built plug-in that lets the hosting test read its processor's MIDI record: the
-# plug-in's sources compiled with its own settings (so the objects are the shipped ones), linked
-# with MidiProbe.cpp, which the framework's call of the plug-in factory passes through, and
-# exporting the probe's functions besides the entry points. It lands in
+# plug-in's own objects (the shipped ones, not compiled again) linked with MidiProbe.cpp, which the
+# framework's call of the plug-in factory passes through, exporting the probe's functions besides
+# the entry points. It lands in
 # <this build folder>/midi-probes/<VST3 | LV2>/ as a bundle of the plug-in's own name; an LV2 copy
 # takes the plug-in's descriptions.
 set(KESTRUNE_MIDI_PROBE_DIR "${CMAKE_CURRENT_BINARY_DIR}/midi-probes")
 
 function(kestrune_add_midi_probe plugin)
     set(probe ${plugin}_midi_probe)
-    get_target_property(sources ${plugin} SOURCES)
-    get_target_property(source_dir ${plugin} SOURCE_DIR)
-    set(absolute_sources "")
-    foreach(source IN LISTS sources)
-        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}")
-        list(APPEND absolute_sources "${source}")
-    endforeach()
-
-    add_library(${probe} MODULE EXCLUDE_FROM_ALL ${absolute_sources} "${CMAKE_CURRENT_SOURCE_DIR}/MidiProbe.cpp")
-    foreach(source IN LISTS absolute_sources)
-        get_source_file_property(options "${source}" TARGET_DIRECTORY ${plugin} COMPILE_OPTIONS)
-        if(options)
-            set_source_files_properties("${source}" TARGET_DIRECTORY ${probe} PROPERTIES COMPILE_OPTIONS "${options}")
-        endif()
-    endforeach()
+    add_library(${probe} MODULE EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${plugin}> "${CMAKE_CURRENT_SOURCE_DIR}/MidiProbe.cpp")
     foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_LIBRARIES PREFIX OUTPUT_NAME)
         get_target_property(value ${plugin} ${property})
         if(NOT value MATCHES "-NOTFOUND$")
