@@ -206,7 +206,7 @@ TEST (TunerAnalysis, aNewOnsetAbandonsTheRunningWindowAndEachCallStopsAtTheWorkB
     Stepped s (48000.0);
     s.a->estimateSeam.stepsPerWindow = 1000;
     s.a->estimateSeam.workPerStep = 500000.0;
-    const auto signal = plucks (48000.0, 6.0, { { 1.0, 0.3 }, { 3.5, 0.3 } });
+    const auto signal = plucks (48000.0, 12.0, { { 1.0, 0.3 }, { 3.5, 0.3 } });
     s.play (signal, 0.0, 3.4);
     EXPECT_TRUE (s.a->analysisRunning);
     EXPECT_EQ (s.a->windowOnsetId, 1);
@@ -239,6 +239,15 @@ TEST (TunerAnalysis, aNewOnsetAbandonsTheRunningWindowAndEachCallStopsAtTheWorkB
     const auto settledTick = static_cast<std::size_t> ((3.5 + 1.25) * 30.0);
     for (std::size_t k = secondOnsetTick + 2; k + 1 < settledTick; ++k)
         EXPECT_EQ (s.callsPerTick[k], 0) << k;
+
+    // A window whose start falls out of the history is given up, and the note measured afresh.
+    s.play (signal, 6.0, 12.0);
+    ASSERT_EQ (s.windows.size(), 4u);
+    EXPECT_EQ (s.windows[3].onsetId, 2);
+    EXPECT_GE (s.windows[3].now - s.windows[2].start, TunerAnalysis::historySize);
+    EXPECT_LT (s.windows[3].now - s.windows[2].start, TunerAnalysis::historySize + 80);
+    EXPECT_EQ (s.windows[3].length, TunerAnalysis::maxWindow);
+    EXPECT_EQ (s.a->estimateSeam.windowsFinished, 0);
 }
 
 TEST (TunerAnalysis, anIntakeGapActsAsAnUncountedOnsetExceptOnTheFirstCallAfterAReset)

@@ -81,6 +81,15 @@ TEST (TunerHumSearch, findsA50Or60HzSeriesWithItsHarmonicsAndSettlesSharedLinesB
         EXPECT_GE (a->workDone - before, 2.5 * 8192 * 13); // one 8,192-point transform and the direct ones
     }
 
+    // The 100 Hz line grows by 1 dB from the stretch's second half on (the whole stretch by
+    // only 0.2 dB): it is no hum line, and the direct transform does not take it either.
+    const auto mains = hum ({ { 50.0, -60 } });
+    const auto growing = hum ({ { 100.0, -66 } });
+    auto changing = withHistory (4800, [&] (std::int64_t n) { return mains (n) + growing (n) * (n >= 4800 - 120 - 720 ? 1.122 : 1.0); });
+    changing->searchHum();
+    EXPECT_NEAR (changing->humHz, 50.0, 0.02);
+    EXPECT_EQ (changing->humMask, bits ({ 1 }));
+
     auto silent = withHistory (4800, [] (std::int64_t) { return 0.0; });
     silent->humHz = 50.0;
     silent->humMask = bits ({ 1 });
