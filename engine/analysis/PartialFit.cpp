@@ -273,6 +273,25 @@ double PartialFit::normalisedCost (double cost, const double* parameters) const 
     return sum;
 }
 
+void PartialFit::residualPower (const FitGroup& group, double* power) noexcept
+{
+    formTarget (group);
+    Complex* scratch = kernels.data();
+    for (std::int32_t t = group.firstTrack; t < group.firstTrack + group.trackCount && t < trackCount; ++t)
+    {
+        const PartialTrack& track = tracks[t];
+        if (! track.active || track.amplitude == Complex())
+            continue;
+        const bool mirror = needsMirror (track.omega, passLength);
+        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        for (std::int32_t j = 0; j < binCount; ++j)
+            target[static_cast<std::size_t> (j)] -=
+                track.amplitude * scratch[j] + (mirror ? std::conj (track.amplitude) * scratch[kernelBins + j] : Complex());
+    }
+    for (std::int32_t j = 0; j < binCount; ++j)
+        power[j] = std::norm (target[static_cast<std::size_t> (j)]);
+}
+
 void PartialFit::fitGroup (FitGroup& group, std::int32_t maxIterations, bool evaluateOnly) noexcept
 {
     formTarget (group);

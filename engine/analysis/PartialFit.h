@@ -111,6 +111,10 @@ public:
     // costs and each track's frequency variance back.
     void fitGroup (FitGroup& group, std::int32_t maxIterations, bool evaluateOnly) noexcept;
 
+    // The power of each of the group's bins (kernelBins at most, into power) left by the active
+    // tracks with an amplitude: where a track that sat out the fit may restart.
+    void residualPower (const FitGroup& group, double* power) noexcept;
+
 private:
     std::vector<std::complex<double>> target;        // kernelBins
     std::vector<std::complex<double>> kernels;       // maxTracks x 4 x kernelBins
