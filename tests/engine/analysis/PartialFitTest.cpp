@@ -190,3 +190,43 @@ TEST (PartialFit, fitGroupSeparatesTwoCloseDampedSinusoidsWithinTheirSigma)
     EXPECT_EQ (tracks[0].omega, omega);
     EXPECT_NEAR (group.cost, cost, 1.0e-6 * cost);
 }
+
+TEST (PartialFit, aLowPartialIsFittedWithItsMirrorImage)
+{
+    // Below 40 bins of the pass the negative-frequency image overlaps the partial; a fit without
+    // it would land beside the true frequency.
+    const int length = 1024, fftSize = 2048;
+    const double binStep = twoPi / length;
+    for (const double bins : { 3.3, 12.6, 61.2 })
+    {
+        const double omega = bins * binStep, alpha = 1.0 / 1500.0;
+        std::vector<Complex> spectrum (fftSize / 2 + 1);
+        const int centre = static_cast<int> (std::lround (omega * fftSize / twoPi));
+        for (int k = std::max (0, centre - 12); k <= centre + 12; ++k)
+            for (int n = 0; n < length; ++n)
+                spectrum[static_cast<std::size_t> (k)] += 0.2 * std::exp (-alpha * n) * std::cos (omega * n + 1.1) * hann (n, length)
+                                                          * std::polar (1.0, -twoPi * k * n / fftSize);
+        std::vector<PartialTrack> tracks (1);
+        tracks[0].string = 0;
+        tracks[0].omega = omega + 0.2 * binStep;
+        tracks[0].alpha = 1.0 / 3000.0;
+        FitGroup group;
+        group.lowestBin = std::max (1, centre - 6);
+        group.highestBin = centre + 6;
+        tracks[0].bandLo = (group.lowestBin + 0.5) * twoPi / fftSize;
+        tracks[0].bandHi = (group.highestBin - 0.5) * twoPi / fftSize;
+        PartialFit fit;
+        fit.prepare();
+        fit.spectrum = spectrum.data();
+        fit.passLength = length;
+        fit.fftSize = fftSize;
+        fit.noisePower = 1.0e-12;
+        fit.fitNoiseScale = 1.0e-12;
+        fit.tracks = tracks.data();
+        fit.trackCount = 1;
+        fit.fitGroup (group, 40, false);
+        EXPECT_NEAR (tracks[0].omega, omega, 1.0e-7 * binStep) << bins;
+        EXPECT_NEAR (tracks[0].alpha, alpha, 1.0e-9) << bins;
+        EXPECT_LT (group.cost, 1.0e-12 * group.initialEnergy) << bins;
+    }
+}
