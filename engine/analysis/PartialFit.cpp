@@ -1,0 +1,524 @@
+#include "PartialFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestruneamp
+{
+namespace
+{
+using Complex = std::complex<double>;
+constexpr double twoPi = 6.283185307179586476925;
+constexpr Complex imaginaryUnit { 0.0, 1.0 };
+
+// S and S1 from z and z^L; S1 = (z S - L z^L) / (1 - z).
+HannSums seriesSums (Complex z, Complex zPowerL, double length) noexcept
+{
+    const Complex d = 1.0 - z;
+    if (std::norm (d) < 1.0e-20)
+        return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
+    const Complex s = (1.0 - zPowerL) / d;
+    return { s, (z * s - length * zPowerL) / d };
+}
+
+// A partial low enough in the pass to overlap its own negative-frequency image (under 40 bins of
+// the unpadded pass) is modelled with it.
+bool needsMirror (double omega, std::int32_t passLength) noexcept
+{
+    return 2.0 * omega / (twoPi / passLength) < 80.0;
+}
+} // namespace
+
+HannSums hannSeriesSums (Complex exponent, std::int32_t passLength) noexcept
+{
+    const double length = passLength;
+    return seriesSums (std::exp (exponent), std::exp (length * exponent), length);
+}
+
+std::int64_t dampedSpectrum (std::int32_t passLength,
+                             std::int32_t fftSize,
+                             std::int32_t firstBin,
+                             std::int32_t binCount,
+                             double omega,
+                             double alpha,
+                             bool withMirror,
+                             Complex* kernels) noexcept
+{
+    const double length = passLength;
+    const double binOmega = twoPi / fftSize;
+    const Complex step = std::polar (1.0, -binOmega);
+    const Complex stepPowerL = std::polar (1.0, -binOmega * length);
+    const Complex up = std::polar (1.0, twoPi / length);
+    const Complex down = std::conj (up);
+
+    // The kernel's three Hann terms share z^L, because (z e^(+-2 pi i / L))^L = z^L.
+    auto run = [&] (double frequency, Complex* kernel, Complex* derivative, Complex derivativeSign) {
+        const Complex start { -alpha, frequency - binOmega * firstBin };
+        Complex z = std::exp (start);
+        Complex zPowerL = std::exp (length * start);
+        for (std::int32_t j = 0; j < binCount; ++j)
+        {
+            const HannSums centre = seriesSums (z, zPowerL, length);
+            const HannSums above = seriesSums (z * up, zPowerL, length);
+            const HannSums below = seriesSums (z * down, zPowerL, length);
+            kernel[j] = 0.5 * centre.s - 0.25 * (above.s + below.s);
+            derivative[j] = derivativeSign * (0.5 * centre.s1 - 0.25 * (above.s1 + below.s1));
+            z *= step;
+            zPowerL *= stepPowerL;
+        }
+    };
+
+    run (omega, kernels, kernels + 2 * kernelBins, imaginaryUnit);
+    if (withMirror)
+        run (-omega, kernels + kernelBins, kernels + 3 * kernelBins, -imaginaryUnit);
+    return 16 * static_cast<std::int64_t> (binCount);
+}
+
+bool choleskySolve (double* matrix, double* vector, std::int32_t size) noexcept
+{
+    constexpr std::int32_t stride = 32;
+    for (std::int32_t j = 0; j < size; ++j)
+    {
+        double pivot = matrix[j * stride + j];
+        for (std::int32_t k = 0; k < j; ++k)
+            pivot -= matrix[j * stride + k] * matrix[j * stride + k];
+        if (! (pivot > 0.0))
+            return false;
+        const double root = std::sqrt (pivot);
+        matrix[j * stride + j] = root;
+        for (std::int32_t i = j + 1; i < size; ++i)
+        {
+            double sum = matrix[i * stride + j];
+            for (std::int32_t k = 0; k < j; ++k)
+                sum -= matrix[i * stride + k] * matrix[j * stride + k];
+            matrix[i * stride + j] = sum / root;
+        }
+    }
+    for (std::int32_t i = 0; i < size; ++i)
+    {
+        double sum = vector[i];
+        for (std::int32_t k = 0; k < i; ++k)
+            sum -= matrix[i * stride + k] * vector[k];
+        vector[i] = sum / matrix[i * stride + i];
+    }
+    for (std::int32_t i = size - 1; i >= 0; --i)
+    {
+        double sum = vector[i];
+        for (std::int32_t k = i + 1; k < size; ++k)
+            sum -= matrix[k * stride + i] * vector[k];
+        vector[i] = sum / matrix[i * stride + i];
+    }
+    return true;
+}
+
+void PartialFit::prepare()
+{
+    target.assign (kernelBins, {});
+    kernels.assign (static_cast<std::size_t> (maxTracks * 4 * kernelBins), {});
+    for (auto& r : residuals)
+        r.assign (maxRows, 0.0);
+    for (auto& j : jacobians)
+        j.assign (static_cast<std::size_t> (maxRows * maxParameters), 0.0);
+}
+
+void PartialFit::formTarget (const FitGroup& group) noexcept
+{
+    const double binOmega = twoPi / fftSize;
+    const double binStep = twoPi / passLength;
+    lowestBin = group.lowestBin;
+    binCount = std::clamp (group.highestBin - group.lowestBin + 1, 0, kernelBins);
+    for (std::int32_t j = 0; j < binCount; ++j)
+        target[static_cast<std::size_t> (j)] = spectrum[lowestBin + j];
+
+    // Strong neighbours outside the group leak into its bins: take their model out first.
+    const double lo = lowestBin * binOmega - 16.0 * binStep;
+    const double hi = group.highestBin * binOmega + 16.0 * binStep;
+    Complex* scratch = kernels.data();
+    for (std::int32_t t = 0; t < trackCount; ++t)
+    {
+        const PartialTrack& track = tracks[t];
+        if (t >= group.firstTrack && t < group.firstTrack + group.trackCount)
+            continue;
+        if (! track.active || track.amplitude == Complex() || track.omega < lo || track.omega > hi)
+            continue;
+        const bool mirror = needsMirror (track.omega, passLength);
+        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        for (std::int32_t j = 0; j < binCount; ++j)
+        {
+            Complex model = track.amplitude * scratch[j];
+            if (mirror)
+                model += std::conj (track.amplitude) * scratch[kernelBins + j];
+            target[static_cast<std::size_t> (j)] -= model;
+        }
+    }
+
+    double energy = 0.0, largest = 0.0;
+    for (std::int32_t j = 0; j < binCount; ++j)
+    {
+        energy += std::norm (target[static_cast<std::size_t> (j)]);
+        largest = std::max (largest, std::abs (target[static_cast<std::size_t> (j)]));
+    }
+    initialEnergyOf = energy;
+    const double scale = std::max (2.0 * largest / (0.5 * passLength), 1.0e-30);
+    amplitudeWeight = 1.0 / (scale * scale);
+
+    unknownCount = 0;
+    for (std::int32_t t = group.firstTrack; t < group.firstTrack + group.trackCount && t < trackCount; ++t)
+        if (tracks[t].active && unknownCount < maxTracks)
+            unknowns[static_cast<std::size_t> (unknownCount++)] = t;
+}
+
+double PartialFit::groupResidual (const FitGroup& group, const double* parameters, int workspace) noexcept
+{
+    (void) group;
+    std::array<bool, maxTracks> mirrors {};
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        const double omega = parameters[4 * u + 2];
+        mirrors[static_cast<std::size_t> (u)] = needsMirror (omega, passLength);
+        workDone += dampedSpectrum (passLength,
+                                    fftSize,
+                                    lowestBin,
+                                    binCount,
+                                    omega,
+                                    parameters[4 * u + 3],
+                                    mirrors[static_cast<std::size_t> (u)],
+                                    kernels.data() + 4 * kernelBins * u);
+    }
+
+    double* residual = residuals[static_cast<std::size_t> (workspace)].data();
+    double* jacobian = jacobians[static_cast<std::size_t> (workspace)].data();
+    double sum = 0.0;
+    for (std::int32_t j = 0; j < binCount; ++j)
+    {
+        Complex model {};
+        for (std::int32_t u = 0; u < unknownCount; ++u)
+        {
+            const Complex* block = kernels.data() + 4 * kernelBins * u;
+            const bool mirror = mirrors[static_cast<std::size_t> (u)];
+            const Complex a { parameters[4 * u], parameters[4 * u + 1] };
+            const Complex k = block[j];
+            const Complex km = mirror ? block[kernelBins + j] : Complex();
+            const Complex dk = block[2 * kernelBins + j];
+            const Complex dkm = mirror ? block[3 * kernelBins + j] : Complex();
+            model += a * k + std::conj (a) * km;
+            const Complex columns[4] = { k + km,
+                                         imaginaryUnit * (k - km),
+                                         a * dk + std::conj (a) * dkm,
+                                         a * (imaginaryUnit * dk) + std::conj (a) * (-imaginaryUnit * dkm) };
+            for (int c = 0; c < 4; ++c)
+            {
+                double* column = jacobian + static_cast<std::size_t> ((4 * u + c) * maxRows);
+                column[2 * j] = columns[c].real();
+                column[2 * j + 1] = columns[c].imag();
+            }
+        }
+        const Complex r = target[static_cast<std::size_t> (j)] - model;
+        residual[2 * j] = r.real();
+        residual[2 * j + 1] = r.imag();
+        sum += std::norm (r);
+    }
+    return sum;
+}
+
+void PartialFit::normalEquations (int workspace, double* matrix, double* gradient, std::int32_t columns) noexcept
+{
+    const double* residual = residuals[static_cast<std::size_t> (workspace)].data();
+    const double* jacobian = jacobians[static_cast<std::size_t> (workspace)].data();
+    const std::int32_t rows = 2 * binCount;
+    for (std::int32_t a = 0; a < columns; ++a)
+    {
+        const double* ca = jacobian + static_cast<std::size_t> (a * maxRows);
+        for (std::int32_t b = 0; b <= a; ++b)
+        {
+            const double* cb = jacobian + static_cast<std::size_t> (b * maxRows);
+            double sum = 0.0;
+            for (std::int32_t r = 0; r < rows; ++r)
+                sum += ca[r] * cb[r];
+            matrix[a * 32 + b] = sum;
+            matrix[b * 32 + a] = sum;
+        }
+        double g = 0.0;
+        for (std::int32_t r = 0; r < rows; ++r)
+            g += ca[r] * residual[r];
+        gradient[a] = g;
+    }
+}
+
+double PartialFit::priorTerms (const PartialTrack& track, const double* p) const noexcept
+{
+    double sum = 0.0;
+    if (track.priorOmegaSigma > 0.0)
+    {
+        const double z = (p[2] - track.priorOmega) / track.priorOmegaSigma;
+        sum += z * z;
+    }
+    if (track.priorAlphaSigma > 0.0)
+    {
+        const double z = (p[3] - track.priorAlpha) / track.priorAlphaSigma;
+        sum += z * z;
+    }
+    return sum;
+}
+
+double PartialFit::normalisedCost (double cost, const double* parameters) const noexcept
+{
+    double sum = cost / fitNoiseScale;
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        const double* p = parameters + 4 * u;
+        sum += priorTerms (tracks[unknowns[static_cast<std::size_t> (u)]], p);
+        sum += amplitudeWeight * (p[0] * p[0] + p[1] * p[1]);
+    }
+    return sum;
+}
+
+void PartialFit::residualPower (const FitGroup& group, double* power) noexcept
+{
+    formTarget (group);
+    Complex* scratch = kernels.data();
+    for (std::int32_t t = group.firstTrack; t < group.firstTrack + group.trackCount && t < trackCount; ++t)
+    {
+        const PartialTrack& track = tracks[t];
+        if (! track.active || track.amplitude == Complex())
+            continue;
+        const bool mirror = needsMirror (track.omega, passLength);
+        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        for (std::int32_t j = 0; j < binCount; ++j)
+            target[static_cast<std::size_t> (j)] -=
+                track.amplitude * scratch[j] + (mirror ? std::conj (track.amplitude) * scratch[kernelBins + j] : Complex());
+    }
+    for (std::int32_t j = 0; j < binCount; ++j)
+        power[j] = std::norm (target[static_cast<std::size_t> (j)]);
+}
+
+void PartialFit::fitGroup (FitGroup& group, std::int32_t maxIterations, bool evaluateOnly) noexcept
+{
+    formTarget (group);
+    group.initialEnergy = initialEnergyOf;
+    if (unknownCount == 0)
+    {
+        group.cost = initialEnergyOf;
+        group.normalisedCost = initialEnergyOf / fitNoiseScale;
+        return;
+    }
+
+    const std::int32_t count = 4 * unknownCount;
+    const double length = passLength;
+    std::array<double, maxParameters> current {}, candidate {}, step {}, baseGradient {};
+    std::array<double, 32 * 32> matrix {}, baseMatrix {};
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        const PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];
+        current[static_cast<std::size_t> (4 * u)] = track.amplitude.real();
+        current[static_cast<std::size_t> (4 * u + 1)] = track.amplitude.imag();
+        current[static_cast<std::size_t> (4 * u + 2)] = track.omega;
+        current[static_cast<std::size_t> (4 * u + 3)] = track.alpha;
+    }
+
+    // The amplitudes enter linearly: solve them for the current frequencies and dampings first.
+    int work = 0;
+    groupResidual (group, current.data(), work);
+    normalEquations (work, baseMatrix.data(), baseGradient.data(), count);
+    {
+        const std::int32_t n = 2 * unknownCount;
+        for (std::int32_t a = 0; a < n; ++a)
+        {
+            const std::int32_t ca = 4 * (a / 2) + a % 2;
+            for (std::int32_t b = 0; b < n; ++b)
+                matrix[static_cast<std::size_t> (a * 32 + b)] =
+                    baseMatrix[static_cast<std::size_t> (ca * 32 + 4 * (b / 2) + b % 2)] / fitNoiseScale;
+            matrix[static_cast<std::size_t> (a * 33)] *= 1.000000001;
+            step[static_cast<std::size_t> (a)] = baseGradient[static_cast<std::size_t> (ca)] / fitNoiseScale;
+        }
+        if (choleskySolve (matrix.data(), step.data(), n))
+            for (std::int32_t a = 0; a < n; ++a)
+                current[static_cast<std::size_t> (4 * (a / 2) + a % 2)] += step[static_cast<std::size_t> (a)];
+    }
+    double cost = groupResidual (group, current.data(), work);
+    double costNormalised = normalisedCost (cost, current.data());
+
+    if (! evaluateOnly)
+    {
+        double lambda = 0.001;
+        std::int32_t accepted = 0, failures = 0;
+        bool build = true;
+        while (accepted < maxIterations && failures < 10)
+        {
+            if (build)
+            {
+                normalEquations (work, baseMatrix.data(), baseGradient.data(), count);
+                workDone += static_cast<std::int64_t> (count + 1) * count * 2 * binCount;
+                for (std::int32_t a = 0; a < count; ++a)
+                {
+                    for (std::int32_t b = 0; b < count; ++b)
+                        baseMatrix[static_cast<std::size_t> (a * 32 + b)] /= fitNoiseScale;
+                    baseGradient[static_cast<std::size_t> (a)] /= fitNoiseScale;
+                }
+                for (std::int32_t u = 0; u < unknownCount; ++u)
+                {
+                    const PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];
+                    const double* p = current.data() + 4 * u;
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        baseMatrix[static_cast<std::size_t> ((4 * u + c) * 33)] += amplitudeWeight;
+                        baseGradient[static_cast<std::size_t> (4 * u + c)] -= amplitudeWeight * p[c];
+                    }
+                    if (track.priorOmegaSigma > 0.0)
+                    {
+                        const double w = 1.0 / (track.priorOmegaSigma * track.priorOmegaSigma);
+                        baseMatrix[static_cast<std::size_t> ((4 * u + 2) * 33)] += w;
+                        baseGradient[static_cast<std::size_t> (4 * u + 2)] -= (p[2] - track.priorOmega) * w;
+                    }
+                    if (track.priorAlphaSigma > 0.0)
+                    {
+                        const double w = 1.0 / (track.priorAlphaSigma * track.priorAlphaSigma);
+                        baseMatrix[static_cast<std::size_t> ((4 * u + 3) * 33)] += w;
+                        baseGradient[static_cast<std::size_t> (4 * u + 3)] -= (p[3] - track.priorAlpha) * w;
+                    }
+                }
+                build = false;
+            }
+
+            double largestDiagonal = 0.0;
+            for (std::int32_t a = 0; a < count; ++a)
+                largestDiagonal = std::max (largestDiagonal, baseMatrix[static_cast<std::size_t> (a * 33)]);
+            matrix = baseMatrix;
+            for (std::int32_t a = 0; a < count; ++a)
+            {
+                double& d = matrix[static_cast<std::size_t> (a * 33)];
+                d += std::max (1.0e-12 * largestDiagonal, d) * lambda + 1.0e-300;
+                step[static_cast<std::size_t> (a)] = baseGradient[static_cast<std::size_t> (a)];
+            }
+            if (! choleskySolve (matrix.data(), step.data(), count))
+            {
+                lambda *= 10.0;
+                ++failures;
+                continue;
+            }
+
+            for (std::int32_t u = 0; u < unknownCount; ++u)
+            {
+                const PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];
+                for (int c = 0; c < 4; ++c)
+                {
+                    const auto i = static_cast<std::size_t> (4 * u + c);
+                    candidate[i] = current[i] + step[i];
+                }
+                double& omega = candidate[static_cast<std::size_t> (4 * u + 2)];
+                double& alpha = candidate[static_cast<std::size_t> (4 * u + 3)];
+                omega = std::clamp (omega, track.bandLo, track.bandHi);
+                alpha = std::clamp (alpha, -1.0 / length, 40.0 / length);
+            }
+            const double candidateCost = groupResidual (group, candidate.data(), 1 - work);
+            const double candidateNormalised = normalisedCost (candidateCost, candidate.data());
+            if (candidateNormalised < costNormalised)
+            {
+                const double improvement = costNormalised - candidateNormalised;
+                current = candidate;
+                work = 1 - work;
+                cost = candidateCost;
+                costNormalised = candidateNormalised;
+                ++accepted;
+                failures = 0;
+                build = true;
+                if (improvement < 1.0e-10 * candidateNormalised + 1.0e-12)
+                    break;
+                lambda = std::max (1.0e-12, 0.2 * lambda);
+            }
+            else
+            {
+                lambda *= 8.0;
+                ++failures;
+            }
+        }
+
+        // Two tracks may have converged on each other's partials: exchange them when that suits
+        // their priors better.
+        bool exchangedAny = false;
+        for (std::int32_t pass = 0; pass < unknownCount; ++pass)
+        {
+            bool exchanged = false;
+            for (std::int32_t a = 0; a < unknownCount; ++a)
+                for (std::int32_t b = a + 1; b < unknownCount; ++b)
+                {
+                    const PartialTrack& ta = tracks[unknowns[static_cast<std::size_t> (a)]];
+                    const PartialTrack& tb = tracks[unknowns[static_cast<std::size_t> (b)]];
+                    double* pa = current.data() + 4 * a;
+                    double* pb = current.data() + 4 * b;
+                    const double now = priorTerms (ta, pa) + priorTerms (tb, pb);
+                    const double swapped = priorTerms (ta, pb) + priorTerms (tb, pa);
+                    if (now * 0.999999999 > swapped && pb[2] >= ta.bandLo && pb[2] <= ta.bandHi && pa[2] >= tb.bandLo
+                        && pa[2] <= tb.bandHi)
+                    {
+                        std::swap_ranges (pa, pa + 4, pb);
+                        exchanged = true;
+                    }
+                }
+            exchangedAny = exchangedAny || exchanged;
+            if (! exchanged)
+                break;
+        }
+        if (exchangedAny)
+        {
+            cost = groupResidual (group, current.data(), work);
+            costNormalised = normalisedCost (cost, current.data());
+        }
+    }
+
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];
+        const double* p = current.data() + 4 * u;
+        track.amplitude = { p[0], p[1] };
+        if (! evaluateOnly)
+        {
+            track.omega = p[2];
+            track.alpha = p[3];
+        }
+    }
+    group.cost = cost;
+    group.normalisedCost = costNormalised;
+    if (evaluateOnly)
+        return;
+
+    // Each track's frequency variance from the Fisher matrix of the fit, with every prior but the
+    // track's own frequency prior, so a prior does not pass for a measurement.
+    const double fftOverLength = static_cast<double> (fftSize) / length;
+    const double dof = std::max (1.0, binCount - 2.0 * unknownCount * fftOverLength);
+    const double noiseVariance = std::max (cost / dof, noisePower) * 0.5 * fftOverLength;
+    normalEquations (work, baseMatrix.data(), baseGradient.data(), count);
+    for (std::int32_t a = 0; a < count; ++a)
+        for (std::int32_t b = 0; b < count; ++b)
+            baseMatrix[static_cast<std::size_t> (a * 32 + b)] /= noiseVariance;
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        const PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];
+        baseMatrix[static_cast<std::size_t> ((4 * u) * 33)] += amplitudeWeight;
+        baseMatrix[static_cast<std::size_t> ((4 * u + 1) * 33)] += amplitudeWeight;
+        if (track.priorAlphaSigma > 0.0)
+            baseMatrix[static_cast<std::size_t> ((4 * u + 3) * 33)] +=
+                1.0 / (track.priorAlphaSigma * track.priorAlphaSigma);
+    }
+    for (std::int32_t t = 0; t < unknownCount; ++t)
+    {
+        matrix = baseMatrix;
+        for (std::int32_t u = 0; u < unknownCount; ++u)
+        {
+            const PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];
+            if (u != t && track.priorOmegaSigma > 0.0)
+                matrix[static_cast<std::size_t> ((4 * u + 2) * 33)] +=
+                    1.0 / (track.priorOmegaSigma * track.priorOmegaSigma);
+        }
+        for (std::int32_t a = 0; a < count; ++a)
+        {
+            matrix[static_cast<std::size_t> (a * 33)] *= 1.000000000001;
+            step[static_cast<std::size_t> (a)] = a == 4 * t + 2 ? 1.0 : 0.0;
+        }
+        const bool solved = choleskySolve (matrix.data(), step.data(), count);
+        const double variance = step[static_cast<std::size_t> (4 * t + 2)];
+        tracks[unknowns[static_cast<std::size_t> (t)]].omegaVariance =
+            solved && variance > 0.0 ? variance : std::numeric_limits<double>::infinity();
+    }
+}
+} // namespace kestruneamp
