@@ -1,5 +1,8 @@
 #pragma once
 
+#include <complex>
+#include <numbers>
+
 namespace kestruneamp
 {
 // One second-order section, normalised so that a0 = 1:
@@ -14,6 +17,14 @@ struct Biquad
     static Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
     {
         return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+    }
+
+    // The section's frequency response at hz: evaluated at z^-1 = e^(-j 2 pi hz / rate).
+    std::complex<double> response (double hz, double rate) const noexcept
+    {
+        const std::complex<double> z1 = std::polar (1.0, -2.0 * std::numbers::pi * hz / rate);
+        const std::complex<double> z2 = z1 * z1;
+        return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
     }
 };
 } // namespace kestruneamp

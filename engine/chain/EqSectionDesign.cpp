@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 namespace kestruneamp::eqdesign
@@ -245,10 +244,6 @@ Biquad bell (double hz, double rate, double q, double linearGain) noexcept
 
 double responseDb (const Biquad& c, double hz, double rate) noexcept
 {
-    const double w = 2.0 * pi * hz / rate;
-    const std::complex<double> z1 = std::polar (1.0, -w);
-    const std::complex<double> z2 = z1 * z1;
-    const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
-    return 20.0 * std::log10 (std::max (std::abs (h), 1e-12));
+    return 20.0 * std::log10 (std::max (std::abs (c.response (hz, rate)), 1e-12));
 }
 } // namespace kestruneamp::eqdesign

@@ -150,7 +150,7 @@ std::complex<double> bodyResponse (const RenderContext& context, double f)
     for (const auto& mode : cab.panelModes)
         ub += mode.value * bandPass (f, mode.freqHz, mode.q);
     for (const auto& section : context.bodySections)
-        ub *= sectionResponse (section, f, cab.sampleRate);
+        ub *= section.response (f, cab.sampleRate);
     return ub * boxEcho (cab, f);
 }
 

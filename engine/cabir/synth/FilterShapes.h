@@ -1,9 +1,6 @@
 #pragma once
 
-#include "chain/Biquad.h"
-
 #include <complex>
-#include <numbers>
 
 namespace cabir::synth
 {
@@ -42,13 +39,5 @@ inline std::complex<double> bandPass (double f, double f0, double q)
 inline std::complex<double> lowPass1 (double f, double fc)
 {
     return reciprocal (1.0, f / fc);
-}
-
-// A second-order section at z^-1 = e^(-j 2 pi f / rate).
-inline std::complex<double> sectionResponse (const kestruneamp::Biquad& s, double f, double rate)
-{
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * std::numbers::pi * f / rate);
-    const std::complex<double> z2 = z1 * z1;
-    return (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
 }
 } // namespace cabir::synth

@@ -137,7 +137,7 @@ void addHornTerms (const RenderContext& context, double f, Complex& p)
         return;
     Complex hh = std::pow (10.0, cab.hornLevelDb / 20.0) * highPass2 (f, cab.hornCrossoverHz, cab.hornFilterQ) * lowPass2 (f, cab.hornLowpassHz, 0.707);
     for (const auto& section : context.hornSections)
-        hh *= sectionResponse (section, f, cab.sampleRate);
+        hh *= section.response (f, cab.sampleRate);
 
     const double d0 = context.apexDistance;
     const Vec3 mouth { cab.hornX, cab.hornY, -cab.hornExtraDepthM };

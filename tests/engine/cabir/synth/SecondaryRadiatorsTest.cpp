@@ -93,7 +93,7 @@ TEST (SecondaryRadiators, theHornKeepsItsRecipeLevelAtTheRecipesMicrophonePlace)
     {
         Complex hh = std::pow (10.0, cab.hornLevelDb / 20.0) * highPass2 (f, cab.hornCrossoverHz, cab.hornFilterQ) * lowPass2 (f, cab.hornLowpassHz, 0.707);
         for (const auto& section : context.hornSections)
-            hh *= sectionResponse (section, f, cab.sampleRate);
+            hh *= section.response (f, cab.sampleRate);
         Complex p = 0.0;
         addHornTerms (context, f, p);
         EXPECT_NEAR (std::abs (p), std::abs (hh) * context.refWeight * context.apexDistance, 1e-12 * std::abs (p)) << f;
