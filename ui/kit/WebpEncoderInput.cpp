@@ -42,9 +42,9 @@ WebpEncoderInput makeWebpEncoderInput (const juce::Image& picture)
     WebpEncoderInput input;
     input.width = picture.getWidth();
     input.height = picture.getHeight();
-    input.withAlpha = needsAlphaPlane (picture);
-
+    // A format without alpha is opaque; one conversion serves both the scan and the fill.
     const auto argb = picture.convertedToFormat (juce::Image::ARGB);
+    input.withAlpha = picture.hasAlphaChannel() && needsAlphaPlane (argb);
     const juce::Image::BitmapData pixels (argb, juce::Image::BitmapData::readOnly);
     const auto perPixel = static_cast<std::size_t> (input.bytesPerPixel());
     input.bytes.resize (static_cast<std::size_t> (input.width) * static_cast<std::size_t> (input.height) * perPixel);

@@ -1,4 +1,3 @@
-#include "webexport/JsonDocument.h"
 #include "webexport/JsonForms.h"
 
 #include <gtest/gtest.h>
