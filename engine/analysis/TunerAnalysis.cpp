@@ -113,6 +113,12 @@ void TunerAnalysis::sizeBuffers() noexcept
     humMagnitudes.assign (maxFftSize / 2 + 1, 0.0);
     magnitudes.assign (maxFftSize / 2 + 1, 0.0);
     sortScratch.assign (maxFftSize / 2 + 1, 0.0);
+    peaks.assign (maxPeaks, {});
+    knownLines.assign (maxKnownLines, {});
+    tracks.assign (maxTracks, {});
+    fit.prepare();
+    sweeps.prepare();
+    verdicts.prepare();
     twiddles.resize (maxFftSize / 2);
     for (std::size_t k = 0; k < twiddles.size(); ++k)
     {
