@@ -63,7 +63,7 @@ void AnalyseTick (benchmark::State& state)
     const auto tick = static_cast<std::size_t> (rate / 30.0);
 
     std::size_t position = 0;
-    double seconds = 0.0, work = 0.0, worst = 0.0, worstFullBudget = 0.0;
+    double seconds = 0.0, work = 0.0, worst = 0.0, worstFullBudget = 0.0, mostUnits = 0.0;
     std::int64_t ticks = 0, windows = 0, fullBudgetCalls = 0;
     for (auto _ : state)
     {
@@ -85,6 +85,7 @@ void AnalyseTick (benchmark::State& state)
         seconds += elapsed;
         work += spent;
         worst = std::max (worst, elapsed);
+        mostUnits = std::max (mostUnits, spent);
         if (spent >= TunerAnalysis::workBudget)
         {
             ++fullBudgetCalls;
@@ -99,6 +100,7 @@ void AnalyseTick (benchmark::State& state)
     state.counters["worst_call_ms"] = 1.0e3 * worst;
     state.counters["worst_full_budget_call_ms"] = 1.0e3 * worstFullBudget;
     state.counters["full_budget_calls"] = static_cast<double> (fullBudgetCalls);
+    state.counters["most_units_in_a_call"] = mostUnits;
 }
 
 // The core's transform of 8,192 points, as the whole window's pass uses it, per work unit.

@@ -15,10 +15,13 @@ constexpr Complex imaginaryUnit { 0.0, 1.0 };
 HannSums seriesSums (Complex z, Complex zPowerL, double length) noexcept
 {
     const Complex d = 1.0 - z;
-    if (std::norm (d) < 1.0e-20)
+    const double squared = std::norm (d);
+    if (squared < 1.0e-20)
         return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
-    const Complex s = (1.0 - zPowerL) / d;
-    return { s, (z * s - length * zPowerL) / d };
+    // One reciprocal for both quotients: a general complex division is the kernels' dearest step.
+    const Complex reciprocal = std::conj (d) / squared;
+    const Complex s = (1.0 - zPowerL) * reciprocal;
+    return { s, (z * s - length * zPowerL) * reciprocal };
 }
 
 // A partial low enough in the pass to overlap its own negative-frequency image (under 40 bins of
