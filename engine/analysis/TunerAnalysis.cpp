@@ -176,7 +176,7 @@ void TunerAnalysis::analyse (const TunerRing& ring) noexcept
         ringCursor = committed >= intakeLimit ? committed - intakeLimit : 0;
         cursorStarted = true;
     }
-    const auto read = ring.readNew (ringCursor, intake.data());
+    const auto read = ring.readNew (ringCursor, intake.data(), duringIntake, duringIntakeContext);
     if (read.skipped > 0 && ! first)
     {
         // A gap: no window may span it, and it holds off the next one like an onset does.

@@ -132,6 +132,10 @@ public:
     // and advances the pitch window. Allocates nothing; does nothing before prepare.
     void analyse (const TunerRing& ring) noexcept;
     double rate() const noexcept { return preparedRate; }
+    // Tests: called between the intake's copy from the ring and its overrun check, where a writer
+    // may lap the reader (the ring's own hook).
+    TunerRing::DuringCopy duringIntake = nullptr;
+    void* duringIntakeContext = nullptr;
 
     // In-place radix-2 transform of n (a power of two, 2..8,192) points over the twiddle table;
     // adds 2.5 n log2 n to workDone.

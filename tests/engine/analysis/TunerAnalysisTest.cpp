@@ -310,4 +310,22 @@ TEST (TunerAnalysis, anIntakeGapActsAsAnUncountedOnsetExceptOnTheFirstCallAfterA
     EXPECT_FALSE (s.a->onsetSeen);
     EXPECT_EQ (s.a->decimatedCount, 24576u / 20u);
     EXPECT_EQ (s.a->lastWindowOnsetId, -1);
+
+    // Nor does a first call whose copy the writer laps: the overwritten oldest samples are dropped.
+    s.a->reset();
+    feed (50000);
+    struct Lap
+    {
+        TunerRing* ring;
+        std::vector<float> block;
+    } lap { s.ring.get(), std::vector<float> (10000, 0.0f) };
+    s.a->duringIntake = [] (void* context) {
+        auto* l = static_cast<Lap*> (context);
+        l->ring->write (l->block.data(), static_cast<int> (l->block.size()));
+    };
+    s.a->duringIntakeContext = &lap;
+    s.analyse();
+    s.a->duringIntake = nullptr;
+    EXPECT_FALSE (s.a->onsetSeen);
+    EXPECT_EQ (s.a->decimatedCount, (24576u - (10000u - 8192u)) / 20u);
 }
