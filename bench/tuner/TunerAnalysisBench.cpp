@@ -1,8 +1,9 @@
 // The polyphonic analyser on the message thread's 30 Hz tick, at 44.1, 48 and 96 kHz, over a
 // four-string bass playing single notes and pairs: the wall time of each analyse call, the worst
 // call, the worst of the calls that spent the whole 2,000,000-unit budget (the target is 5 ms on
-// one core, 15 % of a tick), the time per work unit and the ticks one published window takes. The
-// core's own radix-2 transform races the chain's real FFT of the same size in the same run.
+// one core, 15 % of a tick; also as the thread's CPU time, which leaves out waits for a core on a
+// busy machine), the time per work unit and the ticks one published window takes. The core's own
+// radix-2 transform races the chain's real FFT of the same size in the same run.
 
 #include "analysis/TunerAnalysis.h"
 #include "chain/RealFft.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -20,6 +22,15 @@
 namespace
 {
 using kestruneamp::TunerAnalysis;
+
+// This thread's CPU time, in seconds: on a shared machine it leaves out the time the call waited
+// for a core.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+}
 using kestruneamp::TunerRing;
 
 // Plucked strings: twelve partials of 1/k decaying faster up the series, a broadband attack and
@@ -63,8 +74,8 @@ void AnalyseTick (benchmark::State& state)
     const auto tick = static_cast<std::size_t> (rate / 30.0);
 
     std::size_t position = 0;
-    double seconds = 0.0, work = 0.0, worst = 0.0, worstFullBudget = 0.0, mostUnits = 0.0;
-    std::int64_t ticks = 0, windows = 0, fullBudgetCalls = 0;
+    double seconds = 0.0, work = 0.0, worst = 0.0, worstFullBudget = 0.0, worstFullBudgetCpu = 0.0, mostUnits = 0.0;
+    std::int64_t ticks = 0, windows = 0, fullBudgetCalls = 0, busyTicks = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -76,9 +87,11 @@ void AnalyseTick (benchmark::State& state)
         const double end = analysis->result.windowEnd;
         state.ResumeTiming();
 
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         analysis->analyse (*ring);
         const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const double cpu = threadSeconds() - cpuStart;
 
         state.PauseTiming();
         const double spent = analysis->workDone - before;
@@ -90,15 +103,21 @@ void AnalyseTick (benchmark::State& state)
         {
             ++fullBudgetCalls;
             worstFullBudget = std::max (worstFullBudget, elapsed);
+            worstFullBudgetCpu = std::max (worstFullBudgetCpu, cpu);
         }
         ++ticks;
-        windows += analysis->result.windowEnd != end ? 1 : 0;
+        const bool published = analysis->result.windowEnd != end;
+        windows += published ? 1 : 0;
+        busyTicks += published || analysis->analysisRunning ? 1 : 0;
         state.ResumeTiming();
     }
     state.counters["ns_per_unit"] = work > 0.0 ? 1.0e9 * seconds / work : 0.0;
+    // Ticks per published window: of all ticks, and of those that worked on a window.
     state.counters["ticks_per_window"] = windows > 0 ? static_cast<double> (ticks) / static_cast<double> (windows) : 0.0;
+    state.counters["busy_ticks_per_window"] = windows > 0 ? static_cast<double> (busyTicks) / static_cast<double> (windows) : 0.0;
     state.counters["worst_call_ms"] = 1.0e3 * worst;
     state.counters["worst_full_budget_call_ms"] = 1.0e3 * worstFullBudget;
+    state.counters["worst_full_budget_call_cpu_ms"] = 1.0e3 * worstFullBudgetCpu;
     state.counters["full_budget_calls"] = static_cast<double> (fullBudgetCalls);
     state.counters["most_units_in_a_call"] = mostUnits;
 }
@@ -107,13 +126,16 @@ void AnalyseTick (benchmark::State& state)
 void CoreFft8192 (benchmark::State& state)
 {
     auto analysis = std::make_unique<TunerAnalysis>();
-    std::vector<TunerAnalysis::Complex> data (8192);
+    std::vector<TunerAnalysis::Complex> input (8192), data (8192);
     std::mt19937 random (3);
     std::normal_distribution<double> gauss (0.0, 1.0);
-    for (auto& x : data)
+    for (auto& x : input)
         x = gauss (random);
     for (auto _ : state)
     {
+        // A fresh input every time: transforming in place again and again would grow the values
+        // into infinities, on which arithmetic is slow.
+        std::copy (input.begin(), input.end(), data.begin());
         analysis->fft (data.data(), 8192);
         benchmark::DoNotOptimize (data.data());
     }
