@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <cstring>
-#include <string>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using kestruneamp::TunerAnalysis;
@@ -74,7 +74,7 @@ struct Reader
     }
 };
 
-std::vector<float> silenceThen (double rate, double seconds)
+std::vector<float> silence (double rate, double seconds)
 {
     return std::vector<float> (static_cast<std::size_t> (seconds * rate), 0.0f);
 }
@@ -120,7 +120,6 @@ void addStrike (std::vector<float>& signal, double rate, double onsetSeconds, do
         signal[i] += static_cast<float> (amplitude * std::min (1.0, t / 0.05) * std::pow (10.0, -8.0 * t / 20.0) * std::sin (2.0 * 3.141592653589793 * hz * t + 1.0));
     }
 }
-
 } // namespace
 
 TEST (StringReading, anOpenStringIsReadWithinAThirdOfACentAndAloneAtEveryRateAndTuning)
@@ -137,7 +136,7 @@ TEST (StringReading, anOpenStringIsReadWithinAThirdOfACentAndAloneAtEveryRateAnd
             for (const double cents : { 0.0, 7.0, -23.0 })
             {
                 Reader r (rate, c.tuning);
-                auto signal = silenceThen (rate, 2.0);
+                auto signal = silence (rate, 2.0);
                 addPluck (signal, rate, 0.3, r.a->targets[static_cast<std::size_t> (c.string)] * std::pow (2.0, cents / 1200.0));
                 const std::string where = std::string (c.tuning) + " at " + std::to_string (rate) + " Hz, " + std::to_string (cents) + " cents";
                 ASSERT_TRUE (r.readUntilPublished (signal)) << where;
@@ -166,7 +165,8 @@ TEST (StringReading, anOpenStringIsReadWithinAThirdOfACentAndAloneAtEveryRateAnd
 
 namespace
 {
-constexpr double lowE = 41.20344461410875, lowA = 55.0, lowD = 73.41619197935188, lowG = 97.99885899550263;
+// The four strings' targets at A = 440 Hz.
+constexpr double lowE = 41.20344461410875, lowA = 55.0, lowD = 73.41619197935188;
 
 // Bass-4 at 48 kHz: one window published after a note at 0.3 s.
 const TunerResult& readBass4 (Reader& r, const std::vector<float>& signal)
@@ -212,7 +212,7 @@ TEST (StringReading, readsWhatIsPlayedAndRejectsWhatOnlyLooksLikeAString)
     for (const auto& c : cases)
     {
         Reader r (rate, "bass-4");
-        auto signal = silenceThen (rate, 2.2);
+        auto signal = silence (rate, 2.2);
         c.play (signal);
         const TunerResult& result = readBass4 (r, signal);
         EXPECT_EQ (r.a->onsetCount, 2) << c.name; // the noise floor's start and the note
@@ -234,7 +234,7 @@ TEST (StringReading, aStiffStringReadsSharpButNoSharperThanItsHighestPartial)
 {
     constexpr double rate = 48000.0, stiffness = 1.0e-4;
     Reader r (rate, "bass-4");
-    auto signal = silenceThen (rate, 2.2);
+    auto signal = silence (rate, 2.2);
     addPluck (signal, rate, 0.3, lowA, 0.3, stiffness);
     const auto& reading = readBass4 (r, signal).readings[1];
     ASSERT_EQ (reading.state, 2);
@@ -252,7 +252,7 @@ TEST (StringReading, aSteadyMainsToneIsRejectedAndThePassRunsAgainWithoutIt)
     // search, which looks at the quiet before a note, does not know it), in the G string's range.
     constexpr double rate = 48000.0;
     Reader r (rate, "bass-4");
-    auto signal = silenceThen (rate, 2.2);
+    auto signal = silence (rate, 2.2);
     const auto tone = tunertest::sine (100.0, rate, static_cast<int> (1.9 * rate), 0.1, 0.0);
     std::copy (tone.begin(), tone.end(), signal.begin() + static_cast<std::ptrdiff_t> (0.3 * rate));
     addBurst (signal, rate, 0.3, 0.1);
@@ -271,7 +271,7 @@ TEST (StringReading, minutesOfPlayingAllocateNothing)
     // between them. Every tick is checked by the reader.
     constexpr double rate = 44100.0;
     Reader r (rate, "bass-5");
-    auto signal = silenceThen (rate, 120.0);
+    auto signal = silence (rate, 120.0);
     for (std::size_t i = 0; i < signal.size(); ++i)
         for (int k = 1; k <= 3; ++k)
             signal[i] += static_cast<float> (5.0e-4 / k * std::sin (2.0 * 3.141592653589793 * 50.0 * k * static_cast<double> (i) / rate));
