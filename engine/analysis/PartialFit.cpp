@@ -15,10 +15,21 @@ constexpr Complex imaginaryUnit { 0.0, 1.0 };
 HannSums seriesSums (Complex z, Complex zPowerL, double length) noexcept
 {
     const Complex d = 1.0 - z;
-    if (std::norm (d) < 1.0e-20)
+    const double squared = std::norm (d);
+    if (squared < 1.0e-20)
         return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
-    const Complex s = (1.0 - zPowerL) / d;
-    return { s, (z * s - length * zPowerL) / d };
+    // One reciprocal for both quotients: a general complex division is the kernels' dearest step.
+    const Complex reciprocal = std::conj (d) / squared;
+    const Complex s = (1.0 - zPowerL) * reciprocal;
+    return { s, (z * s - length * zPowerL) * reciprocal };
+}
+
+// Copies the size x size block of a matrix with row stride 32: a small group's system is a corner
+// of the workspace, and copying the whole of it on every try would cost more than the solve.
+void copyBlock (const std::array<double, 32 * 32>& from, std::array<double, 32 * 32>& to, std::int32_t size) noexcept
+{
+    for (std::int32_t row = 0; row < size; ++row)
+        std::copy_n (from.begin() + 32 * row, size, to.begin() + 32 * row);
 }
 
 // A partial low enough in the pass to overlap its own negative-frequency image (under 40 bins of
@@ -383,7 +394,7 @@ void PartialFit::fitGroup (FitGroup& group, std::int32_t maxIterations, bool eva
             double largestDiagonal = 0.0;
             for (std::int32_t a = 0; a < count; ++a)
                 largestDiagonal = std::max (largestDiagonal, baseMatrix[static_cast<std::size_t> (a * 33)]);
-            matrix = baseMatrix;
+            copyBlock (baseMatrix, matrix, count);
             for (std::int32_t a = 0; a < count; ++a)
             {
                 double& d = matrix[static_cast<std::size_t> (a * 33)];
@@ -502,7 +513,7 @@ void PartialFit::fitGroup (FitGroup& group, std::int32_t maxIterations, bool eva
     }
     for (std::int32_t t = 0; t < unknownCount; ++t)
     {
-        matrix = baseMatrix;
+        copyBlock (baseMatrix, matrix, count);
         for (std::int32_t u = 0; u < unknownCount; ++u)
         {
             const PartialTrack& track = tracks[unknowns[static_cast<std::size_t> (u)]];

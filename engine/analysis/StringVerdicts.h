@@ -2,7 +2,7 @@
 
 #include "PartialFit.h"
 #include "StringModel.h"
-#include "TunerAnalysis.h"
+#include "TunerResult.h"
 
 #include <array>
 #include <cstdint>

@@ -113,6 +113,12 @@ void TunerAnalysis::sizeBuffers() noexcept
     humMagnitudes.assign (maxFftSize / 2 + 1, 0.0);
     magnitudes.assign (maxFftSize / 2 + 1, 0.0);
     sortScratch.assign (maxFftSize / 2 + 1, 0.0);
+    peaks.assign (maxPeaks, {});
+    knownLines.assign (maxKnownLines, {});
+    tracks.assign (maxTracks, {});
+    fit.prepare();
+    sweeps.prepare();
+    verdicts.prepare();
     twiddles.resize (maxFftSize / 2);
     for (std::size_t k = 0; k < twiddles.size(); ++k)
     {
@@ -170,7 +176,7 @@ void TunerAnalysis::analyse (const TunerRing& ring) noexcept
         ringCursor = committed >= intakeLimit ? committed - intakeLimit : 0;
         cursorStarted = true;
     }
-    const auto read = ring.readNew (ringCursor, intake.data());
+    const auto read = ring.readNew (ringCursor, intake.data(), duringIntake, duringIntakeContext);
     if (read.skipped > 0 && ! first)
     {
         // A gap: no window may span it, and it holds off the next one like an onset does.

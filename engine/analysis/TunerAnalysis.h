@@ -1,5 +1,9 @@
 #pragma once
 
+#include "FitSweep.h"
+#include "PartialFit.h"
+#include "StringVerdicts.h"
+#include "TunerResult.h"
 #include "TunerRing.h"
 #include "Tunings.h"
 
@@ -10,33 +14,6 @@
 
 namespace kestruneamp
 {
-// What the polyphonic analyser measured of one string.
-struct StringReading
-{
-    // 0 no reading; 1 seen but not measurable; 2 measured within 100 cents of the target; 3
-    // measured further off. "Measured" is (state with its lowest bit cleared) == 2.
-    std::uint8_t state = 0;
-    float cents = 0.0f;     // 1,200 x log2 (frequency / target)
-    float frequency = 0.0f; // Hz
-    float target = 0.0f;    // Hz
-    float sigma = 0.0f;     // uncertainty in cents
-    float level = -200.0f;  // dB; -200 when none
-
-    bool measured() const noexcept { return (state & ~1u) == 2; }
-};
-
-// The analyser's published record: replaced as a whole at the end of a window, on a reset and on
-// a new tuning or reference, so a reader on the message thread always sees a complete record.
-struct TunerResult
-{
-    std::int32_t count = 0;
-    std::array<StringReading, 6> readings {};
-    float windowMs = 0.0f; // 0 until a window has been published
-    double windowEnd = 0.0;
-    std::int32_t onsetId = 0;
-    std::uint8_t single = 0;
-};
-
 // The polyphonic pitch analyser: the strings of the selected tuning with their targets, and the
 // record it publishes per string. The processor owns it; the tuner driver keeps its strings in
 // step with the tuning and runs it in the polyphonic displays. Message thread only: every member
@@ -155,6 +132,10 @@ public:
     // and advances the pitch window. Allocates nothing; does nothing before prepare.
     void analyse (const TunerRing& ring) noexcept;
     double rate() const noexcept { return preparedRate; }
+    // Tests: called between the intake's copy from the ring and its overrun check, where a writer
+    // may lap the reader (the ring's own hook).
+    TunerRing::DuringCopy duringIntake = nullptr;
+    void* duringIntakeContext = nullptr;
 
     // In-place radix-2 transform of n (a power of two, 2..8,192) points over the twiddle table;
     // adds 2.5 n log2 n to workDone.
@@ -171,16 +152,39 @@ public:
     // One step of the pitch estimation core on the running window: 0 more steps needed, 1 the
     // window is finished and published, -1 abandoned below the floor.
     std::int32_t estimatePitch() noexcept;
-    // Until the estimation core is built its stand-in only counts its calls, spends
-    // workPerStep units per call and finishes a window after stepsPerWindow calls.
-    struct EstimateSeam
+
+    // The estimation core's pass: spectrum, noise and peaks of stage 0.
+    static constexpr std::int32_t maxPeaks = 1024;
+    static constexpr std::int32_t maxKnownLines = 128;
+    static constexpr std::int32_t maxTracks = 128;
+    static constexpr std::int32_t maxPartials = 40;
+    // A frequency that a string's fundamental must not be taken from: a hum line or an avoided
+    // fundamental and its multiples (avoid), or a predicted partial of a lower string.
+    struct KnownLine
     {
-        std::int32_t calls = 0;
-        std::int32_t windowsFinished = 0;
-        std::int32_t stepsPerWindow = 1;
-        double workPerStep = 0.0;
+        double frequency = 0.0;
+        bool avoid = false;
     };
-    EstimateSeam estimateSeam;
+    std::int32_t passLength = 0;
+    std::int32_t fftSize = 0;
+    double noisePower = 0.0;
+    double noiseAmplitude = 0.0;
+    double peakThreshold = 0.0;
+    std::vector<SpectralPeak> peaks; // maxPeaks
+    std::int32_t peakCount = 0;
+    double largestPeak = 0.0;
+    std::vector<KnownLine> knownLines; // maxKnownLines
+    std::int32_t knownLineCount = 0;
+    std::array<StringHypothesis, 6> hypotheses {};
+    // Per string the predicted frequency of partial k (1..40), Hz.
+    std::array<std::array<double, maxPartials + 1>, 6> predictedPartials {};
+    std::vector<PartialTrack> tracks; // maxTracks
+    std::int32_t trackCount = 0;
+    PartialFit fit;
+    FitSweep sweeps;
+    StringVerdicts verdicts;
+    // The readings of each pass of the running window; pass 0's is published.
+    std::array<TunerResult, 3> passResults {};
 
 private:
     void takeSample (double x) noexcept;
@@ -188,6 +192,17 @@ private:
     void tryStartWindow() noexcept;
     void publishTargets() noexcept;
     void sizeBuffers() noexcept;
+    // The steps of the estimation core.
+    std::int32_t spectrumAndHypotheses() noexcept;
+    void findPeaks() noexcept;
+    void addKnownLine (double hz, bool avoid) noexcept;
+    void hypothesise (std::int32_t s, std::int32_t orderIndex) noexcept;
+    void predictPartials (std::int32_t s, double f1) noexcept;
+    void buildTracks() noexcept;
+    void setPassInputs() noexcept;
+    std::int32_t endPass() noexcept;
+    void checkAcrossPasses() noexcept;
+    void clearPassResult (TunerResult& r) const noexcept;
 
     double preparedRate = 0.0;
     std::vector<float> intake;

@@ -139,3 +139,67 @@ TEST (FitSweep, twoStringsSharingAGroupAreFittedJointly)
     EXPECT_TRUE (shared);
     pass.expectMeasured();
 }
+
+TEST (FitSweep, aFallbackStringWhosePeakAnotherStringTookIsReseededOnThatPartial)
+{
+    // String 1 is only a fallback. String 0's fourth partial has been pulled six sigmas off its
+    // prior to 55.4 Hz, within 100 cents of string 1's target: from the second sweep on, string 1
+    // moves onto it, unless its own fundamental is strong enough to stand.
+    auto omegaOf = [] (double hz) { return sweepTurn * hz / sweepRate; };
+    for (const double ownAmplitude : { 0.05, 0.2 })
+    {
+        std::vector<StringHypothesis> hypotheses (4);
+        hypotheses[0].state = 1;
+        hypotheses[1].state = 2;
+        double targets[4] = { 41.2, 55.0, 73.4, 98.0 };
+        std::vector<PartialTrack> tracks (3);
+        tracks[0].string = 0;
+        tracks[0].harmonic = 4;
+        tracks[0].omega = omegaOf (55.4);
+        tracks[0].priorOmega = omegaOf (54.8);
+        tracks[0].priorOmegaSigma = omegaOf (0.1);
+        tracks[0].amplitude = { 1.0, 0.0 };
+        for (int k = 1; k <= 2; ++k)
+        {
+            PartialTrack& track = tracks[static_cast<std::size_t> (k)];
+            track.string = 1;
+            track.harmonic = k;
+            track.fallback = 1;
+            track.omega = omegaOf (55.0 * k);
+            track.amplitude = { k == 1 ? ownAmplitude : 0.1, 0.0 };
+        }
+        kestruneamp::PartialFit fit;
+        fit.passLength = sweepLength;
+        fit.fftSize = sweepFftSize;
+        fit.tracks = tracks.data();
+        fit.trackCount = 3;
+        FitSweep sweeps;
+        sweeps.prepare();
+        sweeps.fit = &fit;
+        sweeps.hypotheses = hypotheses.data();
+        sweeps.targets = targets;
+        sweeps.stringCount = 4;
+        sweeps.decimatedRate = sweepRate;
+        sweeps.sweep = 1;
+        sweeps.groupTracks();
+
+        const bool reseeded = ownAmplitude < 0.1; // 2 |A| against a tenth of the found partial's 2
+        for (const auto& track : tracks)
+        {
+            if (track.string != 1)
+                continue;
+            const double k = track.harmonic;
+            if (reseeded)
+            {
+                EXPECT_NEAR (track.omega, k * omegaOf (55.4) * std::sqrt ((1.0e-4 * k * k + 1.0) / 1.0001), 1.0e-12) << k;
+                EXPECT_EQ (track.amplitude, std::complex<double>()) << k;
+                EXPECT_FALSE (std::isfinite (track.omegaVariance)) << k;
+            }
+            else
+            {
+                EXPECT_NEAR (track.omega, omegaOf (55.0 * k), 1.0e-12) << k;
+                EXPECT_NE (track.amplitude, std::complex<double>()) << k;
+            }
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using kestruneamp::FitGroup;
@@ -112,58 +113,76 @@ TEST (PartialFit, choleskySolveSolvesPositiveSystemsAndRefusesOthers)
     }
 }
 
-TEST (PartialFit, fitGroupSeparatesTwoCloseDampedSinusoidsWithinTheirSigma)
+namespace
 {
-    const int length = 2048, fftSize = 4096;
-    const double binStep = twoPi / length;
-    // Two partials 2.3 bins apart, with different decays and phases, in white noise.
+// Two partials 2.3 bins apart, with different decays and phases, in white noise: the pass
+// spectrum around them, and a group of two tracks started near them with the fit's pass set.
+struct TwoPartials
+{
+    static constexpr int length = 2048, fftSize = 4096;
+    static constexpr double binStep = twoPi / length;
+    static constexpr double noise = 1.0e-3;
     const double omegas[2] = { 200.4 * binStep, 202.7 * binStep };
     const double alphas[2] = { 1.0 / 3000.0, 1.0 / 9000.0 };
     const double amplitudes[2] = { 0.4, 0.25 };
     const double phases[2] = { 0.3, -1.9 };
-    const double noise = 1.0e-3;
-    std::mt19937 random (7);
-    std::normal_distribution<double> gauss (0.0, noise);
-    std::vector<double> signal (length);
-    for (int n = 0; n < length; ++n)
-    {
-        signal[static_cast<std::size_t> (n)] = gauss (random);
-        for (int t = 0; t < 2; ++t)
-            signal[static_cast<std::size_t> (n)] += amplitudes[t] * std::exp (-alphas[t] * n) * std::cos (omegas[t] * n + phases[t]);
-    }
-    std::vector<Complex> spectrum (fftSize / 2 + 1);
-    for (int k = 380; k < 430; ++k)
-        for (int n = 0; n < length; ++n)
-            spectrum[static_cast<std::size_t> (k)] +=
-                signal[static_cast<std::size_t> (n)] * hann (n, length) * std::polar (1.0, -twoPi * k * n / fftSize);
-
-    std::vector<PartialTrack> tracks (2);
-    for (int t = 0; t < 2; ++t)
-    {
-        tracks[static_cast<std::size_t> (t)].string = t;
-        tracks[static_cast<std::size_t> (t)].omega = omegas[t] + (t == 0 ? -0.35 : 0.3) * binStep;
-        tracks[static_cast<std::size_t> (t)].alpha = 1.0 / 2000.0;
-    }
+    std::vector<Complex> spectrum = std::vector<Complex> (fftSize / 2 + 1);
+    std::vector<PartialTrack> tracks = std::vector<PartialTrack> (2);
     FitGroup group;
-    group.firstTrack = 0;
-    group.trackCount = 2;
-    group.lowestBin = static_cast<int> (std::floor ((tracks[0].omega - 2.5 * binStep) * fftSize / twoPi));
-    group.highestBin = static_cast<int> (std::ceil ((tracks[1].omega + 2.5 * binStep) * fftSize / twoPi));
-    for (auto& track : tracks)
-    {
-        track.bandLo = (group.lowestBin + 0.5) * twoPi / fftSize;
-        track.bandHi = (group.highestBin - 0.5) * twoPi / fftSize;
-    }
-
     PartialFit fit;
-    fit.prepare();
-    fit.spectrum = spectrum.data();
-    fit.passLength = length;
-    fit.fftSize = fftSize;
-    fit.noisePower = noise * noise * 3.0 * length / 8.0; // white noise through the Hann window
-    fit.fitNoiseScale = fit.noisePower * 0.5 * fftSize / length;
-    fit.tracks = tracks.data();
-    fit.trackCount = 2;
+
+    TwoPartials()
+    {
+        std::mt19937 random (7);
+        std::normal_distribution<double> gauss (0.0, noise);
+        std::vector<double> signal (length);
+        for (int n = 0; n < length; ++n)
+        {
+            signal[static_cast<std::size_t> (n)] = gauss (random);
+            for (int t = 0; t < 2; ++t)
+                signal[static_cast<std::size_t> (n)] += amplitudes[t] * std::exp (-alphas[t] * n) * std::cos (omegas[t] * n + phases[t]);
+        }
+        for (int k = 380; k < 430; ++k)
+            for (int n = 0; n < length; ++n)
+                spectrum[static_cast<std::size_t> (k)] +=
+                    signal[static_cast<std::size_t> (n)] * hann (n, length) * std::polar (1.0, -twoPi * k * n / fftSize);
+
+        for (int t = 0; t < 2; ++t)
+        {
+            tracks[static_cast<std::size_t> (t)].string = t;
+            tracks[static_cast<std::size_t> (t)].omega = omegas[t] + (t == 0 ? -0.35 : 0.3) * binStep;
+            tracks[static_cast<std::size_t> (t)].alpha = 1.0 / 2000.0;
+        }
+        group.firstTrack = 0;
+        group.trackCount = 2;
+        group.lowestBin = static_cast<int> (std::floor ((tracks[0].omega - 2.5 * binStep) * fftSize / twoPi));
+        group.highestBin = static_cast<int> (std::ceil ((tracks[1].omega + 2.5 * binStep) * fftSize / twoPi));
+        for (auto& track : tracks)
+        {
+            track.bandLo = (group.lowestBin + 0.5) * twoPi / fftSize;
+            track.bandHi = (group.highestBin - 0.5) * twoPi / fftSize;
+        }
+
+        fit.prepare();
+        fit.spectrum = spectrum.data();
+        fit.passLength = length;
+        fit.fftSize = fftSize;
+        fit.noisePower = noise * noise * 3.0 * length / 8.0; // white noise through the Hann window
+        fit.fitNoiseScale = fit.noisePower * 0.5 * fftSize / length;
+        fit.tracks = tracks.data();
+        fit.trackCount = 2;
+    }
+};
+} // namespace
+
+TEST (PartialFit, fitGroupSeparatesTwoCloseDampedSinusoidsWithinTheirSigma)
+{
+    TwoPartials pair;
+    const double binStep = TwoPartials::binStep;
+    const auto& [omegas, alphas, amplitudes, phases] = std::tie (pair.omegas, pair.alphas, pair.amplitudes, pair.phases);
+    auto& tracks = pair.tracks;
+    auto& group = pair.group;
+    auto& fit = pair.fit;
     {
         kestrune::testing::ScopedAllocationCounter counter;
         fit.fitGroup (group, 40, false);
@@ -189,6 +208,31 @@ TEST (PartialFit, fitGroupSeparatesTwoCloseDampedSinusoidsWithinTheirSigma)
     fit.fitGroup (group, 0, true);
     EXPECT_EQ (tracks[0].omega, omega);
     EXPECT_NEAR (group.cost, cost, 1.0e-6 * cost);
+}
+
+TEST (PartialFit, theSwapPassPutsEachTrackOnThePartialItsPriorExpects)
+{
+    // Each track starts on one partial while its prior (half a bin wide) expects the other: the
+    // fit settles each where it started, and the swap pass then exchanges them.
+    TwoPartials pair;
+    const double binStep = TwoPartials::binStep;
+    for (int t = 0; t < 2; ++t)
+    {
+        PartialTrack& track = pair.tracks[static_cast<std::size_t> (t)];
+        track.priorOmega = pair.omegas[1 - t];
+        track.priorOmegaSigma = 0.5 * binStep;
+    }
+    pair.fit.fitGroup (pair.group, 40, false);
+    for (int t = 0; t < 2; ++t)
+    {
+        const PartialTrack& track = pair.tracks[static_cast<std::size_t> (t)];
+        EXPECT_NEAR (track.omega, pair.omegas[1 - t], 0.05 * binStep) << "track " << t;
+        EXPECT_NEAR (2.0 * std::abs (track.amplitude), pair.amplitudes[1 - t], 0.02) << "track " << t;
+    }
+    // The cost is that of the exchanged parameters.
+    const double cost = pair.group.cost;
+    pair.fit.fitGroup (pair.group, 0, true);
+    EXPECT_NEAR (pair.group.cost, cost, 1.0e-3 * cost + 1.0e-12);
 }
 
 TEST (PartialFit, aLowPartialIsFittedWithItsMirrorImage)

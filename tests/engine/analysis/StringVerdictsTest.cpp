@@ -196,3 +196,16 @@ TEST (StringVerdicts, aFallbackStringThatExplainsNothingIsOnlySeen)
         EXPECT_EQ (pass.judge (1).state, onHum ? 0 : 1);
     }
 }
+
+TEST (StringVerdicts, aReadingThatIsNotAFiniteNumberIsNoMeasurement)
+{
+    // Partials so strong that their weights overflow: the combined estimate is not a number, and
+    // would otherwise pass every test that compares with it.
+    VerdictPass pass;
+    pass.play (1, pass.targets[1], 10, 1.0, 1.0e200);
+    const auto reading = pass.judge (1);
+    EXPECT_EQ (reading.state, 0);
+    EXPECT_EQ (reading.cents, 0.0f);
+    EXPECT_EQ (reading.frequency, 0.0f);
+    EXPECT_EQ (reading.sigma, 0.0f);
+}

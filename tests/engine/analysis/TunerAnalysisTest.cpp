@@ -88,20 +88,24 @@ TEST (TunerAnalysis, ordersTheStringsByTargetWithTiesByIndex)
 namespace
 {
 // The analyser on a ring fed in the driver's 30 Hz ticks; every tick is checked to allocate
-// nothing, and every new call of the estimation seam is noted as the window it works on.
+// nothing. Each window started is noted, with the decimated time at the end of the tick that
+// finished it (published or abandoned), and the work of every tick.
 struct Stepped
 {
     struct Window
     {
         std::int64_t now, start;
         std::int32_t length, onsetId;
+        std::int64_t ended = -1;
+        bool published = false;
     };
 
     double rate;
     std::unique_ptr<TunerRing> ring = std::make_unique<TunerRing>();
     std::unique_ptr<TunerAnalysis> a = std::make_unique<TunerAnalysis>();
     std::vector<Window> windows;
-    std::vector<int> callsPerTick;
+    std::vector<double> workPerTick;
+    std::vector<bool> runningAfterTick;
 
     explicit Stepped (double sampleRate) : rate (sampleRate) { a->prepare (rate); }
 
@@ -110,15 +114,27 @@ struct Stepped
 
     void analyse()
     {
-        const int before = a->estimateSeam.calls;
+        const double work = a->workDone;
+        const auto lastWindow = a->lastWindowTime;
+        const auto lastEnd = a->result.windowEnd;
         {
             kestrune::testing::ScopedAllocationCounter counter;
             a->analyse (*ring);
             EXPECT_EQ (counter.count(), 0);
         }
-        callsPerTick.push_back (a->estimateSeam.calls - before);
-        if (a->estimateSeam.calls != before && (windows.empty() || windows.back().now != a->lastWindowTime))
+        workPerTick.push_back (a->workDone - work);
+        runningAfterTick.push_back (a->analysisRunning);
+        if (a->lastWindowTime != lastWindow)
+        {
+            if (! windows.empty() && windows.back().ended < 0)
+                windows.back().ended = static_cast<std::int64_t> (a->decimatedCount); // abandoned for this one
             windows.push_back ({ a->lastWindowTime, a->windowStart, a->windowLength, a->windowOnsetId });
+        }
+        if (! windows.empty() && windows.back().ended < 0 && ! a->analysisRunning)
+        {
+            windows.back().ended = static_cast<std::int64_t> (a->decimatedCount);
+            windows.back().published = a->result.windowEnd != lastEnd;
+        }
     }
 
     void play (const std::vector<float>& signal, double fromSeconds, double toSeconds)
@@ -167,7 +183,7 @@ TEST (TunerAnalysis, aPluckCountsOnceAndIsMeasuredFromItsSettledSecondEvery200Ms
         EXPECT_EQ (s.windows[0].onsetId, 0);
         EXPECT_EQ (s.windows[0].start, 0);
 
-        const auto step = static_cast<std::int64_t> (s.tick() / s.a->decimation) + 1;
+        const auto step = static_cast<std::int64_t> (s.tick() / s.a->decimation) + 2;
         const std::int64_t settled = s.a->lastOnset + s.a->settleDelay;
         std::size_t first = 1;
         EXPECT_EQ (s.windows[first].onsetId, 1);
@@ -179,10 +195,14 @@ TEST (TunerAnalysis, aPluckCountsOnceAndIsMeasuredFromItsSettledSecondEvery200Ms
             const auto& w = s.windows[k];
             EXPECT_EQ (w.start, std::max (settled, w.now - TunerAnalysis::maxWindow)) << rate << " window " << k;
             EXPECT_EQ (w.length, w.now - w.start);
+            // The next window starts in the first tick that is both 0.2 s on and free of the
+            // previous window's analysis.
             if (k > first)
             {
-                EXPECT_GE (w.now - s.windows[k - 1].now, s.a->reanalysisInterval) << rate << " window " << k;
-                EXPECT_LT (w.now - s.windows[k - 1].now, s.a->reanalysisInterval + step) << rate << " window " << k;
+                const auto& previous = s.windows[k - 1];
+                EXPECT_TRUE (previous.published) << rate << " window " << k;
+                EXPECT_GE (w.now - previous.now, s.a->reanalysisInterval) << rate << " window " << k;
+                EXPECT_LT (w.now - std::max (previous.now + s.a->reanalysisInterval, previous.ended), step) << rate << " window " << k;
             }
         }
         EXPECT_EQ (s.windows.back().length, TunerAnalysis::maxWindow) << rate;
@@ -203,87 +223,109 @@ TEST (TunerAnalysis, aRiseWithinTheHoldOffMovesTheOnsetWithoutCountingIt)
 
 TEST (TunerAnalysis, aNewOnsetAbandonsTheRunningWindowAndEachCallStopsAtTheWorkBudget)
 {
-    Stepped s (48000.0);
-    s.a->estimateSeam.stepsPerWindow = 1000;
-    s.a->estimateSeam.workPerStep = 500000.0;
-    const auto signal = plucks (48000.0, 12.0, { { 1.0, 0.3 }, { 3.5, 0.3 } });
-    s.play (signal, 0.0, 3.4);
-    EXPECT_TRUE (s.a->analysisRunning);
-    EXPECT_EQ (s.a->windowOnsetId, 1);
-    // 2,000,000 units a call: four steps while a window runs, and from the first note's settled
-    // second on it runs in every tick.
-    ASSERT_EQ (s.windows.size(), 2u);
-    const auto firstNoteTick = static_cast<std::size_t> (s.windows[1].now / 80 - 1);
-    EXPECT_GE (firstNoteTick, static_cast<std::size_t> ((1.0 + 1.25) * 30.0));
-    for (std::size_t k = 0; k < s.callsPerTick.size(); ++k)
+    // One note alone: every window of it is published, and a call that leaves its window running
+    // has spent the whole budget.
+    Stepped alone (48000.0);
+    alone.play (plucks (48000.0, 4.5, { { 1.0, 0.3 } }), 0.0, 4.5);
+    std::size_t spanning = 0;
+    for (std::size_t k = 1; k < alone.windows.size(); ++k)
     {
-        EXPECT_TRUE (s.callsPerTick[k] == 0 || s.callsPerTick[k] == 4) << k;
-        if (k >= firstNoteTick)
-        {
-            EXPECT_EQ (s.callsPerTick[k], 4) << k;
-        }
+        EXPECT_TRUE (alone.windows[k].published || alone.windows[k].ended < 0) << k;
+        if (spanning == 0 && alone.windows[k].ended - alone.windows[k].now > 2 * alone.tick() / alone.a->decimation)
+            spanning = k;
     }
+    for (std::size_t t = 0; t < alone.workPerTick.size(); ++t)
+        if (alone.runningAfterTick[t])
+        {
+            EXPECT_GE (alone.workPerTick[t], TunerAnalysis::workBudget) << t;
+        }
+    // A window that takes three ticks or more, to pluck again into.
+    ASSERT_GT (spanning, 0u);
+    const auto w = alone.windows[spanning];
+    const double secondOnset = static_cast<double> (w.now / 80) / 30.0; // the tick after the one that started it
 
-    s.play (signal, 3.4, 6.0);
+    Stepped s (48000.0);
+    const auto signal = plucks (48000.0, 4.5 + secondOnset, { { 1.0, 0.3 }, { secondOnset, 0.3 } });
+    s.play (signal, 0.0, secondOnset + 1.4);
     EXPECT_EQ (s.a->onsetCount, 2);
-    EXPECT_EQ (s.a->estimateSeam.windowsFinished, 0);
-    // The silence window, the first note's, and the second note's once it settled.
-    ASSERT_EQ (s.windows.size(), 3u);
-    EXPECT_EQ (s.windows[0].onsetId, 0);
-    EXPECT_EQ (s.windows[1].onsetId, 1);
-    EXPECT_EQ (s.windows[2].onsetId, 2);
-    EXPECT_EQ (s.windows[2].start, s.a->lastOnset + s.a->settleDelay);
-    EXPECT_TRUE (s.a->analysisRunning);
-    // No call worked on the first note's window between the second onset and its settled second.
-    const auto secondOnsetTick = static_cast<std::size_t> (3.5 * 30.0);
-    const auto settledTick = static_cast<std::size_t> ((3.5 + 1.25) * 30.0);
-    for (std::size_t k = secondOnsetTick + 2; k + 1 < settledTick; ++k)
-        EXPECT_EQ (s.callsPerTick[k], 0) << k;
-
-    // A window whose start falls out of the history is given up, and the note measured afresh.
-    s.play (signal, 6.0, 12.0);
-    ASSERT_EQ (s.windows.size(), 4u);
-    EXPECT_EQ (s.windows[3].onsetId, 2);
-    EXPECT_GE (s.windows[3].now - s.windows[2].start, TunerAnalysis::historySize);
-    EXPECT_LT (s.windows[3].now - s.windows[2].start, TunerAnalysis::historySize + 80);
-    EXPECT_EQ (s.windows[3].length, TunerAnalysis::maxWindow);
-    EXPECT_EQ (s.a->estimateSeam.windowsFinished, 0);
+    ASSERT_GT (s.windows.size(), spanning);
+    EXPECT_EQ (s.windows[spanning].now, w.now);
+    EXPECT_FALSE (s.windows[spanning].published);
+    // The next window is the second note's, once it settled.
+    ASSERT_EQ (s.windows.size(), spanning + 2);
+    EXPECT_EQ (s.windows.back().onsetId, 2);
+    EXPECT_EQ (s.windows.back().start, s.a->lastOnset + s.a->settleDelay);
 }
 
 TEST (TunerAnalysis, anIntakeGapActsAsAnUncountedOnsetExceptOnTheFirstCallAfterAReset)
 {
     Stepped s (48000.0);
-    s.a->estimateSeam.stepsPerWindow = 1000;
-    s.a->estimateSeam.workPerStep = TunerAnalysis::workBudget;
-    const std::vector<float> silence (200000, 0.0f);
-    tunertest::feed (*s.ring, silence, 0, 100000);
+    // A chord of three steady tones with their low harmonics, work for the core over more than
+    // one call. The floor is raised while the first call starts from cleared filters and while the
+    // gap's jump passes, so that neither click counts as a note.
+    const double turn = 2.0 * std::numbers::pi;
+    std::vector<float> tone (300000);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        for (const double hz : { 40.0, 57.3, 76.1 })
+            for (int k = 1; k <= 4; ++k)
+                tone[i] += static_cast<float> (0.01 / k * std::sin (turn * k * hz * static_cast<double> (i) / 48000.0 + k));
+    std::size_t fed = 0;
+    auto feed = [&] (std::size_t n) {
+        tunertest::feed (*s.ring, tone, fed, fed + n);
+        fed += n;
+    };
+    feed (100000);
     auto unprepared = std::make_unique<TunerAnalysis>();
     unprepared->analyse (*s.ring);
     EXPECT_EQ (unprepared->decimatedCount, 0u);
+    s.a->floorAmplitude = 1.0;
     s.analyse();
+    s.a->floorAmplitude = 0.001;
     // The first call takes only the newest 24,576 samples and counts no gap.
     EXPECT_EQ (s.a->decimatedCount, 24576u / 20u);
     EXPECT_FALSE (s.a->onsetSeen);
 
-    // Exactly the most one call takes is no gap either.
-    tunertest::feed (*s.ring, silence, 0, 24576);
+    // Exactly the most one call takes is no gap either; the tone's window is under way.
+    feed (24576);
     s.analyse();
     EXPECT_FALSE (s.a->onsetSeen);
     EXPECT_TRUE (s.a->analysisRunning);
 
-    tunertest::feed (*s.ring, silence, 0, 24577);
+    feed (24577);
     const auto before = s.a->decimatedCount;
+    s.a->floorAmplitude = 1.0;
     s.analyse();
+    s.a->floorAmplitude = 0.001;
     EXPECT_TRUE (s.a->onsetSeen);
     EXPECT_EQ (s.a->lastOnset, static_cast<std::int64_t> (before));
     EXPECT_EQ (s.a->onsetCount, 0);
     EXPECT_FALSE (s.a->analysisRunning);
     EXPECT_EQ (s.a->decimatedCount, 3u * 24576u / 20u);
+    EXPECT_EQ (s.a->result.windowMs, 0.0f); // the abandoned window published nothing
 
     s.a->reset();
-    tunertest::feed (*s.ring, silence, 0, 50000);
+    std::fill (tone.begin(), tone.end(), 0.0f);
+    feed (50000);
     s.analyse();
     EXPECT_FALSE (s.a->onsetSeen);
     EXPECT_EQ (s.a->decimatedCount, 24576u / 20u);
     EXPECT_EQ (s.a->lastWindowOnsetId, -1);
+
+    // Nor does a first call whose copy the writer laps: the overwritten oldest samples are dropped.
+    s.a->reset();
+    feed (50000);
+    struct Lap
+    {
+        TunerRing* ring;
+        std::vector<float> block;
+    } lap { s.ring.get(), std::vector<float> (10000, 0.0f) };
+    s.a->duringIntake = [] (void* context) {
+        auto* l = static_cast<Lap*> (context);
+        l->ring->write (l->block.data(), static_cast<int> (l->block.size()));
+    };
+    s.a->duringIntakeContext = &lap;
+    s.analyse();
+    s.a->duringIntake = nullptr;
+    EXPECT_FALSE (s.a->onsetSeen);
+    EXPECT_EQ (s.a->decimatedCount, (24576u - (10000u - 8192u)) / 20u);
 }

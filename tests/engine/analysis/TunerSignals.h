@@ -37,6 +37,9 @@ struct Pluck
     double amplitude = 0.3;
     unsigned seed = 1;
     double attackSeconds = 0.0; // a linear rise from the onset
+    // A broadband burst at the onset, as a pick or a finger gives, relative to the amplitude: white
+    // noise fading over a few milliseconds.
+    double attackNoise = 0.0;
 
     std::vector<float> render (int count, int onset) const
     {
@@ -75,6 +78,10 @@ struct Pluck
                 re = nextRe;
             }
         }
+        std::mt19937 burstRandom (seed + 7919u);
+        std::normal_distribution<double> burst (0.0, amplitude * attackNoise);
+        for (int i = onset; attackNoise > 0.0 && i < std::min (count, onset + static_cast<int> (0.02 * rate)); ++i)
+            out[static_cast<std::size_t> (i)] += static_cast<float> (burst (burstRandom) * std::exp (-(i - onset) / (0.003 * rate)));
         return out;
     }
 };
