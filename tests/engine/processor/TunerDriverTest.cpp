@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -195,4 +196,32 @@ TEST (TunerDriver, thePolyphonicDisplaysRunTheAnalyserAndAutoFollowsItsChords)
     EXPECT_FALSE (d.driver->mode.analyserLive);
     EXPECT_EQ (result.windowMs, 0.0f);
     EXPECT_EQ (result.readings[0].state, 0);
+}
+
+TEST (TunerDriver, autoShowsTheStringsOnceTheAnalyserHearsAChordOfTwoStrings)
+{
+    Driven d;
+    d.context.display = TunerDriver::autoDisplay; // on the default tuning, four bass strings
+    d.context.floorDb = -70;
+    // E1 and D2 plucked together at 0.3 s: decaying partials, slightly stiff.
+    const auto chord = [] (double t) {
+        if (t < 0.3)
+            return 0.0;
+        const double s = t - 0.3;
+        double sum = 0.0;
+        for (const double f0 : { 41.2034446141, 73.4161919794 })
+            for (int k = 1; k <= 12; ++k)
+                sum += 0.1 / k * std::exp (-s / 1.5) * std::sin (2.0 * std::numbers::pi * k * f0 * std::sqrt (1.0 + 1e-4 * k * k) * s);
+        return sum;
+    };
+    const auto& result = d.driver->analysis.result;
+    const auto measured = [&result] {
+        return std::count_if (result.readings.begin(), result.readings.end(), [] (const auto& r) { return r.measured(); });
+    };
+    for (int tick = 0; tick < 90 && measured() < 2; ++tick)
+        d.tick (chord);
+    EXPECT_EQ (measured(), 2);
+    EXPECT_TRUE (result.readings[0].measured());
+    EXPECT_TRUE (result.readings[2].measured());
+    EXPECT_TRUE (d.driver->mode.showPoly);
 }
