@@ -17,7 +17,7 @@ TEST (Screen, theDesktopReportsTheVirtualScreenAsItsMainDisplay)
 {
     const auto main = displayProvider().mainDisplay();
     ASSERT_TRUE (main.has_value());
-    EXPECT_EQ (main->totalArea, juce::Rectangle<int> (0, 0, 1920, 1080));
+    EXPECT_EQ (main->totalArea, juce::Rectangle<int> (0, 0, 1280, 720)) << "the size the test program asked for";
     EXPECT_TRUE (main->totalArea.contains (main->userArea));
 }
 
