@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual screen, so that tests which need a window, a popup or OpenGL
+# run on a machine without a display: Xvfb at 1920 × 1080 × 24 bits unless KESTRUNE_XVFB_SCREEN
+# gives another size (e.g. 1280x720x24), OpenGL through Mesa's software renderer. The display number
+# is drawn from 100..899, never a low one: a program started without DISPLAY (every test that needs
+# no screen) connects to :0 when a server answers there, and would die with our server when it ends.
+# A number already in use makes the server fail at once and another is drawn, so runs side by side
+# never share a display. The command's exit status is returned; the server ends with it.
+#
+# A bare server has no window manager, and so none of the window-manager atoms that the framework
+# only looks up (WM_PROTOCOLS among them): its first window would then set a property named by atom 0
+# and the X library would end the program. The atoms are created here, and -noreset keeps them
+# while no client is connected.
+set -uo pipefail
+
+folder=$(mktemp -d)
+server=""
+cleanup()
+{
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    rm -rf "$folder"
+}
+trap cleanup EXIT
+
+mkfifo "$folder/display"
+number=""
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    candidate=$((100 + RANDOM % 800))
+    Xvfb ":$candidate" -displayfd 3 -screen 0 "${KESTRUNE_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset +extension GLX 3>"$folder/display" 2>"$folder/log" &
+    server=$!
+    # The server writes the number once it accepts clients; one that cannot take the display ends
+    # and closes the pipe without writing.
+    if read -r -t 30 number <"$folder/display"; then
+        break
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+    number=""
+done
+
+if [ -z "$number" ]; then
+    echo "with-xvfb: the virtual screen did not start" >&2
+    cat "$folder/log" >&2
+    exit 1
+fi
+
+export DISPLAY=":$number"
+for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
+    _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE _NET_WM_STATE_HIDDEN \
+    _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_ABOVE _NET_WM_STATE_FULLSCREEN _NET_FRAME_EXTENTS _MOTIF_WM_HINTS \
+    _NET_WM_ALLOWED_ACTIONS; do
+    # Setting a property to the atom creates the atom; the property itself is removed afterwards.
+    if ! xprop -root -f KESTRUNE_ATOM 32a -set KESTRUNE_ATOM "$atom"; then
+        echo "with-xvfb: could not prepare the virtual screen (xprop)" >&2
+        exit 1
+    fi
+done
+xprop -root -remove KESTRUNE_ATOM
+
+LIBGL_ALWAYS_SOFTWARE=1 "$@"

@@ -1,0 +1,88 @@
+// Runs on a virtual screen (label "xvfb"): what the framework does only with a display server.
+#include "kit/DisplayProvider.h"
+#include "kit/ShowMenuAsync.h"
+
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+using namespace kestruneamp;
+
+TEST (Screen, theDesktopReportsTheVirtualScreenAsItsMainDisplay)
+{
+    const auto main = displayProvider().mainDisplay();
+    ASSERT_TRUE (main.has_value());
+    EXPECT_EQ (main->totalArea, juce::Rectangle<int> (0, 0, 1280, 720)) << "the size the test program asked for";
+    EXPECT_TRUE (main->totalArea.contains (main->userArea));
+}
+
+TEST (Screen, aMenuShownOnTheScreenAnswersZeroWhenDismissed)
+{
+    juce::Component owner;
+    owner.setBounds (100, 100, 200, 100);
+    owner.addToDesktop (0);
+    owner.setVisible (true);
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "ON", true, true);
+    int answer = -1;
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&owner), [&answer] (int result) { answer = result; });
+
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([windowsBefore] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }, 5000))
+        << "the menu opened a window of its own";
+    EXPECT_EQ (answer, -1);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&answer] { return answer == 0; }, 5000));
+    owner.removeFromDesktop();
+}
+
+TEST (Screen, anOpenGLContextRendersThroughMesa)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The framework's OpenGL context (7.0.5) never frees the X visual information it asks for, and
+    // Mesa's driver, unloaded with the context, keeps allocations of its own: the leak check would
+    // report theirs, not ours.
+    GTEST_SKIP() << "OpenGL is not checked under AddressSanitizer";
+#endif
+    struct Probe : juce::OpenGLRenderer
+    {
+        void newOpenGLContextCreated() override
+        {
+            const auto* text = reinterpret_cast<const char*> (juce::gl::glGetString (juce::gl::GL_RENDERER));
+            const std::scoped_lock lock (mutex);
+            renderer = text != nullptr ? text : "";
+        }
+        void renderOpenGL() override { frames.fetch_add (1); }
+        void openGLContextClosing() override {}
+
+        std::string rendererName()
+        {
+            const std::scoped_lock lock (mutex);
+            return renderer;
+        }
+
+        std::mutex mutex;
+        std::string renderer; // guarded by mutex: written on the GL thread, read on the message thread
+        std::atomic<int> frames { 0 };
+    } probe;
+
+    juce::Component canvas;
+    canvas.setBounds (0, 0, 64, 64);
+    canvas.addToDesktop (0);
+    canvas.setVisible (true);
+    juce::OpenGLContext context;
+    context.setRenderer (&probe);
+    context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    context.attachTo (canvas);
+
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&probe] { return probe.frames.load() > 0; }, 10000));
+    EXPECT_NE (probe.rendererName().find ("llvmpipe"), std::string::npos) << probe.rendererName();
+    context.detach();
+    canvas.removeFromDesktop();
+}
