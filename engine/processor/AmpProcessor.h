@@ -166,6 +166,9 @@ public:
     // In the restore window after a state load: the remembered device and positions back into
     // the parameters, by name, as one workspace change.
     void restoreDeviceSelection() { devices.restoreDeviceSelection(); }
+    // After "preamp_device" was set from code (a channel or device switch): the selection sync
+    // runs, and a device value other than the one applied last is remembered as the selection.
+    void syncDeviceSelection();
     // The index of the default device, handed to the parameters' reset values.
     std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
     // What the device selection remembers, and the ticks left in its restore window; for tests
