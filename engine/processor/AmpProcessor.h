@@ -275,6 +275,8 @@ public:
     void deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live);
     // The generation of the last synthesis result applied; message thread.
     std::int32_t lastAppliedCabGeneration() const noexcept { return lastAppliedGeneration; }
+    // The generation of the last synthesis request, raised by every request; any thread (atomic).
+    std::int32_t requestedCabGeneration() const noexcept { return cabSynthGeneration.load(); }
 
     // For tests: the render that jobs queued from now on run in place of renderCab (null:
     // renderCab again), and an empty drawn cache. Process-wide; message thread.
