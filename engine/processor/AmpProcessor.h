@@ -182,6 +182,7 @@ public:
     // time, and starts the amp block's background jobs. Quiet when nothing changed.
     void syncSelections() { selection.syncSelections(); }
     // Hands the amp blend's wet amount and crossover to the rig player, under the blend mutex.
+    // Any thread: only the message thread arms the captured block's fits with it.
     void updateAmpBlend() { selection.updateAmpBlend(); }
     // 0 or 1: the loaded unit's selector named "boost", which keeps the processor's boost off;
     // -1 for none. Any thread (atomic).

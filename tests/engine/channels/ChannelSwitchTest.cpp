@@ -9,7 +9,8 @@ namespace keys = channels::keys;
 
 namespace
 {
-const std::vector<kestrune::testing::ConsoleDevice> voicedDevice { { "sgt-di-19a4", {}, { "B15", "SVT" } } };
+// Edition D's device, its "Voice" control offering both channels' values.
+std::vector<kestrune::testing::TestDevice> voicedDevice() { return kestrune::testing::engineEditions()[2].devices(); }
 
 int slotCount (ConsoleProcessor& processor)
 {
@@ -22,7 +23,7 @@ int slotCount (ConsoleProcessor& processor)
 
 TEST (ChannelSwitch, aChannelLeftKeepsItsSettingsAndAChannelEnteredFirstTakesTheLineupsValues)
 {
-    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice);
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice());
     auto& engine = processor.engine();
     ASSERT_EQ (processor.active(), 1); // "SVT", the default channel
     EXPECT_EQ (processor.value ("preamp_sel1"), 1.0f);
@@ -57,7 +58,7 @@ TEST (ChannelSwitch, aChannelLeftKeepsItsSettingsAndAChannelEnteredFirstTakesThe
 
 TEST (ChannelSwitch, theChannelSwitchesTravelWithTheirChannel)
 {
-    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice);
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice());
     auto& model = processor.channels();
     const auto& tag = processor.lineup().stateTag;
 
@@ -77,7 +78,7 @@ TEST (ChannelSwitch, theChannelSwitchesTravelWithTheirChannel)
 
 TEST (ChannelSwitch, theOtherChannelOfAPairKeepsThePairsSettingsAndTakesItsKnobs)
 {
-    ConsoleProcessor processor (kestrune::testing::quorProduct(), { { "sansamp-rbi-8e20", {}, {} } });
+    ConsoleProcessor processor (kestrune::testing::quorProduct(), kestrune::testing::engineEditions()[0].devices());
     ASSERT_EQ (processor.active(), 0); // "SLOW"
     processor.set ("preamp_eq_lo_db", 7.0f);
     processor.set ("comp_threshold", -20.0f);
@@ -106,7 +107,7 @@ TEST (ChannelSwitch, theOtherChannelOfAPairKeepsThePairsSettingsAndTakesItsKnobs
 
 TEST (ChannelSwitch, enteringAPairOnItsOtherChannelCarriesTheKnobsPlayedThere)
 {
-    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    ConsoleProcessor processor (kestrune::testing::twoDevicePairsProduct(), kestrune::testing::twoDevicePairsDevices());
     auto& engine = processor.engine();
     ASSERT_EQ (processor.active(), 0);
     ASSERT_EQ (processor.channels().toneParameter (0, 0), "preamp_meas1");
@@ -134,13 +135,13 @@ TEST (ChannelSwitch, aSwitchThatCannotHappenLeavesTheStateAsItWas)
     struct Case
     {
         const char* what;
-        std::vector<kestrune::testing::ConsoleDevice> devices;
+        std::vector<kestrune::testing::TestDevice> devices;
         int from, to;
     };
     const Case cases[] = {
-        { "to the current channel", voicedDevice, 1, 1 },
-        { "above the last channel, from the last", voicedDevice, 1, 7 },
-        { "below the first channel, from the first", voicedDevice, 0, -3 },
+        { "to the current channel", voicedDevice(), 1, 1 },
+        { "above the last channel, from the last", voicedDevice(), 1, 7 },
+        { "below the first channel, from the first", voicedDevice(), 0, -3 },
         { "to a channel whose device is missing", {}, 1, 0 },
     };
 
@@ -158,7 +159,7 @@ TEST (ChannelSwitch, aSwitchThatCannotHappenLeavesTheStateAsItWas)
 
 TEST (ChannelSwitch, aValueAChannelDoesNotNameIsTheParametersDefault)
 {
-    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice);
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice());
     const auto& model = processor.channels();
     processor.set ("delay_div", 2.0f);
     processor.set ("cab_hpf_on", 0.0f);
@@ -174,7 +175,7 @@ TEST (ChannelSwitch, aValueAChannelDoesNotNameIsTheParametersDefault)
 
 TEST (ChannelSwitch, aPairedChannelTakesItsPairsValuesAndItsOwnDevicesPositions)
 {
-    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    ConsoleProcessor processor (kestrune::testing::twoDevicePairsProduct(), kestrune::testing::twoDevicePairsDevices());
     const auto& model = processor.channels();
 
     EXPECT_EQ (model.channelValue (3, "reverb_type"), 1.0f); // "Room", from channel 2
@@ -185,7 +186,7 @@ TEST (ChannelSwitch, aPairedChannelTakesItsPairsValuesAndItsOwnDevicesPositions)
 
 TEST (ChannelSwitch, aFirstRunStartsOnTheFirstChannelFromTheDefaultThatPlaysTheSelectedDevice)
 {
-    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    ConsoleProcessor processor (kestrune::testing::twoDevicePairsProduct(), kestrune::testing::twoDevicePairsDevices());
     const auto& devices = processor->capturedBlock().devices();
     auto indexOf = [&devices] (const char* id) {
         for (int i = 0; i < devices.size(); ++i)

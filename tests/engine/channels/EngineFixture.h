@@ -1,10 +1,9 @@
 #pragma once
 
+#include "ChannelFixtures.h"
 #include "IrFileBytes.h"
-#include "RigPackWriter.h"
 #include "TestProcessors.h"
 
-#include "capture/DeviceLibrary.h"
 #include "channels/Engine.h"
 #include "channels/LineupNode.h"
 #include "processor/AmpProcessor.h"
@@ -12,8 +11,6 @@
 #include "processor/Editions.h"
 #include "processor/Lineup.h"
 #include "tables/ConsoleKeys.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -26,76 +23,17 @@
 // renders a short response at once, so that a channel switch never waits for the physical model.
 namespace kestrune::testing
 {
-// A device of the console tests: a rig folder whose one neural unit has the measured sections
-// given (none: the device plays the amp EQ as its tone knobs) and, with voices, a selector control
-// "Voice" with one capture per value.
-struct ConsoleDevice
-{
-    std::string rigId;
-    std::vector<nlohmann::json> sections;
-    std::vector<std::string> voices;
-};
-
-// A knob section: numbered in ten steps, its one bell following the knob.
-inline nlohmann::json knobSection (const std::string& name)
-{
-    return { { "name", name }, { "sweep", 10 }, { "reference", "5" }, { "default", "5" }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } };
-}
-
 // A section of measured positions without bands or frequencies: no role on the face.
 inline nlohmann::json plainSection (const std::string& name)
 {
     return { { "name", name }, { "reference", "Flat" }, { "grid", { { "points", 2 } } }, { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } }, { { "value", "Scooped" }, { "db", { -3, -3 } } } } } };
 }
 
-// Writes devices into a product's user "Devices" folder and removes them at the end.
-class ScopedConsoleDevices
-{
-public:
-    ScopedConsoleDevices (const char* productName, const std::vector<ConsoleDevice>& devices)
-        : folder (kestruneamp::device::DeviceLibrary::userFolder (productName).getFullPathName().toStdString())
-    {
-        for (const auto& device : devices)
-        {
-            RigSpec spec { .rigId = device.rigId, .name = device.rigId };
-            if (! device.voices.empty())
-            {
-                spec.captures.clear();
-                for (const auto& voice : device.voices)
-                    spec.captures.push_back (voice + ".nam");
-            }
-
-            auto rig = rigTemplate (spec);
-            auto& unit = rig["chain"][0];
-            if (! device.voices.empty())
-            {
-                unit["controls"] = { { { "name", "Voice" }, { "role", "channel" }, { "values", device.voices } } };
-                unit["files"] = nlohmann::json::array();
-                for (const auto& voice : device.voices)
-                    unit["files"].push_back ({ { "file", voice + ".nam" }, { "settings", { { "Voice", voice } } } });
-            }
-            if (! device.sections.empty())
-                unit["tone"] = device.sections;
-
-            written.push_back (writeRigFolder (folder, device.rigId, rig));
-        }
-    }
-
-    ~ScopedConsoleDevices()
-    {
-        for (const auto& path : written)
-            std::filesystem::remove_all (path);
-    }
-
-private:
-    std::filesystem::path folder;
-    std::vector<std::filesystem::path> written;
-};
-
-// The four-channel paired line-up of the tests: pair 0 plays "alpha" (one knob) and "beta" (its
-// knob is its second section), pair 1 plays "gamma" (the amp EQ) and "delta" (one knob), the only
-// channel of delta. Channel 1 forces its blend; channel 0 names one without forcing it.
-inline const kestruneamp::channels::Lineup& pairedLineup()
+// Four channels in pairs whose two channels play different devices: pair 0 plays "alpha" (one
+// knob) and "beta" (its knob is its second section), pair 1 plays "gamma" (the amp EQ) and
+// "delta" (one knob), the only channel of delta. Channel 1 forces its blend; channel 0 names one
+// without forcing it.
+inline const kestruneamp::channels::Lineup& twoDevicePairs()
 {
     static const auto lineup = [] {
         auto result = kestruneamp::quor::lineup();
@@ -113,15 +51,15 @@ inline const kestruneamp::channels::Lineup& pairedLineup()
     return lineup;
 }
 
-inline const std::vector<ConsoleDevice>& pairedDevices()
+inline std::vector<TestDevice> twoDevicePairsDevices()
 {
-    static const std::vector<ConsoleDevice> devices {
-        { "alpha", { knobSection ("Bass") }, {} },
-        { "beta", { plainSection ("Shape"), knobSection ("Treble") }, {} },
-        { "gamma", {}, {} },
-        { "delta", { knobSection ("Bass") }, {} },
+    using channels::knob;
+    return {
+        { .folder = "alpha", .rigId = "alpha", .tone = { knob ("Bass") } },
+        { .folder = "beta", .rigId = "beta", .tone = { plainSection ("Shape"), knob ("Treble") } },
+        { .folder = "gamma", .rigId = "gamma", .tone = nlohmann::json::array() },
+        { .folder = "delta", .rigId = "delta", .tone = { knob ("Bass") } },
     };
-    return devices;
 }
 
 // An edition record with the channel engine over its line-up, as the shipped editions make it.
@@ -142,41 +80,43 @@ inline const kestruneamp::Product& quorProduct() { return withChannelEngine<kest
 inline const kestruneamp::Product& fathomelProduct() { return withChannelEngine<kestruneamp::editions::marluneBass, kestruneamp::fathomel::lineup>(); }
 inline const kestruneamp::Product& cindralProduct() { return withChannelEngine<kestruneamp::editions::cindralBass, kestruneamp::cindral::lineup>(); }
 
-// Edition B's record over the paired test line-up, under a name of its own.
-inline const kestruneamp::Product& pairedRecord()
+// Edition B's record over the two-device pairs, under a name of its own.
+inline const kestruneamp::Product& twoDevicePairsRecord()
 {
     static const auto product = [] {
         auto result = kestruneamp::editions::quorvaleBass();
         result.name = "PairsBass";
         result.addParameters = [] (const kestruneamp::Product&, kestruneamp::params::Layout& layout) {
-            kestruneamp::channels::addChannelParameter (layout, pairedLineup());
+            kestruneamp::channels::addChannelParameter (layout, twoDevicePairs());
             kestruneamp::LayoutOptions options;
-            pairedLineup().applyDefaults (options);
+            twoDevicePairs().applyDefaults (options);
             kestruneamp::params::addBlockParameters (layout, options);
         };
-        result.adjustDefaults = [] (const kestruneamp::Product&, kestruneamp::LayoutOptions& options) { pairedLineup().applyDefaults (options); };
+        result.adjustDefaults = [] (const kestruneamp::Product&, kestruneamp::LayoutOptions& options) { twoDevicePairs().applyDefaults (options); };
         return result;
     }();
     return product;
 }
 
-inline const kestruneamp::Product& pairedProduct() { return withChannelEngine<pairedRecord, pairedLineup>(); }
+inline const kestruneamp::Product& twoDevicePairsProduct() { return withChannelEngine<twoDevicePairsRecord, twoDevicePairs>(); }
 
-// One console edition of a table: its record, its line-up and the devices its channels play.
-struct Edition
+// One console edition of a table: its record with the channel engine, its line-up, and the
+// devices its channels play (without tone sections: their tone knobs are the amp EQ's).
+struct EngineEdition
 {
     const char* label;
     const kestruneamp::Product& (*product)();
     const kestruneamp::channels::Lineup& (*lineup)();
-    std::vector<ConsoleDevice> devices;
+
+    std::vector<TestDevice> devices() const { return channels::devicesFor (lineup(), nlohmann::json::array()); }
 };
 
-inline std::vector<Edition> consoleEditions()
+inline std::vector<EngineEdition> engineEditions()
 {
     return {
-        { "B", quorProduct, kestruneamp::quor::lineup, { { "sansamp-rbi-8e20", {}, {} } } },
-        { "C", fathomelProduct, kestruneamp::fathomel::lineup, { { "revolt-bass-clean-0fba", {}, {} }, { "revolt-bass-dirt-e9d4", {}, {} }, { "revolt-bass-drive-2655", {}, {} } } },
-        { "D", cindralProduct, kestruneamp::cindral::lineup, { { "sgt-di-19a4", {}, { "B15", "SVT" } } } },
+        { "B", quorProduct, kestruneamp::quor::lineup },
+        { "C", fathomelProduct, kestruneamp::fathomel::lineup },
+        { "D", cindralProduct, kestruneamp::cindral::lineup },
     };
 }
 
@@ -211,7 +151,7 @@ public:
 class ConsoleProcessor
 {
 public:
-    ConsoleProcessor (const kestruneamp::Product& product, const std::vector<ConsoleDevice>& devices)
+    ConsoleProcessor (const kestruneamp::Product& product, const std::vector<TestDevice>& devices)
         : written (product.name, devices), processor (std::make_unique<kestruneamp::AmpProcessor> (product))
     {
         processor->stopTimer();
@@ -252,7 +192,7 @@ public:
 
 private:
     ScopedQuickCabinets cabinets;
-    ScopedConsoleDevices written;
+    ScopedDevices written;
     std::unique_ptr<kestruneamp::AmpProcessor> processor;
 };
 } // namespace kestrune::testing

@@ -20,7 +20,7 @@ int& watchChanges (ConsoleProcessor& processor)
 
 TEST (ChannelEngine, watchesTheParametersEveryChannelKeepsForItself)
 {
-    ConsoleProcessor processor (kestrune::testing::cindralProduct(), { { "sgt-di-19a4", {}, { "B15", "SVT" } } });
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), kestrune::testing::engineEditions()[2].devices());
 
     EXPECT_EQ (processor.channels().watchedParameters,
                juce::StringArray ({ "preamp_gain", "preamp_boost", "preamp_eq_lo_db", "preamp_eq_b1_db", "preamp_eq_hi_db",
@@ -32,7 +32,7 @@ TEST (ChannelEngine, watchesTheParametersEveryChannelKeepsForItself)
 
 TEST (ChannelEngine, watchesEveryChannelsMeasuredControlsOnce)
 {
-    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    ConsoleProcessor processor (kestrune::testing::twoDevicePairsProduct(), kestrune::testing::twoDevicePairsDevices());
 
     // Knob 0 of every channel first (alpha, beta, gamma; delta repeats alpha's), then knobs 1 and 2 of gamma's amp EQ.
     EXPECT_EQ (processor.channels().toneParameters,
@@ -42,9 +42,9 @@ TEST (ChannelEngine, watchesEveryChannelsMeasuredControlsOnce)
 
 TEST (ChannelEngine, aFreshProcessorStartsOnTheDefaultChannelWithItsFirstRunSettings)
 {
-    for (const auto& edition : kestrune::testing::consoleEditions())
+    for (const auto& edition : kestrune::testing::engineEditions())
     {
-        ConsoleProcessor processor (edition.product(), edition.devices);
+        ConsoleProcessor processor (edition.product(), edition.devices());
         const auto& lineup = edition.lineup();
 
         ASSERT_TRUE (processor.node().isValid()) << edition.label;
@@ -65,9 +65,9 @@ TEST (ChannelEngine, aFreshProcessorStartsOnTheDefaultChannelWithItsFirstRunSett
 
 TEST (ChannelEngine, anAutomatedChannelParameterSwitchesTheChannelOnce)
 {
-    for (const auto& edition : kestrune::testing::consoleEditions())
+    for (const auto& edition : kestrune::testing::engineEditions())
     {
-        ConsoleProcessor processor (edition.product(), edition.devices);
+        ConsoleProcessor processor (edition.product(), edition.devices());
         const auto& lineup = edition.lineup();
         const int target = lineup.defaultChannel == 0 ? 1 : 0;
         auto& changes = watchChanges (processor);
@@ -89,7 +89,7 @@ TEST (ChannelEngine, anAutomatedChannelParameterSwitchesTheChannelOnce)
 
 TEST (ChannelEngine, anUndoneSwitchIsNotTakenForAMoveOfTheParameter)
 {
-    ConsoleProcessor processor (kestrune::testing::cindralProduct(), { { "sgt-di-19a4", {}, { "B15", "SVT" } } });
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), kestrune::testing::engineEditions()[2].devices());
     auto& engine = processor.engine();
     auto& workspace = processor->workspace();
     engine.selectChannel (0);
@@ -115,7 +115,7 @@ TEST (ChannelEngine, anUndoneSwitchIsNotTakenForAMoveOfTheParameter)
 
 TEST (ChannelEngine, aMovedActiveChannelBringsTheParameterAlongWithoutASwitch)
 {
-    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::consoleEditions()[1].devices);
+    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::engineEditions()[1].devices());
     ASSERT_EQ (processor.active(), 1);
     runTimerStep (*processor);
     auto& changes = watchChanges (processor);
@@ -141,9 +141,9 @@ TEST (ChannelEngine, aMovedActiveChannelBringsTheParameterAlongWithoutASwitch)
 
 TEST (ChannelEngine, aStateThatLostItsLineupNodeIsGivenItAgainByOneTick)
 {
-    for (const auto& edition : kestrune::testing::consoleEditions())
+    for (const auto& edition : kestrune::testing::engineEditions())
     {
-        ConsoleProcessor processor (edition.product(), edition.devices);
+        ConsoleProcessor processor (edition.product(), edition.devices());
         runTimerStep (*processor);
         auto& changes = watchChanges (processor);
         processor->parameters().state.removeChild (processor.node(), nullptr);
@@ -172,7 +172,7 @@ TEST (ChannelEngine, aStateThatLostItsLineupNodeIsGivenItAgainByOneTick)
 
 TEST (ChannelEngine, applyingAgainReimposesOnlyTheRowsEveryOpeningApplies)
 {
-    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::consoleEditions()[1].devices);
+    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::engineEditions()[1].devices());
 
     struct Row
     {
@@ -214,7 +214,7 @@ TEST (ChannelEngine, applyingAgainReimposesOnlyTheRowsEveryOpeningApplies)
 
 TEST (ChannelEngine, aChannelThatForcesItsBlendOverridesTheAmpBlend)
 {
-    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::consoleEditions()[1].devices);
+    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::engineEditions()[1].devices());
     auto& engine = processor.engine();
     ASSERT_EQ (processor.active(), 1); // "DIRT"
     EXPECT_FALSE (engine.blendOverride().has_value());
@@ -234,7 +234,7 @@ TEST (ChannelEngine, aChannelThatForcesItsBlendOverridesTheAmpBlend)
 
 TEST (ChannelEngine, aPairedChannelsBlendOverrideIsItsOwnRecords)
 {
-    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    ConsoleProcessor processor (kestrune::testing::twoDevicePairsProduct(), kestrune::testing::twoDevicePairsDevices());
     auto& engine = processor.engine();
     EXPECT_FALSE (engine.blendOverride().has_value()); // channel 0 names a blend without forcing it
 
@@ -242,27 +242,27 @@ TEST (ChannelEngine, aPairedChannelsBlendOverrideIsItsOwnRecords)
     ASSERT_TRUE (engine.blendOverride().has_value());
     EXPECT_FLOAT_EQ (*engine.blendOverride(), 0.6f);
 
-    ConsoleProcessor quor (kestrune::testing::quorProduct(), kestrune::testing::consoleEditions()[0].devices);
+    ConsoleProcessor quor (kestrune::testing::quorProduct(), kestrune::testing::engineEditions()[0].devices());
     quor.engine().selectChannel (1);
     EXPECT_FALSE (quor.engine().blendOverride().has_value());
 }
 
 TEST (ChannelEngine, aSavedStateComesBackOnItsChannelWithItsMemory)
 {
-    for (const auto& edition : kestrune::testing::consoleEditions())
+    for (const auto& edition : kestrune::testing::engineEditions())
     {
         const auto& lineup = edition.lineup();
         const int last = static_cast<int> (lineup.channels.size()) - 1;
         juce::MemoryBlock blob;
         {
-            ConsoleProcessor processor (edition.product(), edition.devices);
+            ConsoleProcessor processor (edition.product(), edition.devices());
             processor.set ("comp_threshold", -15.0f);
             processor.engine().selectChannel (last == lineup.defaultChannel ? 0 : last);
             processor.engine().selectChannel (0);
             processor->getStateInformation (blob);
         }
 
-        ConsoleProcessor restored (edition.product(), edition.devices);
+        ConsoleProcessor restored (edition.product(), edition.devices());
         restored->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
         kestrune::testing::drainMessages();
         auto& changes = watchChanges (restored);
