@@ -5,6 +5,7 @@
 #include "LineupNode.h"
 #include "ParameterWrite.h"
 #include "processor/AmpProcessor.h"
+#include "processor/ParameterDefaults.h"
 #include "tables/ConsoleKeys.h"
 
 #include <algorithm>
@@ -131,9 +132,18 @@ juce::String Channels::toneParameter (int channel, int knob) const
     const auto roles = sectionRoles (deviceSections (channel));
     if (roles.knobs.empty() && roles.switches.empty())
     {
-        // A device without measured controls plays the device EQ's three knobs.
-        static const char* const eqKnobs[] = { "preamp_eq_lo_db", "preamp_eq_b1_db", "preamp_eq_hi_db" };
-        return knob >= 0 && knob < 3 ? juce::String (eqKnobs[knob]) : juce::String();
+        // A device without measured controls plays the device EQ's low shelf, first bell and high shelf.
+        switch (knob)
+        {
+            case 0:
+                return "preamp_eq_lo_db";
+            case 1:
+                return params::eqBandDbId (0);
+            case 2:
+                return "preamp_eq_hi_db";
+            default:
+                return {};
+        }
     }
 
     if (knob < 0 || knob >= static_cast<int> (roles.knobs.size()))
