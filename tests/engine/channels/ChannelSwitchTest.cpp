@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "channels/ParameterWrite.h"
+#include "cabir/IrLibrary.h"
 #include "processor/ParameterDefaults.h"
 
 using namespace kestruneamp;
@@ -223,4 +224,56 @@ TEST (ChannelSwitch, aFirstRunStartsOnTheFirstChannelFromTheDefaultThatPlaysTheS
     const auto before = processor->parameters().copyState();
     EXPECT_FALSE (processor.channels().createState());
     EXPECT_TRUE (processor->parameters().copyState().isEquivalentTo (before));
+}
+
+namespace
+{
+// Edition C's line-up with its cabinet taken from the listed impulse-response files.
+const channels::Lineup& fileModeChannels()
+{
+    static const auto lineup = [] {
+        auto result = fathomel::lineup();
+        result.cabinetSlotsOnly = false;
+        return result;
+    }();
+    return lineup;
+}
+
+// Two impulse responses of their own content in the user's "Bass IRs" folder; removed at the end.
+struct UserIrs
+{
+    UserIrs()
+    {
+        for (const auto& [name, tap] : { std::pair { "one.wav", 3 }, std::pair { "two.wav", 9 } })
+        {
+            std::vector<float> samples (48, 0.0f);
+            samples[0] = 0.5f;
+            samples[static_cast<size_t> (tap)] = 0.25f;
+            const auto bytes = kestrune::testing::wavBytes (samples, { 24, false, 1, 48000.0 });
+            folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+        }
+    }
+    ~UserIrs() { folder.deleteRecursively(); }
+
+    juce::File folder = device::IrLibrary::userFolder ("Bass IRs");
+};
+} // namespace
+
+TEST (ChannelSwitch, aChannelOfFileModeComesBackWithItsImpulseResponse)
+{
+    const UserIrs irs;
+    ConsoleProcessor processor (kestrune::testing::withChannelEngine<editions::marluneBass, fileModeChannels>(),
+                                kestrune::testing::engineEditions()[1].devices());
+    auto& model = processor.channels();
+    ASSERT_EQ (model.irFiles.size(), 2);
+    EXPECT_EQ (model.userIrName(), "one"); // no factory file of the default's name: the first entry
+
+    ASSERT_TRUE (processor->loadUserIrFile (irs.folder.getChildFile ("two.wav")));
+    processor.engine().selectChannel (2);
+    EXPECT_EQ (processor.record (1).getProperty (keys::cabinet).toString(), "two");
+    EXPECT_FALSE (processor.record (1).hasProperty (keys::cabinetSlot)); // drawn mode only
+    EXPECT_EQ (model.userIrName(), "one");                               // a first visit: the first entry again
+
+    processor.engine().selectChannel (1);
+    EXPECT_EQ (model.userIrName(), "two");
 }
