@@ -32,21 +32,26 @@ void settle (kestruneamp::AmpProcessor& processor)
     }
 }
 
-// A temporary home with the framework initialised, for the life of one benchmark.
+// A temporary home with the framework initialised, for the life of one benchmark. The home is
+// set before the framework starts.
 class BenchHome
 {
 public:
-    BenchHome() : folder (std::filesystem::temp_directory_path() / ("channel-engine-" + std::to_string (::getpid())))
-    {
-        std::filesystem::create_directories (folder);
-        ::setenv ("HOME", folder.c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (folder / ".config").c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (folder / ".local/share").c_str(), 1);
-    }
+    BenchHome() = default;
     ~BenchHome() { std::filesystem::remove_all (folder); }
 
 private:
-    std::filesystem::path folder;
+    static std::filesystem::path makeHome()
+    {
+        const auto home = std::filesystem::temp_directory_path() / ("channel-engine-" + std::to_string (::getpid()));
+        std::filesystem::create_directories (home);
+        ::setenv ("HOME", home.c_str(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        ::setenv ("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+        return home;
+    }
+
+    std::filesystem::path folder = makeHome();
     const juce::ScopedJuceInitialiser_GUI framework;
 };
 
