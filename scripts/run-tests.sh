@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' layout, builds everything and runs every test: the
-# unit and integration tests, a smoke run of each benchmark, the tuner ring's race under TSan, and a
-# short run of each fuzz target under ASan/UBSan. Tests labelled "xvfb" (editor windows, popups,
-# OpenGL) need no display: their command runs inside scripts/with-xvfb.sh, a private virtual screen.
+# unit and integration tests, a smoke run of each benchmark, the tuner ring's and the channel
+# engine's races under TSan, and a short run of each fuzz target under ASan/UBSan. Tests labelled
+# "xvfb" (editor windows, popups, OpenGL) need no display: their command runs inside
+# scripts/with-xvfb.sh, a private virtual screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +17,12 @@ cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build/release" --parallel "$jobs"
 ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
-# The tuner ring's lock-free hand-over, raced by a writer and a reader, under ThreadSanitizer: only
-# its test program is built in this folder.
+# Under ThreadSanitizer, only their test programs built in this folder: the tuner ring's lock-free
+# hand-over, raced by a writer and a reader, and the channel engine's blend override, read by the
+# processor's amp-blend update on another thread while channels switch.
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
-cmake --build "$build/tsan" --target tests_engine_analysis --parallel "$jobs"
-ctest --test-dir "$build/tsan" -R '^TunerRing\.' --output-on-failure --parallel "$jobs"
+cmake --build "$build/tsan" --target tests_engine_analysis tests_engine_channel_engine --parallel "$jobs"
+ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace)\.' --output-on-failure --parallel "$jobs"
 
 # The fuzz targets are built with clang and libFuzzer in a folder of their own.
 cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -196,7 +196,10 @@ void SelectionSync::updateAmpBlend()
             wet = *override;
     const float hz = owner.getProduct().blendAt20kHz ? 20000.0f : read (raw.rawAmpBlendHz).value_or (last.splitHz);
 
-    block.armFits();
+    // The fits plan over the captured block's message-side records: a host's preparation on a
+    // thread of its own takes the blend without them, and the message thread's next update arms them.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        block.armFits();
 
     // A change within the float tolerance is no change, and a value that is not a number never is.
     const float share = 1.0f - wet;

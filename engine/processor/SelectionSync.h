@@ -26,6 +26,7 @@ public:
     // amp block's jobs. Quiet when nothing changed.
     void syncSelections();
     // Hands the amp blend's wet amount and crossover to the rig player, under the blend mutex.
+    // Any thread: only the message thread arms the captured block's fits with it.
     void updateAmpBlend();
 
     // 0 or 1: the loaded unit's selector named "boost", which keeps the processor's boost off;

@@ -1,0 +1,129 @@
+// The channel engine beside the audio: its idle tick allocates nothing, channel switches during
+// playback leave the audio thread allocation-free, and the amp blend read on another thread while
+// channels switch is free of races (this file's race case also runs under ThreadSanitizer).
+#include "AllocationCounter.h"
+#include "EngineFixture.h"
+#include "MessageLoop.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace kestruneamp;
+using kestrune::testing::ConsoleProcessor;
+using kestrune::testing::runTimerStep;
+
+TEST (ChannelEngineSession, anIdleTickAllocatesNothing)
+{
+    for (const auto& edition : kestrune::testing::engineEditions())
+    {
+        ConsoleProcessor processor (edition.product(), edition.devices());
+        runTimerStep (*processor);
+        processor.engine().tick();
+
+        kestrune::testing::ScopedAllocationCounter counter;
+        for (int tick = 0; tick < 100; ++tick)
+            processor.engine().tick();
+        EXPECT_EQ (counter.count(), 0) << edition.label;
+    }
+}
+
+// A minute of playback in simulated time: the audio thread renders blocks of 256 at 48 kHz while
+// the message thread runs the 30 Hz timer's steps in step with it, and every half second a channel
+// switch, taken in turns from host automation of the channel parameter and from selectChannel.
+// Edition C, whose channels play three devices and one of which forces the amp blend: every switch
+// loads another capture and renders another cabinet, which land on the message thread as they do
+// in a session.
+TEST (ChannelEngineSession, channelSwitchesDuringPlaybackLeaveTheAudioThreadAllocationFree)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    constexpr int seconds = 60;
+    constexpr int ticksPerSecond = 30;
+    constexpr int samplesPerTick = static_cast<int> (rate) / ticksPerSecond;
+
+    const auto edition = kestrune::testing::engineEditions()[1];
+    ConsoleProcessor processor (edition.product(), edition.devices());
+    auto& engine = processor.engine();
+    const auto& lineup = edition.lineup();
+    const int channelCount = static_cast<int> (lineup.channels.size());
+    processor->prepareToPlay (rate, block);
+    kestrune::testing::drainMessages();
+
+    std::atomic<int> ticks { 0 };
+    std::atomic<long> blocks { 0 };
+    std::atomic<long> allocations { 0 };
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        while (! done.load())
+        {
+            // The audio runs at most a few ticks ahead of the message thread's clock.
+            if (blocks.load() * block >= static_cast<long> (ticks.load() + 3) * samplesPerTick)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (0, i, 0.1f * std::sin (0.05f * static_cast<float> (i)));
+            buffer.copyFrom (1, 0, buffer, 0, 0, block);
+
+            kestrune::testing::ScopedAllocationCounter counter;
+            processor->processBlock (buffer, midi);
+            allocations += counter.count();
+            ++blocks;
+        }
+    });
+
+    int switches = 0;
+    for (int tick = 0; tick < seconds * ticksPerSecond; ++tick)
+    {
+        if (tick % (ticksPerSecond / 2) == 0)
+        {
+            const int next = (processor.active() + 1) % channelCount;
+            if (switches++ % 2 == 0)
+                processor.set (lineup.channelParameter, static_cast<float> (next));
+            else
+                engine.selectChannel (next);
+        }
+        runTimerStep (*processor);
+        kestrune::testing::drainMessages();
+
+        ticks = tick + 1;
+        while (blocks.load() * block < static_cast<long> (tick) * samplesPerTick)
+            std::this_thread::yield();
+    }
+    done = true;
+    audio.join();
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GE (blocks.load() * block, static_cast<long> (seconds * rate) - samplesPerTick);
+    EXPECT_EQ (switches, seconds * 2);
+    EXPECT_EQ (processor.value (lineup.channelParameter), static_cast<float> (processor.active()));
+}
+
+TEST (ChannelEngineRace, theAmpBlendReadOnAnotherThreadRacesNoChannelSwitch)
+{
+    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::engineEditions()[1].devices());
+    auto& engine = processor.engine();
+
+    // The processor's amp-blend update as a host's preparation runs it, off the message thread.
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        while (! done.load())
+            processor->updateAmpBlend();
+    });
+
+    for (int round = 0; round < 30; ++round)
+    {
+        engine.selectChannel (round % 3);
+        engine.tick();
+        kestrune::testing::drainMessages();
+    }
+    done = true;
+    host.join();
+
+    EXPECT_EQ (processor.active(), 2);
+    EXPECT_FALSE (engine.blendOverride().has_value());
+}
