@@ -1,14 +1,15 @@
-// The editions' editors and the console editions' channel engine come with later issues; until
-// then these stand in for them:
-//   - every edition shows the framework's generic editor: the faceplate editor window issue
-//     replaces createAmpEditor, the console editor issues replace quor::createEditor,
-//     fathomel::createEditor and cindral::createEditor;
+// The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor);
+// the consoles' editors and channel engine come with later issues, and until then these stand in
+// for them:
+//   - the console editions show the framework's generic editor: the console editor issues replace
+//     quor::createEditor, fathomel::createEditor and cindral::createEditor;
 //   - the console editions run without a channel engine (their engine factories return none):
 //     the channel engine issue replaces quor::createEngine, fathomel::createEngine and
 //     cindral::createEngine. The factories are present all the same: a restore tells the console
 //     editions from edition A by their engine factory.
 #include "Products.h"
 
+#include "faceplate/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 
 namespace kestruneamp
@@ -21,7 +22,7 @@ juce::AudioProcessorEditor* genericEditor (AmpProcessor& processor)
 }
 } // namespace
 
-juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor) { return genericEditor (processor); }
+juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor) { return new AmpEditor (processor); }
 juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
