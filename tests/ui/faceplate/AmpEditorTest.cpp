@@ -1,5 +1,9 @@
 #include "EditorFixture.h"
+#include "MenuCatcher.h"
 #include "MessageLoop.h"
+
+#include "faceplate/BlockFrame.h"
+#include "faceplate/OnFirstMenu.h"
 
 #include "faceplate/WebFaceplate.h"
 #include "kit/DisplayProvider.h"
@@ -213,4 +217,35 @@ TEST (AmpEditor, opensAndClosesAHundredTimesOnOneProcessor)
         fixture.set ("delay_present", static_cast<float> (i % 2)); // the attachments follow while open
     }
     EXPECT_EQ (fixture.processor.getActiveEditor(), nullptr);
+}
+
+TEST (AmpEditor, aPowerMenuAnsweredAfterItsEditorAndProcessorAreGoneWritesNothing)
+{
+    kestrune::testing::MenuCatcher menus;
+    // A block of the faceplate on the processor's gate switch, its power menu left open while the
+    // window closes; for one processor the answer comes after the processor is gone too.
+    const auto openMenu = [] (EditorFixture& fixture) {
+        auto& editor = fixture.open();
+        auto block = std::make_unique<BlockFrame> ("GATE", 0);
+        block->attachPower (*fixture.processor.parameter ("gate_on"));
+        editor.faceplateView().addAndMakeVisible (*block);
+        block->showPowerMenu ({ 200, 200 });
+        return block;
+    };
+
+    auto survivor = std::make_unique<EditorFixture>();
+    auto gone = std::make_unique<EditorFixture>();
+    survivor->set ("gate_on", 1.0f);
+    auto survivorBlock = openMenu (*survivor);
+    auto goneBlock = openMenu (*gone);
+    ASSERT_EQ (menus.shown.size(), 2u);
+
+    survivorBlock.reset();
+    survivor->editor.reset();
+    goneBlock.reset();
+    gone.reset();
+
+    menus.shown[0].choose (onfirst::onItemId);
+    menus.shown[1].choose (onfirst::onItemId);
+    EXPECT_EQ (survivor->value ("gate_on"), 1.0f);
 }
