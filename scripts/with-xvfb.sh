@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private virtual screen (Xvfb, 1920 × 1080 at 24 bits, or the size that
-# KESTRUNE_XVFB_SCREEN gives, such as 1280x720x24; OpenGL through Mesa's software renderer), so that
-# tests which need a window, a popup or OpenGL run on a machine without a display. The server chooses
+# Runs a command on a private virtual screen, so that tests which need a window, a popup or OpenGL
+# run on a machine without a display: Xvfb at 1920 × 1080 × 24 bits unless KESTRUNE_XVFB_SCREEN
+# gives another size (e.g. 1280x720x24), OpenGL through Mesa's software renderer. The server chooses
 # a free display number itself (-displayfd), so runs side by side never share a display or race for
 # one. The command's exit status is returned; the server ends with it.
 #
