@@ -30,16 +30,17 @@ TEST (Knob, snapsDragsToItsStepsOnlyWhenAsked)
     }
 }
 
-TEST (Knob, typedEntryKeepsOnlyTheNumberAndIgnoresTextWithoutDigits)
+TEST (Knob, typedEntryKeepsOnlyTheNumberIgnoresTextWithoutDigitsAndDoesNotSnap)
 {
     const struct
     {
         const char* typed;
         double expected;
-    } cases[] = { { "-3.5 dB", -3.5 }, { "1e3", 13.0 }, { "+12 %", 12.0 }, { "loud", 7.0 }, { "250", 100.0 } };
+    } cases[] = { { "-3.5 dB", -3.5 }, { "1e3", 13.0 }, { "+12 %", 12.0 }, { "loud", 7.0 }, { "250", 100.0 }, { "6.1", 6.1 } };
     for (const auto& c : cases)
     {
-        Knob knob ("GAIN", violet, 0);
+        // Eleven steps over the range would put 6.1 on 0.
+        Knob knob ("GAIN", violet, 11);
         knob.setRange (-100.0, 100.0);
         knob.setValue (7.0);
         knob.snapToSteps = true;
