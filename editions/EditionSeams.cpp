@@ -1,6 +1,7 @@
-// The editions' editors come with later issues; until then every edition shows the framework's
-// generic editor: the faceplate editor window issue replaces createAmpEditor, the console editor
-// issues replace quor::createEditor, fathomel::createEditor and cindral::createEditor.
+// The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor);
+// the consoles' editors come with later issues, and until then the console editions show the
+// framework's generic editor: the console editor issues replace quor::createEditor,
+// fathomel::createEditor and cindral::createEditor.
 //
 // The console editions' engine factories make the channel engine over the edition's line-up. They
 // live here, above the engine, so that the processor library never links the channel library that
@@ -8,6 +9,7 @@
 #include "Products.h"
 
 #include "channels/Engine.h"
+#include "faceplate/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
 
@@ -21,7 +23,7 @@ juce::AudioProcessorEditor* genericEditor (AmpProcessor& processor)
 }
 } // namespace
 
-juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor) { return genericEditor (processor); }
+juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor) { return new AmpEditor (processor); }
 juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor) { return genericEditor (processor); }

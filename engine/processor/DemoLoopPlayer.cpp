@@ -47,6 +47,15 @@ void DemoLoopPlayer::setPosition (double samples)
     playPosition = samples;
 }
 
+bool DemoLoopPlayer::togglePlaying()
+{
+    const bool wasPlaying = playing.load();
+    if (wasPlaying)
+        setPosition (0.0);
+    playing.exchange (! wasPlaying);
+    return ! wasPlaying;
+}
+
 double DemoLoopPlayer::position() const
 {
     const juce::SpinLock::ScopedLockType guard (lock);

@@ -30,6 +30,10 @@ public:
     // The play flag, which the editors exchange; any thread (atomic).
     bool setPlaying (bool play) noexcept { return playing.exchange (play); }
     bool isPlaying() const noexcept { return playing.load(); }
+    // The play key and the demo strip's play button, message thread: a playing loop is rewound
+    // to its start under the lock and then stopped, a stopped one starts from where it stands.
+    // The flag is exchanged; returns whether the loop plays now.
+    bool togglePlaying();
 
     // The play position in samples of the loop; the editors set 0 to rewind before they stop.
     // Message thread, under the lock.

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     kestrune::testing::ScopedTempHome home;
+    // Without a DISPLAY the framework connects to ":0.0", which may be the virtual screen of a test
+    // running beside this one (scripts/with-xvfb.sh), and dies with it when that test ends. A test
+    // without a screen of its own gets a display name that no server answers.
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == '\0')
+        ::setenv ("DISPLAY", ":65535", 1);
     juce::ScopedJuceInitialiser_GUI framework;
     return RUN_ALL_TESTS();
 }

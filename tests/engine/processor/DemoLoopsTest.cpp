@@ -78,3 +78,18 @@ TEST (DemoLoops, loadsAClampedRowWholeAtItsOwnRateAndKeepsTheOldLoopWhenAFileIsM
     EXPECT_EQ (processor.demoLoop().position(), 0.0);
     EXPECT_FALSE (processor.demoLoop().isPlaying()); // loading neither starts nor stops playback
 }
+
+TEST (DemoLoops, thePlayToggleRewindsAPlayingLoopBeforeItStopsAndStartsAStoppedOneInPlace)
+{
+    DemoLoopPlayer player;
+    player.setPosition (1234.0);
+
+    EXPECT_TRUE (player.togglePlaying());
+    EXPECT_TRUE (player.isPlaying());
+    EXPECT_EQ (player.position(), 1234.0);
+
+    player.setPosition (99.0);
+    EXPECT_FALSE (player.togglePlaying());
+    EXPECT_FALSE (player.isPlaying());
+    EXPECT_EQ (player.position(), 0.0);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "EditorSeams.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace kestruneamp
+{
+class AmpProcessor;
+
+// Edition A's editor window: the editor that edition A's editor factory creates for the one
+// processor. It owns every visible part of the window by value, builds them in a fixed order,
+// hands each child the callbacks through which it acts on the others, answers the editor's key
+// commands and lays everything out in logical pixels under one scale, window height / logical
+// height. It runs no timer and no thread: everything runs on the message thread, from the
+// constructor, key presses, layout and the callbacks it gives away (which hold a plain reference
+// to it and run only while it and the child exist).
+class AmpEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit AmpEditor (AmpProcessor& processor);
+    ~AmpEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    // The scale and layout step: scale = window height / total height, the logical width from
+    // the window's width, and every child at its logical rectangle under the scale.
+    void resized() override;
+
+    // The window's size limits and aspect range; the base applies the limits, this hook the
+    // aspect rule of editorsize::keepAspect.
+    class AspectRange : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                          const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                          bool isStretchingBottom, bool isStretchingRight) override;
+
+        double minAspect = 1.0;
+        double maxAspect = 2.0;
+    };
+
+    // The content height H without the demo strip, and the total height T with it.
+    int logicalHeight() const;
+    int totalHeight() const;
+    // The minimum content width for the processor's edition and present blocks.
+    static int minimumLogicalWidth (AmpProcessor& processor);
+    int maximumLogicalWidth() const;
+    // Writes the size limits and aspect range into the size constraint.
+    void updateLimits();
+    // Limits, then the window at the logical size (the logical width clamped into range) times
+    // the current scale, keeping its position.
+    void fitToLayout();
+    // The size half of a present parameter's change: the faceplate laid out again, new limits,
+    // and a wider or narrower window when the logical width had to move into the new range.
+    void onPresenceChanged();
+    // The full-screen button: fits the window to the display it is on, or restores the size from
+    // before when pressed again without a resize in between.
+    void toggleFitToScreen();
+    // The layout strip's order from the placement parameters, then the faceplate laid out again.
+    void refreshChainOrder();
+    // The setup panel's view-settings change: the AMP panel's EQ row, the demo strip, the size.
+    void applyViewSettings();
+    // The devices and trademarks panel, in front.
+    void showDevicesPanel();
+
+    // Whether the update check is due: the store's properties exist, automatic checks are on and
+    // the last check lies at least the checker's interval before now (ms since 1970).
+    static bool updateCheckDue (juce::PropertiesFile* properties, juce::int64 nowMs, juce::int64 intervalMs);
+    // The display order of the layout strip's fourteen rows: table order with DELAY, then
+    // REVERB, moved behind CAB IR when placed after the cabinet.
+    static std::vector<int> chainOrder (bool delayAfterCabinet, bool reverbAfterCabinet);
+
+    // What the layout computed last, and the children, for the editor's own tests and tools.
+    int logicalWidth() const noexcept { return contentWidth; }
+    float scale() const noexcept { return currentScale; }
+    int minimumWidth() const noexcept { return minWidth; }
+    bool isDemoStripShown() const noexcept { return demoStripShown; }
+    const AspectRange& sizeLimits() const noexcept { return sizeConstraint; }
+    Chrome& topBar() noexcept { return chrome; }
+    FaceplateView& faceplateView() noexcept { return faceplate; }
+    LayoutStrip& layoutStrip() noexcept { return *strip; }
+    SetupPanel& setupPanelView() noexcept { return setupPanel; }
+    DemoStrip& demoStripView() noexcept { return demoStrip; }
+    juce::Component& child (const juce::String& caption);
+
+private:
+    // Members in the order the window builds them; destroyed in reverse.
+    int minWidth = 0;
+    int paddedMinWidth = 0;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> presenceAttachments;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> placementAttachments;
+    int contentWidth = 0;
+    AspectRange sizeConstraint;
+    bool demoStripShown = false;
+    int savedWidth = 0;
+    int savedHeight = 0;
+    float currentScale = 1.0f;
+    juce::TooltipWindow tooltipWindow { nullptr, 450 };
+    AmpProcessor& processor;
+    Chrome chrome;
+    FaceplateView faceplate;
+    std::unique_ptr<LayoutStrip> strip;
+    GateConsole gateConsole;
+    HumLearner humLearner;
+    VolumeColumn inColumn { true };
+    VolumeColumn outColumn { false };
+    TunerStrip tunerStrip;
+    Footer footer;
+    DemoStrip demoStrip;
+    LearnOverlay learnOverlay;
+    DragRuler inRuler { true };
+    DragRuler outRuler { false };
+    SetupPanel setupPanel;
+    DisclaimerPanel devicesPanel;
+
+    void readDemoStripSetting();
+    void attachPresenceAndPlacement();
+    void setOpeningSize();
+    void startUpdateCheck();
+    void scheduleDeveloperHooks();
+    void placeLayoutStrip (int width);
+    void toggleGate();
+    bool selectSlotKey (int keyCode, int upperCode);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
+};
+
+// Whether a demo loop of the chain's table is on disk: the first of its names that is a file
+// (not a folder) in its folder under the user's home folder.
+bool demoLoopsAvailable (bool bassChain);
+} // namespace kestruneamp

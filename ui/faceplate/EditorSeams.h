@@ -1,0 +1,231 @@
+#pragma once
+
+// The children of edition A's editor window that later work builds, standing in at their places
+// until then. Each carries the name and the members the editor window uses, so that the editor's
+// own code (AmpEditor) does not change when the real one replaces it; each is painted plainly as a
+// captioned card at its rectangle. Replaced by:
+//   - the faceplate issue: FaceplateView (the effect blocks; its flags are final);
+//   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
+//     refreshDevice);
+//   - the cabinet block issue: CabinetBlock (minimumWidth 226, stepIr recorded here);
+//   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
+//     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
+//     strip bindings, learn hand-offs and editor menus of the editor window;
+//   - the chrome issue: Chrome (the top bar: a fixed brand-mark height and setup-button
+//     rectangle here), Footer, DemoStrip, SetupPanel;
+//   - the standalone application: installStandaloneInputPicker (nothing here).
+// Message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace kestruneamp
+{
+class AmpProcessor;
+
+// A stand-in child: a card with its caption, which a click may act on.
+class PlaceholderPanel : public juce::Component
+{
+public:
+    explicit PlaceholderPanel (juce::String caption);
+    void paint (juce::Graphics& g) override;
+    // A card with the caption centred in it.
+    static void paintCard (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption);
+    void mouseUp (const juce::MouseEvent& event) override;
+
+protected:
+    // What a click at a point of the card does; nothing by default.
+    virtual void clicked (juce::Point<int>) {}
+};
+
+// The top bar. Stand-in: the brand mark is 40 high and the setup button a 30 × 30 square 74 px
+// from the bar's right edge, beside the full-screen button.
+class Chrome : public PlaceholderPanel
+{
+public:
+    explicit Chrome (AmpProcessor& processor);
+
+    int brandMarkHeight() const noexcept { return 40; }
+    // The setup button's rectangle inside the top bar.
+    juce::Rectangle<int> setupButtonBounds() const noexcept { return { getWidth() - 74, 4, 30, 30 }; }
+    juce::Rectangle<int> fullScreenButtonBounds() const noexcept { return { getWidth() - 38, 4, 30, 30 }; }
+    // Lights the register buttons from the workspace; the buttons call Workspace::selectSlot.
+    void refreshRegisters() {}
+
+    std::function<void (juce::Point<int> screenPoint)> onSetup;
+    std::function<void()> onFullScreen;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    void clicked (juce::Point<int> at) override;
+};
+
+// The AMP block with its whole-screen theater.
+class CapturedBlockPanel : public PlaceholderPanel
+{
+public:
+    CapturedBlockPanel();
+
+    bool isTheaterOpen() const noexcept { return theaterOpen; }
+    // Opens the theater as the panel's own toggle does (both flags).
+    void openTheater();
+    // Closes the theater: both flags off, the spectrum size picked again, laid out and repainted.
+    void closeTheater();
+    void applyScopeResolution() {}
+    // Rebuilds the panel for the current device.
+    void refreshDevice() { ++deviceRefreshes; }
+    int deviceRefreshCount() const noexcept { return deviceRefreshes; }
+
+    bool eqRowOnTop = false; // from the machine setting "eq_row_on_top"
+
+private:
+    bool theaterOpen = false;
+    bool theaterCompanion = false;
+    int deviceRefreshes = 0;
+};
+
+// The CAB IR block.
+class CabinetBlock : public PlaceholderPanel
+{
+public:
+    CabinetBlock();
+
+    // The width the block needs: the widest impulse-response line in a 13 px font plus 94, at
+    // least 226.
+    static int minimumWidth() { return 226; }
+    // Moves the impulse-response choice one step (-1 or +1); recorded here.
+    void stepIr (int step) { irSteps.push_back (step); }
+    const std::vector<int>& steppedIrs() const noexcept { return irSteps; }
+
+private:
+    std::vector<int> irSteps;
+};
+
+// The faceplate with every effect block; holds the AMP and CAB IR blocks the editor's keys reach.
+class FaceplateView : public PlaceholderPanel
+{
+public:
+    explicit FaceplateView (AmpProcessor& processor);
+    void resized() override;
+
+    CapturedBlockPanel& ampPanel() noexcept { return amp; }
+    CabinetBlock& cabinetBlock() noexcept { return cabinet; }
+
+    // The layout flags the editor's size rules read.
+    bool showAmp = true;
+    bool showDelay = true;
+    bool showReverb = true;
+    bool showCab = true;
+    bool fullHeight = true;
+    bool bassLayout = false;
+
+private:
+    CapturedBlockPanel amp;
+    CabinetBlock cabinet;
+};
+
+// The chain across the top: one segment per block in `order`.
+class LayoutStrip : public PlaceholderPanel
+{
+public:
+    LayoutStrip();
+
+    // Stores the display order; true when it differs from the stored one.
+    bool setOrder (std::vector<int> next);
+    const std::vector<int>& displayOrder() const noexcept { return order; }
+    bool hasChecklistButton() const noexcept { return false; }
+    // The card spans the run of segments only.
+    void paint (juce::Graphics& g) override;
+
+    int leftInset = 14;
+    int runEnd = -1;
+    int checklistCentreX = -1;
+
+private:
+    std::vector<int> order;
+};
+
+// The gate menu and gate learn, and the hum learner: nothing to show until the instruments issue.
+class GateConsole
+{
+};
+class HumLearner
+{
+};
+
+// The IN or OUT volume column.
+class VolumeColumn : public PlaceholderPanel
+{
+public:
+    explicit VolumeColumn (bool inSide);
+
+    std::function<void (bool dragging)> onDragging;
+    std::function<void (juce::Point<int> screenPoint)> onMenu;
+};
+
+class TunerStrip : public PlaceholderPanel
+{
+public:
+    TunerStrip();
+};
+
+// The footer; a click stands for its devices link.
+class Footer : public PlaceholderPanel
+{
+public:
+    Footer();
+    std::function<void()> onDevicesLink;
+
+private:
+    void clicked (juce::Point<int>) override;
+};
+
+class DemoStrip : public PlaceholderPanel
+{
+public:
+    DemoStrip();
+};
+
+class LearnOverlay : public PlaceholderPanel
+{
+public:
+    LearnOverlay();
+};
+
+class DragRuler : public PlaceholderPanel
+{
+public:
+    explicit DragRuler (bool leftSide);
+};
+
+// The setup panel; a click closes it.
+class SetupPanel : public PlaceholderPanel
+{
+public:
+    SetupPanel();
+    // Refreshes the page shown before the panel opens.
+    void refreshCurrentPage() {}
+
+    std::function<void()> onViewSettingsChanged;
+    std::function<void()> onDeviceChanged;
+
+private:
+    void clicked (juce::Point<int>) override { setVisible (false); }
+};
+
+// The devices and trademarks panel; a click closes it.
+class DisclaimerPanel : public PlaceholderPanel
+{
+public:
+    DisclaimerPanel();
+
+private:
+    void clicked (juce::Point<int>) override { setVisible (false); }
+};
+
+// The standalone application's input picker: nothing is installed.
+inline void installStandaloneInputPicker() {}
+} // namespace kestruneamp

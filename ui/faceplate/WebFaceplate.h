@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace kestruneamp
+{
+class AmpEditor;
+
+// The developer hooks edition A's editor schedules when it opens: the web export of the faceplate
+// and the live shot. Each runs once, 3000 ms after the editor opened, through the framework's
+// delayed call with a weak reference to the editor, and not at all when the editor is gone by
+// then. The export and the shot themselves come with the web faceplate tools; until then the
+// runner does nothing. Message thread.
+class WebFaceplate
+{
+public:
+    static constexpr int delayMs = 3000;
+
+    // What a hook asks for: the export into a folder, or the live shot into a folder with a riff
+    // file (an empty path: no riff).
+    struct Request
+    {
+        bool liveShot = false;
+        juce::String folder;
+        juce::String riff;
+    };
+    using Runner = std::function<void (AmpEditor&, const Request&)>;
+
+    static void exportAfterOpening (AmpEditor& editor, const juce::String& folder);
+    static void liveShotAfterOpening (AmpEditor& editor, const juce::String& folder, const juce::String& riff);
+
+    // For tests: what a hook runs when its delay has passed (null: the tools' runner again).
+    static void replaceRunner (Runner runner);
+
+private:
+    static void schedule (AmpEditor& editor, Request request);
+};
+} // namespace kestruneamp
