@@ -16,7 +16,7 @@ function(run_smoke weight code output)
     execute_process(
         COMMAND "${CMAKE_COMMAND}" -E env HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/.local/share
                 XDG_CONFIG_HOME=${WORK}/home/.config XDG_CACHE_HOME=${WORK}/home/.cache
-                XDG_DATA_DIRS=${WORK}/machine/share "${SMOKE}"
+                XDG_DATA_DIRS=${WORK}/machine/share "${SMOKE}" "${WORK}/wav"
         RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE text)
     set(${code} "${result}" PARENT_SCOPE)
     set(${output} "${text}" PARENT_SCOPE)
@@ -31,6 +31,6 @@ function(expect weight code pattern)
 endfunction()
 
 expect("" 0 "no factory devices installed yet")
-expect("0.5" 0 "output peak ([1-9]|0\\.[0-9]*[1-9])")
-expect("0.0" 1 "FAILED: factory devices are installed, but the default sound is silent")
+expect("0.5" 0 "KestruneBass: RMS -[1-9]?[0-9]\\.[0-9] dBFS")
+expect("0.0" 1 "FAILED: factory devices are installed, but the default sound of KestruneBass is silent")
 file(REMOVE_RECURSE "${WORK}")
