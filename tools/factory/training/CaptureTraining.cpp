@@ -10,8 +10,13 @@
 #include "nam/ModelFile.h"
 #include "nam/JsonText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 
 namespace kestruneamp::factory
 {
@@ -102,6 +107,22 @@ std::vector<float> runNetwork (const std::string& modelText, const std::vector<f
 } // namespace
 
 std::filesystem::path checkedInCaptures() { return FACTORY_CAPTURES_DIR; }
+
+FittedCapture checkedInCapture (const DeviceSpec& device, int gainPosition)
+{
+    const auto path = checkedInCaptures() / captureFileName (device, gainPosition);
+    std::ifstream file (path, std::ios::binary);
+    if (! file)
+        throw std::runtime_error ("no checked-in capture " + path.string());
+    FittedCapture result;
+    result.modelText.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>());
+    const auto metadata = nlohmann::json::parse (result.modelText).at ("metadata");
+    if (! metadata.contains ("esr") || ! metadata.at ("esr").is_number())
+        throw std::runtime_error ("the capture " + path.string() + " records no error-to-signal ratio");
+    result.esr = metadata.at ("esr").get<double>();
+    result.epochs = planFor (device, 0).steps;
+    return result;
+}
 
 std::string captureFileName (const DeviceSpec& device, int gainPosition)
 {

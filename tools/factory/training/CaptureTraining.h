@@ -27,6 +27,10 @@ FittedCapture fitCapture (const DeviceSpec& device, int gainPosition);
 // all takes minutes, so they are fitted once by the factory_captures target and kept there.
 std::filesystem::path checkedInCaptures();
 
+// The checked-in capture of a gain position, with the error-to-signal ratio its file records.
+// Throws std::runtime_error when the file is missing or carries no ratio.
+FittedCapture checkedInCapture (const DeviceSpec& device, int gainPosition);
+
 // The name of the capture file of a gain position inside the device's rig folder, e.g.
 // "sgt-di-19a4-svt-gain-5.nam".
 std::string captureFileName (const DeviceSpec& device, int gainPosition);
