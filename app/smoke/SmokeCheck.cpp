@@ -136,8 +136,14 @@ EditionResult runEdition (const kestruneamp::Product& product, const juce::File&
     }
 
     if (const auto* device = sound.device())
-        std::cout << "  default device: " << device->displayName() << " (id " << device->id << "), capture "
-                  << (sound.captureLive() ? "live" : "not live") << '\n';
+    {
+        std::cout << "  default device: " << device->displayName() << " (id " << device->id;
+        const auto& settings = sound.processor().capturedBlock().player().controlValues().settings;
+        for (const auto& selector : sound.processor().capturedBlock().selectors())
+            if (const auto value = settings.find (selector.name.toStdString()); value != settings.end())
+                std::cout << ", " << selector.name << " " << value->second;
+        std::cout << "), capture " << (sound.captureLive() ? "live" : "not live") << '\n';
+    }
     else
         std::cout << "  default device: none\n";
     std::cout << "  default cabinet: " << sound.cabinetName() << (sound.cabinetStaged() ? ", staged" : ", not staged") << '\n';

@@ -2,13 +2,27 @@
 
 #include "CaptureTraining.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace kestruneamp::factory
 {
 namespace
 {
+std::string readText (const std::filesystem::path& file)
+{
+    std::ifstream stream (file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (! stream || text.str().empty())
+        throw std::runtime_error ("cannot read the checked-in capture " + file.string()
+                                  + " (cmake --build <build> --target factory_captures remakes the captures)");
+    return text.str();
+}
+
 void writeText (const std::filesystem::path& file, const std::string& text)
 {
     std::ofstream stream (file, std::ios::binary | std::ios::trunc);
@@ -17,10 +31,21 @@ void writeText (const std::filesystem::path& file, const std::string& text)
     if (! stream)
         throw std::runtime_error ("cannot write " + file.string());
 }
+
+// The error the fit recorded in the capture's metadata; measured again on the held-out signal when
+// the capture records none.
+double fitError (const DeviceSpec& voice, int position, const std::string& modelText)
+{
+    const auto model = nlohmann::json::parse (modelText, nullptr, false);
+    if (model.is_object() && model.contains ("metadata") && model["metadata"].is_object())
+        if (const auto& esr = model["metadata"]["esr"]; esr.is_number())
+            return esr.get<double>();
+    return heldOutEsr (voice, position, modelText);
+}
 } // namespace
 
 std::vector<RigCapture> writeFactoryFolder (const std::filesystem::path& folder,
-                                            const std::function<void (const FactoryDevice&, const RigCapture&)>& onFit)
+                                            const std::function<void (const FactoryDevice&, const RigCapture&)>& onCapture)
 {
     std::vector<RigCapture> all;
     for (const auto& device : factoryDevices())
@@ -35,13 +60,16 @@ std::vector<RigCapture> writeFactoryFolder (const std::filesystem::path& folder,
                 continue;
             for (const int position : voice.gainPositions)
             {
-                const auto fitted = fitCapture (voice, position);
-                RigCapture capture { &voice, position, captureFileName (voice, position), fitted.esr, fitted.epochs };
-                writeText (rigFolder / capture.file, fitted.modelText);
-                onFit (device, capture);
+                const auto file = captureFileName (voice, position);
+                const auto text = readText (checkedInCaptures() / file);
+                const RigCapture capture { &voice, position, file, fitError (voice, position, text) };
+                writeText (rigFolder / file, text);
+                onCapture (device, capture);
                 captures.push_back (capture);
             }
         }
+        if (captures.empty())
+            throw std::runtime_error ("the capture trainer has no voice of the factory device " + device.id);
         writeText (rigFolder / "rig.json", rigDescription (device, captures));
         all.insert (all.end(), captures.begin(), captures.end());
     }

@@ -63,7 +63,7 @@ std::string rigDescription (const FactoryDevice& device, const std::vector<RigCa
         nlohmann::json settings { { gainControl, std::to_string (capture.gainPosition) } };
         if (! voices.empty())
             settings[voiceControl] = capture.voice->voice;
-        files.push_back ({ { "file", capture.file }, { "settings", settings }, { "epochs", capture.epochs }, { "esr", capture.esr } });
+        files.push_back ({ { "file", capture.file }, { "settings", settings }, { "esr", capture.esr } });
     }
 
     const nlohmann::json unit { { "kind", "nam" },

@@ -36,8 +36,7 @@ int main (int argc, char** argv)
 
         const auto start = std::chrono::steady_clock::now();
         kestruneamp::factory::writeFactoryFolder (partial, [] (const auto& device, const auto& capture) {
-            std::cout << device.folder << ": " << capture.file << ", ESR " << numberText (capture.esr) << ", "
-                      << capture.epochs << " steps" << std::endl;
+            std::cout << device.folder << ": " << capture.file << ", ESR " << numberText (capture.esr) << std::endl;
         });
 
         std::filesystem::remove_all (folder);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kestruneamp;
@@ -150,6 +151,26 @@ TEST (DefaultSounds, anyTwoEditionsDefaultSoundsDifferInSpectralShape)
             GTEST_SKIP() << "the console editions' channel engine, which applies the default channel, is not built yet";
         ASSERT_TRUE (sound.settle (settleMilliseconds)) << edition.letter;
         shapes.emplace_back (edition.letter, spectrumShape (sound.render (pluckedSecond())));
+    }
+    expectPairwiseDistinct (shapes);
+}
+
+TEST (DefaultSounds, theCleanDrivenAndFuzzDevicesDifferInSpectralShapeThroughOneChain)
+{
+    const kestrune::testing::ScopedFactoryShare share;
+    auto sound = makeSound (ampProduct());
+    const auto& devices = sound.processor().capturedBlock().devices();
+
+    std::vector<std::pair<std::string, std::vector<double>>> shapes;
+    for (const char* id : { "revolt-bass-clean-0fba", "revolt-bass-dirt-e9d4", "revolt-bass-drive-2655" })
+    {
+        const auto index = std::find_if (devices.begin(), devices.end(), [&] (const auto& d) { return d.id == id; }) - devices.begin();
+        ASSERT_LT (index, devices.size()) << id;
+        auto* parameter = sound.processor().parameter ("preamp_device");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (index)));
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return sound.device()->id == id; }, settleMilliseconds)) << id;
+        ASSERT_TRUE (sound.settle (settleMilliseconds)) << id;
+        shapes.emplace_back (id, spectrumShape (sound.render (pluckedSecond())));
     }
     expectPairwiseDistinct (shapes);
 }
