@@ -1,15 +1,15 @@
-// The editions' editors and the console editions' channel engine come with later issues; until
-// then these stand in for them:
-//   - every edition shows the framework's generic editor: the faceplate editor window issue
-//     replaces createAmpEditor, the console editor issues replace quor::createEditor,
-//     fathomel::createEditor and cindral::createEditor;
-//   - the console editions run without a channel engine (their engine factories return none):
-//     the channel engine issue replaces quor::createEngine, fathomel::createEngine and
-//     cindral::createEngine. The factories are present all the same: a restore tells the console
-//     editions from edition A by their engine factory.
+// The editions' editors come with later issues; until then every edition shows the framework's
+// generic editor: the faceplate editor window issue replaces createAmpEditor, the console editor
+// issues replace quor::createEditor, fathomel::createEditor and cindral::createEditor.
+//
+// The console editions' engine factories make the channel engine over the edition's line-up. They
+// live here, above the engine, so that the processor library never links the channel library that
+// builds on it.
 #include "Products.h"
 
+#include "channels/Engine.h"
 #include "processor/AmpProcessor.h"
+#include "processor/Lineup.h"
 
 namespace kestruneamp
 {
@@ -26,7 +26,18 @@ juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor) { retur
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 
-std::unique_ptr<ProductEngine> quor::createEngine (AmpProcessor&) { return nullptr; }
-std::unique_ptr<ProductEngine> fathomel::createEngine (AmpProcessor&) { return nullptr; }
-std::unique_ptr<ProductEngine> cindral::createEngine (AmpProcessor&) { return nullptr; }
+std::unique_ptr<ProductEngine> quor::createEngine (AmpProcessor& processor)
+{
+    return std::make_unique<channels::Engine> (processor, lineup());
+}
+
+std::unique_ptr<ProductEngine> fathomel::createEngine (AmpProcessor& processor)
+{
+    return std::make_unique<channels::Engine> (processor, lineup());
+}
+
+std::unique_ptr<ProductEngine> cindral::createEngine (AmpProcessor& processor)
+{
+    return std::make_unique<channels::Engine> (processor, lineup());
+}
 } // namespace kestruneamp

@@ -195,6 +195,12 @@ void AmpProcessor::rescanDevices()
         armDeviceRestore();
 }
 
+void AmpProcessor::syncDeviceSelection()
+{
+    syncSelections();
+    devices.rememberMovedDevice();
+}
+
 EnvelopeFilter::Settings AmpProcessor::envelopeFilterSettings (EnvelopeFilter::Settings base) const
 {
     return kestruneamp::envelopeFilterSettings (chain.envelopeFilterParameters(), base);

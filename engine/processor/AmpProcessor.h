@@ -166,6 +166,9 @@ public:
     // In the restore window after a state load: the remembered device and positions back into
     // the parameters, by name, as one workspace change.
     void restoreDeviceSelection() { devices.restoreDeviceSelection(); }
+    // After "preamp_device" was set from code (a channel or device switch): the selection sync
+    // runs, and a device value other than the one applied last is remembered as the selection.
+    void syncDeviceSelection();
     // The index of the default device, handed to the parameters' reset values.
     std::int32_t defaultDeviceIndex() const noexcept { return devices.defaultDeviceIndex(); }
     // What the device selection remembers, and the ticks left in its restore window; for tests
@@ -272,6 +275,8 @@ public:
     void deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live);
     // The generation of the last synthesis result applied; message thread.
     std::int32_t lastAppliedCabGeneration() const noexcept { return lastAppliedGeneration; }
+    // The generation of the last synthesis request, raised by every request; any thread (atomic).
+    std::int32_t requestedCabGeneration() const noexcept { return cabSynthGeneration.load(); }
 
     // For tests: the render that jobs queued from now on run in place of renderCab (null:
     // renderCab again), and an empty drawn cache. Process-wide; message thread.

@@ -137,6 +137,17 @@ void DeviceSelection::rememberMeasurementPosition (int section)
     memory.knownPositions[static_cast<std::size_t> (section)] = m;
 }
 
+void DeviceSelection::rememberMovedDevice()
+{
+    const auto v = rawValue (parameters.getRawParameterValue ("preamp_device"), 0.0f);
+    if (! valuesDiffer (v, memory.knownDeviceValue))
+        return;
+
+    if (rememberDeviceSelection (true))
+        if (auto* device = parameters.getParameter ("preamp_device"))
+            memory.restoreDeviceValue = device->getValue();
+}
+
 // The library may list the restored device elsewhere, and its unit may load only later: each
 // tick of the window looks again, until the device and every stored position are back.
 void DeviceSelection::restoreDeviceSelection()

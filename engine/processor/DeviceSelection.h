@@ -51,6 +51,9 @@ public:
     bool rememberDeviceSelection (bool force);
     // Remembers the position name of one measurement (0..5) in the state.
     void rememberMeasurementPosition (int section);
+    // Remembers the selection afresh when the device parameter moved from the value applied last,
+    // and takes its value as the restore window's own so the window keeps it.
+    void rememberMovedDevice();
     // One tick of the restore window: the remembered device and positions back into the
     // parameters, by name, as one workspace change.
     void restoreDeviceSelection();

@@ -26,9 +26,9 @@ struct ConsoleKeyTable
     const juce::Identifier index { "i" };
     const juce::Identifier played { "played" };
     const juce::Identifier cabinet { "cabinet" };
-    const std::array<juce::Identifier, 5> knobKeys { juce::Identifier ("knob_1"), juce::Identifier ("knob_2"),
+    const std::array<juce::Identifier, 6> knobKeys { juce::Identifier ("knob_1"), juce::Identifier ("knob_2"),
                                                      juce::Identifier ("knob_3"), juce::Identifier ("knob_4"),
-                                                     juce::Identifier ("knob_5") };
+                                                     juce::Identifier ("knob_5"), juce::Identifier ("knob_6") };
 
     const juce::StringArray defaultToneNames { "Bass", "Middle", "Treble" };
 

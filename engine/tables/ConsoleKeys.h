@@ -31,9 +31,9 @@ inline const juce::Identifier& cabinet = tables::shared().consoleKeys.cabinet;
 // kept on the lineup node for the playing channel and on "channel" nodes for the others.
 inline const std::array<juce::Identifier, 4>& switchKeys = tables::shared().consoleKeys.switchKeys;
 
-// "knob_1" to "knob_5" (double), the tone-knob positions of a paired lineup, indexed by knob 0 to 4.
-// A sixth knob has no key and is never remembered.
-inline const std::array<juce::Identifier, 5>& knobKeys = tables::shared().consoleKeys.knobKeys;
+// "knob_1" to "knob_6" (double), the tone-knob positions of a paired lineup, indexed by knob 0 to 5.
+// States written before the sixth knob was remembered lack "knob_6": it reads as absent.
+inline const std::array<juce::Identifier, 6>& knobKeys = tables::shared().consoleKeys.knobKeys;
 
 // The tone knobs of a channel whose device has no controls of its own, indexed by knob 0 to 2.
 inline const juce::StringArray& defaultToneNames = tables::shared().consoleKeys.defaultToneNames;

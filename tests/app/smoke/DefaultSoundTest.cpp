@@ -42,12 +42,6 @@ std::vector<float> pluckedSecond()
 
 EditionSound makeSound (const Product& product) { return EditionSound (product, kestrune::testing::pumpMessages); }
 
-// A console edition's default channel: its cabinet and voice come through the channel engine.
-bool lacksChannelEngine (const Edition& edition, EditionSound& sound)
-{
-    return edition.lineup() != nullptr && sound.processor().productEngine() == nullptr;
-}
-
 // Third-octave band levels from 40 Hz to 8 kHz, each relative to their mean (the spectrum's
 // shape, whatever its level).
 std::vector<double> spectrumShape (const std::vector<float>& signal)
@@ -107,27 +101,24 @@ TEST_P (DefaultSound, playsTheEditionsDefaultDeviceLiveThroughItsDefaultCabinetA
     auto sound = makeSound (edition.product());
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return sound.device() != nullptr; }, settleMilliseconds));
 
+    // Edition A finds its default device by display name; a console edition its default channel's
+    // by id, and the channel engine sets the channel's voice.
     const auto* device = sound.device();
     EXPECT_TRUE (device->factory);
     const auto* lineup = edition.lineup();
-    if (lineup == nullptr)
+    const auto* channel = lineup != nullptr ? &lineup->channels[static_cast<std::size_t> (lineup->defaultChannel)] : nullptr;
+    if (channel == nullptr)
         EXPECT_EQ (device->displayName(), "Soldano X88-IR Crunch");
     else
-        EXPECT_EQ (device->id, lineup->channels[static_cast<std::size_t> (lineup->defaultChannel)].device);
-    if (lacksChannelEngine (edition, sound))
-        GTEST_SKIP() << "the console editions' channel engine, which applies the default channel's cabinet, is not built yet";
+        EXPECT_EQ (device->id, channel->device);
 
     EXPECT_TRUE (sound.settle (settleMilliseconds));
     EXPECT_TRUE (sound.captureLive());
     EXPECT_TRUE (sound.cabinetStaged()) << sound.cabinetName();
-    if (lineup != nullptr)
+    if (channel != nullptr && channel->controlName)
     {
-        const auto& channel = lineup->channels[static_cast<std::size_t> (lineup->defaultChannel)];
-        if (channel.controlName)
-        {
-            const auto& settings = sound.processor().capturedBlock().player().controlValues().settings;
-            EXPECT_EQ (settings.at (channel.controlName->toStdString()), channel.controlValue->toStdString());
-        }
+        const auto& settings = sound.processor().capturedBlock().player().controlValues().settings;
+        EXPECT_EQ (settings.at (channel->controlName->toStdString()), channel->controlValue->toStdString());
     }
 
     const auto levels = firstrun::levelsOf (sound.render (pluckedSecond()));
@@ -147,8 +138,6 @@ TEST (DefaultSounds, anyTwoEditionsDefaultSoundsDifferInSpectralShape)
     for (const auto& edition : editions)
     {
         auto sound = makeSound (edition.product());
-        if (lacksChannelEngine (edition, sound))
-            GTEST_SKIP() << "the console editions' channel engine, which applies the default channel, is not built yet";
         ASSERT_TRUE (sound.settle (settleMilliseconds)) << edition.letter;
         shapes.emplace_back (edition.letter, spectrumShape (sound.render (pluckedSecond())));
     }

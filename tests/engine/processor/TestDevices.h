@@ -10,14 +10,17 @@
 namespace kestrune::testing
 {
 // A device of a test: a rig folder in the product's user "Devices" folder whose one neural unit
-// has a first tone section numbered in ten steps, set to setting by default.
+// has a first tone section numbered in ten steps, set to setting by default, or the tone sections
+// given, and the controls given after its gain control.
 struct TestDevice
 {
     std::string folder; // the device's name: the folder's name up to its first "."
     std::string rigId;
     std::string setting = "0";
-    std::string alias;         // the rig's name
-    bool measuredTone = false; // a second section of named positions with measured curves
+    std::string alias;                                 // the rig's name
+    bool measuredTone = false;                         // a second section of named positions with measured curves
+    nlohmann::json tone;                               // when set, the unit's tone sections in place of the ones above
+    nlohmann::json controls = nlohmann::json::array(); // further controls after the gain control
 };
 
 // Writes devices into a product's user "Devices" folder and removes them again at the end.
@@ -45,6 +48,11 @@ public:
         unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 10 }, { "reference", "5" }, { "default", device.setting }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
         if (device.measuredTone)
             unit["tone"].push_back ({ { "name", "Shape" }, { "reference", "Flat" }, { "grid", { { "points", 2 } } }, { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } }, { { "value", "Scooped" }, { "db", { -3, -3 } } } } } });
+
+        if (! device.tone.is_null())
+            unit["tone"] = device.tone;
+        for (const auto& control : device.controls)
+            unit["controls"].push_back (control);
 
         folders.push_back (writeRigFolder (folder, device.folder, rig));
     }

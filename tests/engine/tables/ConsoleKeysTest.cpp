@@ -33,7 +33,7 @@ TEST (ConsoleKeys, nodeAndSettingsKeysHaveTheirFixedTexts)
     for (const auto& c : cases)
         EXPECT_EQ (c.key.toString(), c.text);
 
-    ASSERT_EQ (channels::knobKeys.size(), 5u);
+    ASSERT_EQ (channels::knobKeys.size(), 6u);
     for (size_t knob = 0; knob < channels::knobKeys.size(); ++knob)
         EXPECT_EQ (channels::knobKeys[knob].toString(), "knob_" + juce::String (knob + 1));
 }

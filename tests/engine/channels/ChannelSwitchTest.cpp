@@ -1,0 +1,225 @@
+#include "EngineFixture.h"
+
+#include "channels/ParameterWrite.h"
+#include "processor/ParameterDefaults.h"
+
+using namespace kestruneamp;
+using kestrune::testing::ConsoleProcessor;
+namespace keys = channels::keys;
+
+namespace
+{
+const std::vector<kestrune::testing::ConsoleDevice> voicedDevice { { "sgt-di-19a4", {}, { "B15", "SVT" } } };
+
+int slotCount (ConsoleProcessor& processor)
+{
+    int count = 0;
+    for (const auto& child : processor.node())
+        count += child.hasType (keys::channel) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST (ChannelSwitch, aChannelLeftKeepsItsSettingsAndAChannelEnteredFirstTakesTheLineupsValues)
+{
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice);
+    auto& engine = processor.engine();
+    ASSERT_EQ (processor.active(), 1); // "SVT", the default channel
+    EXPECT_EQ (processor.value ("preamp_sel1"), 1.0f);
+
+    processor.set ("comp_threshold", -20.0f);
+    processor.set ("delay_mix", 0.3f);
+    processor.set ("reverb_mix", 55.0f);
+    engine.selectChannel (0);
+
+    EXPECT_EQ (processor.active(), 0);
+    EXPECT_EQ (processor.value ("comp_threshold"), processor.defaultOf ("comp_threshold"));
+    EXPECT_EQ (processor.value ("reverb_mix"), processor.defaultOf ("reverb_mix")); // "B15" names no reverb mix
+    EXPECT_EQ (processor.value ("delay_mix"), 0.0f);
+    EXPECT_EQ (processor.value ("preamp_sel1"), 0.0f); // "B15" among the "Voice" values
+    EXPECT_EQ (processor.value ("walker_channel"), 0.0f);
+
+    const auto left = processor.record (1);
+    ASSERT_TRUE (left.isValid());
+    EXPECT_EQ (static_cast<double> (left.getProperty ("comp_threshold")), -20.0);
+    EXPECT_EQ (static_cast<int> (left.getProperty (keys::cabinetSlot)), channels::featuredCabinetIndex ("rock-03-8x10-stack"));
+    EXPECT_FALSE (left.hasProperty (keys::played)); // only pairs note the channel played
+    EXPECT_EQ (static_cast<int> (processor.node().getProperty (keys::cabinetSlot)), channels::featuredCabinetIndex ("rock-14-1x15-thump"));
+
+    engine.selectChannel (1);
+    EXPECT_EQ (processor.value ("comp_threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.value ("delay_mix"), 0.3f);
+    EXPECT_FLOAT_EQ (processor.value ("reverb_mix"), 55.0f);
+    EXPECT_EQ (processor.value ("preamp_sel1"), 1.0f);
+    EXPECT_EQ (static_cast<int> (processor.node().getProperty (keys::cabinetSlot)), channels::featuredCabinetIndex ("rock-03-8x10-stack"));
+    EXPECT_EQ (slotCount (processor), 2);
+}
+
+TEST (ChannelSwitch, theChannelSwitchesTravelWithTheirChannel)
+{
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice);
+    auto& model = processor.channels();
+    const auto& tag = processor.lineup().stateTag;
+
+    model.setSwitch (0, true);
+    model.setSwitch (3, true);
+    processor.engine().selectChannel (0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE (channels::Channels::switchOn (*processor, tag, k)) << k;
+    model.setSwitch (1, true);
+
+    processor.engine().selectChannel (1);
+    EXPECT_TRUE (channels::Channels::switchOn (*processor, tag, 0));
+    EXPECT_FALSE (channels::Channels::switchOn (*processor, tag, 1));
+    EXPECT_TRUE (channels::Channels::switchOn (*processor, tag, 3));
+    EXPECT_TRUE (static_cast<bool> (processor.record (0).getProperty ("bright")));
+}
+
+TEST (ChannelSwitch, theOtherChannelOfAPairKeepsThePairsSettingsAndTakesItsKnobs)
+{
+    ConsoleProcessor processor (kestrune::testing::quorProduct(), { { "sansamp-rbi-8e20", {}, {} } });
+    ASSERT_EQ (processor.active(), 0); // "SLOW"
+    processor.set ("preamp_eq_lo_db", 7.0f);
+    processor.set ("comp_threshold", -20.0f);
+    processor.set ("octave", 0.4f);
+    const auto device = processor.value ("preamp_device");
+
+    processor.engine().selectChannel (1);
+
+    EXPECT_EQ (processor.active(), 1);
+    EXPECT_EQ (processor.value ("quor_channel"), 1.0f);
+    const auto record = processor.record (0);
+    ASSERT_TRUE (record.isValid());
+    EXPECT_EQ (static_cast<double> (record.getProperty ("knob_1")), 7.0);
+    EXPECT_TRUE (record.hasProperty ("knob_3"));  // the amp EQ's three knobs
+    EXPECT_FALSE (record.hasProperty ("knob_4")); // no fourth knob: no property
+    EXPECT_FALSE (record.hasProperty ("knob_6"));
+    EXPECT_EQ (static_cast<int> (record.getProperty (keys::played)), 0);
+    EXPECT_EQ (static_cast<double> (record.getProperty ("comp_threshold")), -20.0);
+
+    // Nothing is restored within the pair.
+    EXPECT_EQ (processor.value ("preamp_eq_lo_db"), 7.0f);
+    EXPECT_EQ (processor.value ("comp_threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.value ("octave"), 0.4f);
+    EXPECT_EQ (processor.value ("preamp_device"), device);
+}
+
+TEST (ChannelSwitch, enteringAPairOnItsOtherChannelCarriesTheKnobsPlayedThere)
+{
+    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    auto& engine = processor.engine();
+    ASSERT_EQ (processor.active(), 0);
+    ASSERT_EQ (processor.channels().toneParameter (0, 0), "preamp_meas1");
+    ASSERT_EQ (processor.channels().toneParameter (1, 0), "preamp_meas2");
+
+    processor.set ("preamp_meas1", 0.2f);
+    engine.selectChannel (1); // within the pair: knob 0 carried from meas1 onto meas2
+    EXPECT_FLOAT_EQ (processor.value ("preamp_meas2"), 0.2f);
+    processor.set ("preamp_meas2", 0.9f);
+
+    engine.selectChannel (2); // leaves pair 0 while channel 1 plays
+    const auto record = processor.record (0);
+    EXPECT_EQ (static_cast<int> (record.getProperty (keys::played)), 1);
+    EXPECT_FLOAT_EQ (static_cast<float> (static_cast<double> (record.getProperty ("knob_1"))), 0.9f);
+    processor.set ("preamp_meas1", 0.7f);
+
+    engine.selectChannel (0);
+    // The remembered meas1 (0.2) would play; the knob last played on channel 1 is carried over.
+    EXPECT_FLOAT_EQ (processor.value ("preamp_meas1"), 0.9f);
+    EXPECT_EQ (processor.value ("preamp_meas2"), processor.defaultOf ("preamp_meas2")); // not channel 0's knob
+}
+
+TEST (ChannelSwitch, aSwitchThatCannotHappenLeavesTheStateAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<kestrune::testing::ConsoleDevice> devices;
+        int from, to;
+    };
+    const Case cases[] = {
+        { "to the current channel", voicedDevice, 1, 1 },
+        { "above the last channel, from the last", voicedDevice, 1, 7 },
+        { "below the first channel, from the first", voicedDevice, 0, -3 },
+        { "to a channel whose device is missing", {}, 1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ConsoleProcessor processor (kestrune::testing::cindralProduct(), c.devices);
+        processor.channels().setProperty (keys::active, c.from);
+        processor.set ("comp_threshold", -12.0f);
+        const auto before = processor->parameters().copyState();
+
+        processor.channels().switchTo (c.to);
+        EXPECT_TRUE (processor->parameters().copyState().isEquivalentTo (before)) << c.what;
+    }
+}
+
+TEST (ChannelSwitch, aValueAChannelDoesNotNameIsTheParametersDefault)
+{
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice);
+    const auto& model = processor.channels();
+    processor.set ("delay_div", 2.0f);
+    processor.set ("cab_hpf_on", 0.0f);
+
+    EXPECT_EQ (model.channelValue (0, "reverb_mix"), processor.defaultOf ("reverb_mix"));
+    EXPECT_EQ (model.channelValue (1, "delay_div"), processor.defaultOf ("delay_div"));
+    EXPECT_EQ (model.channelValue (1, "cab_hpf_on"), processor.defaultOf ("cab_hpf_on"));
+    EXPECT_EQ (model.channelValue (0, "reverb_type"), 3.0f); // "Plate"
+    EXPECT_EQ (model.channelValue (0, "preamp_sel1"), 0.0f);
+    EXPECT_EQ (model.channelValue (9, "preamp_sel1"), 1.0f); // clamped to "SVT"
+    EXPECT_EQ (model.channelValue (0, "no_such_parameter"), 0.0f);
+}
+
+TEST (ChannelSwitch, aPairedChannelTakesItsPairsValuesAndItsOwnDevicesPositions)
+{
+    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    const auto& model = processor.channels();
+
+    EXPECT_EQ (model.channelValue (3, "reverb_type"), 1.0f); // "Room", from channel 2
+    EXPECT_FLOAT_EQ (model.channelValue (1, "amp_blend_wet"), 0.5f);
+    EXPECT_FLOAT_EQ (model.channelValue (3, "delay_mix"), 0.2f);
+    EXPECT_FLOAT_EQ (model.channelValue (0, "preamp_meas1"), 0.5f); // alpha's knob at its default step 5 of 10
+}
+
+TEST (ChannelSwitch, aFirstRunStartsOnTheFirstChannelFromTheDefaultThatPlaysTheSelectedDevice)
+{
+    ConsoleProcessor processor (kestrune::testing::pairedProduct(), kestrune::testing::pairedDevices());
+    const auto& devices = processor->capturedBlock().devices();
+    auto indexOf = [&devices] (const char* id) {
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices.getReference (i).id == id)
+                return i;
+        return -1;
+    };
+
+    struct Case
+    {
+        const char* device; // null: the default device
+        int start;
+    };
+    const Case cases[] = {
+        { nullptr, 0 },   // the default channel
+        { "delta", 3 },   // only the last channel plays it
+        { "gamma", 2 },   // the first from the default
+        { "missing", 0 }, // a device no channel plays
+    };
+
+    for (const auto& c : cases)
+    {
+        auto state = processor->parameters().state;
+        state.removeChild (processor.node(), nullptr);
+        const auto* parameter = processor->parameter ("preamp_device");
+        const float index = c.device == nullptr ? parameter->convertFrom0to1 (params::resetValue (*parameter, processor->defaultDeviceIndex()))
+                                                : static_cast<float> (c.device == juce::String ("missing") ? devices.size() : indexOf (c.device));
+        processor.set ("preamp_device", index);
+
+        EXPECT_TRUE (processor.channels().createState()) << (c.device ? c.device : "default");
+        EXPECT_EQ (processor.active(), c.start) << (c.device ? c.device : "default");
+    }
+
+    const auto before = processor->parameters().copyState();
+    EXPECT_FALSE (processor.channels().createState());
+    EXPECT_TRUE (processor->parameters().copyState().isEquivalentTo (before));
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "IrFileBytes.h"
+#include "RigPackWriter.h"
+#include "TestProcessors.h"
+
+#include "capture/DeviceLibrary.h"
+#include "channels/Engine.h"
+#include "channels/LineupNode.h"
+#include "processor/AmpProcessor.h"
+#include "processor/BlockLayout.h"
+#include "processor/Editions.h"
+#include "processor/Lineup.h"
+#include "tables/ConsoleKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Processors of the console editions with their channel engine, over devices written for each test
+// into the temporary home's device folder: the edition records B, C and D with the engine factory
+// the shipped records get, and a four-channel paired line-up of the tests' own. Cabinet synthesis
+// renders a short response at once, so that a channel switch never waits for the physical model.
+namespace kestrune::testing
+{
+// A device of the console tests: a rig folder whose one neural unit has the measured sections
+// given (none: the device plays the amp EQ as its tone knobs) and, with voices, a selector control
+// "Voice" with one capture per value.
+struct ConsoleDevice
+{
+    std::string rigId;
+    std::vector<nlohmann::json> sections;
+    std::vector<std::string> voices;
+};
+
+// A knob section: numbered in ten steps, its one bell following the knob.
+inline nlohmann::json knobSection (const std::string& name)
+{
+    return { { "name", name }, { "sweep", 10 }, { "reference", "5" }, { "default", "5" }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } };
+}
+
+// A section of measured positions without bands or frequencies: no role on the face.
+inline nlohmann::json plainSection (const std::string& name)
+{
+    return { { "name", name }, { "reference", "Flat" }, { "grid", { { "points", 2 } } }, { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } }, { { "value", "Scooped" }, { "db", { -3, -3 } } } } } };
+}
+
+// Writes devices into a product's user "Devices" folder and removes them at the end.
+class ScopedConsoleDevices
+{
+public:
+    ScopedConsoleDevices (const char* productName, const std::vector<ConsoleDevice>& devices)
+        : folder (kestruneamp::device::DeviceLibrary::userFolder (productName).getFullPathName().toStdString())
+    {
+        for (const auto& device : devices)
+        {
+            RigSpec spec { .rigId = device.rigId, .name = device.rigId };
+            if (! device.voices.empty())
+            {
+                spec.captures.clear();
+                for (const auto& voice : device.voices)
+                    spec.captures.push_back (voice + ".nam");
+            }
+
+            auto rig = rigTemplate (spec);
+            auto& unit = rig["chain"][0];
+            if (! device.voices.empty())
+            {
+                unit["controls"] = { { { "name", "Voice" }, { "role", "channel" }, { "values", device.voices } } };
+                unit["files"] = nlohmann::json::array();
+                for (const auto& voice : device.voices)
+                    unit["files"].push_back ({ { "file", voice + ".nam" }, { "settings", { { "Voice", voice } } } });
+            }
+            if (! device.sections.empty())
+                unit["tone"] = device.sections;
+
+            written.push_back (writeRigFolder (folder, device.rigId, rig));
+        }
+    }
+
+    ~ScopedConsoleDevices()
+    {
+        for (const auto& path : written)
+            std::filesystem::remove_all (path);
+    }
+
+private:
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> written;
+};
+
+// The four-channel paired line-up of the tests: pair 0 plays "alpha" (one knob) and "beta" (its
+// knob is its second section), pair 1 plays "gamma" (the amp EQ) and "delta" (one knob), the only
+// channel of delta. Channel 1 forces its blend; channel 0 names one without forcing it.
+inline const kestruneamp::channels::Lineup& pairedLineup()
+{
+    static const auto lineup = [] {
+        auto result = kestruneamp::quor::lineup();
+        result.stateTag = "pairs";
+        result.channelParameter = "pairs_channel";
+        result.channels = {
+            { "A0", "alpha", "Hall", 0.25f, 0.1f, std::nullopt, std::nullopt, 3, 0.5f, false },
+            { "A1", "beta", "Hall", 0.25f, 0.1f, std::nullopt, std::nullopt, 3, 0.6f, true },
+            { "B0", "gamma", "Room", 0.4f, 0.2f, std::nullopt, std::nullopt, 5, std::nullopt, false },
+            { "B1", "delta", "Room", 0.4f, 0.2f, std::nullopt, std::nullopt, 5, std::nullopt, false },
+        };
+        result.defaultChannel = 0;
+        return result;
+    }();
+    return lineup;
+}
+
+inline const std::vector<ConsoleDevice>& pairedDevices()
+{
+    static const std::vector<ConsoleDevice> devices {
+        { "alpha", { knobSection ("Bass") }, {} },
+        { "beta", { plainSection ("Shape"), knobSection ("Treble") }, {} },
+        { "gamma", {}, {} },
+        { "delta", { knobSection ("Bass") }, {} },
+    };
+    return devices;
+}
+
+// An edition record with the channel engine over its line-up, as the shipped editions make it.
+template <const kestruneamp::Product& (*edition)(), const kestruneamp::channels::Lineup& (*lineupOf)()>
+const kestruneamp::Product& withChannelEngine()
+{
+    static const auto product = [] {
+        auto result = edition();
+        result.createEngine = [] (kestruneamp::AmpProcessor& p) -> std::unique_ptr<kestruneamp::ProductEngine> {
+            return std::make_unique<kestruneamp::channels::Engine> (p, lineupOf());
+        };
+        return result;
+    }();
+    return product;
+}
+
+inline const kestruneamp::Product& quorProduct() { return withChannelEngine<kestruneamp::editions::quorvaleBass, kestruneamp::quor::lineup>(); }
+inline const kestruneamp::Product& fathomelProduct() { return withChannelEngine<kestruneamp::editions::marluneBass, kestruneamp::fathomel::lineup>(); }
+inline const kestruneamp::Product& cindralProduct() { return withChannelEngine<kestruneamp::editions::cindralBass, kestruneamp::cindral::lineup>(); }
+
+// Edition B's record over the paired test line-up, under a name of its own.
+inline const kestruneamp::Product& pairedRecord()
+{
+    static const auto product = [] {
+        auto result = kestruneamp::editions::quorvaleBass();
+        result.name = "PairsBass";
+        result.addParameters = [] (const kestruneamp::Product&, kestruneamp::params::Layout& layout) {
+            kestruneamp::channels::addChannelParameter (layout, pairedLineup());
+            kestruneamp::LayoutOptions options;
+            pairedLineup().applyDefaults (options);
+            kestruneamp::params::addBlockParameters (layout, options);
+        };
+        result.adjustDefaults = [] (const kestruneamp::Product&, kestruneamp::LayoutOptions& options) { pairedLineup().applyDefaults (options); };
+        return result;
+    }();
+    return product;
+}
+
+inline const kestruneamp::Product& pairedProduct() { return withChannelEngine<pairedRecord, pairedLineup>(); }
+
+// One console edition of a table: its record, its line-up and the devices its channels play.
+struct Edition
+{
+    const char* label;
+    const kestruneamp::Product& (*product)();
+    const kestruneamp::channels::Lineup& (*lineup)();
+    std::vector<ConsoleDevice> devices;
+};
+
+inline std::vector<Edition> consoleEditions()
+{
+    return {
+        { "B", quorProduct, kestruneamp::quor::lineup, { { "sansamp-rbi-8e20", {}, {} } } },
+        { "C", fathomelProduct, kestruneamp::fathomel::lineup, { { "revolt-bass-clean-0fba", {}, {} }, { "revolt-bass-dirt-e9d4", {}, {} }, { "revolt-bass-drive-2655", {}, {} } } },
+        { "D", cindralProduct, kestruneamp::cindral::lineup, { { "sgt-di-19a4", {}, { "B15", "SVT" } } } },
+    };
+}
+
+// A short decaying response in place of the physical cabinet model, for every processor made
+// while it lives.
+class ScopedQuickCabinets
+{
+public:
+    ScopedQuickCabinets()
+    {
+        kestruneamp::AmpProcessor::forgetDrawnCabs();
+        kestruneamp::AmpProcessor::replaceCabRender ([] (const cabir::State&, bool) {
+            std::vector<float> samples (64);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = 0.5f * std::pow (0.9f, static_cast<float> (i));
+            auto parts = std::make_shared<kestruneamp::CabParts>();
+            parts->shareA = samples;
+            parts->shareB.assign (samples.size(), 0.0f);
+            return kestruneamp::CabRender { std::make_shared<juce::MemoryBlock> (wavBytes (samples, { 24, false, 1, 48000.0 })), parts };
+        });
+    }
+
+    ~ScopedQuickCabinets()
+    {
+        kestruneamp::AmpProcessor::replaceCabRender (nullptr);
+        kestruneamp::AmpProcessor::forgetDrawnCabs();
+    }
+};
+
+// A processor of a console edition with its devices; the timer stopped, so that the test runs
+// the timer's steps itself.
+class ConsoleProcessor
+{
+public:
+    ConsoleProcessor (const kestruneamp::Product& product, const std::vector<ConsoleDevice>& devices)
+        : written (product.name, devices), processor (std::make_unique<kestruneamp::AmpProcessor> (product))
+    {
+        processor->stopTimer();
+    }
+
+    kestruneamp::AmpProcessor& operator*() { return *processor; }
+    kestruneamp::AmpProcessor* operator->() { return processor.get(); }
+
+    kestruneamp::channels::Engine& engine() { return dynamic_cast<kestruneamp::channels::Engine&> (*processor->productEngine()); }
+    kestruneamp::channels::Channels& channels() { return engine().channels; }
+    const kestruneamp::channels::Lineup& lineup() { return *channels().lineup; }
+
+    juce::ValueTree node() { return kestruneamp::channels::findLineupNode (*processor, lineup().stateTag); }
+    int active() { return kestruneamp::channels::currentChannel (*processor, lineup()); }
+    float value (const juce::String& id)
+    {
+        auto* parameter = processor->parameter (id);
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+    float defaultOf (const juce::String& id)
+    {
+        auto* parameter = processor->parameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
+    void set (const juce::String& id, float value)
+    {
+        auto* parameter = processor->parameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    // The memory record of a slot; invalid when the slot was never left.
+    juce::ValueTree record (int slot)
+    {
+        for (const auto& child : node())
+            if (child.hasType (kestruneamp::channels::keys::channel) && static_cast<int> (child.getProperty (kestruneamp::channels::keys::index)) == slot)
+                return child;
+        return {};
+    }
+
+private:
+    ScopedQuickCabinets cabinets;
+    ScopedConsoleDevices written;
+    std::unique_ptr<kestruneamp::AmpProcessor> processor;
+};
+} // namespace kestrune::testing
