@@ -126,10 +126,7 @@ EditionResult runEdition (const kestruneamp::Product& product, const juce::File&
     std::cout << result.name << '\n'
               << "  factory folder: " << wendmark::platform::factoryFolder().getFullPathName() << '\n';
     if (! result.checked)
-    {
         std::cout << "  no factory devices installed yet: a silent default sound is not checked\n";
-        sound.settle (1000);
-    }
     else if (! sound.settle (30000))
     {
         std::cout << "  the default sound did not settle within 30 s\n";
