@@ -1,3 +1,4 @@
+#include "BareProcessor.h"
 #include "TestDevices.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
@@ -52,7 +53,7 @@ Control control (int role, std::vector<std::string> values)
 }
 
 // A layout made into a parameter state, so that its parameters can be read.
-class LayoutProbe : public juce::AudioProcessor
+class LayoutProbe : public kestrune::testing::BareProcessor
 {
 public:
     explicit LayoutProbe (juce::AudioProcessorValueTreeState::ParameterLayout layout)
@@ -63,23 +64,6 @@ public:
         auto* parameter = state.getParameter (id);
         return parameter->getNormalisableRange().convertFrom0to1 (parameter->getDefaultValue());
     }
-
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };
