@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' layout, builds everything and runs every test: the
 # unit and integration tests, a smoke run of each benchmark, the tuner ring's race under TSan, and a
-# short run of each fuzz target under ASan/UBSan.
+# short run of each fuzz target under ASan/UBSan. Tests labelled "xvfb" (editor windows, popups,
+# OpenGL) need no display: their command runs inside scripts/with-xvfb.sh, a private virtual screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

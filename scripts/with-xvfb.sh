@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual screen (Xvfb, 1920 × 1080 at 24 bits, OpenGL through Mesa's
+# software renderer), so that tests which need a window, a popup or OpenGL run on a machine without
+# a display. The server chooses a free display number itself (-displayfd), so runs side by side never
+# share a display or race for one. The command's exit status is returned; the server ends with it.
+#
+# A bare server has no window manager, and so none of the window-manager atoms that the framework
+# only looks up (WM_PROTOCOLS among them): its first window would then set a property named by atom 0
+# and the X library would end the program. The atoms are created here, and -noreset keeps them
+# while no client is connected.
+set -uo pipefail
+
+folder=$(mktemp -d)
+server=""
+cleanup()
+{
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    rm -rf "$folder"
+}
+trap cleanup EXIT
+
+mkfifo "$folder/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension GLX 3>"$folder/display" 2>"$folder/log" &
+server=$!
+
+if ! read -r -t 30 number <"$folder/display"; then
+    echo "with-xvfb: the virtual screen did not start" >&2
+    cat "$folder/log" >&2
+    exit 1
+fi
+
+export DISPLAY=":$number"
+for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
+    _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE _NET_WM_STATE_HIDDEN \
+    _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_ABOVE _NET_WM_STATE_FULLSCREEN _NET_FRAME_EXTENTS _MOTIF_WM_HINTS \
+    _NET_WM_ALLOWED_ACTIONS; do
+    # Setting a property to the atom creates the atom; the property itself is removed afterwards.
+    if ! xprop -root -f KESTRUNE_ATOM 32a -set KESTRUNE_ATOM "$atom"; then
+        echo "with-xvfb: could not prepare the virtual screen (xprop)" >&2
+        exit 1
+    fi
+done
+xprop -root -remove KESTRUNE_ATOM
+
+LIBGL_ALWAYS_SOFTWARE=1 "$@"

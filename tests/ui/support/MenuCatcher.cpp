@@ -1,0 +1,44 @@
+#include "MenuCatcher.h"
+
+namespace kestrune::testing
+{
+void MenuCatcher::Shown::choose (int itemId)
+{
+    if (auto answer = std::exchange (callback, nullptr))
+        answer (itemId);
+}
+
+MenuCatcher::MenuCatcher()
+    : route ([this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> callback) { shown.push_back ({ menu, options, std::move (callback) }); })
+{
+}
+
+std::vector<std::string> menuLines (const juce::PopupMenu& menu)
+{
+    std::vector<std::string> lines;
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+    {
+        const auto& item = items.getItem();
+        if (item.isSeparator)
+        {
+            lines.push_back ("---");
+            continue;
+        }
+        if (item.isSectionHeader)
+        {
+            lines.push_back ("[" + item.text.toStdString() + "]");
+            continue;
+        }
+
+        auto line = item.text.toStdString() + " #" + std::to_string (item.itemID);
+        if (item.isTicked)
+            line += " ticked";
+        if (! item.isEnabled)
+            line += " disabled";
+        if (item.subMenu != nullptr)
+            line += " >";
+        lines.push_back (line);
+    }
+    return lines;
+}
+} // namespace kestrune::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kit/ShowMenuAsync.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrune::testing
+{
+// Catches every menu shown through kestruneamp::showMenuAsync while it lives, instead of the
+// screen, so a test can read a menu and answer it as the user would (or answer it late, after its
+// owner is gone).
+class MenuCatcher
+{
+public:
+    struct Shown
+    {
+        juce::PopupMenu menu;
+        juce::PopupMenu::Options options;
+        std::function<void (int)> callback;
+
+        // The user's choice of the item with the ID (0: dismissed). Answers once.
+        void choose (int itemId);
+    };
+
+    MenuCatcher();
+
+    // The menus shown so far, oldest first.
+    std::vector<Shown> shown;
+
+    Shown& last() { return shown.back(); }
+
+private:
+    kestruneamp::ScopedMenuRoute route;
+};
+
+// One line per top-level item of the menu, for comparing with a table: "---" for a separator,
+// "[title]" for a section header, otherwise the text, " #<id>", then " ticked" and " disabled" when
+// they apply, and " >" for a sub-menu.
+std::vector<std::string> menuLines (const juce::PopupMenu& menu);
+} // namespace kestrune::testing
