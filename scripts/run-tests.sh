@@ -16,11 +16,12 @@ cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build/release" --parallel "$jobs"
 ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
-# The tuner ring's lock-free hand-over, raced by a writer and a reader, under ThreadSanitizer: only
-# its test program is built in this folder.
+# The lock-free hand-overs, each raced by a writer and a reader, under ThreadSanitizer: the tuner
+# ring, and a spectrum tap's frames against the editors' live spectrum analyser. Only their test
+# programs are built in this folder.
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
-cmake --build "$build/tsan" --target tests_engine_analysis --parallel "$jobs"
-ctest --test-dir "$build/tsan" -R '^TunerRing\.' --output-on-failure --parallel "$jobs"
+cmake --build "$build/tsan" --target tests_engine_analysis tests_ui_kit --parallel "$jobs"
+ctest --test-dir "$build/tsan" -R '^TunerRing\.|^LiveSpectrum\.theTapWriter' --output-on-failure --parallel "$jobs"
 
 # The fuzz targets are built with clang and libFuzzer in a folder of their own.
 cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

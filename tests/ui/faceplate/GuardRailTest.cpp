@@ -1,6 +1,8 @@
 #include "faceplate/GuardRail.h"
 
+#include "ComponentImage.h"
 #include "GestureRecorder.h"
+#include "GoldenImage.h"
 #include "MessageLoop.h"
 #include "WidgetEvents.h"
 
@@ -202,4 +204,29 @@ TEST (GuardRail, valuesAreWrittenSignedWithOneDecimalOrWhole)
     } cases[] = { { 3.0f, "+3" }, { -12.0f, "-12" }, { 0.04f, "0" }, { 2.46f, "+2.5" }, { -2.46f, "-2.5" } };
     for (const auto& c : cases)
         EXPECT_EQ (GuardRail::formatValue ({}, c.value), c.text) << c.value;
+}
+
+TEST (GuardRail, plainAndFaderRailsMatchTheirGoldenImage)
+{
+    ParameterHost host;
+    auto& threshold = host.addValue ("gate_threshold", -80.0f, 0.0f, -30.0f);
+    auto& on = host.addSwitch ("gate_on", false);
+    auto& blend = host.addValue ("amp_blend", 0.0f, 1.0f, 0.35f);
+    juce::Component panel;
+    panel.setSize (150, 160);
+    GuardRail plain (threshold, &on, -80.0f, 0.0f, false), off (threshold, &on, -80.0f, 0.0f, true),
+        amount (blend, nullptr, 0.0f, 1.0f, false);
+    amount.faderStyle = amount.valueStrip = true;
+    amount.caption = "BLEND";
+    amount.decimals = 0;
+    amount.valueText = [] (float v) { return juce::String (juce::roundToInt (v * 100.0f)) + "%"; };
+    int x = 0;
+    for (auto* rail : { &plain, &off, &amount })
+    {
+        panel.addAndMakeVisible (rail);
+        rail->setBounds (x, 0, rail == &amount ? 46 : 30, 160);
+        x += rail->getWidth() + 10;
+    }
+    const auto image = kestrune::testing::paintComponent (panel);
+    EXPECT_TRUE (kestrune::testing::matchesGoldenImage (image, juce::File (KESTRUNE_GOLDEN_DIR).getChildFile ("guard-rails.png")));
 }

@@ -1,6 +1,10 @@
+#include "faceplate/ChannelLever.h"
 #include "faceplate/SwitchWidgets.h"
+#include "faceplate/ToggleSwitch.h"
 
+#include "ComponentImage.h"
 #include "GestureRecorder.h"
+#include "GoldenImage.h"
 #include "SyntheticInput.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +77,42 @@ TEST (ZoneSwitch, withoutAParameterItTogglesLocallyOnPlainClicks)
     kestrune::testing::rightClick (zone, { 5.0f, 5.0f });
     click (zone, { 5.0f, 5.0f });
     EXPECT_EQ (toggles, (std::vector<bool> { true, false }));
+}
+
+TEST (SwitchWidgets, switchesKeysAndLeversMatchTheirGoldenImage)
+{
+    juce::Component panel;
+    panel.setSize (300, 200);
+    ToggleSwitch standard, left, compact;
+    standard.caption = "Bright";
+    standard.labels = { "Off", "On" };
+    standard.index = 1;
+    left.caption = "Mode";
+    left.captionLeft = true;
+    left.labels = { "A", "B", "C" };
+    left.index = 1;
+    compact.caption = "Deep Cut";
+    compact.compact = true;
+    compact.labels = { "0", "1" };
+    VSwitch vertical, horizontal;
+    vertical.labels = horizontal.labels = { "I", "II", "III" };
+    vertical.index = 2;
+    horizontal.horizontal = true;
+    LatchKey key ("Boost");
+    key.choiceText = "+6";
+    key.choiceWidth = 20.0f;
+    key.latched = true;
+    ZoneSwitch zone;
+    zone.on = true;
+    ChannelLever lever (3);
+    const juce::Rectangle<int> places[] { { 0, 0, 120, 30 }, { 0, 35, 120, 20 }, { 0, 60, 140, 24 }, { 150, 0, 60, 90 }, { 0, 90, 140, 30 }, { 0, 125, 140, 24 }, { 0, 155, 40, 18 }, { 150, 100, 150, 90 } };
+    juce::Component* widgets[] { &standard, &left, &compact, &vertical, &horizontal, &key, &zone, &lever };
+    for (size_t i = 0; i < std::size (widgets); ++i)
+    {
+        panel.addAndMakeVisible (widgets[i]);
+        widgets[i]->setBounds (places[i]);
+    }
+    lever.select ({ "Clean", "Overdrive channel", "Lead" }, 1);
+    const auto image = kestrune::testing::paintComponent (panel);
+    EXPECT_TRUE (kestrune::testing::matchesGoldenImage (image, juce::File (KESTRUNE_GOLDEN_DIR).getChildFile ("switch-widgets.png")));
 }

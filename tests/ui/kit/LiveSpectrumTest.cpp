@@ -1,5 +1,11 @@
 #include "kit/LiveSpectrum.h"
 
+#include "processor/Product.h"
+#include "processor/SettingsStore.h"
+#include "tables/SettingsKeys.h"
+
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -175,4 +181,33 @@ TEST (LiveSpectrum, theTapWriterAndTheTickNeverShareAFrame)
     audio.join();
     EXPECT_GT (frames, 1);
     EXPECT_EQ (torn, 0);
+}
+
+TEST (LiveSpectrum, aTickAllocatesNothing)
+{
+    auto spectrum = std::make_unique<LiveSpectrum>();
+    auto tap = std::make_unique<LiveSpectrum::Tap>();
+    for (const auto order : { 14, 11, 10 })
+    {
+        handOver (*tap, order, binSine);
+        kestrune::testing::ScopedAllocationCounter counter;
+        spectrum->tick (*tap, order);
+        spectrum->tick (*tap, order);
+        EXPECT_EQ (counter.count(), 0) << order;
+    }
+}
+
+TEST (LiveSpectrum, eachProductHasOneShowSpectraFlagReadFromItsSettings)
+{
+    static kestruneamp::Product quiet, plain;
+    quiet.name = "LiveSpectrumTestQuiet";
+    plain.name = "LiveSpectrumTestPlain";
+    wendmark::appkit::SettingsStore::forProduct (quiet).set (kestruneamp::prefs::keys::showSpectra, false);
+
+    auto* flag = showSpectraFlag (quiet);
+    EXPECT_FALSE (flag->load());
+    EXPECT_EQ (showSpectraFlag (quiet), flag) << "the address stays";
+    EXPECT_TRUE (showSpectraFlag (plain)->load()) << "true when the setting is missing";
+    flag->store (true);
+    EXPECT_TRUE (showSpectraFlag (quiet)->load());
 }
