@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command on a private virtual screen (Xvfb, 1920 × 1080 at 24 bits, OpenGL through Mesa's
-# software renderer), so that tests which need a window, a popup or OpenGL run on a machine without
-# a display. The server chooses a free display number itself (-displayfd), so runs side by side never
-# share a display or race for one. The command's exit status is returned; the server ends with it.
+# Runs a command on a private virtual screen, so that tests which need a window, a popup or OpenGL
+# run on a machine without a display: Xvfb at 1920 × 1080 × 24 bits unless KESTRUNE_XVFB_SCREEN
+# gives another size (e.g. 1280x720x24), OpenGL through Mesa's software renderer. The server chooses
+# a free display number itself (-displayfd), so runs side by side never share a display or race for
+# one. The command's exit status is returned; the server ends with it.
 #
 # A bare server has no window manager, and so none of the window-manager atoms that the framework
 # only looks up (WM_PROTOCOLS among them): its first window would then set a property named by atom 0
@@ -23,7 +24,7 @@ cleanup()
 trap cleanup EXIT
 
 mkfifo "$folder/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension GLX 3>"$folder/display" 2>"$folder/log" &
+Xvfb -displayfd 3 -screen 0 "${KESTRUNE_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset +extension GLX 3>"$folder/display" 2>"$folder/log" &
 server=$!
 
 if ! read -r -t 30 number <"$folder/display"; then

@@ -300,7 +300,7 @@ void BlockFrame::showPowerMenu (juce::Point<int> screenPosition)
     menu.addSectionHeader (title);
     menu.addItem (1, "ON", true, powered && powerAttachment == nullptr);
     showMenuAsync (menu, options,
-                   [block = juce::WeakReference<BlockFrame> (this)] (int result) {
+                   [block = juce::Component::SafePointer<BlockFrame> (this)] (int result) {
                        if (result == 1 && block != nullptr)
                            block->toggle();
                    });

@@ -127,7 +127,5 @@ private:
     std::unique_ptr<juce::ParameterAttachment> idleAttachment;
     juce::Component::SafePointer<juce::Component> idleTarget;
     bool idle = false;
-
-    JUCE_DECLARE_WEAK_REFERENCEABLE (BlockFrame)
 };
 } // namespace kestruneamp

@@ -10,6 +10,20 @@ using namespace kestruneamp;
 namespace
 {
 const juce::Colour violet { 0xff9778ffu };
+
+// The strongest alpha around the point at distance rho from the centre, in the direction of the
+// angle in degrees clockwise from twelve o'clock.
+int alphaAt (const juce::Image& image, juce::Point<float> centre, float rho, float degrees)
+{
+    const auto radians = juce::degreesToRadians (degrees);
+    const auto x = juce::roundToInt (centre.x + rho * std::sin (radians) - 0.5f);
+    const auto y = juce::roundToInt (centre.y - rho * std::cos (radians) - 0.5f);
+    int strongest = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            strongest = std::max (strongest, static_cast<int> (image.getPixelAt (x + dx, y + dy).getAlpha()));
+    return strongest;
+}
 } // namespace
 
 TEST (Knob, snapsDragsToItsStepsOnlyWhenAsked)
@@ -30,16 +44,17 @@ TEST (Knob, snapsDragsToItsStepsOnlyWhenAsked)
     }
 }
 
-TEST (Knob, typedEntryKeepsOnlyTheNumberAndIgnoresTextWithoutDigits)
+TEST (Knob, typedEntryKeepsOnlyTheNumberIgnoresTextWithoutDigitsAndDoesNotSnap)
 {
     const struct
     {
         const char* typed;
         double expected;
-    } cases[] = { { "-3.5 dB", -3.5 }, { "1e3", 13.0 }, { "+12 %", 12.0 }, { "loud", 7.0 }, { "250", 100.0 } };
+    } cases[] = { { "-3.5 dB", -3.5 }, { "1e3", 13.0 }, { "+12 %", 12.0 }, { "loud", 7.0 }, { "250", 100.0 }, { "6.1", 6.1 } };
     for (const auto& c : cases)
     {
-        Knob knob ("GAIN", violet, 0);
+        // Eleven steps over the range would put 6.1 on 0.
+        Knob knob ("GAIN", violet, 11);
         knob.setRange (-100.0, 100.0);
         knob.setValue (7.0);
         knob.snapToSteps = true;
@@ -55,6 +70,50 @@ TEST (Knob, theDialSitsInTheRoomBelowTheName)
     knob.setBounds (0, 0, 60, 40);
     EXPECT_EQ (knob.dial().centre, juce::Point<float> (30.0f, 25.0f));
     EXPECT_FLOAT_EQ (knob.dial().size, 29.0f);
+}
+
+TEST (Knob, elevenStepsTickEvery27DegreesAndTheValueLightsTheTicksAndTheArcUpToIt)
+{
+    // A dial 100 across, centred at (50, 61): ticks at radius 42 + 4.5 .. 42 + 9.5, the track and
+    // the value arc at 42, the pointer from 18.15 to 31 on the cap (radius 33).
+    const struct
+    {
+        double value;
+        int litTicks;
+    } cases[] = { { 0.0, 1 }, { 0.5, 6 }, { 1.0, 11 } };
+    for (const auto& c : cases)
+    {
+        Knob knob ("DECAY", violet, 11);
+        knob.setRange (0.0, 1.0);
+        knob.setValue (c.value);
+        knob.setBounds (0, 0, 100, 111);
+        ASSERT_EQ (knob.dial().centre, juce::Point<float> (50.0f, 61.0f));
+        const auto image = kestrune::testing::paintComponent (knob);
+        const auto centre = knob.dial().centre;
+
+        for (int i = 0; i < 11; ++i)
+        {
+            const auto lit = i < c.litTicks;
+            // Lit ticks are the accent at alpha 0xbf, unlit ones the accent at alpha 0x3d.
+            EXPECT_EQ (alphaAt (image, centre, 49.0f, 225.0f + 27.0f * static_cast<float> (i)) > 150, lit) << c.value << ", tick " << i;
+            EXPECT_LT (alphaAt (image, centre, 49.0f, 225.0f + 27.0f * static_cast<float> (i) + 13.5f), 40) << "between ticks";
+        }
+
+        // The arc: lit up to the value, the dim track beyond it.
+        const auto valueDegrees = 225.0f + 270.0f * static_cast<float> (c.value);
+        if (c.value > 0.1)
+            EXPECT_EQ (alphaAt (image, centre, 42.0f, valueDegrees - 20.0f), 255) << c.value;
+        if (c.value < 0.9)
+            EXPECT_LT (alphaAt (image, centre, 42.0f, valueDegrees + 20.0f), 80) << c.value;
+
+        // The pointer on the cap points at the value.
+        const auto pointer = image.getPixelAt (juce::roundToInt (centre.x + 25.0f * std::sin (juce::degreesToRadians (valueDegrees)) - 0.5f),
+                                               juce::roundToInt (centre.y - 25.0f * std::cos (juce::degreesToRadians (valueDegrees)) - 0.5f));
+        EXPECT_GT (pointer.getBlue(), 200) << c.value << ": the accent brightened";
+        const auto opposite = image.getPixelAt (juce::roundToInt (centre.x - 25.0f * std::sin (juce::degreesToRadians (valueDegrees)) - 0.5f),
+                                                juce::roundToInt (centre.y + 25.0f * std::cos (juce::degreesToRadians (valueDegrees)) - 0.5f));
+        EXPECT_LT (opposite.getBlue(), 60) << c.value << ": the dark cap";
+    }
 }
 
 TEST (Knob, aFaderKnobDragsTheWholeRangeOverItsTravel)

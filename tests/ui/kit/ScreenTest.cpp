@@ -5,6 +5,11 @@
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
 
 using namespace kestruneamp;
 
@@ -12,7 +17,7 @@ TEST (Screen, theDesktopReportsTheVirtualScreenAsItsMainDisplay)
 {
     const auto main = displayProvider().mainDisplay();
     ASSERT_TRUE (main.has_value());
-    EXPECT_EQ (main->totalArea, juce::Rectangle<int> (0, 0, 1920, 1080));
+    EXPECT_EQ (main->totalArea, juce::Rectangle<int> (0, 0, 1280, 720)) << "the size the test program asked for";
     EXPECT_TRUE (main->totalArea.contains (main->userArea));
 }
 
@@ -35,4 +40,49 @@ TEST (Screen, aMenuShownOnTheScreenAnswersZeroWhenDismissed)
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&answer] { return answer == 0; }, 5000));
     owner.removeFromDesktop();
+}
+
+TEST (Screen, anOpenGLContextRendersThroughMesa)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The framework's OpenGL context (7.0.5) never frees the X visual information it asks for, and
+    // Mesa's driver, unloaded with the context, keeps allocations of its own: the leak check would
+    // report theirs, not ours.
+    GTEST_SKIP() << "OpenGL is not checked under AddressSanitizer";
+#endif
+    struct Probe : juce::OpenGLRenderer
+    {
+        void newOpenGLContextCreated() override
+        {
+            const auto* text = reinterpret_cast<const char*> (juce::gl::glGetString (juce::gl::GL_RENDERER));
+            const std::scoped_lock lock (mutex);
+            renderer = text != nullptr ? text : "";
+        }
+        void renderOpenGL() override { frames.fetch_add (1); }
+        void openGLContextClosing() override {}
+
+        std::string rendererName()
+        {
+            const std::scoped_lock lock (mutex);
+            return renderer;
+        }
+
+        std::mutex mutex;
+        std::string renderer; // guarded by mutex: written on the GL thread, read on the message thread
+        std::atomic<int> frames { 0 };
+    } probe;
+
+    juce::Component canvas;
+    canvas.setBounds (0, 0, 64, 64);
+    canvas.addToDesktop (0);
+    canvas.setVisible (true);
+    juce::OpenGLContext context;
+    context.setRenderer (&probe);
+    context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    context.attachTo (canvas);
+
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&probe] { return probe.frames.load() > 0; }, 10000));
+    EXPECT_NE (probe.rendererName().find ("llvmpipe"), std::string::npos) << probe.rendererName();
+    context.detach();
+    canvas.removeFromDesktop();
 }
