@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace kestruneamp
+{
+// Pictures from device packs are outside input: nothing is decoded before its size is known to be
+// sane. Sides of 0 or of 16384 and more are refused, and so is every animation; an allocation that
+// fails gives no image. Message thread (any thread that owns the bytes; nothing is shared).
+
+// A WebP picture from memory as an ARGB image with premultiplied alpha; an invalid image when the
+// data is absent or undecodable, an animation, of a refused size, or the decoder reports an error.
+juce::Image imageFromWebp (const void* data, std::size_t size);
+
+// Width and height read from the header of a PNG, JPEG or GIF file; nothing for another format
+// or a header cut short.
+std::optional<juce::Point<int>> pictureHeaderSize (const void* data, std::size_t size);
+
+// Any picture a pack may hold: WebP first; otherwise, only when the header names a PNG, JPEG or
+// GIF picture of an admitted size, the framework's decoder.
+juce::Image imageFromPicture (const void* data, std::size_t size);
+} // namespace kestruneamp
