@@ -3,6 +3,7 @@
 #include "HeatColours.h"
 #include "faceplate/Fader.h"
 #include "kit/FaceplateTypeface.h"
+#include "kit/NumberText.h"
 #include "kit/TrackedText.h"
 #include "tables/Palette.h"
 
@@ -42,7 +43,7 @@ Knob::Knob (juce::String knobName, juce::Colour knobAccent, int stepCount)
     : name (std::move (knobName)), accent (knobAccent), steps (stepCount)
 {
     valueForText = [] (const juce::String& text) { return text.retainCharacters ("+-.0123456789").getDoubleValue(); };
-    textForValue = [] (double value) { return juce::String (value, 1); };
+    textForValue = [] (double value) { return fixedText (value, 1); };
 
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace kestruneamp;
 
 TEST (KnobValueField, takesTheNumberTypedClampedToTheRange)
@@ -19,4 +21,11 @@ TEST (KnobValueField, takesTheNumberTypedClampedToTheRange)
         knob.valueField.setText (c.typed, juce::sendNotificationSync);
         EXPECT_DOUBLE_EQ (knob.getValue(), c.value) << c.typed << " (45 is clamped to the range)";
     }
+}
+
+TEST (KnobValueField, showsOneDecimalRoundedHalfAwayFromZero)
+{
+    Knob knob ("TIME", juce::Colour (0xff9778ffu), 0);
+    for (const auto& [value, text] : { std::pair { 3.25, "3.3" }, { -3.25, "-3.3" }, { 0.04, "0.0" }, { 12.0, "12.0" } })
+        EXPECT_EQ (knob.textForValue (value), juce::String (text)) << value;
 }
