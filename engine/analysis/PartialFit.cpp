@@ -11,17 +11,24 @@ using Complex = std::complex<double>;
 constexpr double twoPi = 6.283185307179586476925;
 constexpr Complex imaginaryUnit { 0.0, 1.0 };
 
-// S and S1 from z and z^L; S1 = (z S - L z^L) / (1 - z).
-HannSums seriesSums (Complex z, Complex zPowerL, double length) noexcept
+// A complex product written out. The operator checks its result for NaN and may call a library
+// routine, which costs the kernels' inner loops dearly; for finite values both give the same bits.
+Complex times (Complex a, Complex b) noexcept
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
+// S and S1 from z, 1 - z^L and L z^L; S1 = (z S - L z^L) / (1 - z).
+HannSums seriesSums (Complex z, Complex oneMinusZPowerL, Complex lengthZPowerL, double length) noexcept
 {
     const Complex d = 1.0 - z;
-    const double squared = std::norm (d);
+    const double squared = d.real() * d.real() + d.imag() * d.imag();
     if (squared < 1.0e-20)
         return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
     // One reciprocal for both quotients: a general complex division is the kernels' dearest step.
-    const Complex reciprocal = std::conj (d) / squared;
-    const Complex s = (1.0 - zPowerL) * reciprocal;
-    return { s, (z * s - length * zPowerL) * reciprocal };
+    const Complex reciprocal { d.real() / squared, -d.imag() / squared };
+    const Complex s = times (oneMinusZPowerL, reciprocal);
+    return { s, times (times (z, s) - lengthZPowerL, reciprocal) };
 }
 
 // Copies the size x size block of a matrix with row stride 32: a small group's system is a corner
@@ -43,7 +50,8 @@ bool needsMirror (double omega, std::int32_t passLength) noexcept
 HannSums hannSeriesSums (Complex exponent, std::int32_t passLength) noexcept
 {
     const double length = passLength;
-    return seriesSums (std::exp (exponent), std::exp (length * exponent), length);
+    const Complex zPowerL = std::exp (length * exponent);
+    return seriesSums (std::exp (exponent), 1.0 - zPowerL, length * zPowerL, length);
 }
 
 std::int64_t dampedSpectrum (std::int32_t passLength,
@@ -62,26 +70,31 @@ std::int64_t dampedSpectrum (std::int32_t passLength,
     const Complex up = std::polar (1.0, twoPi / length);
     const Complex down = std::conj (up);
 
-    // The kernel's three Hann terms share z^L, because (z e^(+-2 pi i / L))^L = z^L.
-    auto run = [&] (double frequency, Complex* kernel, Complex* derivative, Complex derivativeSign) {
+    // The kernel's three Hann terms share z^L, because (z e^(+-2 pi i / L))^L = z^L. The
+    // derivative is by the exponential's own frequency: i times the sums' derivative, or -i for
+    // the mirror.
+    auto run = [&] (double frequency, Complex* kernel, Complex* derivative, bool mirror) {
         const Complex start { -alpha, frequency - binOmega * firstBin };
         Complex z = std::exp (start);
         Complex zPowerL = std::exp (length * start);
         for (std::int32_t j = 0; j < binCount; ++j)
         {
-            const HannSums centre = seriesSums (z, zPowerL, length);
-            const HannSums above = seriesSums (z * up, zPowerL, length);
-            const HannSums below = seriesSums (z * down, zPowerL, length);
+            const Complex oneMinusZPowerL = 1.0 - zPowerL;
+            const Complex lengthZPowerL = length * zPowerL;
+            const HannSums centre = seriesSums (z, oneMinusZPowerL, lengthZPowerL, length);
+            const HannSums above = seriesSums (times (z, up), oneMinusZPowerL, lengthZPowerL, length);
+            const HannSums below = seriesSums (times (z, down), oneMinusZPowerL, lengthZPowerL, length);
             kernel[j] = 0.5 * centre.s - 0.25 * (above.s + below.s);
-            derivative[j] = derivativeSign * (0.5 * centre.s1 - 0.25 * (above.s1 + below.s1));
-            z *= step;
-            zPowerL *= stepPowerL;
+            const Complex sums = 0.5 * centre.s1 - 0.25 * (above.s1 + below.s1);
+            derivative[j] = mirror ? Complex (sums.imag(), -sums.real()) : Complex (-sums.imag(), sums.real());
+            z = times (z, step);
+            zPowerL = times (zPowerL, stepPowerL);
         }
     };
 
-    run (omega, kernels, kernels + 2 * kernelBins, imaginaryUnit);
+    run (omega, kernels, kernels + 2 * kernelBins, false);
     if (withMirror)
-        run (-omega, kernels + kernelBins, kernels + 3 * kernelBins, -imaginaryUnit);
+        run (-omega, kernels + kernelBins, kernels + 3 * kernelBins, true);
     return 16 * static_cast<std::int64_t> (binCount);
 }
 
@@ -125,6 +138,7 @@ bool choleskySolve (double* matrix, double* vector, std::int32_t size) noexcept
 void PartialFit::prepare()
 {
     target.assign (kernelBins, {});
+    model.assign (kernelBins, {});
     kernels.assign (static_cast<std::size_t> (maxTracks * 4 * kernelBins), {});
     for (auto& r : residuals)
         r.assign (maxRows, 0.0);
@@ -197,37 +211,65 @@ double PartialFit::groupResidual (const FitGroup& group, const double* parameter
                                     kernels.data() + 4 * kernelBins * u);
     }
 
+    // Track by track over the bins, so that each Jacobian column is written in one sweep; every
+    // bin's model still adds the tracks up in their order.
     double* residual = residuals[static_cast<std::size_t> (workspace)].data();
     double* jacobian = jacobians[static_cast<std::size_t> (workspace)].data();
+    std::fill_n (model.begin(), binCount, Complex());
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        const Complex* k = kernels.data() + 4 * kernelBins * u;
+        const Complex* km = k + kernelBins;
+        const Complex* dk = k + 2 * kernelBins;
+        const Complex* dkm = k + 3 * kernelBins;
+        const Complex a { parameters[4 * u], parameters[4 * u + 1] };
+        const Complex conjugate = std::conj (a);
+        double* amplitudeReal = jacobian + static_cast<std::size_t> (4 * u * maxRows);
+        double* amplitudeImag = amplitudeReal + maxRows;
+        double* frequency = amplitudeImag + maxRows;
+        double* damping = frequency + maxRows;
+        // By the damping, the kernel's derivative turns by i and the mirror's by -i.
+        if (mirrors[static_cast<std::size_t> (u)])
+            for (std::int32_t j = 0; j < binCount; ++j)
+            {
+                model[static_cast<std::size_t> (j)] += times (a, k[j]) + times (conjugate, km[j]);
+                const Complex sum = k[j] + km[j];
+                const Complex difference = k[j] - km[j];
+                const Complex byFrequency = times (a, dk[j]) + times (conjugate, dkm[j]);
+                const Complex byDamping = times (a, Complex (-dk[j].imag(), dk[j].real()))
+                                          + times (conjugate, Complex (dkm[j].imag(), -dkm[j].real()));
+                amplitudeReal[2 * j] = sum.real();
+                amplitudeReal[2 * j + 1] = sum.imag();
+                amplitudeImag[2 * j] = -difference.imag();
+                amplitudeImag[2 * j + 1] = difference.real();
+                frequency[2 * j] = byFrequency.real();
+                frequency[2 * j + 1] = byFrequency.imag();
+                damping[2 * j] = byDamping.real();
+                damping[2 * j + 1] = byDamping.imag();
+            }
+        else
+            for (std::int32_t j = 0; j < binCount; ++j)
+            {
+                model[static_cast<std::size_t> (j)] += times (a, k[j]);
+                const Complex byFrequency = times (a, dk[j]);
+                const Complex byDamping = times (a, Complex (-dk[j].imag(), dk[j].real()));
+                amplitudeReal[2 * j] = k[j].real();
+                amplitudeReal[2 * j + 1] = k[j].imag();
+                amplitudeImag[2 * j] = -k[j].imag();
+                amplitudeImag[2 * j + 1] = k[j].real();
+                frequency[2 * j] = byFrequency.real();
+                frequency[2 * j + 1] = byFrequency.imag();
+                damping[2 * j] = byDamping.real();
+                damping[2 * j + 1] = byDamping.imag();
+            }
+    }
     double sum = 0.0;
     for (std::int32_t j = 0; j < binCount; ++j)
     {
-        Complex model {};
-        for (std::int32_t u = 0; u < unknownCount; ++u)
-        {
-            const Complex* block = kernels.data() + 4 * kernelBins * u;
-            const bool mirror = mirrors[static_cast<std::size_t> (u)];
-            const Complex a { parameters[4 * u], parameters[4 * u + 1] };
-            const Complex k = block[j];
-            const Complex km = mirror ? block[kernelBins + j] : Complex();
-            const Complex dk = block[2 * kernelBins + j];
-            const Complex dkm = mirror ? block[3 * kernelBins + j] : Complex();
-            model += a * k + std::conj (a) * km;
-            const Complex columns[4] = { k + km,
-                                         imaginaryUnit * (k - km),
-                                         a * dk + std::conj (a) * dkm,
-                                         a * (imaginaryUnit * dk) + std::conj (a) * (-imaginaryUnit * dkm) };
-            for (int c = 0; c < 4; ++c)
-            {
-                double* column = jacobian + static_cast<std::size_t> ((4 * u + c) * maxRows);
-                column[2 * j] = columns[c].real();
-                column[2 * j + 1] = columns[c].imag();
-            }
-        }
-        const Complex r = target[static_cast<std::size_t> (j)] - model;
+        const Complex r = target[static_cast<std::size_t> (j)] - model[static_cast<std::size_t> (j)];
         residual[2 * j] = r.real();
         residual[2 * j + 1] = r.imag();
-        sum += std::norm (r);
+        sum += r.real() * r.real() + r.imag() * r.imag();
     }
     return sum;
 }
@@ -237,12 +279,37 @@ void PartialFit::normalEquations (int workspace, double* matrix, double* gradien
     const double* residual = residuals[static_cast<std::size_t> (workspace)].data();
     const double* jacobian = jacobians[static_cast<std::size_t> (workspace)].data();
     const std::int32_t rows = 2 * binCount;
+    auto column = [jacobian] (std::int32_t c) { return jacobian + static_cast<std::size_t> (c * maxRows); };
     for (std::int32_t a = 0; a < columns; ++a)
     {
-        const double* ca = jacobian + static_cast<std::size_t> (a * maxRows);
-        for (std::int32_t b = 0; b <= a; ++b)
+        const double* ca = column (a);
+        // Four products at a time: each sum still runs over the rows in order, but the four
+        // chains of additions overlap instead of waiting on one another.
+        std::int32_t b = 0;
+        for (; b + 3 <= a; b += 4)
         {
-            const double* cb = jacobian + static_cast<std::size_t> (b * maxRows);
+            const double* c0 = column (b);
+            const double* c1 = column (b + 1);
+            const double* c2 = column (b + 2);
+            const double* c3 = column (b + 3);
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            for (std::int32_t r = 0; r < rows; ++r)
+            {
+                s0 += ca[r] * c0[r];
+                s1 += ca[r] * c1[r];
+                s2 += ca[r] * c2[r];
+                s3 += ca[r] * c3[r];
+            }
+            const double sums[4] = { s0, s1, s2, s3 };
+            for (std::int32_t i = 0; i < 4; ++i)
+            {
+                matrix[a * 32 + b + i] = sums[i];
+                matrix[(b + i) * 32 + a] = sums[i];
+            }
+        }
+        for (; b <= a; ++b)
+        {
+            const double* cb = column (b);
             double sum = 0.0;
             for (std::int32_t r = 0; r < rows; ++r)
                 sum += ca[r] * cb[r];

@@ -117,6 +117,7 @@ public:
 
 private:
     std::vector<std::complex<double>> target;        // kernelBins
+    std::vector<std::complex<double>> model;         // kernelBins: groupResidual's sum of the tracks
     std::vector<std::complex<double>> kernels;       // maxTracks x 4 x kernelBins
     std::array<std::vector<double>, 2> residuals;    // maxRows each
     std::array<std::vector<double>, 2> jacobians;    // maxRows x maxParameters each, column-major
