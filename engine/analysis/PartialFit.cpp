@@ -9,26 +9,23 @@ namespace
 {
 using Complex = std::complex<double>;
 constexpr double twoPi = 6.283185307179586476925;
-constexpr Complex imaginaryUnit { 0.0, 1.0 };
+typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
 
-// A complex product written out. The operator checks its result for NaN and may call a library
-// routine, which costs the kernels' inner loops dearly; for finite values both give the same bits.
-Complex times (Complex a, Complex b) noexcept
-{
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-}
-
-// S and S1 from z, 1 - z^L and L z^L; S1 = (z S - L z^L) / (1 - z).
-HannSums seriesSums (Complex z, Complex oneMinusZPowerL, Complex lengthZPowerL, double length) noexcept
+// S and S1 from z, 1 - z^L and L z^L; S1 = (z S - L z^L) / (1 - z). Always inlined: as a call,
+// its complex arguments pass through the stack, which stalls the kernels' loop on every bin.
+[[gnu::always_inline]] inline HannSums seriesSums (Complex z, Complex oneMinusZPowerL, Complex lengthZPowerL, double length) noexcept
 {
     const Complex d = 1.0 - z;
     const double squared = d.real() * d.real() + d.imag() * d.imag();
     if (squared < 1.0e-20)
         return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
     // One reciprocal for both quotients: a general complex division is the kernels' dearest step.
-    const Complex reciprocal { d.real() / squared, -d.imag() / squared };
-    const Complex s = times (oneMinusZPowerL, reciprocal);
-    return { s, times (times (z, s) - lengthZPowerL, reciprocal) };
+    // Its two parts are divided as one pair, which the compiler otherwise splits into several
+    // divisions of the same numbers.
+    const Pair quotient = Pair { d.real(), -d.imag() } / squared;
+    const Complex reciprocal { quotient[0], quotient[1] };
+    const Complex s = complexProduct (oneMinusZPowerL, reciprocal);
+    return { s, complexProduct (complexProduct (z, s) - lengthZPowerL, reciprocal) };
 }
 
 // Copies the size x size block of a matrix with row stride 32: a small group's system is a corner
@@ -82,13 +79,13 @@ std::int64_t dampedSpectrum (std::int32_t passLength,
             const Complex oneMinusZPowerL = 1.0 - zPowerL;
             const Complex lengthZPowerL = length * zPowerL;
             const HannSums centre = seriesSums (z, oneMinusZPowerL, lengthZPowerL, length);
-            const HannSums above = seriesSums (times (z, up), oneMinusZPowerL, lengthZPowerL, length);
-            const HannSums below = seriesSums (times (z, down), oneMinusZPowerL, lengthZPowerL, length);
+            const HannSums above = seriesSums (complexProduct (z, up), oneMinusZPowerL, lengthZPowerL, length);
+            const HannSums below = seriesSums (complexProduct (z, down), oneMinusZPowerL, lengthZPowerL, length);
             kernel[j] = 0.5 * centre.s - 0.25 * (above.s + below.s);
             const Complex sums = 0.5 * centre.s1 - 0.25 * (above.s1 + below.s1);
             derivative[j] = mirror ? Complex (sums.imag(), -sums.real()) : Complex (-sums.imag(), sums.real());
-            z = times (z, step);
-            zPowerL = times (zPowerL, stepPowerL);
+            z = complexProduct (z, step);
+            zPowerL = complexProduct (zPowerL, stepPowerL);
         }
     };
 
@@ -103,19 +100,36 @@ bool choleskySolve (double* matrix, double* vector, std::int32_t size) noexcept
     constexpr std::int32_t stride = 32;
     for (std::int32_t j = 0; j < size; ++j)
     {
-        double pivot = matrix[j * stride + j];
+        const double* rowJ = matrix + j * stride;
+        double pivot = rowJ[j];
         for (std::int32_t k = 0; k < j; ++k)
-            pivot -= matrix[j * stride + k] * matrix[j * stride + k];
+            pivot -= rowJ[k] * rowJ[k];
         if (! (pivot > 0.0))
             return false;
         const double root = std::sqrt (pivot);
         matrix[j * stride + j] = root;
-        for (std::int32_t i = j + 1; i < size; ++i)
+        // Two rows at a time, so that their sums' chains of subtractions overlap.
+        std::int32_t i = j + 1;
+        for (; i + 1 < size; i += 2)
         {
-            double sum = matrix[i * stride + j];
+            double* row0 = matrix + i * stride;
+            double* row1 = row0 + stride;
+            double sum0 = row0[j], sum1 = row1[j];
             for (std::int32_t k = 0; k < j; ++k)
-                sum -= matrix[i * stride + k] * matrix[j * stride + k];
-            matrix[i * stride + j] = sum / root;
+            {
+                sum0 -= row0[k] * rowJ[k];
+                sum1 -= row1[k] * rowJ[k];
+            }
+            row0[j] = sum0 / root;
+            row1[j] = sum1 / root;
+        }
+        if (i < size)
+        {
+            double* row = matrix + i * stride;
+            double sum = row[j];
+            for (std::int32_t k = 0; k < j; ++k)
+                sum -= row[k] * rowJ[k];
+            row[j] = sum / root;
         }
     }
     for (std::int32_t i = 0; i < size; ++i)
@@ -232,12 +246,12 @@ double PartialFit::groupResidual (const FitGroup& group, const double* parameter
         if (mirrors[static_cast<std::size_t> (u)])
             for (std::int32_t j = 0; j < binCount; ++j)
             {
-                model[static_cast<std::size_t> (j)] += times (a, k[j]) + times (conjugate, km[j]);
+                model[static_cast<std::size_t> (j)] += complexProduct (a, k[j]) + complexProduct (conjugate, km[j]);
                 const Complex sum = k[j] + km[j];
                 const Complex difference = k[j] - km[j];
-                const Complex byFrequency = times (a, dk[j]) + times (conjugate, dkm[j]);
-                const Complex byDamping = times (a, Complex (-dk[j].imag(), dk[j].real()))
-                                          + times (conjugate, Complex (dkm[j].imag(), -dkm[j].real()));
+                const Complex byFrequency = complexProduct (a, dk[j]) + complexProduct (conjugate, dkm[j]);
+                const Complex byDamping = complexProduct (a, Complex (-dk[j].imag(), dk[j].real()))
+                                          + complexProduct (conjugate, Complex (dkm[j].imag(), -dkm[j].real()));
                 amplitudeReal[2 * j] = sum.real();
                 amplitudeReal[2 * j + 1] = sum.imag();
                 amplitudeImag[2 * j] = -difference.imag();
@@ -250,9 +264,9 @@ double PartialFit::groupResidual (const FitGroup& group, const double* parameter
         else
             for (std::int32_t j = 0; j < binCount; ++j)
             {
-                model[static_cast<std::size_t> (j)] += times (a, k[j]);
-                const Complex byFrequency = times (a, dk[j]);
-                const Complex byDamping = times (a, Complex (-dk[j].imag(), dk[j].real()));
+                model[static_cast<std::size_t> (j)] += complexProduct (a, k[j]);
+                const Complex byFrequency = complexProduct (a, dk[j]);
+                const Complex byDamping = complexProduct (a, Complex (-dk[j].imag(), dk[j].real()));
                 amplitudeReal[2 * j] = k[j].real();
                 amplitudeReal[2 * j + 1] = k[j].imag();
                 amplitudeImag[2 * j] = -k[j].imag();

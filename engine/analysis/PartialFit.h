@@ -54,6 +54,14 @@ struct HannSums
 // and L (L - 1) / 2 replace the closed forms, which divide by zero there.
 HannSums hannSeriesSums (std::complex<double> exponent, std::int32_t passLength) noexcept;
 
+// A complex product written out. The operator checks its result for NaN and may call a library
+// routine, which costs the kernels' and the transform's inner loops dearly; for finite values both
+// give the same bits.
+inline std::complex<double> complexProduct (std::complex<double> a, std::complex<double> b) noexcept
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
 // Bins per kernel block: a group spans at most this many bins.
 constexpr std::int32_t kernelBins = 512;
 
