@@ -9,23 +9,59 @@ namespace
 {
 using Complex = std::complex<double>;
 constexpr double twoPi = 6.283185307179586476925;
-typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
 
-// S and S1 from z, 1 - z^L and L z^L; S1 = (z S - L z^L) / (1 - z). Always inlined: as a call,
-// its complex arguments pass through the stack, which stalls the kernels' loop on every bin.
-[[gnu::always_inline]] inline HannSums seriesSums (Complex z, Complex oneMinusZPowerL, Complex lengthZPowerL, double length) noexcept
+// S and S1 from z, 1 - z^L and L z^L; S1 = (z S - L z^L) / (1 - z).
+HannSums seriesSums (Complex z, Complex oneMinusZPowerL, Complex lengthZPowerL, double length) noexcept
 {
     const Complex d = 1.0 - z;
     const double squared = d.real() * d.real() + d.imag() * d.imag();
     if (squared < 1.0e-20)
         return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
     // One reciprocal for both quotients: a general complex division is the kernels' dearest step.
-    // Its two parts are divided as one pair, which the compiler otherwise splits into several
-    // divisions of the same numbers.
-    const Pair quotient = Pair { d.real(), -d.imag() } / squared;
-    const Complex reciprocal { quotient[0], quotient[1] };
+    const Complex reciprocal { d.real() / squared, -d.imag() / squared };
     const Complex s = complexProduct (oneMinusZPowerL, reciprocal);
     return { s, complexProduct (complexProduct (z, s) - lengthZPowerL, reciprocal) };
+}
+
+// Two neighbouring bins side by side, one in each lane of a part: the kernels work on both at
+// once, and every lane rounds exactly as seriesSums' scalar steps do.
+typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
+
+struct ComplexPair
+{
+    Pair re, im;
+};
+
+ComplexPair times (ComplexPair a, ComplexPair b) noexcept
+{
+    return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re };
+}
+
+ComplexPair times (ComplexPair a, Complex b) noexcept
+{
+    return { a.re * b.real() - a.im * b.imag(), a.re * b.imag() + a.im * b.real() };
+}
+
+struct HannSumsPair
+{
+    ComplexPair s, s1;
+};
+
+// seriesSums for two bins.
+HannSumsPair seriesSums (ComplexPair z, ComplexPair oneMinusZPowerL, ComplexPair lengthZPowerL, double length) noexcept
+{
+    const ComplexPair d { 1.0 - z.re, -z.im };
+    const Pair squared = d.re * d.re + d.im * d.im;
+    const ComplexPair reciprocal { d.re / squared, -d.im / squared };
+    const ComplexPair s = times (oneMinusZPowerL, reciprocal);
+    const ComplexPair zs = times (z, s);
+    const ComplexPair s1 = times ({ zs.re - lengthZPowerL.re, zs.im - lengthZPowerL.im }, reciprocal);
+    // At z = 1 the closed forms divide by zero: the limits replace them in that lane.
+    const auto limit = squared < 1.0e-20;
+    const double limitS1 = 0.5 * length * (length - 1.0);
+    const Pair zero {};
+    return { { limit ? Pair { length, length } : s.re, limit ? zero : s.im },
+             { limit ? Pair { limitS1, limitS1 } : s1.re, limit ? zero : s1.im } };
 }
 
 // Copies the size x size block of a matrix with row stride 32: a small group's system is a corner
@@ -51,6 +87,17 @@ HannSums hannSeriesSums (Complex exponent, std::int32_t passLength) noexcept
     return seriesSums (std::exp (exponent), 1.0 - zPowerL, length * zPowerL, length);
 }
 
+KernelPass KernelPass::of (std::int32_t passLength, std::int32_t fftSize) noexcept
+{
+    const double length = passLength;
+    const double binOmega = twoPi / fftSize;
+    return { passLength,
+             fftSize,
+             std::polar (1.0, -binOmega),
+             std::polar (1.0, -binOmega * length),
+             std::polar (1.0, twoPi / length) };
+}
+
 std::int64_t dampedSpectrum (std::int32_t passLength,
                              std::int32_t fftSize,
                              std::int32_t firstBin,
@@ -60,32 +107,60 @@ std::int64_t dampedSpectrum (std::int32_t passLength,
                              bool withMirror,
                              Complex* kernels) noexcept
 {
-    const double length = passLength;
-    const double binOmega = twoPi / fftSize;
-    const Complex step = std::polar (1.0, -binOmega);
-    const Complex stepPowerL = std::polar (1.0, -binOmega * length);
-    const Complex up = std::polar (1.0, twoPi / length);
+    return dampedSpectrum (KernelPass::of (passLength, fftSize), firstBin, binCount, omega, alpha, withMirror, kernels);
+}
+
+std::int64_t dampedSpectrum (const KernelPass& pass,
+                             std::int32_t firstBin,
+                             std::int32_t binCount,
+                             double omega,
+                             double alpha,
+                             bool withMirror,
+                             Complex* kernels) noexcept
+{
+    const double length = pass.passLength;
+    const double binOmega = twoPi / pass.fftSize;
+    const Complex step = pass.step;
+    const Complex stepPowerL = pass.stepPowerL;
+    const Complex up = pass.up;
     const Complex down = std::conj (up);
 
     // The kernel's three Hann terms share z^L, because (z e^(+-2 pi i / L))^L = z^L. The
     // derivative is by the exponential's own frequency: i times the sums' derivative, or -i for
-    // the mirror.
+    // the mirror. z and z^L step along the bins one after the other into the output blocks first;
+    // the sums then take them two bins at a time.
     auto run = [&] (double frequency, Complex* kernel, Complex* derivative, bool mirror) {
         const Complex start { -alpha, frequency - binOmega * firstBin };
         Complex z = std::exp (start);
         Complex zPowerL = std::exp (length * start);
         for (std::int32_t j = 0; j < binCount; ++j)
         {
-            const Complex oneMinusZPowerL = 1.0 - zPowerL;
-            const Complex lengthZPowerL = length * zPowerL;
-            const HannSums centre = seriesSums (z, oneMinusZPowerL, lengthZPowerL, length);
-            const HannSums above = seriesSums (complexProduct (z, up), oneMinusZPowerL, lengthZPowerL, length);
-            const HannSums below = seriesSums (complexProduct (z, down), oneMinusZPowerL, lengthZPowerL, length);
-            kernel[j] = 0.5 * centre.s - 0.25 * (above.s + below.s);
-            const Complex sums = 0.5 * centre.s1 - 0.25 * (above.s1 + below.s1);
-            derivative[j] = mirror ? Complex (sums.imag(), -sums.real()) : Complex (-sums.imag(), sums.real());
+            kernel[j] = z;
+            derivative[j] = zPowerL;
             z = complexProduct (z, step);
             zPowerL = complexProduct (zPowerL, stepPowerL);
+        }
+        for (std::int32_t j = 0; j < binCount; j += 2)
+        {
+            const std::int32_t next = std::min (j + 1, binCount - 1);
+            const ComplexPair zs { Pair { kernel[j].real(), kernel[next].real() },
+                                   Pair { kernel[j].imag(), kernel[next].imag() } };
+            const ComplexPair zPowerLs { Pair { derivative[j].real(), derivative[next].real() },
+                                         Pair { derivative[j].imag(), derivative[next].imag() } };
+            const ComplexPair oneMinusZPowerL { 1.0 - zPowerLs.re, -zPowerLs.im };
+            const ComplexPair lengthZPowerL { zPowerLs.re * length, zPowerLs.im * length };
+            const HannSumsPair centre = seriesSums (zs, oneMinusZPowerL, lengthZPowerL, length);
+            const HannSumsPair above = seriesSums (times (zs, up), oneMinusZPowerL, lengthZPowerL, length);
+            const HannSumsPair below = seriesSums (times (zs, down), oneMinusZPowerL, lengthZPowerL, length);
+            const ComplexPair k { 0.5 * centre.s.re - 0.25 * (above.s.re + below.s.re),
+                                  0.5 * centre.s.im - 0.25 * (above.s.im + below.s.im) };
+            const ComplexPair sums { 0.5 * centre.s1.re - 0.25 * (above.s1.re + below.s1.re),
+                                     0.5 * centre.s1.im - 0.25 * (above.s1.im + below.s1.im) };
+            const ComplexPair dk = mirror ? ComplexPair { sums.im, -sums.re } : ComplexPair { -sums.im, sums.re };
+            kernel[next] = { k.re[1], k.im[1] };
+            derivative[next] = { dk.re[1], dk.im[1] };
+            kernel[j] = { k.re[0], k.im[0] };
+            derivative[j] = { dk.re[0], dk.im[0] };
         }
     };
 
@@ -181,7 +256,7 @@ void PartialFit::formTarget (const FitGroup& group) noexcept
         if (! track.active || track.amplitude == Complex() || track.omega < lo || track.omega > hi)
             continue;
         const bool mirror = needsMirror (track.omega, passLength);
-        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        workDone += groupKernels (track.omega, track.alpha, mirror, scratch);
         for (std::int32_t j = 0; j < binCount; ++j)
         {
             Complex model = track.amplitude * scratch[j];
@@ -207,6 +282,13 @@ void PartialFit::formTarget (const FitGroup& group) noexcept
             unknowns[static_cast<std::size_t> (unknownCount++)] = t;
 }
 
+std::int64_t PartialFit::groupKernels (double omega, double alpha, bool withMirror, Complex* out) noexcept
+{
+    if (kernelPass.passLength != passLength || kernelPass.fftSize != fftSize)
+        kernelPass = KernelPass::of (passLength, fftSize);
+    return dampedSpectrum (kernelPass, lowestBin, binCount, omega, alpha, withMirror, out);
+}
+
 double PartialFit::groupResidual (const FitGroup& group, const double* parameters, int workspace) noexcept
 {
     (void) group;
@@ -215,14 +297,8 @@ double PartialFit::groupResidual (const FitGroup& group, const double* parameter
     {
         const double omega = parameters[4 * u + 2];
         mirrors[static_cast<std::size_t> (u)] = needsMirror (omega, passLength);
-        workDone += dampedSpectrum (passLength,
-                                    fftSize,
-                                    lowestBin,
-                                    binCount,
-                                    omega,
-                                    parameters[4 * u + 3],
-                                    mirrors[static_cast<std::size_t> (u)],
-                                    kernels.data() + 4 * kernelBins * u);
+        workDone += groupKernels (
+            omega, parameters[4 * u + 3], mirrors[static_cast<std::size_t> (u)], kernels.data() + 4 * kernelBins * u);
     }
 
     // Track by track over the bins, so that each Jacobian column is written in one sweep; every
@@ -375,7 +451,7 @@ void PartialFit::residualPower (const FitGroup& group, double* power) noexcept
         if (! track.active || track.amplitude == Complex())
             continue;
         const bool mirror = needsMirror (track.omega, passLength);
-        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        workDone += groupKernels (track.omega, track.alpha, mirror, scratch);
         for (std::int32_t j = 0; j < binCount; ++j)
             target[static_cast<std::size_t> (j)] -=
                 track.amplitude * scratch[j] + (mirror ? std::conj (track.amplitude) * scratch[kernelBins + j] : Complex());
