@@ -9,19 +9,59 @@ namespace
 {
 using Complex = std::complex<double>;
 constexpr double twoPi = 6.283185307179586476925;
-constexpr Complex imaginaryUnit { 0.0, 1.0 };
 
-// S and S1 from z and z^L; S1 = (z S - L z^L) / (1 - z).
-HannSums seriesSums (Complex z, Complex zPowerL, double length) noexcept
+// S and S1 from z, 1 - z^L and L z^L; S1 = (z S - L z^L) / (1 - z).
+HannSums seriesSums (Complex z, Complex oneMinusZPowerL, Complex lengthZPowerL, double length) noexcept
 {
     const Complex d = 1.0 - z;
-    const double squared = std::norm (d);
+    const double squared = d.real() * d.real() + d.imag() * d.imag();
     if (squared < 1.0e-20)
         return { Complex (length, 0.0), Complex (0.5 * length * (length - 1.0), 0.0) };
     // One reciprocal for both quotients: a general complex division is the kernels' dearest step.
-    const Complex reciprocal = std::conj (d) / squared;
-    const Complex s = (1.0 - zPowerL) * reciprocal;
-    return { s, (z * s - length * zPowerL) * reciprocal };
+    const Complex reciprocal { d.real() / squared, -d.imag() / squared };
+    const Complex s = complexProduct (oneMinusZPowerL, reciprocal);
+    return { s, complexProduct (complexProduct (z, s) - lengthZPowerL, reciprocal) };
+}
+
+// Two neighbouring bins side by side, one in each lane of a part: the kernels work on both at
+// once, and every lane rounds exactly as seriesSums' scalar steps do.
+typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
+
+struct ComplexPair
+{
+    Pair re, im;
+};
+
+ComplexPair times (ComplexPair a, ComplexPair b) noexcept
+{
+    return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re };
+}
+
+ComplexPair times (ComplexPair a, Complex b) noexcept
+{
+    return { a.re * b.real() - a.im * b.imag(), a.re * b.imag() + a.im * b.real() };
+}
+
+struct HannSumsPair
+{
+    ComplexPair s, s1;
+};
+
+// seriesSums for two bins.
+HannSumsPair seriesSums (ComplexPair z, ComplexPair oneMinusZPowerL, ComplexPair lengthZPowerL, double length) noexcept
+{
+    const ComplexPair d { 1.0 - z.re, -z.im };
+    const Pair squared = d.re * d.re + d.im * d.im;
+    const ComplexPair reciprocal { d.re / squared, -d.im / squared };
+    const ComplexPair s = times (oneMinusZPowerL, reciprocal);
+    const ComplexPair zs = times (z, s);
+    const ComplexPair s1 = times ({ zs.re - lengthZPowerL.re, zs.im - lengthZPowerL.im }, reciprocal);
+    // At z = 1 the closed forms divide by zero: the limits replace them in that lane.
+    const auto limit = squared < 1.0e-20;
+    const double limitS1 = 0.5 * length * (length - 1.0);
+    const Pair zero {};
+    return { { limit ? Pair { length, length } : s.re, limit ? zero : s.im },
+             { limit ? Pair { limitS1, limitS1 } : s1.re, limit ? zero : s1.im } };
 }
 
 // Copies the size x size block of a matrix with row stride 32: a small group's system is a corner
@@ -43,7 +83,19 @@ bool needsMirror (double omega, std::int32_t passLength) noexcept
 HannSums hannSeriesSums (Complex exponent, std::int32_t passLength) noexcept
 {
     const double length = passLength;
-    return seriesSums (std::exp (exponent), std::exp (length * exponent), length);
+    const Complex zPowerL = std::exp (length * exponent);
+    return seriesSums (std::exp (exponent), 1.0 - zPowerL, length * zPowerL, length);
+}
+
+KernelPass KernelPass::of (std::int32_t passLength, std::int32_t fftSize) noexcept
+{
+    const double length = passLength;
+    const double binOmega = twoPi / fftSize;
+    return { passLength,
+             fftSize,
+             std::polar (1.0, -binOmega),
+             std::polar (1.0, -binOmega * length),
+             std::polar (1.0, twoPi / length) };
 }
 
 std::int64_t dampedSpectrum (std::int32_t passLength,
@@ -55,33 +107,66 @@ std::int64_t dampedSpectrum (std::int32_t passLength,
                              bool withMirror,
                              Complex* kernels) noexcept
 {
-    const double length = passLength;
-    const double binOmega = twoPi / fftSize;
-    const Complex step = std::polar (1.0, -binOmega);
-    const Complex stepPowerL = std::polar (1.0, -binOmega * length);
-    const Complex up = std::polar (1.0, twoPi / length);
+    return dampedSpectrum (KernelPass::of (passLength, fftSize), firstBin, binCount, omega, alpha, withMirror, kernels);
+}
+
+std::int64_t dampedSpectrum (const KernelPass& pass,
+                             std::int32_t firstBin,
+                             std::int32_t binCount,
+                             double omega,
+                             double alpha,
+                             bool withMirror,
+                             Complex* kernels) noexcept
+{
+    const double length = pass.passLength;
+    const double binOmega = twoPi / pass.fftSize;
+    const Complex step = pass.step;
+    const Complex stepPowerL = pass.stepPowerL;
+    const Complex up = pass.up;
     const Complex down = std::conj (up);
 
-    // The kernel's three Hann terms share z^L, because (z e^(+-2 pi i / L))^L = z^L.
-    auto run = [&] (double frequency, Complex* kernel, Complex* derivative, Complex derivativeSign) {
+    // The kernel's three Hann terms share z^L, because (z e^(+-2 pi i / L))^L = z^L. The
+    // derivative is by the exponential's own frequency: i times the sums' derivative, or -i for
+    // the mirror. z and z^L step along the bins one after the other into the output blocks first;
+    // the sums then take them two bins at a time.
+    auto run = [&] (double frequency, Complex* kernel, Complex* derivative, bool mirror) {
         const Complex start { -alpha, frequency - binOmega * firstBin };
         Complex z = std::exp (start);
         Complex zPowerL = std::exp (length * start);
         for (std::int32_t j = 0; j < binCount; ++j)
         {
-            const HannSums centre = seriesSums (z, zPowerL, length);
-            const HannSums above = seriesSums (z * up, zPowerL, length);
-            const HannSums below = seriesSums (z * down, zPowerL, length);
-            kernel[j] = 0.5 * centre.s - 0.25 * (above.s + below.s);
-            derivative[j] = derivativeSign * (0.5 * centre.s1 - 0.25 * (above.s1 + below.s1));
-            z *= step;
-            zPowerL *= stepPowerL;
+            kernel[j] = z;
+            derivative[j] = zPowerL;
+            z = complexProduct (z, step);
+            zPowerL = complexProduct (zPowerL, stepPowerL);
+        }
+        for (std::int32_t j = 0; j < binCount; j += 2)
+        {
+            const std::int32_t next = std::min (j + 1, binCount - 1);
+            const ComplexPair zs { Pair { kernel[j].real(), kernel[next].real() },
+                                   Pair { kernel[j].imag(), kernel[next].imag() } };
+            const ComplexPair zPowerLs { Pair { derivative[j].real(), derivative[next].real() },
+                                         Pair { derivative[j].imag(), derivative[next].imag() } };
+            const ComplexPair oneMinusZPowerL { 1.0 - zPowerLs.re, -zPowerLs.im };
+            const ComplexPair lengthZPowerL { zPowerLs.re * length, zPowerLs.im * length };
+            const HannSumsPair centre = seriesSums (zs, oneMinusZPowerL, lengthZPowerL, length);
+            const HannSumsPair above = seriesSums (times (zs, up), oneMinusZPowerL, lengthZPowerL, length);
+            const HannSumsPair below = seriesSums (times (zs, down), oneMinusZPowerL, lengthZPowerL, length);
+            const ComplexPair k { 0.5 * centre.s.re - 0.25 * (above.s.re + below.s.re),
+                                  0.5 * centre.s.im - 0.25 * (above.s.im + below.s.im) };
+            const ComplexPair sums { 0.5 * centre.s1.re - 0.25 * (above.s1.re + below.s1.re),
+                                     0.5 * centre.s1.im - 0.25 * (above.s1.im + below.s1.im) };
+            const ComplexPair dk = mirror ? ComplexPair { sums.im, -sums.re } : ComplexPair { -sums.im, sums.re };
+            kernel[next] = { k.re[1], k.im[1] };
+            derivative[next] = { dk.re[1], dk.im[1] };
+            kernel[j] = { k.re[0], k.im[0] };
+            derivative[j] = { dk.re[0], dk.im[0] };
         }
     };
 
-    run (omega, kernels, kernels + 2 * kernelBins, imaginaryUnit);
+    run (omega, kernels, kernels + 2 * kernelBins, false);
     if (withMirror)
-        run (-omega, kernels + kernelBins, kernels + 3 * kernelBins, -imaginaryUnit);
+        run (-omega, kernels + kernelBins, kernels + 3 * kernelBins, true);
     return 16 * static_cast<std::int64_t> (binCount);
 }
 
@@ -90,19 +175,36 @@ bool choleskySolve (double* matrix, double* vector, std::int32_t size) noexcept
     constexpr std::int32_t stride = 32;
     for (std::int32_t j = 0; j < size; ++j)
     {
-        double pivot = matrix[j * stride + j];
+        const double* rowJ = matrix + j * stride;
+        double pivot = rowJ[j];
         for (std::int32_t k = 0; k < j; ++k)
-            pivot -= matrix[j * stride + k] * matrix[j * stride + k];
+            pivot -= rowJ[k] * rowJ[k];
         if (! (pivot > 0.0))
             return false;
         const double root = std::sqrt (pivot);
         matrix[j * stride + j] = root;
-        for (std::int32_t i = j + 1; i < size; ++i)
+        // Two rows at a time, so that their sums' chains of subtractions overlap.
+        std::int32_t i = j + 1;
+        for (; i + 1 < size; i += 2)
         {
-            double sum = matrix[i * stride + j];
+            double* row0 = matrix + i * stride;
+            double* row1 = row0 + stride;
+            double sum0 = row0[j], sum1 = row1[j];
             for (std::int32_t k = 0; k < j; ++k)
-                sum -= matrix[i * stride + k] * matrix[j * stride + k];
-            matrix[i * stride + j] = sum / root;
+            {
+                sum0 -= row0[k] * rowJ[k];
+                sum1 -= row1[k] * rowJ[k];
+            }
+            row0[j] = sum0 / root;
+            row1[j] = sum1 / root;
+        }
+        if (i < size)
+        {
+            double* row = matrix + i * stride;
+            double sum = row[j];
+            for (std::int32_t k = 0; k < j; ++k)
+                sum -= row[k] * rowJ[k];
+            row[j] = sum / root;
         }
     }
     for (std::int32_t i = 0; i < size; ++i)
@@ -125,6 +227,7 @@ bool choleskySolve (double* matrix, double* vector, std::int32_t size) noexcept
 void PartialFit::prepare()
 {
     target.assign (kernelBins, {});
+    model.assign (kernelBins, {});
     kernels.assign (static_cast<std::size_t> (maxTracks * 4 * kernelBins), {});
     for (auto& r : residuals)
         r.assign (maxRows, 0.0);
@@ -153,7 +256,7 @@ void PartialFit::formTarget (const FitGroup& group) noexcept
         if (! track.active || track.amplitude == Complex() || track.omega < lo || track.omega > hi)
             continue;
         const bool mirror = needsMirror (track.omega, passLength);
-        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        workDone += groupKernels (track.omega, track.alpha, mirror, scratch);
         for (std::int32_t j = 0; j < binCount; ++j)
         {
             Complex model = track.amplitude * scratch[j];
@@ -179,6 +282,13 @@ void PartialFit::formTarget (const FitGroup& group) noexcept
             unknowns[static_cast<std::size_t> (unknownCount++)] = t;
 }
 
+std::int64_t PartialFit::groupKernels (double omega, double alpha, bool withMirror, Complex* out) noexcept
+{
+    if (kernelPass.passLength != passLength || kernelPass.fftSize != fftSize)
+        kernelPass = KernelPass::of (passLength, fftSize);
+    return dampedSpectrum (kernelPass, lowestBin, binCount, omega, alpha, withMirror, out);
+}
+
 double PartialFit::groupResidual (const FitGroup& group, const double* parameters, int workspace) noexcept
 {
     (void) group;
@@ -187,47 +297,69 @@ double PartialFit::groupResidual (const FitGroup& group, const double* parameter
     {
         const double omega = parameters[4 * u + 2];
         mirrors[static_cast<std::size_t> (u)] = needsMirror (omega, passLength);
-        workDone += dampedSpectrum (passLength,
-                                    fftSize,
-                                    lowestBin,
-                                    binCount,
-                                    omega,
-                                    parameters[4 * u + 3],
-                                    mirrors[static_cast<std::size_t> (u)],
-                                    kernels.data() + 4 * kernelBins * u);
+        workDone += groupKernels (
+            omega, parameters[4 * u + 3], mirrors[static_cast<std::size_t> (u)], kernels.data() + 4 * kernelBins * u);
     }
 
+    // Track by track over the bins, so that each Jacobian column is written in one sweep; every
+    // bin's model still adds the tracks up in their order.
     double* residual = residuals[static_cast<std::size_t> (workspace)].data();
     double* jacobian = jacobians[static_cast<std::size_t> (workspace)].data();
+    std::fill_n (model.begin(), binCount, Complex());
+    for (std::int32_t u = 0; u < unknownCount; ++u)
+    {
+        const Complex* k = kernels.data() + 4 * kernelBins * u;
+        const Complex* km = k + kernelBins;
+        const Complex* dk = k + 2 * kernelBins;
+        const Complex* dkm = k + 3 * kernelBins;
+        const Complex a { parameters[4 * u], parameters[4 * u + 1] };
+        const Complex conjugate = std::conj (a);
+        double* amplitudeReal = jacobian + static_cast<std::size_t> (4 * u * maxRows);
+        double* amplitudeImag = amplitudeReal + maxRows;
+        double* frequency = amplitudeImag + maxRows;
+        double* damping = frequency + maxRows;
+        // By the damping, the kernel's derivative turns by i and the mirror's by -i.
+        if (mirrors[static_cast<std::size_t> (u)])
+            for (std::int32_t j = 0; j < binCount; ++j)
+            {
+                model[static_cast<std::size_t> (j)] += complexProduct (a, k[j]) + complexProduct (conjugate, km[j]);
+                const Complex sum = k[j] + km[j];
+                const Complex difference = k[j] - km[j];
+                const Complex byFrequency = complexProduct (a, dk[j]) + complexProduct (conjugate, dkm[j]);
+                const Complex byDamping = complexProduct (a, Complex (-dk[j].imag(), dk[j].real()))
+                                          + complexProduct (conjugate, Complex (dkm[j].imag(), -dkm[j].real()));
+                amplitudeReal[2 * j] = sum.real();
+                amplitudeReal[2 * j + 1] = sum.imag();
+                amplitudeImag[2 * j] = -difference.imag();
+                amplitudeImag[2 * j + 1] = difference.real();
+                frequency[2 * j] = byFrequency.real();
+                frequency[2 * j + 1] = byFrequency.imag();
+                damping[2 * j] = byDamping.real();
+                damping[2 * j + 1] = byDamping.imag();
+            }
+        else
+            for (std::int32_t j = 0; j < binCount; ++j)
+            {
+                model[static_cast<std::size_t> (j)] += complexProduct (a, k[j]);
+                const Complex byFrequency = complexProduct (a, dk[j]);
+                const Complex byDamping = complexProduct (a, Complex (-dk[j].imag(), dk[j].real()));
+                amplitudeReal[2 * j] = k[j].real();
+                amplitudeReal[2 * j + 1] = k[j].imag();
+                amplitudeImag[2 * j] = -k[j].imag();
+                amplitudeImag[2 * j + 1] = k[j].real();
+                frequency[2 * j] = byFrequency.real();
+                frequency[2 * j + 1] = byFrequency.imag();
+                damping[2 * j] = byDamping.real();
+                damping[2 * j + 1] = byDamping.imag();
+            }
+    }
     double sum = 0.0;
     for (std::int32_t j = 0; j < binCount; ++j)
     {
-        Complex model {};
-        for (std::int32_t u = 0; u < unknownCount; ++u)
-        {
-            const Complex* block = kernels.data() + 4 * kernelBins * u;
-            const bool mirror = mirrors[static_cast<std::size_t> (u)];
-            const Complex a { parameters[4 * u], parameters[4 * u + 1] };
-            const Complex k = block[j];
-            const Complex km = mirror ? block[kernelBins + j] : Complex();
-            const Complex dk = block[2 * kernelBins + j];
-            const Complex dkm = mirror ? block[3 * kernelBins + j] : Complex();
-            model += a * k + std::conj (a) * km;
-            const Complex columns[4] = { k + km,
-                                         imaginaryUnit * (k - km),
-                                         a * dk + std::conj (a) * dkm,
-                                         a * (imaginaryUnit * dk) + std::conj (a) * (-imaginaryUnit * dkm) };
-            for (int c = 0; c < 4; ++c)
-            {
-                double* column = jacobian + static_cast<std::size_t> ((4 * u + c) * maxRows);
-                column[2 * j] = columns[c].real();
-                column[2 * j + 1] = columns[c].imag();
-            }
-        }
-        const Complex r = target[static_cast<std::size_t> (j)] - model;
+        const Complex r = target[static_cast<std::size_t> (j)] - model[static_cast<std::size_t> (j)];
         residual[2 * j] = r.real();
         residual[2 * j + 1] = r.imag();
-        sum += std::norm (r);
+        sum += r.real() * r.real() + r.imag() * r.imag();
     }
     return sum;
 }
@@ -237,12 +369,37 @@ void PartialFit::normalEquations (int workspace, double* matrix, double* gradien
     const double* residual = residuals[static_cast<std::size_t> (workspace)].data();
     const double* jacobian = jacobians[static_cast<std::size_t> (workspace)].data();
     const std::int32_t rows = 2 * binCount;
+    auto column = [jacobian] (std::int32_t c) { return jacobian + static_cast<std::size_t> (c * maxRows); };
     for (std::int32_t a = 0; a < columns; ++a)
     {
-        const double* ca = jacobian + static_cast<std::size_t> (a * maxRows);
-        for (std::int32_t b = 0; b <= a; ++b)
+        const double* ca = column (a);
+        // Four products at a time: each sum still runs over the rows in order, but the four
+        // chains of additions overlap instead of waiting on one another.
+        std::int32_t b = 0;
+        for (; b + 3 <= a; b += 4)
         {
-            const double* cb = jacobian + static_cast<std::size_t> (b * maxRows);
+            const double* c0 = column (b);
+            const double* c1 = column (b + 1);
+            const double* c2 = column (b + 2);
+            const double* c3 = column (b + 3);
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            for (std::int32_t r = 0; r < rows; ++r)
+            {
+                s0 += ca[r] * c0[r];
+                s1 += ca[r] * c1[r];
+                s2 += ca[r] * c2[r];
+                s3 += ca[r] * c3[r];
+            }
+            const double sums[4] = { s0, s1, s2, s3 };
+            for (std::int32_t i = 0; i < 4; ++i)
+            {
+                matrix[a * 32 + b + i] = sums[i];
+                matrix[(b + i) * 32 + a] = sums[i];
+            }
+        }
+        for (; b <= a; ++b)
+        {
+            const double* cb = column (b);
             double sum = 0.0;
             for (std::int32_t r = 0; r < rows; ++r)
                 sum += ca[r] * cb[r];
@@ -294,7 +451,7 @@ void PartialFit::residualPower (const FitGroup& group, double* power) noexcept
         if (! track.active || track.amplitude == Complex())
             continue;
         const bool mirror = needsMirror (track.omega, passLength);
-        workDone += dampedSpectrum (passLength, fftSize, lowestBin, binCount, track.omega, track.alpha, mirror, scratch);
+        workDone += groupKernels (track.omega, track.alpha, mirror, scratch);
         for (std::int32_t j = 0; j < binCount; ++j)
             target[static_cast<std::size_t> (j)] -=
                 track.amplitude * scratch[j] + (mirror ? std::conj (track.amplitude) * scratch[kernelBins + j] : Complex());

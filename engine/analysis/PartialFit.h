@@ -54,8 +54,28 @@ struct HannSums
 // and L (L - 1) / 2 replace the closed forms, which divide by zero there.
 HannSums hannSeriesSums (std::complex<double> exponent, std::int32_t passLength) noexcept;
 
+// A complex product written out. The operator checks its result for NaN and may call a library
+// routine, which costs the kernels' and the transform's inner loops dearly; for finite values both
+// give the same bits.
+inline std::complex<double> complexProduct (std::complex<double> a, std::complex<double> b) noexcept
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
 // Bins per kernel block: a group spans at most this many bins.
 constexpr std::int32_t kernelBins = 512;
+
+// A pass as its kernels see it: length L, FFT size N and the rotations, which depend on them alone:
+// from bin to bin e^(-2 pi i / N), its L-th power, and e^(2 pi i / L) between the Hann window's
+// terms.
+struct KernelPass
+{
+    std::int32_t passLength = 0;
+    std::int32_t fftSize = 0;
+    std::complex<double> step, stepPowerL, up;
+
+    static KernelPass of (std::int32_t passLength, std::int32_t fftSize) noexcept;
+};
 
 // The Hann-windowed spectrum of the unit damped exponential e^((i omega - alpha) n), n < L, at
 // binCount consecutive bins of the N-point transform from firstBin, with its derivative by omega
@@ -65,6 +85,15 @@ constexpr std::int32_t kernelBins = 512;
 // it). Returns the work units spent (16 per bin).
 std::int64_t dampedSpectrum (std::int32_t passLength,
                              std::int32_t fftSize,
+                             std::int32_t firstBin,
+                             std::int32_t binCount,
+                             double omega,
+                             double alpha,
+                             bool withMirror,
+                             std::complex<double>* kernels) noexcept;
+
+// The same for a pass whose rotations were computed beforehand.
+std::int64_t dampedSpectrum (const KernelPass& pass,
                              std::int32_t firstBin,
                              std::int32_t binCount,
                              double omega,
@@ -117,6 +146,7 @@ public:
 
 private:
     std::vector<std::complex<double>> target;        // kernelBins
+    std::vector<std::complex<double>> model;         // kernelBins: groupResidual's sum of the tracks
     std::vector<std::complex<double>> kernels;       // maxTracks x 4 x kernelBins
     std::array<std::vector<double>, 2> residuals;    // maxRows each
     std::array<std::vector<double>, 2> jacobians;    // maxRows x maxParameters each, column-major
@@ -126,8 +156,11 @@ private:
     std::int32_t lowestBin = 0;
     double amplitudeWeight = 0.0;
     double initialEnergyOf = 0.0;
+    KernelPass kernelPass {}; // the pass the kernels were last made for
 
     void formTarget (const FitGroup& group) noexcept;
+    // dampedSpectrum over the group's bins, with the pass's rotations.
+    std::int64_t groupKernels (double omega, double alpha, bool withMirror, std::complex<double>* out) noexcept;
     double normalisedCost (double cost, const double* parameters) const noexcept;
     double priorTerms (const PartialTrack& track, const double* parameters) const noexcept;
     void normalEquations (int workspace, double* matrix, double* gradient, std::int32_t columns) noexcept;

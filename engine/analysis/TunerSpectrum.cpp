@@ -27,7 +27,7 @@ void TunerAnalysis::fft (Complex* data, int n) noexcept
         for (int block = 0; block < n; block += span)
             for (int j = 0; j < half; ++j)
             {
-                const Complex t = twiddles[static_cast<std::size_t> (j * step)] * data[block + j + half];
+                const Complex t = complexProduct (twiddles[static_cast<std::size_t> (j * step)], data[block + j + half]);
                 const Complex a = data[block + j];
                 data[block + j] = a + t;
                 data[block + j + half] = a - t;
