@@ -8,7 +8,6 @@
 
 #include "cabir/CabIrChoice.h"
 #include "cabir/DrawnCabinetLabel.h"
-#include "cabir/IrLibrary.h"
 #include "cabir/Look.h"
 #include "platform/MakerFolders.h"
 
@@ -371,9 +370,9 @@ juce::File CabinetBlock::userFolder() const
     return device::IrLibrary::userFolder (processor.getProduct().chainKind == 1 ? "Bass IRs" : "IRs");
 }
 
-juce::String CabinetBlock::relativeToUserFolder (const juce::File& file) const
+juce::String CabinetBlock::relativeTo (const juce::File& folder, const juce::File& file)
 {
-    return file.getRelativePathFrom (userFolder()).replaceCharacter ('\\', '/');
+    return file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
 }
 
 bool CabinetBlock::describesDrawn (const CabIrChoice& choice, cabir::State& description) const
@@ -501,8 +500,9 @@ int CabinetBlock::currentChoiceIndex() const
         return match.kind == 1 ? match.index : -1;
     }
     const int featuredCount = static_cast<int> (featuredOf (cabKind).size());
+    const auto folder = userFolder();
     for (int j = 0; j < userIrs.size(); ++j)
-        if (relativeToUserFolder (userIrs.getReference (j)) == choice.from)
+        if (relativeTo (folder, userIrs.getReference (j)) == choice.from)
             return featuredCount + j;
     return -1;
 }
@@ -527,9 +527,11 @@ void CabinetBlock::selectChoice (int index)
     refreshChoice (false, true);
 }
 
-void CabinetBlock::rescanUserIrs()
+void CabinetBlock::rescanUserIrs() { rescanUserIrs (device::IrLibrary::scan (userFolder())); }
+
+void CabinetBlock::rescanUserIrs (const device::IrLibrary::Node& scanned)
 {
-    auto files = device::IrLibrary::listFiles (userFolder());
+    auto files = device::IrLibrary::listFiles (scanned);
     // Paths compare exactly: a rename that only changes case is a new list.
     if (files != userIrs)
     {

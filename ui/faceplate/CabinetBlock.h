@@ -7,6 +7,7 @@
 #include "VoicingSelector.h"
 
 #include "cabir/Cabinets.h"
+#include "cabir/IrLibrary.h"
 #include "cabir/UiGraphics.h"
 #include "cabir/UiLook.h"
 
@@ -101,6 +102,8 @@ public:
     void refreshChoice (bool force, bool reapplyTrim);
     // Lists the user impulse-response folder again; shows the user row while it holds files.
     void rescanUserIrs();
+    // The same from a scan of the user folder already made.
+    void rescanUserIrs (const device::IrLibrary::Node& scanned);
     // The choice as one index: featured cabinets first, then user files; -1 for neither.
     int currentChoiceIndex() const;
     // Makes that entry the cabinet (a featured render, or a user file loaded at once).
@@ -122,6 +125,9 @@ public:
     // The presets of the user's "Bass Cabinets" (or "Guitar Cabinets") folder in the maker's data
     // folder, then those of the cabinet builder's folder.
     std::vector<device::Cabinets::Cabinet> gatherPresets() const;
+
+    // The file's path inside the folder with "/" separators, as "cab_ir_from" names user files.
+    static juce::String relativeTo (const juce::File& folder, const juce::File& file);
 
     // For the editor and tests.
     const juce::String& label() const noexcept { return choiceLabel; }
@@ -171,7 +177,6 @@ private:
     void setUserRowVisible (bool visible);
     bool describesDrawn (const CabIrChoice& choice, cabir::State& description) const;
     juce::File userFolder() const;
-    juce::String relativeToUserFolder (const juce::File& file) const;
     void attachSwitchRow (int row, const char* parameterId, const char* caption, juce::uint32 colour);
 
     // Seams of the impulse-response import and the wave view, which come later: the drop's

@@ -58,7 +58,7 @@ bool addEntries (juce::PopupMenu& menu, const device::IrLibrary::Node& folder, s
         }
         files.push_back (entry.file);
         const bool ticked = chosenFrom != nullptr
-                            && entry.file.getRelativePathFrom (userFolder).replaceCharacter ('\\', '/') == *chosenFrom;
+                            && CabinetBlock::relativeTo (userFolder, entry.file) == *chosenFrom;
         juce::PopupMenu::Item item (entry.file.getFileNameWithoutExtension());
         item.itemID = fileBase - 1 + static_cast<int> (files.size());
         item.isTicked = ticked;
@@ -111,10 +111,11 @@ juce::PopupMenu CabinetBlock::catalogByStyle (const std::vector<device::Cabinets
 
 juce::PopupMenu CabinetBlock::irMenu (std::vector<juce::File>& files, std::vector<device::Cabinets::Cabinet>& presets)
 {
-    rescanUserIrs();
-    const auto choice = processor.currentCabIr();
+    // One scan serves the rescan and the menu.
     const auto folder = userFolder();
     const auto tree = device::IrLibrary::scan (folder);
+    rescanUserIrs (tree);
+    const auto choice = processor.currentCabIr();
 
     // The featured cabinet that equals the chosen drawn cabinet; where it was picked plays no part.
     const auto& featured = device::Cabinets::featured (cabKind);
