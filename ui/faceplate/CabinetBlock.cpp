@@ -308,14 +308,9 @@ void CabinetBlock::layoutRow (CabinetSlots& slots, Step& prev, Step& next, juce:
 //==============================================================================
 bool CabinetBlock::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    // The import decides what it takes; until it comes, the accepted impulse-response files.
     for (const auto& path : files)
-    {
-        const juce::File file (path);
-        if (file.existsAsFile() && ! file.getFileName().startsWith (".")
-            && file.hasFileExtension ("wav;aif;aiff"))
+        if (isImportableIr (path))
             return true;
-    }
     return false;
 }
 

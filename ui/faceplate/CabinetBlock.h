@@ -179,9 +179,10 @@ private:
     juce::File userFolder() const;
     void attachSwitchRow (int row, const char* parameterId, const char* caption, juce::uint32 colour);
 
-    // Seams of the impulse-response import and the wave view, which come later: the drop's
-    // import, the wave view's response, its sync with the filter and trim parameters, and the
-    // spectra. Each does nothing yet.
+    // Seams of the impulse-response import and the wave view, which come later: what a drop may
+    // bring and its import (no drag is taken until then), the wave view's response, its sync with
+    // the filter and trim parameters, and the spectra. Each does nothing yet.
+    static bool isImportableIr (const juce::String&) { return false; }
     void importDroppedIrs (const juce::StringArray&) {}
     void loadWaveView (const CabIrChoice&) {}
     void syncWaveView() {}
