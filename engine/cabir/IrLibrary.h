@@ -65,6 +65,8 @@ struct IrLibrary
     // The files of the scan, depth first in tree order: a sub-folder's files come before the
     // folder's own.
     static juce::Array<juce::File> listFiles (const juce::File& folder);
+    // The files of a scan already made, in the same order.
+    static juce::Array<juce::File> listFiles (const Node& scanned);
 
     // How many folder levels a scan descends at most.
     static constexpr int deepestScan = wendmark::platform::FolderTrail::deepest;

@@ -88,8 +88,13 @@ IrLibrary::Node IrLibrary::scan (const juce::File& folder)
 
 juce::Array<juce::File> IrLibrary::listFiles (const juce::File& folder)
 {
+    return listFiles (scan (folder));
+}
+
+juce::Array<juce::File> IrLibrary::listFiles (const Node& scanned)
+{
     juce::Array<juce::File> files;
-    collectFiles (scan (folder), files);
+    collectFiles (scanned, files);
     return files;
 }
 } // namespace kestruneamp::device

@@ -72,9 +72,7 @@ void CapturedBlockPanel::closeTheater()
     repaint();
 }
 
-CabinetBlock::CabinetBlock() : PlaceholderPanel ("CAB IR") {}
-
-FaceplateView::FaceplateView (AmpProcessor& processor) : PlaceholderPanel ("FACEPLATE")
+FaceplateView::FaceplateView (AmpProcessor& processor) : PlaceholderPanel ("FACEPLATE"), cabinet (processor)
 {
     bassLayout = processor.getProduct().chainKind == 1;
     addAndMakeVisible (amp);

@@ -7,7 +7,6 @@
 //   - the faceplate issue: FaceplateView (the effect blocks; its flags are final);
 //   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
 //     refreshDevice);
-//   - the cabinet block issue: CabinetBlock (minimumWidth 226, stepIr recorded here);
 //   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
 //     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
 //     strip bindings, learn hand-offs and editor menus of the editor window;
@@ -15,6 +14,8 @@
 //     rectangle here), Footer, DemoStrip, SetupPanel;
 //   - the standalone application: installStandaloneInputPicker (nothing here).
 // Message thread only.
+
+#include "CabinetBlock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,23 +86,6 @@ private:
     bool theaterOpen = false;
     bool theaterCompanion = false;
     int deviceRefreshes = 0;
-};
-
-// The CAB IR block.
-class CabinetBlock : public PlaceholderPanel
-{
-public:
-    CabinetBlock();
-
-    // The width the block needs: the widest impulse-response line in a 13 px font plus 94, at
-    // least 226.
-    static int minimumWidth() { return 226; }
-    // Moves the impulse-response choice one step (-1 or +1); recorded here.
-    void stepIr (int step) { irSteps.push_back (step); }
-    const std::vector<int>& steppedIrs() const noexcept { return irSteps; }
-
-private:
-    std::vector<int> irSteps;
 };
 
 // The faceplate with every effect block; holds the AMP and CAB IR blocks the editor's keys reach.

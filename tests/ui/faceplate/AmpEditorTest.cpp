@@ -70,10 +70,12 @@ TEST (AmpEditor, theSlotKeysSelectTheirSlotsAndTheArrowsStepTheCabinet)
         EXPECT_EQ (workspace.activeSlot(), c.slot) << c.code;
     }
 
+    // Each arrow steps the cabinet: a featured cabinet's render is requested.
+    const auto requested = fixture.processor.requestedCabGeneration();
     EXPECT_TRUE (editor.keyPressed (key (juce::KeyPress::leftKey)));
     EXPECT_TRUE (editor.keyPressed (key (juce::KeyPress::rightKey)));
     EXPECT_TRUE (editor.keyPressed (key (juce::KeyPress::rightKey)));
-    EXPECT_EQ (editor.faceplateView().cabinetBlock().steppedIrs(), (std::vector<int> { -1, 1, 1 }));
+    EXPECT_EQ (fixture.processor.requestedCabGeneration(), requested + 3);
     EXPECT_FALSE (editor.keyPressed (key (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier)));
 }
 

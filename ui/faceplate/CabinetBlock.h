@@ -1,0 +1,215 @@
+#pragma once
+
+#include "BlockFrame.h"
+#include "CabinetSlots.h"
+#include "GuardRail.h"
+#include "SwitchWidgets.h"
+#include "VoicingSelector.h"
+
+#include "cabir/Cabinets.h"
+#include "cabir/IrLibrary.h"
+#include "cabir/UiGraphics.h"
+#include "cabir/UiLook.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestruneamp
+{
+class AmpProcessor;
+struct CabIrChoice;
+
+// The CAB IR block of edition A's faceplate: the cabinet stage's power, the header selector that
+// names the chosen cabinet and opens the impulse-response menu, the slot rows of the featured
+// factory cabinets and of the user's impulse-response files with their step arrows, the wet/dry
+// mix rail of the bass chain, the HPF/LPF switches of the other chain, and the drawn cabinet.
+// The processor keeps the choice ("cab_ir" and the "cab_ir_user/name/from" properties); the block
+// reads it on a 30 Hz timer and acts on it only when its signature changes. Message thread only.
+class CabinetBlock : public BlockFrame, public juce::FileDragAndDropTarget, private juce::Timer
+{
+public:
+    // One end of a slot row: an arrow that steps the row's choice in its direction.
+    class Step : public juce::Component
+    {
+    public:
+        explicit Step (int stepDirection) : direction (stepDirection) {}
+
+        const int direction; // -1 or +1
+        std::function<void (int)> onStep;
+
+        void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+        void mouseExit (const juce::MouseEvent&) override { repaint(); }
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics& g) override;
+    };
+
+    // The front of the chosen drawn cabinet with its drivers, horn, port and a dot per microphone
+    // that is on. Takes no input. Paints nothing while the choice is not a drawn bass cabinet.
+    class Sketch : public juce::Component
+    {
+    public:
+        struct Model
+        {
+            juce::Point<float> micAPosition { -0.3f, 0.0f }; // driver radii from the first driver's centre
+            juce::Point<float> micBPosition { 0.4f, 0.0f };
+            bool micAOn = true;
+            bool micBOn = false;
+            bool hornOn = true;
+            std::int32_t back = -1; // as cabir::State numbers backs; -1 the box's own
+        };
+
+        std::int32_t drawnBoxIndex = -1; // into the bass vocabulary's boxes
+        Model model;
+
+        // The description's box and the parts of it the picture shows; the defaults for none.
+        void show (const cabir::State* description);
+
+        // Draws the picture of a box into a view of the size (W, H).
+        static void draw (cabir::ui::Graphics& g, const cabir::ui::Palette& palette, std::int32_t boxIndex,
+                          const Model& model, float width, float height);
+        // Pixels per metre of the picture in a view of the size.
+        static float scaleFor (float width, float height);
+
+        void paint (juce::Graphics& g) override;
+    };
+
+    // The entry of the catalog lists a drawn cabinet stands for: kind 1 featured, 2 the full
+    // catalog, 3 a user preset (by its file); kind 0 none.
+    struct CatalogMatch
+    {
+        int kind = 0;
+        int index = -1;
+        juce::String presetFile;
+    };
+
+    explicit CabinetBlock (AmpProcessor& processor);
+    ~CabinetBlock() override;
+
+    // The width the block needs; the faceplate lays the blocks out with it.
+    static int minimumWidth() { return 226; }
+
+    // One step through the featured cabinets, or through the user's files while one is chosen;
+    // positive forward, else back; both wrap. The arrow keys of the editor call it.
+    void stepIr (int direction);
+    // The two rows' arrows.
+    void stepFactoryRow (int direction);
+    void stepUserRow (int direction);
+
+    // Brings the block in step with the processor's choice: label, slot marks and sketch. Does
+    // nothing when the choice's signature is unchanged, unless forced.
+    void refreshChoice (bool force, bool reapplyTrim);
+    // Lists the user impulse-response folder again; shows the user row while it holds files.
+    void rescanUserIrs();
+    // The same from a scan of the user folder already made.
+    void rescanUserIrs (const device::IrLibrary::Node& scanned);
+    // The choice as one index: featured cabinets first, then user files; -1 for neither.
+    int currentChoiceIndex() const;
+    // Makes that entry the cabinet (a featured render, or a user file loaded at once).
+    void selectChoice (int index);
+    // The catalog entry equal to the description: the remembered pick first, then the featured
+    // list, the full catalog and the presets.
+    CatalogMatch findCatalogMatch (const cabir::State& description,
+                                   const std::vector<device::Cabinets::Cabinet>& presets) const;
+
+    // The header selector's click: the impulse-response menu.
+    void showIrMenu();
+    // Builds that menu, filling the user files and presets in the order of their item ids.
+    juce::PopupMenu irMenu (std::vector<juce::File>& files, std::vector<device::Cabinets::Cabinet>& presets);
+    // The builder's catalog as one sub-menu per style (ids 600 + the entry's index).
+    static juce::PopupMenu catalogByStyle (const std::vector<device::Cabinets::Cabinet>& catalog);
+    // What a choice of the menu does; `files` and `presets` as irMenu filled them.
+    void irMenuChosen (int id, const std::vector<juce::File>& files, const std::vector<device::Cabinets::Cabinet>& presets);
+
+    // The presets of the user's "Bass Cabinets" (or "Guitar Cabinets") folder in the maker's data
+    // folder, then those of the cabinet builder's folder.
+    std::vector<device::Cabinets::Cabinet> gatherPresets() const;
+
+    // The file's path inside the folder with "/" separators, as "cab_ir_from" names user files.
+    static juce::String relativeTo (const juce::File& folder, const juce::File& file);
+
+    // For the editor and tests.
+    const juce::String& label() const noexcept { return choiceLabel; }
+    int ampKind() const noexcept { return cabKind; }
+    const juce::Array<juce::File>& userFiles() const noexcept { return userIrs; }
+    CabinetSlots& factoryRow() noexcept { return factorySlots; }
+    CabinetSlots& userRow() noexcept { return userSlots; }
+    Step& factoryArrow (int direction) noexcept { return direction < 0 ? factoryPrev : factoryNext; }
+    Step& userArrow (int direction) noexcept { return direction < 0 ? userPrev : userNext; }
+    VoicingSelector& selector() noexcept { return irSelector; }
+    Sketch& sketchView() noexcept { return sketch; }
+    GuardRail* mix() noexcept { return mixRail.get(); }
+    ZoneSwitch& filterSwitch (int row) noexcept { return switchRows[static_cast<size_t> (row)].zone; }
+    juce::Label& filterCaption (int row) noexcept { return switchRows[static_cast<size_t> (row)].caption; }
+    // The rectangle the wave view takes (its seam below), and whether a file drag is over the block.
+    juce::Rectangle<int> waveArea() const noexcept { return waveBounds; }
+    bool isDragHovered() const noexcept { return dragHover; }
+    // One timer tick, as the 30 Hz timer runs it.
+    void tick() { timerCallback(); }
+    // The remembered pick, as the menu and the rows set it.
+    void remember (int kind, int index, juce::String presetFile);
+
+    void paintOverChildren (juce::Graphics& g) override;
+    void layoutBody (juce::Rectangle<int> body) override;
+    void paintBody (juce::Graphics&) override {}
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // The mix rail of the bass chain: "MIX" on cab_mix, one workspace edit per drag.
+    struct BassRow
+    {
+        static void addTo (CabinetBlock& block, AmpProcessor& processor);
+    };
+
+private:
+    struct SwitchRow
+    {
+        ZoneSwitch zone;
+        juce::Label caption;
+        std::unique_ptr<juce::ParameterAttachment> attachment;
+    };
+
+    void timerCallback() override;
+    void layoutRow (CabinetSlots& slots, Step& prev, Step& next, juce::Rectangle<int> area);
+    void setUserRowVisible (bool visible);
+    bool describesDrawn (const CabIrChoice& choice, cabir::State& description) const;
+    juce::File userFolder() const;
+    void attachSwitchRow (int row, const char* parameterId, const char* caption, juce::uint32 colour);
+
+    // Seams of the impulse-response import and the wave view, which come later: what a drop may
+    // bring and its import (no drag is taken until then), the wave view's response, its sync with
+    // the filter and trim parameters, and the spectra. Each does nothing yet.
+    static bool isImportableIr (const juce::String&) { return false; }
+    void importDroppedIrs (const juce::StringArray&) {}
+    void loadWaveView (const CabIrChoice&) {}
+    void syncWaveView() {}
+    void updateSpectra() {}
+
+    juce::String choiceSignature; // message thread, like every member
+    juce::String choiceLabel;
+    AmpProcessor& processor;
+    std::int32_t cabKind = 1;
+    std::unique_ptr<GuardRail> mixRail;
+    CabinetSlots factorySlots;
+    Step factoryPrev { -1 }, factoryNext { 1 };
+    CabinetSlots userSlots;
+    Step userPrev { -1 }, userNext { 1 };
+    int rememberedKind = 0;
+    int rememberedIndex = -1;
+    juce::String rememberedPreset;
+    int rescanCountdown = 0;
+    juce::Array<juce::File> userIrs;
+    bool dragHover = false;
+    VoicingSelector irSelector;
+    juce::Rectangle<int> waveBounds;
+    Sketch sketch;
+    std::array<SwitchRow, 3> switchRows;
+    std::unique_ptr<juce::ParameterAttachment> irAttachment;
+    bool menuOpen = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetBlock)
+};
+} // namespace kestruneamp
