@@ -48,21 +48,21 @@ std::string cabinetPart (const cabir::State& state, const device::Cabinets::Voca
 
     static constexpr const char* backWords[] = { "CLOSED", "PORTED", "OPEN", "HALF" };
     if (state.back >= 0 && state.back <= 3 && state.back != vocabulary.ownBack (box))
-        text += std::string (" ") + backWords[state.back];
+        (text += ' ') += backWords[state.back];
 
     const int speaker = indexIn (vocabulary.speakers, state.speaker);
     if (speaker >= 0 && speaker != indexIn (vocabulary.speakers, box.defaultSpeaker)
         && static_cast<size_t> (speaker) < vocabulary.speakerLabels.size())
-        text += " " + vocabulary.speakerLabels[static_cast<size_t> (speaker)];
+        (text += ' ') += vocabulary.speakerLabels[static_cast<size_t> (speaker)];
 
     if (state.wall)
         text += " WALL";
     if (! state.cone.empty())
-        text += " " + asciiCapitals (state.cone);
+        (text += ' ') += asciiCapitals (state.cone);
 
     const int room = indexIn (vocabulary.rooms, state.room);
     if (room >= 0 && static_cast<size_t> (room) < vocabulary.roomLabels.size())
-        text += " " + vocabulary.roomLabels[static_cast<size_t> (room)];
+        (text += ' ') += vocabulary.roomLabels[static_cast<size_t> (room)];
     return text;
 }
 
@@ -93,7 +93,8 @@ juce::String drawnCabinetLabel (const std::optional<cabir::State>& description)
     if (state.micB.on)
         mics += micText (state.micB, vocabulary, boxIndex);
 
-    const std::string label = cabinetPart (state, vocabulary, boxIndex) + " \xc2\xb7 " + mics;
+    std::string label = cabinetPart (state, vocabulary, boxIndex);
+    (label += " \xc2\xb7 ") += mics;
     return juce::String::fromUTF8 (label.data(), static_cast<int> (label.size()));
 }
 } // namespace kestruneamp
