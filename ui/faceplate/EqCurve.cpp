@@ -1,5 +1,6 @@
 #include "EqCurve.h"
 
+#include "NightPanel.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/TrackedText.h"
 
@@ -10,29 +11,9 @@ namespace kestruneamp
 {
 namespace
 {
-const juce::Colour nightBlack (0xff050509);
-const juce::Colour violet (0xff9778ff);
-const juce::Colour violetWash (0x1f9778ff);
-const juce::Colour lavender (0xffb9a6ff);
-const juce::Colour dimGrey (0xff6f6b86);
-const juce::Colour violetRule (0x3d9778ff);
-const juce::Colour curveOrange (0xffff8a3d);
-constexpr float cornerRadius = 9.0f;
+using namespace nightpanel;
 constexpr float labelTracking = 0.08f;
 constexpr float hitLimit = 121.0f; // 11 px squared
-
-// Each channel moved towards white (c -> 255 - (255 - c) / k) or towards black (c -> c / k).
-juce::Colour lifted (juce::Colour c, float k)
-{
-    const auto up = [k] (juce::uint8 v) { return static_cast<juce::uint8> (255.0f - (255.0f - v) / k); };
-    return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour lowered (juce::Colour c, float k)
-{
-    const auto down = [k] (juce::uint8 v) { return static_cast<juce::uint8> (v / k); };
-    return juce::Colour (down (c.getRed()), down (c.getGreen()), down (c.getBlue()), c.getAlpha());
-}
 
 bool isPopup (const juce::MouseEvent& e) { return e.mods.isPopupMenu(); }
 } // namespace
@@ -230,16 +211,11 @@ void EqCurve::paint (juce::Graphics& g)
     const auto W = static_cast<float> (wi), H = static_cast<float> (hi);
     const float y0 = H / 2.0f, m = H / 2.0f - 6.0f;
 
-    juce::Path shape;
-    shape.addRoundedRectangle (0.0f, 0.0f, W, H, cornerRadius);
-    g.setColour (nightBlack);
-    g.fillPath (shape);
+    const auto shape = fillPanel (g, W, H);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (shape);
-        g.setGradientFill (juce::ColourGradient (lifted (nightBlack, 1.18f), W / 2.0f, 0.44f * H,
-                                                 lowered (nightBlack, 1.55f), 0.0f, H, true));
-        g.fillRect (0.0f, 0.0f, W, H);
+        fillGlow (g, W, H);
     }
 
     for (double decade : { 10.0, 100.0, 1000.0, 10000.0 })
@@ -325,11 +301,11 @@ void EqCurve::paint (juce::Graphics& g)
             const juce::PathStrokeType wide (5.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
             const juce::PathStrokeType mid (2.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
             const juce::PathStrokeType thin (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-            g.setColour (curveOrange.withAlpha (static_cast<juce::uint8> (0x1f)));
+            g.setColour (orange.withAlpha (static_cast<juce::uint8> (0x1f)));
             g.strokePath (line, wide);
-            g.setColour (curveOrange.withAlpha (static_cast<juce::uint8> (0x38)));
+            g.setColour (orange.withAlpha (static_cast<juce::uint8> (0x38)));
             g.strokePath (line, mid);
-            g.setColour (curveOrange);
+            g.setColour (orange);
             g.strokePath (line, thin);
         }
     }
@@ -360,7 +336,7 @@ void EqCurve::paint (juce::Graphics& g)
             const juce::Rectangle<float> dot (x - r, yOf (h.db) - r, 2.0f * r, 2.0f * r);
             g.setColour (nightBlack);
             g.fillEllipse (dot);
-            g.setColour (lit ? lifted (colour, 1.4f) : colour);
+            g.setColour (lit ? brightened (colour, 0.4f) : colour);
             g.drawEllipse (dot, 1.6f);
         }
     }
