@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
 
 namespace kestruneamp
 {
@@ -79,13 +82,29 @@ void AmpEq::process (float* const* channelData, int numChannels, int n) noexcept
     }
 }
 
+double AmpEq::sectionMagnitude (const Coeffs& c, double omega) noexcept
+{
+    if (! std::isfinite (omega))
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::complex<double> z1 (std::cos (omega), -std::sin (omega));
+    const auto z2 = z1 * z1;
+    const auto q = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
+    return std::hypot (q.real(), q.imag());
+}
+
 double AmpEq::sumResponse (double hz, int lastSlot) const noexcept
 {
-    const double f = std::clamp (hz, 1.0, 0.499 * rate);
+    // A NaN frequency passes the clamp (std::min keeps its first argument) and every enabled
+    // section's magnitude, so the sum is NaN.
+    const double f = hz < 1.0 ? 1.0 : std::min (hz, 0.499 * rate);
+    const double omega = 2.0 * std::numbers::pi * f / rate;
     double db = 0.0;
     for (int slot = 0; slot <= lastSlot; ++slot)
         if (isEnabled (slot))
-            db += eqdesign::responseDb (designed (slot), f, rate);
+        {
+            const double m = sectionMagnitude (designed (slot), omega);
+            db += 20.0 * std::log10 (std::isnan (m) ? m : std::max (m, 1e-12));
+        }
     return db;
 }
 

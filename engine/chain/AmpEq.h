@@ -57,6 +57,9 @@ public:
     double responseDb (double hz) const noexcept;
     double nativeResponseDb (double hz) const noexcept;
 
+    // |H(e^jw)| of one section at the normalised angle w; NaN for an infinite or NaN angle.
+    static double sectionMagnitude (const Coeffs& c, double omega) noexcept;
+
     bool isEnabled (int slot) const noexcept { return enabled[static_cast<std::size_t> (slot)] == 1; }
     const Coeffs& designed (int slot) const noexcept { return designedCoeffs[static_cast<std::size_t> (slot)]; }
     const Section& section (int slot, int channel) const noexcept { return sections[index (slot, channel)]; }

@@ -25,22 +25,36 @@ void raise (std::atomic<float>& extreme, float x) noexcept
 void AmpScopeFeed::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
-    samplesPerBin = std::max (1, static_cast<int> (std::floor (3.0 * sampleRate / binCount)));
-    coefficient = static_cast<float> (std::exp (-1.0 / (1.75 * std::max (1.0, sampleRate / samplesPerBin))));
-    for (auto& extremes : bins)
+    const int asked = requested.load();
+    restartBins (asked > 0 ? asked : binCount);
+    writeIndex.store (0, std::memory_order_relaxed);
+    sequence.store (0);
+}
+
+void AmpScopeFeed::restartBins (int count) noexcept
+{
+    bins = count;
+    samplesPerBin = std::max (1, static_cast<int> (std::floor (3.0 * rate / count)));
+    coefficient = static_cast<float> (std::exp (-1.0 / (1.75 * std::max (1.0, rate / samplesPerBin))));
+    for (auto& extremes : extremesOf)
         for (auto& value : extremes)
             value.store (0.0f, std::memory_order_relaxed);
     binIndex = binFill = 0;
     sums[0] = sums[1] = 0.0;
     smoothed[0] = smoothed[1] = 0.0f;
     matchGain = 1.0f;
-    writeIndex.store (0, std::memory_order_relaxed);
-    sequence.store (0);
+    lengthInUse.store (samplesPerBin, std::memory_order_relaxed);
+    fillInUse.store (0, std::memory_order_relaxed);
     completedBins.store (0);
+    inUse.store (count);
 }
 
 void AmpScopeFeed::feed (const float* input, const float* output, int n) noexcept
 {
+    const int asked = requested.load();
+    if (asked > 0 && asked != bins)
+        restartBins (asked);
+
     sequence.fetch_add (1);
     int w = writeIndex.load (std::memory_order_relaxed);
     for (int k = 0; k < n; ++k)
@@ -58,23 +72,24 @@ void AmpScopeFeed::feed (const float* input, const float* output, int n) noexcep
         const float x = input[k], y = output[k];
         if (binFill == 0)
         {
-            bins[0][b].store (x, std::memory_order_relaxed);
-            bins[1][b].store (x, std::memory_order_relaxed);
-            bins[2][b].store (y, std::memory_order_relaxed);
-            bins[3][b].store (y, std::memory_order_relaxed);
+            extremesOf[0][b].store (x, std::memory_order_relaxed);
+            extremesOf[1][b].store (x, std::memory_order_relaxed);
+            extremesOf[2][b].store (y, std::memory_order_relaxed);
+            extremesOf[3][b].store (y, std::memory_order_relaxed);
         }
         else
         {
-            lower (bins[0][b], x);
-            raise (bins[1][b], x);
-            lower (bins[2][b], y);
-            raise (bins[3][b], y);
+            lower (extremesOf[0][b], x);
+            raise (extremesOf[1][b], x);
+            lower (extremesOf[2][b], y);
+            raise (extremesOf[3][b], y);
         }
         sums[0] += static_cast<double> (x) * x;
         sums[1] += static_cast<double> (y) * y;
         if (++binFill >= samplesPerBin)
             finishBin();
     }
+    fillInUse.store (binFill, std::memory_order_relaxed);
 }
 
 void AmpScopeFeed::finishBin() noexcept
@@ -87,7 +102,7 @@ void AmpScopeFeed::finishBin() noexcept
 
     if (std::max (rmsIn, rmsOut) < quietLevel)
     {
-        for (auto& extremes : bins)
+        for (auto& extremes : extremesOf)
             extremes[b].store (0.0f, std::memory_order_relaxed);
         smoothed[0] *= coefficient;
         smoothed[1] *= coefficient;
@@ -101,11 +116,11 @@ void AmpScopeFeed::finishBin() noexcept
             const float ratio = smoothed[0] / smoothed[1];
             matchGain = ratio < 0.05f ? 0.05f : std::min (20.0f, ratio);
         }
-        bins[2][b].store (bins[2][b].load (std::memory_order_relaxed) * matchGain, std::memory_order_relaxed);
-        bins[3][b].store (bins[3][b].load (std::memory_order_relaxed) * matchGain, std::memory_order_relaxed);
+        extremesOf[2][b].store (extremesOf[2][b].load (std::memory_order_relaxed) * matchGain, std::memory_order_relaxed);
+        extremesOf[3][b].store (extremesOf[3][b].load (std::memory_order_relaxed) * matchGain, std::memory_order_relaxed);
     }
     binFill = 0;
-    binIndex = (binIndex + 1) % binCount;
+    binIndex = (binIndex + 1) % bins;
     completedBins.fetch_add (1);
 }
 } // namespace kestruneamp

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -175,4 +177,84 @@ TEST (AmpEq, processesOnlyItsPreparedChannels)
     bank.process (ch, 2, 32);
     EXPECT_NE (a, std::vector<float> (32, 0.5f));
     EXPECT_EQ (b, std::vector<float> (32, 0.5f));
+}
+
+namespace
+{
+// The curve drawn from the designed sections, checked against a plain complex evaluation of each
+// enabled section's transfer function.
+double independentResponseDb (const AmpEq& bank, double hz, int lastSlot)
+{
+    double db = 0.0;
+    for (int slot = 0; slot <= lastSlot; ++slot)
+    {
+        if (! bank.isEnabled (slot))
+            continue;
+        const auto& c = bank.designed (slot);
+        const double w = 2.0 * std::numbers::pi * hz / bank.sampleRate();
+        const std::complex<double> e1 (std::cos (w), -std::sin (w));
+        const auto num = c.b0 + c.b1 * e1 + c.b2 * e1 * e1;
+        const auto den = 1.0 + c.a1 * e1 + c.a2 * e1 * e1;
+        db += 20.0 * std::log10 (std::max (std::abs (num / den), 1e-12));
+    }
+    return db;
+}
+} // namespace
+
+TEST (AmpEq, responseMatchesTheDesignedSectionsAndClampsItsFrequency)
+{
+    EqSpec spec;
+    spec.loDb = 4.0;
+    spec.b2Db = -7.0;
+    spec.b3On = true;
+    spec.b3Db = 5.0;
+    spec.hiDb = -3.0;
+    spec.hpfOn = true;
+    spec.hpfSlope = 24;
+    spec.lpfOn = true;
+    spec.lpfHz = 9000.0;
+    const auto bank = preparedBank (spec, 1);
+    for (double hz : { 1.0, 31.0, 250.0, 1000.0, 4000.0, 15000.0, 23952.0 })
+    {
+        EXPECT_NEAR (bank.responseDb (hz), independentResponseDb (bank, hz, 12), 1e-6) << hz;
+        EXPECT_NEAR (bank.nativeResponseDb (hz), independentResponseDb (bank, hz, 7), 1e-6) << hz;
+    }
+
+    struct Clamp
+    {
+        double hz, evaluatedAt;
+    };
+    for (const auto& c : { Clamp { 0.0, 1.0 }, Clamp { -50.0, 1.0 }, Clamp { 23953.0, 23952.0 }, Clamp { 1e9, 23952.0 } })
+        EXPECT_EQ (bank.responseDb (c.hz), bank.responseDb (c.evaluatedAt)) << c.hz;
+    EXPECT_TRUE (std::isnan (bank.responseDb (std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE (std::isnan (bank.nativeResponseDb (std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST (AmpEq, responseCountsOnlyEnabledSections)
+{
+    const auto flat = preparedBank (EqSpec {}, 1);
+    for (double hz : { 1.0, 100.0, 20000.0 })
+    {
+        EXPECT_EQ (flat.responseDb (hz), 0.0);
+        EXPECT_EQ (flat.nativeResponseDb (hz), 0.0);
+    }
+
+    EqSpec shelf;
+    shelf.loDb = 6.0;
+    const auto low = preparedBank (shelf, 1);
+    EXPECT_NEAR (low.responseDb (10.0), 6.0, 0.05);
+    EXPECT_LT (low.responseDb (10000.0), 0.1);
+    for (double hz : { 10.0, 1000.0 })
+        EXPECT_EQ (low.nativeResponseDb (hz), 0.0);
+}
+
+TEST (AmpEq, sectionMagnitudeOfUnityAndOfAVanishingNumerator)
+{
+    EXPECT_DOUBLE_EQ (AmpEq::sectionMagnitude ({}, 0.7), 1.0);
+    // b0 + b1 z^-1 with b1 = -b0 vanishes at w = 0: the response floors at -240 dB.
+    const AmpEq::Coeffs zeroAtDc { 1.0, -1.0, 0.0, 0.0, 0.0 };
+    EXPECT_DOUBLE_EQ (AmpEq::sectionMagnitude (zeroAtDc, 0.0), 0.0);
+    EXPECT_NEAR (20.0 * std::log10 (std::max (AmpEq::sectionMagnitude (zeroAtDc, 0.0), 1e-12)), -240.0, 1e-9);
+    EXPECT_TRUE (std::isnan (AmpEq::sectionMagnitude ({}, std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE (std::isnan (AmpEq::sectionMagnitude ({}, std::numeric_limits<double>::quiet_NaN())));
 }

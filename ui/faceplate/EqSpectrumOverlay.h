@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
+
+namespace kestruneamp
+{
+class LiveSpectrum;
+
+// The live spectra under the EQ curve's response: on the curve's log axis from 20 Hz to 20 kHz,
+// with their own gain scale (0 dB at the top edge, -90 dB at the bottom) tilted by 4.5 dB per
+// octave around 1 kHz. Message thread only.
+struct EqSpectrumPaths
+{
+    juce::Path fill; // closed along the bottom edge
+    juce::Path peak; // the peak-hold line
+};
+
+// The two paths of one analyser over the area at the sample rate: 256 to 900 columns, wide
+// columns showing the largest of their bins, narrow ones interpolating, columns past Nyquist at
+// the bottom edge.
+EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate);
+
+// One analyser drawn: the fill as a gradient from the colour at fillAlpha to nearly clear at the
+// bottom, the peak line 1 px at lineAlpha.
+void drawEqSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate,
+                     juce::Colour colour, float fillAlpha, float lineAlpha);
+
+// The overlay painter: the second tap in steel blue, then the first in orange; nothing when the
+// show-spectra flag is given and off.
+void paintEqSpectra (juce::Graphics& g, juce::Rectangle<float> area, const LiveSpectrum& first,
+                     const LiveSpectrum& second, const std::atomic<bool>* showSpectrum, double sampleRate);
+} // namespace kestruneamp
