@@ -102,9 +102,13 @@ TEST (Knob, elevenStepsTickEvery27DegreesAndTheValueLightsTheTicksAndTheArcUpToI
         // The arc: lit up to the value, the dim track beyond it.
         const auto valueDegrees = 225.0f + 270.0f * static_cast<float> (c.value);
         if (c.value > 0.1)
+        {
             EXPECT_EQ (alphaAt (image, centre, 42.0f, valueDegrees - 20.0f), 255) << c.value;
+        }
         if (c.value < 0.9)
+        {
             EXPECT_LT (alphaAt (image, centre, 42.0f, valueDegrees + 20.0f), 80) << c.value;
+        }
 
         // The pointer on the cap points at the value.
         const auto pointer = image.getPixelAt (juce::roundToInt (centre.x + 25.0f * std::sin (juce::degreesToRadians (valueDegrees)) - 0.5f),
