@@ -1,0 +1,33 @@
+#pragma once
+
+#include "processor/AmpProcessor.h"
+#include "processor/Editions.h"
+
+#include <deque>
+#include <string>
+
+namespace kestrune::testing
+{
+// A product of the given chain kind under a name never used before in this process, so every
+// processor gets fresh settings stores; the record lives for the whole process.
+inline const kestruneamp::Product& chainProduct (std::int32_t chainKind)
+{
+    static std::deque<std::string> names;
+    static std::deque<kestruneamp::Product> products;
+    names.push_back ("FaceplateChain" + std::to_string (names.size()));
+    auto record = kestruneamp::editions::kestruneBass();
+    record.name = names.back().c_str();
+    record.chainKind = chainKind;
+    products.push_back (record);
+    return products.back();
+}
+
+// Writes a parameter in its own units as one complete gesture.
+inline void setPlain (kestruneamp::AmpProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.parameter (id);
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    p->endChangeGesture();
+}
+} // namespace kestrune::testing
