@@ -3,6 +3,7 @@
 #include "chain/LevelMeters.h"
 #include "kit/BlockMenu.h"
 #include "processor/AmpProcessor.h"
+#include "tables/Palette.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ void asBassAmount (GuardRail& rail, const juce::String& name)
 {
     rail.faderStyle = true;
     rail.caption = name;
-    rail.faderColour = juce::Colour (0xff9778ffu);
+    rail.faderColour = theme::violet;
     rail.valueStrip = true;
     rail.preferredWidth = 46;
     rail.repaint();

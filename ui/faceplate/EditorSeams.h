@@ -4,8 +4,8 @@
 // until then. Each carries the name and the members the editor window uses, so that the editor's
 // own code (AmpEditor) does not change when the real one replaces it; each is painted plainly as a
 // captioned card at its rectangle. Replaced by:
-//   - the effect block issues: DelayBlock, ReverbBlock, FilterBlock, ChorusBlock, DriveBlock and
-//     CompBlock (block frames with their title and on switch here);
+//   - the effect block issues: DelayBlock, ReverbBlock, FilterBlock, ChorusBlock, DriveBlock
+//     (block frames with their title and on switch here);
 //   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
 //     refreshDevice);
 //   - the cabinet block issue: CabinetBlock (minimumWidth 226, stepIr recorded here);
@@ -142,12 +142,6 @@ class DriveBlock : public PlaceholderBlock
 {
 public:
     explicit DriveBlock (AmpProcessor& p) : PlaceholderBlock (p, "DRIVE", "drive_on") {}
-};
-
-class CompBlock : public PlaceholderBlock
-{
-public:
-    explicit CompBlock (AmpProcessor& p) : PlaceholderBlock (p, "COMP", "comp_on") {}
 };
 
 // The chain across the top: one segment per block in `order`.

@@ -3,6 +3,7 @@
 #include "BlockBinders.h"
 #include "BlockMenus.h"
 #include "processor/AmpProcessor.h"
+#include "tables/Palette.h"
 
 #include <vector>
 
@@ -30,12 +31,14 @@ FaceplateView::FaceplateView (AmpProcessor& p)
     : processor (p),
       delay (p),
       reverb (p),
-      gate ("GATE", param (p, "gate_threshold"), param (p, "gate_on"), -80.0f, -30.0f, true,
-            [&p] { return bass::gateMeter (p.renderChain().published().meters); },
-            p.renderChain().published().meters.gateCutLamp),
-      limit ("LIMIT", param (p, "limiter_ceiling"), param (p, "limiter_on"), -3.0f, -0.1f, false,
-             [&p] { return bass::limitMeter (p.renderChain().published().meters); },
-             p.renderChain().published().meters.limiterLamp)
+      gate (
+          "GATE", param (p, "gate_threshold"), param (p, "gate_on"), -80.0f, -30.0f, true,
+          [&p] { return bass::gateMeter (p.renderChain().published().meters); },
+          p.renderChain().published().meters.gateCutLamp),
+      limit (
+          "LIMIT", param (p, "limiter_ceiling"), param (p, "limiter_on"), -3.0f, -0.1f, false,
+          [&p] { return bass::limitMeter (p.renderChain().published().meters); },
+          p.renderChain().published().meters.limiterLamp)
 {
     const auto& product = processor.getProduct();
     const bool bassChain = product.chainKind == 1;
@@ -80,7 +83,7 @@ FaceplateView::FaceplateView (AmpProcessor& p)
         auto& tone = *octave->sideRail;
         tone.faderStyle = true;
         tone.caption = "TONE";
-        tone.faderColour = juce::Colour (0xff9778ffu);
+        tone.faderColour = theme::violet;
         tone.valueStrip = true;
         tone.preferredWidth = 46;
         tone.repaint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompBlock.h"
 #include "EditorSeams.h"
 #include "GuardBlock.h"
 #include "OctaveScope.h"

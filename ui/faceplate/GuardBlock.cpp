@@ -1,6 +1,7 @@
 #include "GuardBlock.h"
 
 #include "kit/FaceplateTypeface.h"
+#include "tables/Palette.h"
 #include "kit/NumberText.h"
 #include "kit/TrackedText.h"
 
@@ -10,11 +11,6 @@ namespace kestruneamp
 {
 namespace
 {
-const juce::Colour violet { 0xff9778ffu };
-const juce::Colour lavender { 0xffb9a6ffu };
-const juce::Colour orange { 0xffff8a3du };
-const juce::Colour greyLavender { 0xffa6a2bdu };
-const juce::Colour lilacWhite { 0xffece9f6u };
 const juce::Colour lampGround { 0xff1b1b22u };
 } // namespace
 
@@ -77,14 +73,14 @@ void GuardLamp::paint (juce::Graphics& g)
                                     std::max (static_cast<float> (getHeight()) - 1.5f, 0.0f));
     const float a = shownOn ? 1.0f : 0.33f;
 
-    g.setColour (lampGround.interpolatedWith (violet, shownLevel));
+    g.setColour (lampGround.interpolatedWith (theme::violet, shownLevel));
     g.fillRoundedRectangle (r, 3.0f);
-    g.setColour (violet.withAlpha (0.8f * a));
+    g.setColour (theme::violet.withAlpha (0.8f * a));
     g.drawRoundedRectangle (r, 3.0f, 1.5f);
 
     if (valueTextFn)
     {
-        g.setColour ((shownOn ? lilacWhite : greyLavender).interpolatedWith (juce::Colours::white, shownLevel));
+        g.setColour ((shownOn ? theme::tx : theme::txDim).interpolatedWith (juce::Colours::white, shownLevel));
         drawTrackedText (g, shownText, setFaceplateFont (loadFaceplateTypeface(), 13.0f), juce::Justification::centred,
                          r, 0.02f);
     }
@@ -92,7 +88,7 @@ void GuardLamp::paint (juce::Graphics& g)
     if (shownLamp)
     {
         const float x = r.getWidth() < 30.0f ? r.getWidth() / 2.0f + 0.75f - 2.25f : r.getWidth() + 0.75f - 8.0f;
-        g.setColour (orange);
+        g.setColour (theme::orange);
         g.fillEllipse (x, 3.75f, 4.5f, 4.5f);
     }
 }
@@ -122,7 +118,7 @@ GuardBlock::GuardBlock (juce::String blockName, juce::RangedAudioParameter& valu
     rail.faderStyle = true;
     rail.caption = {};
     rail.valueStrip = false;
-    rail.faderColour = lavender;
+    rail.faderColour = theme::lilac;
     rail.preferredWidth = 30;
     rail.repaint();
 
@@ -232,7 +228,7 @@ void GuardBlock::layoutBody (juce::Rectangle<int> body)
 
 void GuardBlock::paintBody (juce::Graphics& g)
 {
-    g.setColour (lavender);
+    g.setColour (theme::lilac);
     drawTrackedText (g, name, setFaceplateFont (loadFaceplateTypeface(), titleHeight), juce::Justification::centred,
                      titleRect.toFloat(), 0.15f);
 

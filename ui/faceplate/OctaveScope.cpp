@@ -10,8 +10,6 @@ namespace kestruneamp
 namespace
 {
 constexpr int ringSize = OctaveScopeFeed::size;
-const juce::Colour violetWash { 0x1f9778ffu };
-const juce::Colour orange { 0xffff8a3du };
 } // namespace
 
 const juce::Colour& OctaveScope::ground = theme::octaveScopeGround;
@@ -64,14 +62,11 @@ void OctaveScope::analyse()
         dryCopy[static_cast<std::size_t> (j)] = feed.inputAverage (index);
         octaveCopy[static_cast<std::size_t> (j)] = feed.addedAverage (index);
     }
-    const auto p = static_cast<std::uint32_t> (feed.pendingIndex());
-    const auto k = p - u + static_cast<std::uint32_t> (n);
-    const auto over = k >= static_cast<std::uint32_t> (ringSize) ? k - static_cast<std::uint32_t> (ringSize) : 0u;
-    const int valid = over < static_cast<std::uint32_t> (n) ? n - static_cast<int> (over) : 0;
-    if (k > static_cast<std::uint32_t> (ringSize) && valid > 0)
+    const int valid = validAfterCopy (n, u, static_cast<std::uint32_t> (feed.pendingIndex()));
+    if (valid > 0 && valid < n)
     {
-        std::copy (dryCopy.begin() + static_cast<std::ptrdiff_t> (over), dryCopy.begin() + n, dryCopy.begin());
-        std::copy (octaveCopy.begin() + static_cast<std::ptrdiff_t> (over), octaveCopy.begin() + n, octaveCopy.begin());
+        std::copy (dryCopy.begin() + (n - valid), dryCopy.begin() + n, dryCopy.begin());
+        std::copy (octaveCopy.begin() + (n - valid), octaveCopy.begin() + n, octaveCopy.begin());
     }
 
     if (u == lastWritten && valid == validCount)
@@ -102,6 +97,13 @@ void OctaveScope::analyse()
     repaint();
 }
 
+int OctaveScope::validAfterCopy (int n, std::uint32_t u, std::uint32_t p) noexcept
+{
+    const auto k = p - u + static_cast<std::uint32_t> (n);
+    const auto over = k >= static_cast<std::uint32_t> (ringSize) ? k - static_cast<std::uint32_t> (ringSize) : 0u;
+    return over < static_cast<std::uint32_t> (n) ? n - static_cast<int> (over) : 0;
+}
+
 void OctaveScope::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
@@ -112,7 +114,7 @@ void OctaveScope::paint (juce::Graphics& g)
     g.setColour (ground);
     g.fillRoundedRectangle ({ 1.0f, hh + 1.0f, w2, h2 }, 3.0f);
     const auto yc = hh + 1.0f + h2 / 2.0f;
-    g.setColour (violetWash);
+    g.setColour (theme::hair);
     g.fillRect (juce::Rectangle<float> (3.0f, yc - 0.5f, w2 - 4.0f, 1.0f));
 
     if (validCount < 2 || windowLength <= 1.0)
@@ -154,7 +156,7 @@ void OctaveScope::paint (juce::Graphics& g)
     for (int j = columns - 1; j >= 0; --j)
         band.lineTo (3.0f + static_cast<float> (j), bandBottom[static_cast<std::size_t> (j)]);
     band.closeSubPath();
-    g.setColour (orange.withAlpha (static_cast<juce::uint8> (0xcc)));
+    g.setColour (theme::orange.withAlpha (static_cast<juce::uint8> (0xcc)));
     g.strokePath (band, juce::PathStrokeType (0.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 } // namespace kestruneamp

@@ -24,6 +24,9 @@ public:
 
     // Copies the ring, picks the window, updates the scale and repaints (when new samples came).
     void analyse();
+    // Of n samples copied up to the written total u, those the writer had not reached by the time
+    // its pending total read p; the excess at the front is dropped.
+    static int validAfterCopy (int n, std::uint32_t u, std::uint32_t p) noexcept;
 
     void timerCallback() override;
     void visibilityChanged() override;

@@ -15,8 +15,7 @@ struct ShownFaceplate
 {
     ShownFaceplate()
     {
-        for (const char* id : { "octave_present", "filter_present", "chorus_present", "delay_present", "reverb_present" })
-            setPlain (processor, id, 1.0f);
+        kestrune::testing::setAllPresent (processor);
         view.setBounds (0, 0, 1130, 588);
         view.addToDesktop (0);
         view.setVisible (true);

@@ -4,6 +4,7 @@
 #include "processor/Editions.h"
 
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 namespace kestrune::testing
@@ -29,5 +30,11 @@ inline void setPlain (kestruneamp::AmpProcessor& processor, const char* id, floa
     p->beginChangeGesture();
     p->setValueNotifyingHost (p->convertTo0to1 (value));
     p->endChangeGesture();
+}
+// Every optional block of the faceplate present.
+inline void setAllPresent (kestruneamp::AmpProcessor& processor)
+{
+    for (const char* id : { "octave_present", "filter_present", "chorus_present", "delay_present", "reverb_present" })
+        setPlain (processor, id, 1.0f);
 }
 } // namespace kestrune::testing

@@ -17,8 +17,7 @@ struct Faceplate
 {
     explicit Faceplate (std::int32_t chainKind = 1) : processor (chainProduct (chainKind))
     {
-        for (const char* id : { "octave_present", "filter_present", "chorus_present", "delay_present", "reverb_present" })
-            setPlain (processor, id, 1.0f);
+        kestrune::testing::setAllPresent (processor);
         setPlain (processor, "delay_place", 0.0f);
         setPlain (processor, "reverb_place", 0.0f);
     }
@@ -84,7 +83,7 @@ TEST (FaceplateView, bassRowThreeFollowsTheChainOrderAndPresence)
         for (auto* c : f.view.getChildren())
             if (c->isVisible() && c->getY() == 406)
                 xs.emplace_back (c->getX(), c == &f.view.cabinetBlock() ? juce::String ("CAB IR")
-                                                                       : static_cast<kestruneamp::BlockFrame*> (c)->getTitle());
+                                                                        : static_cast<kestruneamp::BlockFrame*> (c)->getTitle());
         std::sort (xs.begin(), xs.end(), [] (auto& a, auto& b) { return a.first < b.first; });
         juce::StringArray names;
         for (auto& x : xs)

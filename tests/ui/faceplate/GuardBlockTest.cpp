@@ -30,7 +30,8 @@ struct Guards
 struct CountingLamp
 {
     CountingLamp (juce::RangedAudioParameter& on, float levelValue)
-        : lamp (on, [this, levelValue] { ++calls; return levelValue; }, flag)
+        : lamp (
+            on, [this, levelValue] { ++calls; return levelValue; }, flag)
     {
         lamp.setSize (60, 30);
     }
