@@ -19,11 +19,12 @@ ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeo
 
 # The lock-free hand-overs under ThreadSanitizer, each raced by a writer and a reader: the tuner
 # ring; the channel engine's blend override, read by the processor's amp-blend update on another
-# thread while channels switch; and a spectrum tap's frames against the editors' live spectrum
-# analyser. Only their test programs are built in this folder.
+# thread while channels switch; a spectrum tap's frames against the editors' live spectrum
+# analyser; and the compressor history and octave ring against the faceplate's graph and scope.
+# Only their test programs are built in this folder.
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
-cmake --build "$build/tsan" --target tests_engine_analysis tests_engine_channel_engine tests_ui_kit --parallel "$jobs"
-ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace)\.|^LiveSpectrum\.theTapWriter' --output-on-failure --parallel "$jobs"
+cmake --build "$build/tsan" --target tests_engine_analysis tests_engine_channel_engine tests_ui_kit tests_ui_faceplate --parallel "$jobs"
+ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|FaceplateRace)\.|^LiveSpectrum\.theTapWriter' --output-on-failure --parallel "$jobs"
 
 # The fuzz targets are built with clang and libFuzzer in a folder of their own.
 cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

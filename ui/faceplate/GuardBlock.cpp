@@ -6,6 +6,8 @@
 #include "kit/TrackedText.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace kestruneamp
 {
@@ -122,10 +124,19 @@ GuardBlock::GuardBlock (juce::String blockName, juce::RangedAudioParameter& valu
     rail.preferredWidth = 30;
     rail.repaint();
 
-    lamp.valueTextFn = [this] {
-        if (rail.offAtBottom && rail.switchParameter != nullptr && rail.switchParameter->getValue() <= 0.5f)
-            return juce::String ("OFF");
-        return GuardRail::formatValue (rail.valueText, rail.value());
+    // The text is formatted again only when what it shows changed, so the lamp's ticks allocate
+    // nothing while the value stands still.
+    lamp.valueTextFn = [this, shownOff = false, shownValue = std::numeric_limits<float>::quiet_NaN(),
+                        text = juce::String()]() mutable {
+        const bool off = rail.offAtBottom && rail.switchParameter != nullptr && rail.switchParameter->getValue() <= 0.5f;
+        const auto v = rail.value();
+        if (off != shownOff || (! off && ! std::equal_to<float>() (v, shownValue)))
+        {
+            text = off ? juce::String ("OFF") : GuardRail::formatValue (rail.valueText, v);
+            shownOff = off;
+            shownValue = off ? std::numeric_limits<float>::quiet_NaN() : v;
+        }
+        return text;
     };
     lamp.onClick = [this] {
         if (rail.decimals >= 0)
