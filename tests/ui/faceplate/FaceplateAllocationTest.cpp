@@ -7,19 +7,19 @@
 #include <cmath>
 #include <vector>
 
-using kestrune::testing::chainProduct;
 using kestrune::testing::ScopedAllocationCounter;
 using kestrune::testing::setPlain;
 
 namespace
 {
-struct Plate
+struct Plate : kestrune::testing::LaidOutFaceplate
 {
+    // The feeds prepared and filled with a first stretch, as a running chain leaves them.
     Plate()
     {
-        kestrune::testing::setAllPresent (processor);
-        view.setSize (1130, 588);
-        view.resized();
+        processor.renderChain().published().compHistory.prepare (48000.0);
+        processor.renderChain().published().octaveScope.prepare (48000.0);
+        feed (100);
     }
 
     kestruneamp::OctaveScope& scope() { return static_cast<kestruneamp::OctaveScope&> (*view.octaveBlock()->extraView); }
@@ -37,9 +37,6 @@ struct Plate
             published.octaveScope.chunk (signal.data(), signal.data(), 256);
         }
     }
-
-    kestruneamp::AmpProcessor processor { chainProduct (1) };
-    kestruneamp::FaceplateView view { processor };
 };
 } // namespace
 
@@ -49,11 +46,8 @@ TEST (FaceplateAllocations, lampGraphAndScopeTicksAllocateNothing)
         GTEST_SKIP() << "allocation counting is partial in this build";
     Plate p;
     auto& published = p.processor.renderChain().published();
-    published.compHistory.prepare (48000.0);
-    published.octaveScope.prepare (48000.0);
     setPlain (p.processor, "limiter_on", 1.0f);
     p.view.limitBlock().lamp.timerCallback(); // the first text is formatted once
-    p.feed (100);
 
     p.view.gateBlock().lamp.timerCallback();
     std::int64_t counts[5] {};
@@ -83,10 +77,6 @@ TEST (FaceplateAllocations, repaintsAllocateTheSameEveryTime)
     if (! kestrune::testing::allocationCountingWorks())
         GTEST_SKIP() << "allocation counting is partial in this build";
     Plate p;
-    auto& published = p.processor.renderChain().published();
-    published.compHistory.prepare (48000.0);
-    published.octaveScope.prepare (48000.0);
-    p.feed (100);
     p.view.compBlock()->graph.pullHistory();
     p.scope().analyse();
 

@@ -5,20 +5,12 @@
 
 #include <gtest/gtest.h>
 
-using kestrune::testing::chainProduct;
 using kestrune::testing::setPlain;
 
 namespace
 {
-struct Plate
+struct Plate : kestrune::testing::LaidOutFaceplate
 {
-    Plate()
-    {
-        kestrune::testing::setAllPresent (processor);
-        view.setSize (1130, 588);
-        view.resized();
-    }
-
     // The lamps' readings as their next tick takes them.
     void tickLamps()
     {
@@ -31,9 +23,6 @@ struct Plate
         return kestrune::testing::matchesGoldenImage (kestrune::testing::paintComponent (c),
                                                       juce::File (KESTRUNE_GOLDEN_DIR).getChildFile (file));
     }
-
-    kestruneamp::AmpProcessor processor { chainProduct (1) };
-    kestruneamp::FaceplateView view { processor };
 };
 } // namespace
 

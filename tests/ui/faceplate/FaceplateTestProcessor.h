@@ -1,5 +1,6 @@
 #pragma once
 
+#include "faceplate/FaceplateView.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 
@@ -37,4 +38,17 @@ inline void setAllPresent (kestruneamp::AmpProcessor& processor)
     for (const char* id : { "octave_present", "filter_present", "chorus_present", "delay_present", "reverb_present" })
         setPlain (processor, id, 1.0f);
 }
+// A bass-chain faceplate with every optional block present, laid out at the size.
+struct LaidOutFaceplate
+{
+    LaidOutFaceplate (int width = 1130, int height = 588)
+    {
+        setAllPresent (processor);
+        view.setSize (width, height);
+        view.resized();
+    }
+
+    kestruneamp::AmpProcessor processor { chainProduct (1) };
+    kestruneamp::FaceplateView view { processor };
+};
 } // namespace kestrune::testing
