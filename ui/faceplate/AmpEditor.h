@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorSeams.h"
+#include "FaceplateView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

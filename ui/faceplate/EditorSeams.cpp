@@ -72,20 +72,11 @@ void CapturedBlockPanel::closeTheater()
     repaint();
 }
 
-FaceplateView::FaceplateView (AmpProcessor& processor) : PlaceholderPanel ("FACEPLATE"), cabinet (processor)
+PlaceholderBlock::PlaceholderBlock (AmpProcessor& processor, juce::String title, const char* onParameter)
+    : BlockFrame (std::move (title), 1)
 {
-    bassLayout = processor.getProduct().chainKind == 1;
-    addAndMakeVisible (amp);
-    addAndMakeVisible (cabinet);
-}
-
-void FaceplateView::resized()
-{
-    // The AMP block across the upper row, CAB IR at the right of the lower row.
-    const int half = getHeight() / 2;
-    amp.setBounds (getWidth() / 3, 8, getWidth() - getWidth() / 3 - 8, std::max (half - 14, 0));
-    cabinet.setBounds (getWidth() - CabinetBlock::minimumWidth() - 8, half + 6, CabinetBlock::minimumWidth(),
-                       std::max (getHeight() - half - 14, 0));
+    if (auto* on = processor.parameter (onParameter))
+        attachPower (*on);
 }
 
 LayoutStrip::LayoutStrip() : PlaceholderPanel ("LAYOUT STRIP") {}

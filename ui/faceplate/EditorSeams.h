@@ -4,7 +4,8 @@
 // until then. Each carries the name and the members the editor window uses, so that the editor's
 // own code (AmpEditor) does not change when the real one replaces it; each is painted plainly as a
 // captioned card at its rectangle. Replaced by:
-//   - the faceplate issue: FaceplateView (the effect blocks; its flags are final);
+//   - the effect block issues: DelayBlock, ReverbBlock, FilterBlock, ChorusBlock, DriveBlock
+//     (block frames with their title and on switch here);
 //   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
 //     refreshDevice);
 //   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
@@ -15,7 +16,7 @@
 //   - the standalone application: installStandaloneInputPicker (nothing here).
 // Message thread only.
 
-#include "CabinetBlock.h"
+#include "BlockFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,27 +89,41 @@ private:
     int deviceRefreshes = 0;
 };
 
-// The faceplate with every effect block; holds the AMP and CAB IR blocks the editor's keys reach.
-class FaceplateView : public PlaceholderPanel
+// A stand-in effect block: the block frame with its title, on the block's on parameter.
+class PlaceholderBlock : public BlockFrame
 {
 public:
-    explicit FaceplateView (AmpProcessor& processor);
-    void resized() override;
+    PlaceholderBlock (AmpProcessor& processor, juce::String title, const char* onParameter);
+};
 
-    CapturedBlockPanel& ampPanel() noexcept { return amp; }
-    CabinetBlock& cabinetBlock() noexcept { return cabinet; }
+class DelayBlock : public PlaceholderBlock
+{
+public:
+    explicit DelayBlock (AmpProcessor& p) : PlaceholderBlock (p, "DELAY", "delay_on") {}
+};
 
-    // The layout flags the editor's size rules read.
-    bool showAmp = true;
-    bool showDelay = true;
-    bool showReverb = true;
-    bool showCab = true;
-    bool fullHeight = true;
-    bool bassLayout = false;
+class ReverbBlock : public PlaceholderBlock
+{
+public:
+    explicit ReverbBlock (AmpProcessor& p) : PlaceholderBlock (p, "Reverb", "reverb_on") {}
+};
 
-private:
-    CapturedBlockPanel amp;
-    CabinetBlock cabinet;
+class FilterBlock : public PlaceholderBlock
+{
+public:
+    explicit FilterBlock (AmpProcessor& p) : PlaceholderBlock (p, "ENVELOPE", "filter_on") {}
+};
+
+class ChorusBlock : public PlaceholderBlock
+{
+public:
+    explicit ChorusBlock (AmpProcessor& p) : PlaceholderBlock (p, "CHORUS", "chorus_on") {}
+};
+
+class DriveBlock : public PlaceholderBlock
+{
+public:
+    explicit DriveBlock (AmpProcessor& p) : PlaceholderBlock (p, "DRIVE", "drive_on") {}
 };
 
 // The chain across the top: one segment per block in `order`.

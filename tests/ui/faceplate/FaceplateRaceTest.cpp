@@ -1,0 +1,54 @@
+#include "FaceplateTestProcessor.h"
+#include "faceplate/CompGraph.h"
+#include "faceplate/OctaveScope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using kestrune::testing::chainProduct;
+
+// The render chain's writers race the views that read their rings on the message thread: the
+// readers go through the feeds' atomics and drop what the writer may have overwritten.
+TEST (FaceplateRace, theHistoryAndOctaveWritersRaceTheGraphAndTheScope)
+{
+    kestruneamp::AmpProcessor processor { chainProduct (1) };
+    auto& published = processor.renderChain().published();
+    published.compHistory.prepare (48000.0);
+    published.octaveScope.prepare (48000.0);
+    kestruneamp::CompGraph graph (processor);
+    kestruneamp::OctaveScope scope (processor);
+    graph.setSize (300, 180);
+    scope.setSize (120, 150);
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&] {
+        std::vector<float> signal (256), reduction (256, -6.0f);
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            for (std::size_t i = 0; i < signal.size(); ++i)
+                signal[i] = 0.5f * std::sin (0.01f * static_cast<float> (b * 256 + static_cast<int> (i)) + 1.0f);
+            published.compHistory.gather (signal.data(), signal.data(), signal.data(), reduction.data(), 256, false, true);
+            published.octaveScope.chunk (signal.data(), signal.data(), 256);
+        }
+    });
+
+    juce::Image image (juce::Image::ARGB, 300, 180, true, juce::SoftwareImageType());
+    for (int round = 0; round < 200; ++round)
+    {
+        graph.pullHistory();
+        scope.analyse();
+        juce::Graphics g (image);
+        graph.paintEntireComponent (g, true);
+        scope.paintEntireComponent (g, true);
+        for (const auto& entry : graph.historyEntries())
+            ASSERT_TRUE (std::isfinite (entry.inputLevel));
+    }
+    stop = true;
+    writer.join();
+    EXPECT_LE (graph.validEntries(), kestruneamp::CompHistory::numColumns);
+    EXPECT_LE (scope.validSamples(), kestruneamp::OctaveScopeFeed::size);
+}
