@@ -8,6 +8,7 @@
 
 #include "cabir/CabIrChoice.h"
 #include "cabir/DrawnCabinetLabel.h"
+#include "cabir/IrImport.h"
 #include "cabir/Look.h"
 #include "platform/MakerFolders.h"
 
@@ -158,9 +159,23 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
         addChildComponent (part);
     rescanUserIrs();
 
-    // The wave view lies under the sketch once it comes; the sketch draws only drawn cabinets.
+    // The sketch lies over the wave view and draws only drawn cabinets.
+    connectWaveView();
     sketch.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (sketch);
+    for (const auto* id : { "cab_hpf_hz", "cab_lpf_hz", "cab_trim", "cab_trim_on", "cab_hpf_slope", "cab_lpf_slope" })
+        attachWaveParameter (id);
+    showSpectra = showSpectraFlag (processor.getProduct());
+
+    trimCombo.text = [this] {
+        if (trimMode == 2)
+            return juce::String ("TRIM MAN");
+        if (trimMode == 1)
+            return "TRIM " + juce::String (juce::roundToInt (trimMs));
+        return juce::String ("TRIM OFF");
+    };
+    trimCombo.onClick = [this] { showTrimMenu(); };
+    addChildComponent (trimCombo);
 
     attachSwitchRow (0, "cab_hpf_on", "HPF", orange);
     attachSwitchRow (1, "cab_lpf_on", "LPF", purple);
@@ -288,11 +303,15 @@ void CabinetBlock::layoutBody (juce::Rectangle<int> body)
         lpf.caption.setVisible (false);
     }
 
+    const int trimWidth = std::min (middleW, 102) - 12;
+    trimCombo.setBounds (middleX + (middleW - trimWidth) / 2, rowY, std::max (trimWidth, 0), rh);
+
     const auto factoryArea = mixRail != nullptr ? juce::Rectangle<int> (x, rowY, w, rh)
                                                 : juce::Rectangle<int> (middleX + 8, rowY, std::max (middleW - 16, 0), rh);
     layoutRow (factorySlots, factoryPrev, factoryNext, factoryArea);
 
     waveBounds = { x, y, w, rest };
+    waveView.setBounds (waveBounds);
     sketch.setBounds (waveBounds);
 }
 
@@ -309,7 +328,7 @@ void CabinetBlock::layoutRow (CabinetSlots& slots, Step& prev, Step& next, juce:
 bool CabinetBlock::isInterestedInFileDrag (const juce::StringArray& files)
 {
     for (const auto& path : files)
-        if (isImportableIr (path))
+        if (juce::File::isAbsolutePath (path) && isIrImportable (juce::File (path)))
             return true;
     return false;
 }
@@ -331,6 +350,27 @@ void CabinetBlock::filesDropped (const juce::StringArray& files, int, int)
     dragHover = false;
     repaint();
     importDroppedIrs (files);
+}
+
+void CabinetBlock::importDroppedIrs (const juce::StringArray& files)
+{
+    const auto folder = userFolder();
+    const auto before = device::IrLibrary::listFiles (folder);
+    int imported = 0;
+    for (const auto& path : files)
+        if (juce::File::isAbsolutePath (path))
+            imported += importIrs (juce::File (path), folder);
+    if (imported <= 0)
+        return;
+
+    rescanUserIrs();
+    const int featuredCount = static_cast<int> (featuredOf (cabKind).size());
+    for (int j = 0; j < userIrs.size(); ++j)
+        if (! listHoldsFile (before, userIrs.getReference (j)))
+        {
+            selectChoice (featuredCount + j);
+            return;
+        }
 }
 
 void CabinetBlock::paintOverChildren (juce::Graphics& g)
@@ -431,11 +471,19 @@ CabinetBlock::CatalogMatch CabinetBlock::findCatalogMatch (const cabir::State& d
     return {};
 }
 
+void CabinetBlock::writeParameter (const char* parameterId, float value) { writeGesture (processor.parameter (parameterId), value); }
+
+juce::String CabinetBlock::choiceKey (const CabIrChoice& choice)
+{
+    return choice.embedded != nullptr ? "user:" + choice.userKey : "factory:" + juce::String (choice.factoryIndex);
+}
+
+juce::String CabinetBlock::currentChoiceKey() const { return choiceKey (processor.currentCabIr()); }
+
 void CabinetBlock::refreshChoice (bool force, bool reapplyTrim)
 {
     const auto choice = processor.currentCabIr();
-    const juce::String key = choice.embedded != nullptr ? "user:" + choice.userKey : "factory:" + juce::String (choice.factoryIndex);
-    const juce::String signature = key + "|" + choice.name;
+    const juce::String signature = choiceKey (choice) + "|" + choice.name;
     if (! force && signature == choiceSignature)
         return;
     choiceSignature = signature;
@@ -477,8 +525,9 @@ void CabinetBlock::refreshChoice (bool force, bool reapplyTrim)
     sketch.repaint();
 
     loadWaveView (choice);
-    // The trim that keeps its length in milliseconds comes with the wave view.
-    juce::ignoreUnused (reapplyTrim);
+    // A fixed trim keeps its length in milliseconds on the new response.
+    if (reapplyTrim && trimMode == 1 && waveView.lengthMs > 0.0)
+        writeParameter ("cab_trim", static_cast<float> (std::clamp (trimMs / waveView.lengthMs, 0.001, 1.0)));
     syncWaveView();
     resized();
 }

@@ -3,8 +3,10 @@
 #include "BlockFrame.h"
 #include "CabinetSlots.h"
 #include "GuardRail.h"
+#include "IrWaveView.h"
 #include "SwitchWidgets.h"
 #include "VoicingSelector.h"
+#include "kit/LiveSpectrum.h"
 
 #include "cabir/Cabinets.h"
 #include "cabir/IrLibrary.h"
@@ -12,6 +14,7 @@
 #include "cabir/UiLook.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +78,18 @@ public:
         void paint (juce::Graphics& g) override;
     };
 
+    // The trim caption: its text from the block, a press opens the trim menu. The block keeps it
+    // hidden; it is laid out under the factory row.
+    class TrimCombo : public juce::Component
+    {
+    public:
+        std::function<juce::String()> text;
+        std::function<void()> onClick;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics& g) override;
+    };
+
     // The entry of the catalog lists a drawn cabinet stands for: kind 1 featured, 2 the full
     // catalog, 3 a user preset (by its file); kind 0 none.
     struct CatalogMatch
@@ -113,6 +128,15 @@ public:
     CatalogMatch findCatalogMatch (const cabir::State& description,
                                    const std::vector<device::Cabinets::Cabinet>& presets) const;
 
+    // Copies the cabinet filter and trim parameters into the wave view and settles the trim mode.
+    void syncWaveView();
+    // The trim menu (off, manual, the fixed lengths, phase) at the mouse position.
+    void showTrimMenu();
+    // What a choice of the trim menu does (its item ids).
+    void trimMenuChosen (int id);
+    // Imports the dropped paths into the user folder and selects the first new file.
+    void importDroppedIrs (const juce::StringArray& files);
+
     // The header selector's click: the impulse-response menu.
     void showIrMenu();
     // Builds that menu, filling the user files and presets in the order of their item ids.
@@ -139,10 +163,15 @@ public:
     Step& userArrow (int direction) noexcept { return direction < 0 ? userPrev : userNext; }
     VoicingSelector& selector() noexcept { return irSelector; }
     Sketch& sketchView() noexcept { return sketch; }
+    wendmark::appkit::IrWaveView& wave() noexcept { return waveView; }
+    TrimCombo& trimCaption() noexcept { return trimCombo; }
+    int trimModeNow() const noexcept { return trimMode; }
+    double trimLengthMs() const noexcept { return trimMs; }
+    const LiveSpectrum& spectrum (bool output) const noexcept { return output ? outputSpectrum : inputSpectrum; }
     GuardRail* mix() noexcept { return mixRail.get(); }
     ZoneSwitch& filterSwitch (int row) noexcept { return switchRows[static_cast<size_t> (row)].zone; }
     juce::Label& filterCaption (int row) noexcept { return switchRows[static_cast<size_t> (row)].caption; }
-    // The rectangle the wave view takes (its seam below), and whether a file drag is over the block.
+    // The rectangle the wave view takes, and whether a file drag is over the block.
     juce::Rectangle<int> waveArea() const noexcept { return waveBounds; }
     bool isDragHovered() const noexcept { return dragHover; }
     // One timer tick, as the 30 Hz timer runs it.
@@ -179,14 +208,18 @@ private:
     juce::File userFolder() const;
     void attachSwitchRow (int row, const char* parameterId, const char* caption, juce::uint32 colour);
 
-    // Seams of the impulse-response import and the wave view, which come later: what a drop may
-    // bring and its import (no drag is taken until then), the wave view's response, its sync with
-    // the filter and trim parameters, and the spectra. Each does nothing yet.
-    static bool isImportableIr (const juce::String&) { return false; }
-    void importDroppedIrs (const juce::StringArray&) {}
-    void loadWaveView (const CabIrChoice&) {}
-    void syncWaveView() {}
-    void updateSpectra() {}
+    void connectWaveView();
+    void attachWaveParameter (const char* parameterId);
+    void loadWaveView (const CabIrChoice& choice);
+    // The trim window for a fraction: twice the kept length, 20 ms at least, 0 at the length.
+    double trimWindow (double fraction) const;
+    // The choice's key: "factory:" and the index, or "user:" and the embedded content key.
+    static juce::String choiceKey (const CabIrChoice& choice);
+    juce::String currentChoiceKey() const;
+    void updateSpectra();
+    void paintSpectra (juce::Graphics& g, juce::Rectangle<float> area) const;
+    float parameterValue (const char* parameterId, float fallback) const;
+    void writeParameter (const char* parameterId, float value);
 
     juce::String choiceSignature; // message thread, like every member
     juce::String choiceLabel;
@@ -205,9 +238,18 @@ private:
     bool dragHover = false;
     VoicingSelector irSelector;
     juce::Rectangle<int> waveBounds;
+    wendmark::appkit::IrWaveView waveView;
     Sketch sketch;
     std::array<SwitchRow, 3> switchRows;
+    TrimCombo trimCombo;
+    int trimMode = 0; // 0 off, 1 fixed length, 2 manual
+    double trimMs = 0.0;
+    bool trimBusy = false;
+    bool lastTrimOn = false;
     std::unique_ptr<juce::ParameterAttachment> irAttachment;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> waveAttachments;
+    LiveSpectrum inputSpectrum, outputSpectrum;
+    std::atomic<bool>* showSpectra = nullptr; // the product's flag; lives as long as the process
     bool menuOpen = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetBlock)

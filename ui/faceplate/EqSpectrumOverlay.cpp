@@ -11,7 +11,7 @@ namespace kestruneamp
 namespace
 {
 constexpr double lowestHz = 20.0, highestHz = 20000.0;
-constexpr double topDb = 0.0, bottomDb = -90.0;
+constexpr double bottomDb = -90.0;
 constexpr double tiltPerOctave = 4.5;
 constexpr float silentDb = -200.0f;
 const juce::Colour steelBlue (0xff7f93b5);
@@ -34,7 +34,7 @@ float largest (const std::vector<float>& v, int from, int to)
 }
 } // namespace
 
-EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate)
+EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate, double topDb)
 {
     EqSpectrumPaths paths;
     const double x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -96,9 +96,9 @@ EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum
 }
 
 void drawEqSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate,
-                     juce::Colour colour, float fillAlpha, float lineAlpha)
+                     juce::Colour colour, float fillAlpha, float lineAlpha, double topDb)
 {
-    const auto paths = eqSpectrumPaths (area, spectrum, sampleRate);
+    const auto paths = eqSpectrumPaths (area, spectrum, sampleRate, topDb);
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (alphaByte (fillAlpha)), 0.0f, area.getY() + 0.3f * area.getHeight(),
                                              colour.withAlpha (static_cast<juce::uint8> (5)), 0.0f, area.getBottom(), false));
     g.fillPath (paths.fill);

@@ -19,13 +19,13 @@ struct EqSpectrumPaths
 
 // The two paths of one analyser over the area at the sample rate: 256 to 900 columns, wide
 // columns showing the largest of their bins, narrow ones interpolating, columns past Nyquist at
-// the bottom edge.
-EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate);
+// the bottom edge. The top edge stands for topDb (the cabinet's wave view puts +12 dB there).
+EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate, double topDb = 0.0);
 
 // One analyser drawn: the fill as a gradient from the colour at fillAlpha to nearly clear at the
 // bottom, the peak line 1 px at lineAlpha.
 void drawEqSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate,
-                     juce::Colour colour, float fillAlpha, float lineAlpha);
+                     juce::Colour colour, float fillAlpha, float lineAlpha, double topDb = 0.0);
 
 // The overlay painter: the second tap in steel blue, then the first in orange; nothing when the
 // show-spectra flag is given and off.

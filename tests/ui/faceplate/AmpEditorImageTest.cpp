@@ -1,10 +1,14 @@
 #include "ComponentImage.h"
 #include "EditorFixture.h"
 #include "GoldenImage.h"
+#include "MessageLoop.h"
 
 #include "kit/DisplayProvider.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace kestruneamp;
 using kestrune::testing::EditorFixture;
@@ -13,6 +17,11 @@ TEST (AmpEditorImage, theWindowAtItsOpeningSizeShowsEveryChildAtItsPlace)
 {
     const ScopedDisplayProvider screen (FixedDisplays::single (1440, 800));
     EditorFixture fixture;
+    // The edition's default cabinet is rendered on the cabinet pool: let it arrive first, so the
+    // cabinet block shows the same choice and wave whatever the machine's load.
+    for (int i = 0; i < 10000 && fixture.processor.cabSynthPool().getNumJobs() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    kestrune::testing::drainMessages();
     auto& editor = fixture.open();
     ASSERT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1230, 712));
 
