@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 using kestrune::testing::FakeReleaseServer;
 using wendmark::appkit::UpdateChecker;
 using wendmark::appkit::VersionBadge;
@@ -61,6 +64,27 @@ struct BadgeFixture
     std::unique_ptr<juce::PropertiesFile> store;
     std::unique_ptr<UpdateChecker> checker;
     VersionBadge::Config config;
+};
+
+// The build time reads in the local zone: the pictures are taken in UTC wherever they run.
+struct UtcWhilePainting
+{
+    UtcWhilePainting()
+    {
+        if (const char* zone = std::getenv ("TZ"))
+            previous = zone;
+        ::setenv ("TZ", "UTC0", 1);
+        ::tzset();
+    }
+    ~UtcWhilePainting()
+    {
+        if (previous.empty())
+            ::unsetenv ("TZ");
+        else
+            ::setenv ("TZ", previous.c_str(), 1);
+        ::tzset();
+    }
+    std::string previous;
 };
 
 bool waitFor (const std::function<bool()>& condition)
@@ -204,6 +228,7 @@ TEST (AboutPanel, theDailyToggleWritesTheStore)
 
 TEST (AboutPanel, paintsInTheOverlayAndInACallOut)
 {
+    const UtcWhilePainting utc;
     BadgeFixture fixture;
     auto badge = fixture.badge();
     auto panel = badge->makePanel();

@@ -14,6 +14,7 @@ TEST (DemoStrip, laysOutTheButtonTheSelectorAndTheCaption)
 {
     AmpProcessor processor (editions::kestruneBass());
     DemoStrip strip (processor);
+    EXPECT_EQ (processor.demoLoop().loadedIndex(), 0); // building the strip loads the first loop
     strip.setSize (300, 26);
     EXPECT_EQ (strip.buttonBounds(), juce::Rectangle<int> (0, 2, 46, 22));
     EXPECT_EQ (strip.loopSelector().getBounds(), juce::Rectangle<int> (56, 0, 190, 26));
