@@ -18,14 +18,23 @@ void DemoLoopPlayer::load (const DemoLoopTable& table, std::int32_t row, double 
     const auto home = juce::File (juce::String::fromUTF8 (wendmark::platform::home().string().c_str()));
     const auto file = home.getChildFile (table.folder).getChildFile (table.files[index]);
 
+    // The loops are plain sample files (WAV, AIFF), whose size bounds the frames they can hold: a
+    // header that claims more frames than the file's bytes is cut there and never sizes the buffer.
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max())
+    if (reader == nullptr || reader->numChannels == 0 || reader->bitsPerSample == 0)
         return;
 
-    juce::AudioBuffer<float> next (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    const auto bytesPerFrame = static_cast<juce::int64> (reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
+    const auto frames = std::min ({ reader->lengthInSamples, file.getSize() / bytesPerFrame,
+                                    static_cast<juce::int64> (std::numeric_limits<int>::max()) });
+    if (frames <= 0)
+        return;
+
+    juce::AudioBuffer<float> next (static_cast<int> (reader->numChannels), static_cast<int> (frames));
     reader->read (&next, 0, next.getNumSamples(), 0, true, true);
     swapIn (std::move (next), reader->sampleRate > 0.0 ? reader->sampleRate : fallbackRate);
 }
@@ -49,10 +58,12 @@ void DemoLoopPlayer::setPosition (double samples)
 
 bool DemoLoopPlayer::togglePlaying()
 {
-    const bool wasPlaying = playing.load();
+    // Under the lock, so that the audio thread cannot step a stopping loop on after its rewind:
+    // it re-reads the flag once it holds the lock.
+    const juce::SpinLock::ScopedLockType guard (lock);
+    const bool wasPlaying = playing.exchange (! playing.load());
     if (wasPlaying)
-        setPosition (0.0);
-    playing.exchange (! wasPlaying);
+        playPosition = 0.0;
     return ! wasPlaying;
 }
 
@@ -97,6 +108,12 @@ bool DemoLoopPlayer::playInto (float* const* channels, int numChannelsToWrite, i
 {
     if (! playing.load (std::memory_order_relaxed) || ! lock.tryEnter())
         return false;
+
+    if (! playing.load (std::memory_order_relaxed)) // stopped (and rewound) before the lock was taken
+    {
+        lock.exit();
+        return false;
+    }
 
     bool wrote = false;
     const int length = loop.getNumSamples();

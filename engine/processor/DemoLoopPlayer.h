@@ -19,7 +19,8 @@ public:
     // Message thread. Loads row index of the table (clamped to its rows, and kept as the loaded
     // row even when the file then cannot be read) from the user's home folder, whole, at the
     // file's own rate (fallbackRate when the file gives none), and rewinds. A missing, unreadable
-    // or empty file leaves the previous loop in place. Playing is not changed.
+    // or empty file leaves the previous loop in place. Playing is not changed. Reads WAV and AIFF
+    // files, and never more frames than the file's bytes hold, whatever its header claims.
     void load (const DemoLoopTable& table, std::int32_t index, double fallbackRate);
     // Message thread: puts a loop at its own rate in place, under the lock, and rewinds; the old
     // loop is freed after the lock is released.
@@ -30,9 +31,10 @@ public:
     // The play flag, which the editors exchange; any thread (atomic).
     bool setPlaying (bool play) noexcept { return playing.exchange (play); }
     bool isPlaying() const noexcept { return playing.load(); }
-    // The play key and the demo strip's play button, message thread: a playing loop is rewound
-    // to its start under the lock and then stopped, a stopped one starts from where it stands.
-    // The flag is exchanged; returns whether the loop plays now.
+    // The play key and the demo strip's play button, message thread: a playing loop is stopped
+    // and rewound to its start together under the lock (the audio thread, which re-reads the flag
+    // under the lock, never steps it on after the rewind); a stopped one starts from where it
+    // stands. The flag is exchanged; returns whether the loop plays now.
     bool togglePlaying();
 
     // The play position in samples of the loop; the editors set 0 to rewind before they stop.

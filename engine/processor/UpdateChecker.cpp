@@ -3,6 +3,8 @@
 #include "VersionText.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace wendmark::appkit
 {
@@ -51,6 +53,28 @@ juce::var newestTaggedRelease (const juce::Array<juce::var>& releases, const juc
 
     return chosen;
 }
+
+// The authority ("host" or "host:port", lower case) of an https address, or nothing when the text
+// is no https address, carries user info or holds anything but letters, digits, dots, hyphens and
+// a port in its authority, or blanks and control characters anywhere.
+juce::String httpsAuthority (const juce::String& address)
+{
+    if (! address.startsWithIgnoreCase ("https://"))
+        return {};
+
+    for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p <= 0x20 || *p == 0x7f)
+            return {};
+
+    const auto rest = address.substring (8);
+    const auto end = rest.indexOfAnyOf ("/?#");
+    const auto authority = end < 0 ? rest : rest.substring (0, end);
+
+    if (authority.isEmpty() || ! authority.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:"))
+        return {};
+
+    return authority.toLowerCase();
+}
 } // namespace
 
 UpdateChecker::UpdateChecker (Config configToUse)
@@ -62,11 +86,9 @@ UpdateChecker::UpdateChecker (Config configToUse)
 UpdateChecker::~UpdateChecker()
 {
     signalThreadShouldExit();
-    {
-        const juce::ScopedLock guard (lock);
-        if (openRequest != nullptr)
-            openRequest->cancel();
-    }
+    cancelOpenRequest();
+    // The worker ends within a second of the cancel (its watchdog and reads see the exit too), so
+    // this wait never runs out and never has to kill it.
     stopThread (config.timeoutMs + 3000);
     cancelPendingUpdate();
 }
@@ -114,6 +136,19 @@ void UpdateChecker::forgetInstalledRelease()
     }
 }
 
+bool UpdateChecker::isReleasePageAddress (const juce::String& address) const
+{
+    const auto authority = httpsAuthority (address);
+    return authority.isNotEmpty() && authority == httpsAuthority (config.repositoryHost);
+}
+
+void UpdateChecker::cancelOpenRequest()
+{
+    const juce::ScopedLock guard (lock);
+    if (openRequest != nullptr)
+        openRequest->cancel();
+}
+
 juce::String UpdateChecker::requestAddress() const
 {
     return config.releaseApiRoot + "/repos/" + config.repository
@@ -146,11 +181,29 @@ juce::MemoryBlock UpdateChecker::fetchAnswer()
         openRequest = &request;
     }
 
+    // The transport can wait longer than the time-out: a server that trickles its headers keeps
+    // a connect going, one that trickles its answer keeps a read going. A watchdog cancels the
+    // request at its deadline (the time-out for connecting, twice the time-out for reading) or as
+    // soon as the thread is asked to exit, so the worker always ends on its own in bounded time.
+    std::atomic<double> deadline { juce::Time::getMillisecondCounterHiRes() + config.timeoutMs };
+    juce::WaitableEvent finished;
+    std::thread watchdog ([this, &deadline, &finished] {
+        while (! finished.wait (20))
+        {
+            if (threadShouldExit() || juce::Time::getMillisecondCounterHiRes() >= deadline.load())
+            {
+                cancelOpenRequest();
+                return;
+            }
+        }
+    });
+
     juce::MemoryOutputStream answer; // grows geometrically: a long answer is not copied over and over
 
     if (request.connect (nullptr) && request.getStatusCode() == 200)
     {
         const auto readingEnds = juce::Time::getMillisecondCounterHiRes() + 2.0 * config.timeoutMs;
+        deadline = readingEnds;
         char chunk[1024];
 
         while (answer.getDataSize() < static_cast<size_t> (maxAnswerBytes) && ! threadShouldExit()
@@ -165,6 +218,9 @@ juce::MemoryBlock UpdateChecker::fetchAnswer()
             answer.write (chunk, static_cast<size_t> (got));
         }
     }
+
+    finished.signal();
+    watchdog.join();
 
     const juce::ScopedLock guard (lock);
     openRequest = nullptr;
@@ -212,8 +268,10 @@ UpdateChecker::Result UpdateChecker::readAnswer (const juce::MemoryBlock& answer
     Result result;
     result.ok = true;
     result.latestVersion = version;
+    // The address comes from the network and is opened in the browser: only a page of the
+    // service itself is taken as it is.
     result.releaseUrl = release.getProperty ("html_url", {}).toString();
-    if (result.releaseUrl.isEmpty())
+    if (! isReleasePageAddress (result.releaseUrl))
         result.releaseUrl = releasePageUrl();
     result.releaseName = release.getProperty ("name", {}).toString();
     result.updateAvailable = isNewerVersion (config.currentVersion, version);

@@ -21,7 +21,7 @@ public:
         bool ok = false;              // the service answered with a release whose version is valid
         bool updateAvailable = false; // latestVersion is newer than the current version
         juce::String latestVersion;   // three dot-separated numbers, no prefix, no "v"
-        juce::String releaseUrl;
+        juce::String releaseUrl;      // the release's https page on repositoryHost, else releasePageUrl()
         juce::String releaseName;
     };
 
@@ -78,6 +78,11 @@ private:
     Result readAnswer (const juce::MemoryBlock& answer) const;
     juce::String requestAddress() const;
     juce::String requestHeaders() const;
+    // Whether an address from the answer is an https page on the service's own web host, without
+    // user info: only such an address becomes the result's release page.
+    bool isReleasePageAddress (const juce::String& address) const;
+    // Cancels the open request, if any, so that a blocked connect or read returns. Any thread.
+    void cancelOpenRequest();
 
     const Config config;
     std::function<void (const Result&)> resultCallback; // message thread

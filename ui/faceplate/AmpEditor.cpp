@@ -239,6 +239,7 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     if (code == juce::KeyPress::spaceKey && demoStripShown)
     {
         processor.demoLoop().togglePlaying();
+        demoStrip.repaint();
         return true;
     }
     if (code == juce::KeyPress::escapeKey && faceplate.ampPanel().isTheaterOpen())

@@ -109,8 +109,8 @@ private:
     VolumeColumn inColumn { true };
     VolumeColumn outColumn { false };
     TunerStrip tunerStrip;
-    Footer footer;
-    DemoStrip demoStrip;
+    Footer footer { processor };
+    DemoStrip demoStrip { processor };
     LearnOverlay learnOverlay;
     DragRuler inRuler { true };
     DragRuler outRuler { false };

@@ -100,16 +100,6 @@ VolumeColumn::VolumeColumn (bool inSide) : PlaceholderPanel (inSide ? "IN" : "OU
 
 TunerStrip::TunerStrip() : PlaceholderPanel ("TUNER") {}
 
-Footer::Footer() : PlaceholderPanel ("FOOTER") {}
-
-void Footer::clicked (juce::Point<int>)
-{
-    if (onDevicesLink)
-        onDevicesLink();
-}
-
-DemoStrip::DemoStrip() : PlaceholderPanel ("DEMO LOOPS") {}
-
 LearnOverlay::LearnOverlay() : PlaceholderPanel ("LEARN") {}
 
 DragRuler::DragRuler (bool leftSide) : PlaceholderPanel (leftSide ? "IN RULER" : "OUT RULER") {}

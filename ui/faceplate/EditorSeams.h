@@ -12,11 +12,13 @@
 //     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
 //     strip bindings, learn hand-offs and editor menus of the editor window;
 //   - the chrome issue: Chrome (the top bar: a fixed brand-mark height and setup-button
-//     rectangle here), Footer, DemoStrip, SetupPanel;
+//     rectangle here), SetupPanel (the footer and the demo strip are the chrome library's);
 //   - the standalone application: installStandaloneInputPicker (nothing here).
 // Message thread only.
 
 #include "BlockFrame.h"
+#include "chrome/DemoStrip.h"
+#include "chrome/Footer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -169,23 +171,6 @@ class TunerStrip : public PlaceholderPanel
 {
 public:
     TunerStrip();
-};
-
-// The footer; a click stands for its devices link.
-class Footer : public PlaceholderPanel
-{
-public:
-    Footer();
-    std::function<void()> onDevicesLink;
-
-private:
-    void clicked (juce::Point<int>) override;
-};
-
-class DemoStrip : public PlaceholderPanel
-{
-public:
-    DemoStrip();
 };
 
 class LearnOverlay : public PlaceholderPanel

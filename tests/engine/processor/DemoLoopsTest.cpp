@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
 using namespace kestruneamp;
 
 namespace
@@ -92,4 +97,89 @@ TEST (DemoLoops, thePlayToggleRewindsAPlayingLoopBeforeItStopsAndStartsAStoppedO
     EXPECT_FALSE (player.togglePlaying());
     EXPECT_FALSE (player.isPlaying());
     EXPECT_EQ (player.position(), 0.0);
+}
+
+TEST (DemoLoops, readsNoMoreFramesThanTheFileHoldsWhateverItsHeaderClaims)
+{
+    const auto& table = demoLoops (true);
+    writeLoop (table, 2, 2, 48000.0, 1000);
+    const auto file = juce::File (juce::String (wendmark::platform::home().string())).getChildFile (table.folder).getChildFile (table.files[2]);
+
+    // The data chunk claims half a billion frames (two gigabytes of 16-bit stereo).
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    auto* data = static_cast<char*> (bytes.getData());
+    const auto at = std::search (data, data + bytes.getSize(), "data", "data" + 4) - data;
+    ASSERT_LT (static_cast<size_t> (at) + 8, bytes.getSize());
+    const auto claimed = juce::ByteOrder::swapIfBigEndian (static_cast<std::uint32_t> (0x7ffffff0u));
+    std::memcpy (data + at + 4, &claimed, 4); // the little-endian size follows the chunk name
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    AmpProcessor processor (editions::kestruneBass());
+    processor.prepareToPlay (48000.0, 256);
+    processor.loadDemoLoop (2);
+    EXPECT_GE (processor.demoLoop().numSamples(), 1000);
+    EXPECT_LE (processor.demoLoop().numSamples(), file.getSize() / 4); // what the file's bytes hold
+}
+
+TEST (DemoLoops, aLoopPlaysAtItsOwnRateIntoEveryChannel)
+{
+    // A mono ramp at 44.1 kHz into a stereo block at 48 kHz: loop sample floor (i × 44.1 / 48)
+    // on both channels, and the position moves on by 44,100 / 48,000 per sample.
+    DemoLoopPlayer player;
+    player.prepare (48000.0);
+    juce::AudioBuffer<float> ramp (1, 44100);
+    for (int i = 0; i < ramp.getNumSamples(); ++i)
+        ramp.setSample (0, i, static_cast<float> (i));
+    player.swapIn (std::move (ramp), 44100.0);
+    player.setPlaying (true);
+
+    juce::AudioBuffer<float> block (2, 480);
+    block.clear();
+    EXPECT_TRUE (player.playInto (block.getArrayOfWritePointers(), 2, 480));
+    for (const int i : { 0, 1, 12, 13, 479 })
+    {
+        EXPECT_EQ (block.getSample (0, i), std::floor (i * 44100.0 / 48000.0)) << i;
+        EXPECT_EQ (block.getSample (1, i), block.getSample (0, i)) << i;
+    }
+    EXPECT_NEAR (player.position(), 441.0, 1e-9);
+}
+
+TEST (DemoLoopRace, stoppingAgainstTheAudioThreadAlwaysLeavesTheLoopRewound)
+{
+    // The strip's button against processBlock: every stop rewinds, and no block steps a stopped
+    // loop on afterwards, however the two threads meet. Under TSan it also checks the hand-over.
+    const auto& table = demoLoops (true);
+    writeLoop (table, 0, 1, 48000.0, 4800);
+    AmpProcessor processor (editions::kestruneBass());
+    processor.prepareToPlay (48000.0, 64);
+    processor.loadDemoLoop (0);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        while (! done)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    auto& loop = processor.demoLoop();
+    for (int round = 0; round < 200; ++round)
+    {
+        EXPECT_TRUE (loop.togglePlaying());
+        for (const int start = blocks; blocks < start + 2;)
+            std::this_thread::yield();
+        EXPECT_FALSE (loop.togglePlaying());
+        for (const int start = blocks; blocks < start + 2;)
+            std::this_thread::yield();
+        EXPECT_EQ (loop.position(), 0.0) << round;
+    }
+
+    done = true;
+    audio.join();
 }

@@ -107,7 +107,10 @@ void FakeReleaseServer::serve()
             continue;
         }
 
-        answer (connection);
+        if (mode == Mode::answer)
+            answer (connection);
+        else
+            trickle (connection);
         ::close (connection);
     }
 
@@ -122,5 +125,24 @@ void FakeReleaseServer::answer (int connection)
                       + "Content-Length: " + std::to_string (body.size()) + "\r\n"
                       + "Connection: close\r\n\r\n";
     sendAll (connection, head + body);
+}
+void FakeReleaseServer::trickle (int connection)
+{
+    if (mode == Mode::trickleHeaders)
+        sendAll (connection, "HTTP/1.1 200 OK\r\n");
+    else
+        sendAll (connection, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000000\r\n\r\n[");
+
+    // 30 bytes every 200 ms: above the transport's low-speed limit (100 bytes a second), so it
+    // never gives up by itself, and a 1024-byte read takes seven seconds.
+    const std::string headerLine ("X-Padding: " + std::string (17, 'x') + "\r\n");
+    const std::string bodyPiece (std::string (29, ' ') + ",");
+    while (! stopping)
+    {
+        pollfd entry { connection, POLLOUT, 0 };
+        if (::poll (&entry, 1, 50) > 0 && ::send (connection, (mode == Mode::trickleHeaders ? headerLine : bodyPiece).data(), 30, MSG_NOSIGNAL) <= 0)
+            return; // the client went away
+        ::usleep (200000);
+    }
 }
 } // namespace kestrune::testing

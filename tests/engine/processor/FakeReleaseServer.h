@@ -9,15 +9,19 @@
 namespace kestrune::testing
 {
 // A release service on the loopback interface for the update checker's tests: it records each
-// request and answers every one alike (a status and a body), or holds the connection open without
-// answering. Nothing leaves the machine.
+// request and answers every one alike (a status and a body), holds the connection open without
+// answering, or trickles an endless answer (header lines, or a body after the headers) a few
+// bytes at a time, fast enough that the transport never calls the connection stalled. Nothing
+// leaves the machine.
 class FakeReleaseServer
 {
 public:
     enum class Mode
     {
         answer,
-        hang
+        hang,
+        trickleHeaders,
+        trickleBody
     };
 
     FakeReleaseServer (int status, std::string body, Mode mode = Mode::answer);
@@ -32,6 +36,7 @@ public:
 private:
     void serve();
     void answer (int connection);
+    void trickle (int connection);
 
     const int status;
     const std::string body;

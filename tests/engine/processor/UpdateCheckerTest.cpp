@@ -139,8 +139,8 @@ TEST_F (UpdateCheckerTest, choosesAmongTagsByVersionAndRefusesTagsThatAreNoVersi
         const char* version;
         const char* url;
     } cases[] {
-        { "bass-", listOf ({ release ("bass-v1.2.0", false, false, "https://r.invalid/a"), release ("bass-1.2.0", false, false, "https://r.invalid/b") }), true, "1.2.0", "https://r.invalid/a" },
-        { "bass-", listOf ({ release ("bass-0.9.0"), release ("bass-v1.0.0", false, false, "https://r.invalid/new") }), true, "1.0.0", "https://r.invalid/new" },
+        { "bass-", listOf ({ release ("bass-v1.2.0", false, false, "https://releases.invalid/a"), release ("bass-1.2.0", false, false, "https://releases.invalid/b") }), true, "1.2.0", "https://releases.invalid/a" },
+        { "bass-", listOf ({ release ("bass-0.9.0"), release ("bass-v1.0.0", false, false, "https://releases.invalid/new") }), true, "1.0.0", "https://releases.invalid/new" },
         { "bass-", listOf ({ release ("bass-"), release ("bass-v"), release ("bass-1.2"), release ("bass-v0.0.0") }), false, "", "" },
         { "", release ("V2.0.0"), true, "2.0.0", "https://releases.invalid/vashtrel/kestrune-amp/releases/latest" },
         { "", release ("release-2"), false, "", "" },
@@ -215,6 +215,55 @@ TEST_F (UpdateCheckerTest, givesUpOnAServiceThatNeverAnswersWithinItsTimeOut)
     ASSERT_TRUE (result.has_value());
     EXPECT_FALSE (result->ok);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 8000.0);
+}
+
+TEST_F (UpdateCheckerTest, endsByItselfWhenAServiceTricklesItsHeadersOrItsAnswerForever)
+{
+    // The transport alone would wait on: an endless header keeps the connect going, and each
+    // 1024-byte read of the trickled body takes seven seconds. The check still fails within the
+    // time-out for connecting and twice the time-out for reading, with its result delivered.
+    for (const auto mode : { FakeReleaseServer::Mode::trickleHeaders, FakeReleaseServer::Mode::trickleBody })
+    {
+        FakeReleaseServer server (200, "", mode);
+        UpdateChecker checker (config (server.root(), "", 1000));
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto result = check (checker);
+        ASSERT_TRUE (result.has_value());
+        EXPECT_FALSE (result->ok);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 6000.0);
+        EXPECT_FALSE (checker.isChecking());
+    }
+}
+
+TEST_F (UpdateCheckerTest, takesOnlyAnHttpsPageOnTheServiceHostAsTheReleasePage)
+{
+    const struct
+    {
+        const char* htmlUrl;
+        const char* releaseUrl;
+    } cases[] {
+        { "https://releases.invalid/vashtrel/kestrune-amp/releases/tag/v0.6.0", "https://releases.invalid/vashtrel/kestrune-amp/releases/tag/v0.6.0" },
+        { "HTTPS://Releases.Invalid/x", "HTTPS://Releases.Invalid/x" },
+        { "http://releases.invalid/x", nullptr },
+        { "file:///etc/passwd", nullptr },
+        { "https://evil.invalid/x", nullptr },
+        { "https://releases.invalid.evil.invalid/x", nullptr },
+        { "https://releases.invalid@evil.invalid/", nullptr },
+        { "https://user@releases.invalid/x", nullptr },
+        { "https://releases.invalid\\@evil.invalid/", nullptr },
+        { "https://releases.invalid/x y", nullptr },
+        { "javascript:alert(1)", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = checkAgainst (200, release ("v0.6.0", false, false, c.htmlUrl), "");
+        ASSERT_TRUE (result.has_value()) << c.htmlUrl;
+        EXPECT_TRUE (result->ok) << c.htmlUrl;
+        EXPECT_EQ (result->releaseUrl, c.releaseUrl != nullptr ? c.releaseUrl : "https://releases.invalid/vashtrel/kestrune-amp/releases/latest")
+            << c.htmlUrl;
+    }
 }
 
 TEST_F (UpdateCheckerTest, aDestroyedCheckerCancelsItsHangingRequestWithinTheTimeOutAndThreeSeconds)
