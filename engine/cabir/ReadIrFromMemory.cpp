@@ -10,10 +10,6 @@ namespace
 {
 constexpr double lowestRate = 8000.0, highestRate = 768000.0, longestSeconds = 5.0;
 
-// The framework's readers take a frame at most this wide through their read buffer in one pass;
-// a wider frame would never advance.
-constexpr std::int64_t widestFrameBytes = 480 * 3 * 4;
-
 bool withinLimits (const juce::AudioFormatReader& reader, const IrChunks& chunks)
 {
     const auto bits = reader.bitsPerSample;
@@ -27,7 +23,7 @@ bool withinLimits (const juce::AudioFormatReader& reader, const IrChunks& chunks
         return false;
 
     const auto frameBytes = static_cast<std::int64_t> (reader.numChannels) * (bits / 8);
-    if (frameBytes > widestFrameBytes)
+    if (frameBytes > widestIrFrameBytes)
         return false;
     if (reader.lengthInSamples > chunks.dataBytes / frameBytes)
         return false; // the header claims more frames than the file holds
@@ -39,9 +35,20 @@ bool withinLimits (const juce::AudioFormatReader& reader, const IrChunks& chunks
 
 std::unique_ptr<juce::AudioFormatReader> open (const void* bytes, std::size_t size)
 {
-    const auto chunks = findIrChunks (bytes, size);
-    if (! chunks)
+    IrChunks chunks;
+    auto reader = openCheckedIrReader (bytes, size, chunks);
+    if (reader == nullptr || ! withinLimits (*reader, chunks))
         return nullptr;
+    return reader;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openCheckedIrReader (const void* bytes, std::size_t size, IrChunks& chunks)
+{
+    const auto found = findIrChunks (bytes, size);
+    if (! found)
+        return nullptr;
+    chunks = *found;
 
     auto stream = std::make_unique<juce::MemoryInputStream> (bytes, size, false);
     std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.get(), false));
@@ -53,12 +60,8 @@ std::unique_ptr<juce::AudioFormatReader> open (const void* bytes, std::size_t si
     if (reader == nullptr)
         return nullptr;
     stream.release(); // the reader owns it now
-
-    if (! withinLimits (*reader, *chunks))
-        return nullptr;
     return reader;
 }
-} // namespace
 
 std::unique_ptr<juce::AudioFormatReader> readIrFromMemory (const void* bytes, std::size_t size)
 {

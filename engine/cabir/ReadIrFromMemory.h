@@ -3,12 +3,24 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace kestruneamp
 {
+struct IrChunks;
+
+// The framework's readers take a frame at most this wide (bytes) through their read buffer in
+// one pass; a wider frame would never advance, so every reader of responses refuses it.
+inline constexpr std::int64_t widestIrFrameBytes = 480 * 3 * 4;
+
+// Opens the bytes as WAV, then AIFF, once their chunks have checked out (the chunks found are
+// returned through `chunks`); no other limit is applied. Nothing when neither format reads them.
+// The caller keeps the bytes alive while the reader lives; the reader may throw std::bad_alloc.
+std::unique_ptr<juce::AudioFormatReader> openCheckedIrReader (const void* bytes, std::size_t size, IrChunks& chunks);
+
 // Opens an impulse-response file held in memory: WAV first, then AIFF, without copying the bytes
 // (the caller keeps them alive while the reader lives). Nothing for any other format, and for a
 // file outside the cabinet's limits: 1 frame to 5 seconds, 8 kHz to 768 kHz, at least one
