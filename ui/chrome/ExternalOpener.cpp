@@ -1,14 +1,15 @@
 #include "ExternalOpener.h"
 
+#include "platform/Launcher.h"
+
 namespace kestruneamp
 {
 namespace
 {
-// The platform's launcher is not part of this build yet: until it is, nothing is opened (never
-// through a shell command line).
-bool platformOpen (const juce::String&)
+// The platform's launcher: the desktop's opener with an argument vector, never a shell line.
+bool platformOpen (const juce::String& url)
 {
-    return false;
+    return wendmark::platform::openExternal (url.toStdString());
 }
 
 ExternalOpener& current()

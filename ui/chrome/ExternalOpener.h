@@ -6,8 +6,9 @@
 
 namespace kestruneamp
 {
-// How the chrome opens a web address in the user's browser: through the platform's own launcher
-// (no shell). Tests replace it to see what would open. Message thread.
+// How the chrome opens a web address in the user's browser: through the platform's launcher
+// (wendmark::platform::openExternal, no shell). Tests replace it to see what would open. Message
+// thread.
 using ExternalOpener = std::function<bool (const juce::String& url)>;
 
 // Opens the address with the current opener; false when it could not.

@@ -10,6 +10,7 @@
 #include "chrome/ProductPage.h"
 #include "chrome/TwoLineBrand.h"
 #include "kit/FaceplateTypeface.h"
+#include "platform/Launcher.h"
 #include "processor/Editions.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +215,20 @@ TEST_F (PlateFixture, lightsUnderTheMouseAndOpensTheProductPageOnRelease)
 
     kestrune::testing::leave (plate);
     EXPECT_FALSE (plate.hover);
+}
+
+TEST (ExternalOpener, opensThroughThePlatformsLauncherWithoutAShell)
+{
+    std::vector<std::vector<std::string>> started;
+    wendmark::platform::setProgramStarterForTesting ([&started] (const std::vector<std::string>& arguments) {
+        started.push_back (arguments);
+        return true;
+    });
+    const auto url = productPageUrl (editions::kestruneBass(), false);
+    EXPECT_TRUE (openExternalUrl (url));
+    EXPECT_FALSE (openExternalUrl ("file:///etc/passwd"));
+    wendmark::platform::setProgramStarterForTesting (nullptr);
+
+    ASSERT_EQ (started.size(), 1u);
+    EXPECT_EQ (started[0].back(), url.toStdString());
 }

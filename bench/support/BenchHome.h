@@ -1,0 +1,31 @@
+#pragma once
+
+// A home of the benchmark's own for the whole run: HOME and the XDG data and config folders point
+// into a fresh temporary folder, removed at the end, so a benchmark never reads or writes the
+// user's files.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kestrune::bench
+{
+struct BenchHome
+{
+    explicit BenchHome (const std::string& name)
+        : root (std::filesystem::temp_directory_path() / (name + "-" + std::to_string (::getpid())))
+    {
+        std::filesystem::create_directories (root);
+        ::setenv ("HOME", root.c_str(), 1);
+        ::setenv ("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    }
+    ~BenchHome() { std::filesystem::remove_all (root); }
+
+    BenchHome (const BenchHome&) = delete;
+    BenchHome& operator= (const BenchHome&) = delete;
+
+    const std::filesystem::path root;
+};
+} // namespace kestrune::bench

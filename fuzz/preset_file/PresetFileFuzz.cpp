@@ -1,0 +1,93 @@
+// Arbitrary bytes as a preset file in the user's preset folder, loaded through the top bar as the
+// preset menu loads it. A file the guarded reader refuses, or one of the other amp kind, changes
+// nothing: the saved state, the undo history and the preset name stay as they were (the other
+// kind shows its notice once). A file it accepts becomes the live state as at most one undo step
+// named after the preset.
+#include "TempHome.h"
+#include "chrome/Chrome.h"
+#include "chrome/PresetFolder.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Editions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+void require (bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+
+struct Bench
+{
+    Bench()
+    {
+        processor.stopTimer();
+        bar.showNotice = [this] (const juce::String&, const juce::String&) { ++notices; };
+        bar.askName = [] (const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+    }
+
+    kestruneamp::AmpProcessor processor { kestruneamp::editions::kestruneBass() };
+    kestruneamp::Chrome bar { processor };
+    int notices = 0;
+};
+
+// Made on the first input, on the thread that runs the inputs, which becomes the message thread;
+// never destroyed, so nothing of the framework is torn down while the process ends.
+Bench& bench()
+{
+    static auto* home = new kestrune::testing::ScopedTempHome();
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new Bench();
+    juce::ignoreUnused (home, framework);
+    return *instance;
+}
+
+juce::MemoryBlock saved (kestruneamp::AmpProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    using namespace kestruneamp;
+
+    auto& b = bench();
+    const PresetFolder folder (b.processor.getProduct().name);
+    if (! folder.fileFor ("Fuzzed").replaceWithData (data, size))
+        return 0;
+
+    const auto tree = PresetFolder::parse (data, size);
+    const bool readable = tree.isValid();
+    const bool accepted = readable && b.processor.chainMatches (tree);
+
+    const auto before = saved (b.processor);
+    const auto steps = b.processor.workspace().activeHistory().undoSteps.size();
+    const auto name = b.bar.currentPresetName();
+    const auto notices = b.notices;
+
+    b.bar.loadPreset ("Fuzzed");
+    const auto& history = b.processor.workspace().activeHistory();
+
+    if (! accepted)
+    {
+        require (saved (b.processor) == before);
+        require (history.undoSteps.size() == steps);
+        require (b.bar.currentPresetName() == name);
+        require (b.notices == notices + (readable ? 1 : 0));
+        return 0;
+    }
+
+    require (b.bar.currentPresetName() == "Fuzzed");
+    require (history.undoSteps.size() <= std::min<std::size_t> (steps + 1, Workspace::maxSteps));
+    if (history.undoSteps.size() > steps)
+        require (history.undoSteps.back().label == "Load Fuzzed");
+    require (b.notices == notices);
+    return 0;
+}
