@@ -1,5 +1,6 @@
 #include "FaceplateTestProcessor.h"
 #include "MenuCatcher.h"
+#include "MessageLoop.h"
 #include "SyntheticInput.h"
 #include "faceplate/DelayBlock.h"
 
@@ -214,8 +215,8 @@ TEST (DelayBlock, theTimeFieldOpensWithTheNumberAndTakesReturnButNotEscape)
     ASSERT_NE (field.editor(), nullptr);
     EXPECT_EQ (field.editor()->getText(), "350");
     field.editor()->setText ("1200");
-    field.endEdit (true);
-    EXPECT_EQ (field.editor(), nullptr);
+    field.editor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&field] { return field.editor() == nullptr; }, 2000));
     EXPECT_FLOAT_EQ (d.plain ("delay_time_ms"), 1200.0f);
 
     field.beginEdit();
@@ -223,7 +224,8 @@ TEST (DelayBlock, theTimeFieldOpensWithTheNumberAndTakesReturnButNotEscape)
     field.editor()->insertTextAtCaret ("abc");
     EXPECT_EQ (field.editor()->getText(), "");
     field.editor()->setText ("700");
-    field.endEdit (false);
+    field.editor()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&field] { return field.editor() == nullptr; }, 2000));
     EXPECT_FLOAT_EQ (d.plain ("delay_time_ms"), 1200.0f);
 
     for (const char* typed : { "0", "", ".", " 5000x" })
