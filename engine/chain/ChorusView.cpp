@@ -17,8 +17,14 @@ void ChorusView::prepare (double sampleRate) noexcept
 ChorusView::Entry ChorusView::entry (int index) const noexcept
 {
     const auto& e = ring[static_cast<std::size_t> (index & (ringSize - 1))];
-    return { e.sequence.load (std::memory_order_relaxed), e.phase.load (std::memory_order_relaxed),
+    return { e.sequence.load (std::memory_order_acquire), e.phase.load (std::memory_order_relaxed),
              e.continuing.load (std::memory_order_relaxed) };
+}
+
+std::int32_t ChorusView::sequenceAfter (int index) const noexcept
+{
+    std::atomic_thread_fence (std::memory_order_acquire);
+    return ring[static_cast<std::size_t> (index & (ringSize - 1))].sequence.load (std::memory_order_relaxed);
 }
 
 void ChorusView::advance (bool chorusIdle, int n, bool show, float mix, float rateHz) noexcept
@@ -57,9 +63,13 @@ void ChorusView::advance (bool chorusIdle, int n, bool show, float mix, float ra
         {
             const auto count = written.load (std::memory_order_relaxed);
             auto& e = ring[static_cast<std::size_t> (count & (ringSize - 1))];
-            e.sequence.store (count + 1, std::memory_order_relaxed);
+            // The sequence is cleared while the fields change, so a reader that sees the same
+            // complete sequence before and after its reads has read one whole entry.
+            e.sequence.store (0, std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_release);
             e.phase.store (static_cast<float> (phase), std::memory_order_relaxed);
             e.continuing.store (continuing, std::memory_order_relaxed);
+            e.sequence.store (count + 1, std::memory_order_release);
             written.store (count + 1, std::memory_order_release);
             continuing = true;
         }

@@ -29,7 +29,10 @@ public:
 
     std::int32_t writeCount() const noexcept { return written.load (std::memory_order_acquire); } // any thread
     Entry entry (int index) const noexcept;                                                       // any thread
-    double currentPhase() const noexcept { return phase; }                                        // audio thread
+    // The entry's sequence read again after its fields: the entry was whole when it still reads
+    // the sequence entry() gave, index + 1. Any thread.
+    std::int32_t sequenceAfter (int index) const noexcept;
+    double currentPhase() const noexcept { return phase; } // audio thread
 
     std::atomic<bool> viewOpen { false }; // set by the picture while shown; any thread (atomic)
 

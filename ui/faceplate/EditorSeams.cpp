@@ -53,13 +53,6 @@ void CapturedBlockPanel::closeTheater()
     repaint();
 }
 
-PlaceholderBlock::PlaceholderBlock (AmpProcessor& processor, juce::String title, const char* onParameter)
-    : BlockFrame (std::move (title), 1)
-{
-    if (auto* on = processor.parameter (onParameter))
-        attachPower (*on);
-}
-
 LayoutStrip::LayoutStrip() : PlaceholderPanel ("LAYOUT STRIP") {}
 
 void LayoutStrip::paint (juce::Graphics& g)

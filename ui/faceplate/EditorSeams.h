@@ -4,8 +4,6 @@
 // until then. Each carries the name and the members the editor window uses, so that the editor's
 // own code (AmpEditor) does not change when the real one replaces it; each is painted plainly as a
 // captioned card at its rectangle. Replaced by:
-//   - the effect block issues: DelayBlock, ReverbBlock, FilterBlock, ChorusBlock, DriveBlock
-//     (block frames with their title and on switch here);
 //   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
 //     refreshDevice);
 //   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
@@ -67,43 +65,6 @@ private:
     bool theaterOpen = false;
     bool theaterCompanion = false;
     int deviceRefreshes = 0;
-};
-
-// A stand-in effect block: the block frame with its title, on the block's on parameter.
-class PlaceholderBlock : public BlockFrame
-{
-public:
-    PlaceholderBlock (AmpProcessor& processor, juce::String title, const char* onParameter);
-};
-
-class DelayBlock : public PlaceholderBlock
-{
-public:
-    explicit DelayBlock (AmpProcessor& p) : PlaceholderBlock (p, "DELAY", "delay_on") {}
-};
-
-class ReverbBlock : public PlaceholderBlock
-{
-public:
-    explicit ReverbBlock (AmpProcessor& p) : PlaceholderBlock (p, "Reverb", "reverb_on") {}
-};
-
-class FilterBlock : public PlaceholderBlock
-{
-public:
-    explicit FilterBlock (AmpProcessor& p) : PlaceholderBlock (p, "ENVELOPE", "filter_on") {}
-};
-
-class ChorusBlock : public PlaceholderBlock
-{
-public:
-    explicit ChorusBlock (AmpProcessor& p) : PlaceholderBlock (p, "CHORUS", "chorus_on") {}
-};
-
-class DriveBlock : public PlaceholderBlock
-{
-public:
-    explicit DriveBlock (AmpProcessor& p) : PlaceholderBlock (p, "DRIVE", "drive_on") {}
 };
 
 // The chain across the top: one segment per block in `order`.

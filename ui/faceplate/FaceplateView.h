@@ -1,10 +1,15 @@
 #pragma once
 
 #include "CabinetBlock.h"
+#include "ChorusBlock.h"
 #include "CompBlock.h"
+#include "DelayBlock.h"
+#include "DriveBlock.h"
 #include "EditorSeams.h"
+#include "FilterBlock.h"
 #include "GuardBlock.h"
 #include "OctaveScope.h"
+#include "ReverbBlock.h"
 #include "kit/BlockMenu.h"
 
 #include <atomic>

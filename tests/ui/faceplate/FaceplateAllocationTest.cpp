@@ -97,3 +97,41 @@ TEST (FaceplateAllocations, repaintsAllocateTheSameEveryTime)
         paintOnce();
     EXPECT_EQ (counter.count(), 100 * one);
 }
+
+TEST (FaceplateAllocations, effectBlockTicksAllocateNothing)
+{
+    if (! kestrune::testing::allocationCountingWorks())
+        GTEST_SKIP() << "allocation counting is partial in this build";
+    Plate p;
+    auto& published = p.processor.renderChain().published();
+    published.chorusView.prepare (48000.0);
+    published.envelopeView.prepare (48000.0);
+    published.envelopeView.start();
+    auto& reverb = p.view.reverbBlock();
+    reverb.renderTailIfStale();
+    auto& chorus = p.view.chorusBlock()->picture;
+    auto& curve = p.view.envelopeBlock()->curve;
+    curve.check (true);
+
+    std::int64_t counts[4] {};
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        published.chorusView.advance (false, 480, true, 0.5f, 2.0f);
+        published.envelopeView.afterChunk (300.0f + 20.0f * static_cast<float> (tick), 480);
+        setPlain (p.processor, "reverb_decay", 1.0f + 0.05f * static_cast<float> (tick));
+        const auto counted = [&counts] (int which, auto&& call) {
+            kestrune::testing::ScopedAllocationCounter counter;
+            call();
+            counts[which] += counter.count();
+        };
+        counted (0, [&] { p.view.delayBlock().timerCallback(); });
+        counted (1, [&] { reverb.timerCallback(); });
+        counted (2, [&] { chorus.readRing (published.chorusView.writeCount()); });
+        counted (3, [&] { curve.readRing (published.envelopeView.writeCount()); });
+    }
+    for (int which = 0; which < 4; ++which)
+        EXPECT_EQ (counts[which], 0) << which;
+    EXPECT_EQ (chorus.historyCount(), 20);
+    EXPECT_GT (curve.historyCount(), 0);
+    EXPECT_FALSE (reverb.isTailStale()) << "each tick rendered the changed tail";
+}

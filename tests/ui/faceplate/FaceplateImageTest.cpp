@@ -61,3 +61,30 @@ TEST (FaceplateImage, theCompressorBlock)
     setPlain (p.processor, "comp_threshold", -24.0f);
     EXPECT_TRUE (p.matches (*p.view.compBlock(), "comp-block.png"));
 }
+
+// The delay, reverb, chorus and envelope blocks with something to show, switched on and off.
+TEST (FaceplateImage, theTimeAndModulationBlocksOnAndOff)
+{
+    PaintedPlate p;
+    auto& published = p.processor.renderChain().published();
+    for (const auto& [id, value] : { std::pair { "delay_mix", 40.0f }, { "delay_offset", 12.0f }, { "reverb_mix", 45.0f }, { "chorus", 0.6f }, { "filter", 0.7f }, { "filter_direction", 0.0f } })
+        setPlain (p.processor, id, value);
+    published.chorusView.prepare (48000.0);
+    published.chorusView.advance (false, 48000, false, 0.6f, 1.5f); // the rate settled
+    published.chorusView.advance (false, 240 * 41, true, 0.6f, 1.5f);
+    p.view.chorusBlock()->picture.readRing (published.chorusView.writeCount());
+    p.view.reverbBlock().renderTailIfStale();
+
+    const std::pair<const char*, juce::Component*> blocks[] { { "delay", &p.view.delayBlock() },
+                                                              { "reverb", &p.view.reverbBlock() },
+                                                              { "chorus", p.view.chorusBlock() },
+                                                              { "envelope", p.view.envelopeBlock() } };
+    for (const auto* on : { "delay_on", "reverb_on", "chorus_on", "filter_on" })
+        setPlain (p.processor, on, 1.0f);
+    for (const auto& [name, block] : blocks)
+        EXPECT_TRUE (p.matches (*block, (juce::String (name) + "-block-on.png").toRawUTF8())) << name;
+    for (const auto* on : { "delay_on", "reverb_on", "chorus_on", "filter_on" })
+        setPlain (p.processor, on, 0.0f);
+    for (const auto& [name, block] : blocks)
+        EXPECT_TRUE (p.matches (*block, (juce::String (name) + "-block-off.png").toRawUTF8())) << name;
+}

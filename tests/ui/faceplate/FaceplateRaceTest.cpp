@@ -1,5 +1,7 @@
 #include "FaceplateTestProcessor.h"
+#include "faceplate/ChorusBlock.h"
 #include "faceplate/CompGraph.h"
+#include "faceplate/FilterBlock.h"
 #include "faceplate/OctaveScope.h"
 
 #include <gtest/gtest.h>
@@ -51,4 +53,53 @@ TEST (FaceplateRace, theHistoryAndOctaveWritersRaceTheGraphAndTheScope)
     writer.join();
     EXPECT_LE (graph.validEntries(), kestruneamp::CompHistory::numColumns);
     EXPECT_LE (scope.validSamples(), kestruneamp::OctaveScopeFeed::size);
+}
+
+// The chorus's phase writer and the envelope filter's cutoff writer race the chorus picture and
+// the envelope curve, which read whole entries only and paint what they kept.
+TEST (BlockPictureRace, theChorusAndEnvelopeWritersRaceThePictures)
+{
+    kestruneamp::AmpProcessor processor { chainProduct (1) };
+    auto& published = processor.renderChain().published();
+    published.chorusView.prepare (48000.0);
+    published.envelopeView.prepare (48000.0);
+    kestruneamp::ChorusPicture chorus (processor);
+    kestruneamp::FilterCurve curve (processor);
+    chorus.setSize (160, 150);
+    curve.setSize (200, 150);
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&] {
+        published.envelopeView.start();
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            published.chorusView.advance (false, 256, true, 0.5f, 3.0f);
+            published.envelopeView.afterChunk (200.0f + static_cast<float> (b % 400), 256);
+        }
+    });
+
+    juce::Image image (juce::Image::ARGB, 200, 150, true, juce::SoftwareImageType());
+    curve.check (true);
+    for (int round = 0; round < 200; ++round)
+    {
+        chorus.readRing (published.chorusView.writeCount());
+        curve.readRing (published.envelopeView.writeCount());
+        juce::Graphics g (image);
+        chorus.paintEntireComponent (g, true);
+        curve.paintEntireComponent (g, true);
+        for (int i = 0; i < chorus.historyCount(); ++i)
+        {
+            const auto& entry = chorus.history()[static_cast<std::size_t> (i)];
+            if (entry.valid)
+            {
+                ASSERT_TRUE (entry.phase >= 0.0f && entry.phase < 1.0f);
+            }
+        }
+        for (int i = 0; i < curve.historyCount(); ++i)
+            ASSERT_GE (curve.historyEntries()[static_cast<std::size_t> (i)].hz, 200.0f);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_LE (chorus.historyCount(), kestruneamp::ChorusPicture::historySize);
+    EXPECT_LE (curve.historyCount(), kestruneamp::FilterCurve::historySize);
 }

@@ -92,13 +92,13 @@ TEST (FaceplateView, bassRowThreeFollowsTheChainOrderAndPresence)
     };
 
     f.layOut (1400, 588);
-    EXPECT_EQ (order(), "CHORUS,DELAY,Reverb,CAB IR,LIMIT");
+    EXPECT_EQ (order(), "CHORUS,Delay,Reverb,CAB IR,LIMIT");
     EXPECT_EQ (f.view.cabinetBlock().getWidth(), 1400 - 80 - 14 - 3 * 270);
 
     setPlain (f.processor, "delay_place", 1.0f);
     setPlain (f.processor, "reverb_place", 1.0f);
     f.layOut (1400, 588);
-    EXPECT_EQ (order(), "CHORUS,CAB IR,DELAY,Reverb,LIMIT");
+    EXPECT_EQ (order(), "CHORUS,CAB IR,Delay,Reverb,LIMIT");
 
     setPlain (f.processor, "delay_present", 0.0f);
     f.layOut (1400, 588);
@@ -129,7 +129,7 @@ TEST (FaceplateView, buildsTheBlocksInChainOrderBackToFront)
     for (auto* c : f.view.getChildren())
         titles.add (c->getName().isNotEmpty() ? c->getName()
                                               : static_cast<kestruneamp::BlockFrame*> (c)->getTitle());
-    EXPECT_EQ (titles.joinIntoString (","), "AMP,DELAY,Reverb,Cab,COMP,OCTAVE,ENVELOPE,CHORUS,GATE,LIMIT");
+    EXPECT_EQ (titles.joinIntoString (","), "AMP,Delay,Reverb,Cab,COMP,OCTAVE,ENVELOPE,CHORUS,GATE,LIMIT");
     EXPECT_TRUE (f.view.bassLayout);
     EXPECT_FALSE (f.view.gateBlock().isPowerSwitchShown());
     EXPECT_EQ (f.view.gateBlock().rail.getTooltip(), "GATE: threshold");
