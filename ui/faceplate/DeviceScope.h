@@ -1,8 +1,13 @@
 #pragma once
 
+#include "ToneAnalyser.h"
+#include "ToneView.h"
+#include "kit/LiveSpectrum.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 namespace kestruneamp
@@ -58,12 +63,26 @@ public:
     bool half = false;
     std::function<double (double)> response;
 
+    // TONE: the block's first spectrum tap (not owned; null for none), the order its frames are
+    // wanted at (11 live spectrum, 14 tone analyser), the rate their bins stand for and the
+    // product's show-spectra flag (null: shown). Written by the owner, message thread.
+    LiveSpectrum::Tap* tap = nullptr;
+    int wantedOrder = 11;
+    double sampleRate = 48000.0;
+    const std::atomic<bool>* showSpectra = nullptr;
+    LiveSpectrum spectrum;
+    ToneAnalyser toneAnalyser;
+    ToneView toneView;
+
 private:
     void timerCallback() override;
     void paintShape (juce::Graphics&, juce::Rectangle<float> inner);
     void paintEnvelope (juce::Graphics&, juce::Rectangle<float> inner);
     void paintTransfer (juce::Graphics&, juce::Rectangle<float> inner);
     void paintWave (juce::Graphics&, juce::Rectangle<float> inner);
+    // TONE's hand-off: a waiting frame of the wanted order is analysed; anything else decays.
+    void tickTone();
+    bool shownOnScreen() const;
     void paintLevelGrid (juce::Graphics&, juce::Rectangle<float> band, bool labelled);
 
     AmpScopeFeed& feed;
