@@ -160,6 +160,10 @@ void DeviceScope::paint (juce::Graphics& g)
                 case wave:
                     paintWave (g, inner);
                     break;
+                case device:
+                case photo:
+                    paintDevice (g, inner);
+                    break;
                 case tone:
                 {
                     ToneView::Sources sources;

@@ -69,7 +69,7 @@ struct ToneFixture
     std::uniform_real_distribution<float> noise { -1.0f, 1.0f };
 };
 
-juce::File golden (const char* name) { return juce::File (KESTRUNE_GOLDEN_DIR).getChildFile (name); }
+juce::File toneGolden (const char* name) { return juce::File (KESTRUNE_GOLDEN_DIR).getChildFile (name); }
 } // namespace
 
 TEST (ToneView, drawsThePlainSpectrumWithoutATapOrWithSpectraOffAndFollowsTheFlagOnTheNextPaint)
@@ -235,6 +235,6 @@ TEST (ToneView, paintsEachSpectrumLikeItsGoldenImage)
                 f.scope->tick();
             }
         }
-        EXPECT_TRUE (kestrune::testing::matchesGoldenImage (paintComponent (*f.scope), golden (v.file))) << v.file;
+        EXPECT_TRUE (kestrune::testing::matchesGoldenImage (paintComponent (*f.scope), toneGolden (v.file))) << v.file;
     }
 }
