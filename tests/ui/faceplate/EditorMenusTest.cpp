@@ -221,3 +221,34 @@ TEST (Checklist, writesTheOppositeOfItsRecordedTickAsOneUndoStep)
     editormenus::applyChecklistChoice (f.processor, entries, 6);
     EXPECT_EQ (f.value ("delay_present"), 1.0f);
 }
+
+TEST (InputMenu, anInstalledStandalonePickerListsItsInputsInstead)
+{
+    struct Picker : editormenus::StandaloneInputPicker
+    {
+        int inputCount() const override { return inputs; }
+        juce::String currentText() const override { return "IN 1 + IN 2"; }
+        bool isStereo() const override { return stereo; }
+        std::unique_ptr<juce::PopupMenu::CustomComponent> makeInputList() override { return nullptr; }
+        int inputs = 2;
+        bool stereo = false;
+    } picker;
+
+    EditorFixture f;
+    auto& editor = f.open();
+    kestrune::testing::MenuCatcher menus;
+    editormenus::setStandaloneInputPicker (&picker);
+    editor.showInputMenu ({ 10, 10 });
+    ASSERT_EQ (menus.shown.size(), 1u);
+    EXPECT_EQ (menuLines (menus.last().menu),
+               (Lines { "[IN  IN 1 + IN 2]", "Shift-click adds a second input: the two together, which combs a DI with a mic #2130706433 disabled" }));
+    picker.stereo = true;
+    EXPECT_EQ (menuLines (*editormenus::pickerMenu (&picker))[1],
+               "Click: the left amp's input, Shift-click: the right one's #2130706433 disabled");
+
+    // A device without inputs: the plug-in's menu.
+    picker.inputs = 0;
+    editor.showInputMenu ({ 10, 10 });
+    editormenus::setStandaloneInputPicker (nullptr);
+    EXPECT_EQ (menuLines (menus.last().menu)[0], "[IN]");
+}
