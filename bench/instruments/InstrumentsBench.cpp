@@ -5,33 +5,19 @@
 // out the rows of 500 packs, as each opening of the panel does.
 //
 // Counters: ms per paint (or per rebuild) and fill_ratio (the paint over the flat fill).
-#include "faceplate/AmpEditor.h"
-#include "processor/AmpProcessor.h"
-#include "processor/Editions.h"
+#include "../support/EditorWindow.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
 
 namespace
 {
-// A processor and its editor window in a home of their own, with a held note, a level on the
-// columns and a gate learn forty ticks in.
-struct Window
+// The editor window with a held note, a level on the columns and a gate learn forty ticks in.
+struct Window : kestrune::bench::EditorWindow
 {
-    Window()
+    Window() : EditorWindow ("instruments")
     {
-        std::filesystem::create_directories (home);
-        ::setenv ("HOME", home.c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::editions::kestruneBass());
-        editor = std::make_unique<kestruneamp::AmpEditor> (*processor);
-        editor->setSize (1230, 712);
-
         auto& track = const_cast<kestruneamp::TunerTrack&> (processor->tuner().track);
         track.pitchHz = 41.5f;
         track.cents = -7.0f;
@@ -48,18 +34,6 @@ struct Window
             editor->gateConsoleView().learner.tick();
         }
     }
-
-    ~Window()
-    {
-        editor.reset();
-        processor.reset();
-        std::filesystem::remove_all (home);
-    }
-
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("instruments-" + std::to_string (::getpid()));
-    const juce::ScopedJuceInitialiser_GUI framework;
-    std::unique_ptr<kestruneamp::AmpProcessor> processor;
-    std::unique_ptr<kestruneamp::AmpEditor> editor;
 };
 
 Window& window()
