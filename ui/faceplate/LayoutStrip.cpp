@@ -141,6 +141,16 @@ void LayoutStrip::mouseDown (const juce::MouseEvent& event)
     }
 }
 
+juce::Colour LayoutStrip::outlineColour (const Segment& segment)
+{
+    return juce::Colour (segment.colour).withAlpha (alphaByte (0.8f * (segment.on ? 1.0f : 0.33f)));
+}
+
+juce::Colour LayoutStrip::labelColour (const Segment& segment)
+{
+    return segment.on ? juce::Colour (0xffece9f6u) : juce::Colour (0xffa6a2bdu).withAlpha (alphaByte (0.33f));
+}
+
 void LayoutStrip::paint (juce::Graphics& g)
 {
     const auto font = setFaceplateFont (loadFaceplateTypeface(), 10.0f);
@@ -160,12 +170,11 @@ void LayoutStrip::paint (juce::Graphics& g)
         chevron.lineTo (x + 10.0f, y + h / 2.0f);
         chevron.closeSubPath();
 
-        const float a = segment.on ? 1.0f : 0.33f;
         g.setColour (juce::Colour (0xff1b1b22u));
         g.fillPath (chevron);
-        g.setColour (juce::Colour (segment.colour).withAlpha (alphaByte (0.8f * a)));
+        g.setColour (outlineColour (segment));
         g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered));
-        g.setColour (segment.on ? juce::Colour (0xffece9f6u) : juce::Colour (0xffa6a2bdu).withAlpha (alphaByte (0.33f)));
+        g.setColour (labelColour (segment));
         drawTrackedText (g, segment.label, font, juce::Justification::centred, { x + 10.0f, y, w - 12.0f, h }, 0.12f);
     }
 }

@@ -50,6 +50,11 @@ public:
     bool setOrder (std::vector<int> next);
     const std::vector<int>& displayOrder() const noexcept { return order; }
 
+    // The chevron outline's and the label's colours: full strength while the block is on, dimmed
+    // to alpha 67 and 84 while it is off.
+    static juce::Colour outlineColour (const Segment& segment);
+    static juce::Colour labelColour (const Segment& segment);
+
     // A shown segment's rectangle; empty when it is not shown.
     juce::Rectangle<int> segmentBounds (int segment) const;
 

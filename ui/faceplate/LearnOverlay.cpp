@@ -27,6 +27,13 @@ void LearnOverlay::present()
     startTimerHz (30);
 }
 
+juce::String LearnOverlay::headerText() const
+{
+    if (status.isEmpty() && title != "LEARN")
+        return title + juce::String::fromUTF8 (" \xe2\x80\x94 STAY QUIET");
+    return title;
+}
+
 void LearnOverlay::timerCallback()
 {
     if (status.isNotEmpty() && statusTicks-- <= 1)
@@ -50,11 +57,8 @@ void LearnOverlay::paint (juce::Graphics& g)
     const float cw = std::max (0.0f, content.getWidth());
     const float ch = std::max (0.0f, content.getHeight());
     const float headerHeight = std::min (22.0f, ch);
-    auto header = title;
-    if (status.isEmpty() && title != "LEARN")
-        header += juce::String::fromUTF8 (" \xe2\x80\x94 STAY QUIET");
     g.setColour (juce::Colour (lightAccent));
-    drawTrackedText (g, header, font (16.0f), juce::Justification::centredLeft, { 18.0f, 14.0f, cw, headerHeight }, 0.15f);
+    drawTrackedText (g, headerText(), font (16.0f), juce::Justification::centredLeft, { 18.0f, 14.0f, cw, headerHeight }, 0.15f);
 
     const float gap = std::min (6.0f, ch - headerHeight);
     const float top = 14.0f + headerHeight + gap;

@@ -25,6 +25,9 @@ public:
     juce::String status;
     int statusTicks = 0;
 
+    // The header: the title, with " — STAY QUIET" while a learn other than the gate's runs.
+    juce::String headerText() const;
+
     // Shows the overlay in front and starts its 30 Hz timer.
     void present();
     bool isTicking() const noexcept { return isTimerRunning(); }

@@ -73,8 +73,13 @@ TEST (LayoutStrip, aBlockSwitchedOffDimsItsSegmentWithoutMovingAny)
     for (int row = 0; row < blockCount; ++row)
         before.push_back (strip.segmentBounds (row));
 
+    f.set ("gate_on", 1.0f);
     f.set ("delay_on", 0.0f);
-    EXPECT_FALSE (strip.segments[BlockRow::delay].on);
+    const auto& delay = strip.segments[BlockRow::delay];
+    EXPECT_FALSE (delay.on);
+    EXPECT_EQ (LayoutStrip::outlineColour (delay).getAlpha(), 67);
+    EXPECT_EQ (LayoutStrip::labelColour (delay).getAlpha(), 84);
+    EXPECT_EQ (LayoutStrip::outlineColour (strip.segments[BlockRow::gate]).getAlpha(), 204);
     for (int row = 0; row < blockCount; ++row)
         EXPECT_EQ (strip.segmentBounds (row), before[static_cast<size_t> (row)]) << row;
 

@@ -75,7 +75,7 @@ TEST (LearnOverlay, aGateLearnDuringAHumLearnCancelsItThenShowsItsOwnGraph)
     auto& editor = f.open();
     auto& overlay = editor.learnOverlayView();
     editor.startHumLearn();
-    EXPECT_EQ (overlay.title, "HUM LEARN");
+    EXPECT_EQ (overlay.headerText(), juce::String::fromUTF8 ("HUM LEARN \xe2\x80\x94 STAY QUIET"));
     EXPECT_EQ (overlay.extent(), 91); // nothing measures: no settle time
 
     juce::String statusAtGateStart;
@@ -92,7 +92,7 @@ TEST (LearnOverlay, aGateLearnDuringAHumLearnCancelsItThenShowsItsOwnGraph)
     };
     editor.gateConsoleView().handleResult (GateConsole::learn, std::nullopt);
     EXPECT_EQ (statuses, juce::StringArray ("CANCELLED"));
-    EXPECT_EQ (overlay.title, "LEARN");
+    EXPECT_EQ (overlay.headerText(), "LEARN");
     EXPECT_EQ (statusAtGateStart, "");
     EXPECT_FALSE (editor.humLearnerView().isActive());
     EXPECT_EQ (overlay.marker(), -999.0f);
@@ -110,6 +110,7 @@ TEST (LearnOverlay, aHumLearnEndsCancelledAfterThirtyOneTicksAndTheOverlayHidesF
         editor.humLearnerView().tick();
     EXPECT_EQ (overlay.status, "CANCELLED");
     EXPECT_EQ (overlay.statusTicks, 50);
+    EXPECT_EQ (overlay.headerText(), "HUM LEARN");
     for (int tick = 0; tick < 49; ++tick)
         overlay.timerCallback();
     EXPECT_TRUE (overlay.isVisible());
