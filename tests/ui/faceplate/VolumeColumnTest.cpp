@@ -142,8 +142,8 @@ TEST (VolumeColumn, aPopupClickAsksForTheMenu)
 
 TEST (VolumeColumn, itsFaceMatchesItsPicture)
 {
+    kestrune::testing::ParameterHost guards; // outlives the column's attachments to it
     Column c;
-    kestrune::testing::ParameterHost guards;
     auto& threshold = guards.addValue ("gate_threshold", -80.0f, -30.0f, -50.0f);
     auto& on = guards.addSwitch ("gate_on", true);
     c.column.showGuard (threshold, on);
