@@ -5,6 +5,7 @@
 #include "processor/BlockTable.h"
 #include "processor/DemoLoops.h"
 #include "processor/SettingsStore.h"
+#include "standalone/InputPicker.h"
 #include "tables/Palette.h"
 
 #include <array>
@@ -73,7 +74,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     sizeConstraint.maxAspect = 2.0;
     chrome.refreshRegisters();
 
-    installStandaloneInputPicker();
+    standaloneInputs::installPicker();
 
     addAndMakeVisible (chrome);
     addAndMakeVisible (faceplate);

@@ -12,8 +12,7 @@
 //     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
 //     strip bindings, learn hand-offs and editor menus of the editor window;
 //   - the chrome issue: Chrome (the top bar: a fixed brand-mark height and setup-button
-//     rectangle here), Footer, DemoStrip, SetupPanel;
-//   - the standalone application: installStandaloneInputPicker (nothing here).
+//     rectangle here), Footer, DemoStrip, SetupPanel.
 // Message thread only.
 
 #include "BlockFrame.h"
@@ -224,7 +223,4 @@ public:
 private:
     void clicked (juce::Point<int>) override { setVisible (false); }
 };
-
-// The standalone application's input picker: nothing is installed.
-inline void installStandaloneInputPicker() {}
 } // namespace kestruneamp
