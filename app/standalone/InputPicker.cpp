@@ -109,8 +109,11 @@ void Picker::pick (const float* const* in, int numInputs, float* const* out, int
 
 void Picker::tick()
 {
-    for (int i = 0; i < inputs; ++i)
-        meters[static_cast<std::size_t> (i)] = std::max (meters[static_cast<std::size_t> (i)] * 0.85f, audio.takePeak (i));
+    for (int i = 0; i < maxInputs; ++i)
+    {
+        auto& meter = meters[static_cast<std::size_t> (i)];
+        meter = i < inputs ? std::max (meter * 0.85f, audio.takePeak (i)) : 0.0f; // inputs that went away read 0
+    }
     sync();
 }
 

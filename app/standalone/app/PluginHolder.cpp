@@ -22,6 +22,9 @@ PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory fac
     }
     // Without a device the application starts silent: the error text is of no use.
     devices.initialise (processorInputs, plugin->getMainBusNumOutputChannels(), savedSetup.get(), true);
+    if (savedSetup == nullptr) // the first start: every MIDI input plays until the user says otherwise
+        for (const auto& input : juce::MidiInput::getAvailableDevices())
+            devices.setMidiInputDeviceEnabled (input.identifier, true);
 
     player.setProcessor (plugin.get());
     devices.addAudioCallback (this);

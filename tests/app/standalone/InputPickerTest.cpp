@@ -268,6 +268,12 @@ TEST_F (InputPickerTest, theTimerMetersEachInputAndLetsItFall)
     picker->tick();
     EXPECT_FLOAT_EQ (si::levelOf (0), 0.5f * 0.85f);
     EXPECT_EQ (si::levelOf (64), 0.0f);
+
+    holder->deviceManager().closeAudioDevice(); // the inputs go away
+    picker->tick();
+    picker->tick();
+    EXPECT_EQ (picker->inputCount(), 0);
+    EXPECT_EQ (si::levelOf (0), 0.0f);
 }
 
 // The audio thread picks block after block while the message thread chooses and syncs: the choice
@@ -285,24 +291,33 @@ TEST_F (InputPickerRace, thePickAgainstChooseAndSync)
     picker->sync();
 
     std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::vector<std::vector<float>> in (8, std::vector<float> (128, 0.25f));
+    std::vector<const float*> inputs;
+    for (auto& channel : in)
+        inputs.push_back (channel.data());
+    std::vector<float> left (128);
+    std::vector<float> right (128);
+    float* outputs[] = { left.data(), right.data() };
+
     std::thread audio ([&] {
-        std::vector<std::vector<float>> in (8, std::vector<float> (128, 0.25f));
-        std::vector<const float*> inputs;
-        for (auto& channel : in)
-            inputs.push_back (channel.data());
-        std::vector<float> left (128);
-        std::vector<float> right (128);
-        float* outputs[] = { left.data(), right.data() };
         while (! stop.load())
+        {
             picker->pick (inputs.data(), 8, outputs, 2, 128);
+            blocks.fetch_add (1);
+        }
     });
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300 || blocks.load() < 300; ++i)
     {
         picker->choose (i % 8, (i % 3) == 0);
         picker->tick();
     }
     stop = true;
     audio.join();
-    EXPECT_GT (si::levelOf (0) + si::levelOf (1) + si::levelOf (7), 0.0f);
+
+    // The last choice crossed over: the next block mixes it.
+    picker->pick (inputs.data(), 8, outputs, 2, 128);
+    const auto& applied = picker->appliedChoice();
+    EXPECT_GT (picker->mixer().target (0, applied.first), 0.0f);
 }
 } // namespace
