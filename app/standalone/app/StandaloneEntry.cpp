@@ -1,6 +1,7 @@
 // One edition's standalone application: the application object over the edition's processor, which
 // the same edition table as the plug-ins' chooses by this target's plug-in code. The framework's
-// standalone client file, compiled beside this one, brings the program's main function.
+// standalone client file, compiled in this unit with the edition's plug-in settings (one unit
+// reads the framework's headers once), brings the program's main function.
 #include "StandaloneApplication.h"
 #include "editions/ProcessorFactory.h"
 #include "processor/AmpProcessor.h"
@@ -18,3 +19,5 @@ juce::JUCEApplicationBase* juce_CreateApplication()
         return processor;
     });
 }
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client_Standalone.cpp>
