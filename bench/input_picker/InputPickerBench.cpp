@@ -22,20 +22,28 @@ using kestruneamp::standaloneInputs::InputChoice;
 using kestruneamp::standaloneInputs::InputMixer;
 using kestruneamp::standaloneInputs::packChoice;
 
-struct Inputs
+// Every buffer of a run in one arena, each 24 floats past the end of the one before: buffers of a
+// whole number of pages would otherwise all start at the same offset within a page, and the
+// processor's store and load predictions (4K aliasing) would slow the copies of both contenders.
+struct Buffers
 {
-    Inputs (int count, int samples)
-        : data (static_cast<std::size_t> (count), std::vector<float> (static_cast<std::size_t> (samples)))
+    Buffers (int inputCount, int outputCount, int samples)
+        : stride (static_cast<std::size_t> (samples) + 24), arena (stride * static_cast<std::size_t> (inputCount + outputCount + 1))
     {
-        for (std::size_t c = 0; c < data.size(); ++c)
+        for (int c = 0; c < inputCount; ++c)
         {
-            for (std::size_t s = 0; s < data[c].size(); ++s)
-                data[c][s] = static_cast<float> (0.3 * std::sin (0.01 * static_cast<double> (s + 7 * c)));
-            pointers.push_back (data[c].data());
+            float* channel = arena.data() + stride * static_cast<std::size_t> (c);
+            for (int s = 0; s < samples; ++s)
+                channel[s] = static_cast<float> (0.3 * std::sin (0.01 * (s + 7 * c)));
+            inputs.push_back (channel);
         }
+        for (int c = 0; c <= outputCount; ++c)
+            outputs.push_back (arena.data() + stride * static_cast<std::size_t> (inputCount + c));
     }
-    std::vector<std::vector<float>> data;
-    std::vector<const float*> pointers;
+    std::size_t stride;
+    std::vector<float> arena;
+    std::vector<const float*> inputs;
+    std::vector<float*> outputs; // the processor's channels, then a scratch buffer
 };
 
 void setBlockShare (benchmark::State& state, int samples)
@@ -70,10 +78,7 @@ void pickBlock (benchmark::State& state)
     const bool ramping = state.range (2) != 0;
     const auto inputCount = static_cast<int> (state.range (3));
 
-    Inputs in (inputCount, samples);
-    std::vector<float> left (static_cast<std::size_t> (samples));
-    std::vector<float> right (static_cast<std::size_t> (samples));
-    float* outputs[] = { left.data(), right.data() };
+    Buffers buffers (inputCount, 2, samples);
     const auto steady = packChoice (choiceOf (mode, inputCount, false));
     const auto other = packChoice (choiceOf (mode, inputCount, true));
     InputMixer mixer;
@@ -83,9 +88,8 @@ void pickBlock (benchmark::State& state)
     for (auto _ : state)
     {
         flip = ramping && ! flip;
-        mixer.pick (in.pointers.data(), inputCount, outputs, 2, samples, flip ? other : steady);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
+        mixer.pick (buffers.inputs.data(), inputCount, buffers.outputs.data(), 2, samples, flip ? other : steady);
+        benchmark::ClobberMemory();
     }
     setBlockShare (state, samples);
 }
@@ -97,21 +101,17 @@ void copyBlock (benchmark::State& state)
     const auto samples = static_cast<int> (state.range (0));
     const auto inputCount = static_cast<int> (state.range (1));
     const auto bytes = sizeof (float) * static_cast<std::size_t> (samples);
-    Inputs in (inputCount, samples);
-    std::vector<float> scratch (static_cast<std::size_t> (samples));
-    std::vector<float> left (static_cast<std::size_t> (samples));
-    std::vector<float> right (static_cast<std::size_t> (samples));
+    Buffers buffers (inputCount, 2, samples);
     for (auto _ : state)
     {
-        for (const float* channel : in.pointers)
+        for (const float* channel : buffers.inputs)
         {
-            std::memcpy (scratch.data(), channel, bytes);
+            std::memcpy (buffers.outputs[2], channel, bytes);
             benchmark::ClobberMemory();
         }
-        std::memcpy (left.data(), in.pointers.front(), bytes);
-        std::memcpy (right.data(), in.pointers.back(), bytes);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
+        std::memcpy (buffers.outputs[0], buffers.inputs.front(), bytes);
+        std::memcpy (buffers.outputs[1], buffers.inputs.back(), bytes);
+        benchmark::ClobberMemory();
     }
     setBlockShare (state, samples);
 }
