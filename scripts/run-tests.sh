@@ -21,15 +21,16 @@ ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeo
 # ring; the channel engine's blend override, read by the processor's amp-blend update on another
 # thread while channels switch; a spectrum tap's frames against the editors' live spectrum
 # analyser; the amp scope feed, with bin-count requests, against a reading scope; the compressor
-# history and octave ring against the faceplate's graph and scope; and the standalone input
-# picker's block against its choices and meters. Only their test programs are built in this
-# folder, at -O1 with line tables only: that builds in about half the time of -O2 with full debug
-# information, and every report still names its functions and lines.
+# history and octave ring against the faceplate's graph and scope; the level meters against the
+# volume columns and the gate learner; and the standalone input picker's block against its
+# choices and meters. Only their test programs are built in this folder, at -O1 with line tables
+# only: that builds in about half the time of -O2 with full debug information, and every report
+# still names its functions and lines.
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$build/tsan" --target tests_engine_analysis tests_engine_chain tests_engine_channel_engine tests_ui_kit \
     tests_ui_faceplate tests_app_standalone --parallel "$jobs"
-ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|FaceplateRace|InputPickerRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
+ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|FaceplateRace|InstrumentRace|InputPickerRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
     --output-on-failure --parallel "$jobs"
 
 # The fuzz targets are built with clang and libFuzzer in a folder of their own.

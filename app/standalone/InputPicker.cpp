@@ -291,11 +291,8 @@ juce::String Picker::choiceText() const
     return inputName (applied.first);
 }
 
-void Picker::addTo (juce::PopupMenu& menu, bool header)
+std::unique_ptr<juce::PopupMenu::CustomComponent> Picker::makeListItem()
 {
-    if (header)
-        menu.addSectionHeader ("IN  " + choiceText());
-
     wendmark::appkit::InputListItems items;
     items.chosen = [] (int input) { return thePicker != nullptr && thePicker->isChosen (input); };
     items.tag = [] (int input) { return thePicker != nullptr ? thePicker->tagOf (input) : juce::String(); };
@@ -304,12 +301,22 @@ void Picker::addTo (juce::PopupMenu& menu, bool header)
         if (thePicker != nullptr)
             thePicker->choose (input, mods.isShiftDown());
     };
-    auto list = std::make_unique<wendmark::appkit::InputList> (device, inputs, wendmark::appkit::InputListStyle::standard(),
-                                                               std::move (items));
-    menu.addCustomItem (listItemId, std::make_unique<ListItem> (std::move (list)), nullptr, juce::String());
+    return std::make_unique<ListItem> (std::make_unique<wendmark::appkit::InputList> (
+        device, inputs, wendmark::appkit::InputListStyle::standard(), std::move (items)));
+}
 
-    juce::PopupMenu::Item hint (stereoFlag ? "Click: the left amp's input, Shift-click: the right one's"
-                                           : "Shift-click adds a second input: the two together, which combs a DI with a mic");
+juce::String Picker::hintText() const
+{
+    return stereoFlag ? "Click: the left amp's input, Shift-click: the right one's"
+                      : "Shift-click adds a second input: the two together, which combs a DI with a mic";
+}
+
+void Picker::addTo (juce::PopupMenu& menu, bool header)
+{
+    if (header)
+        menu.addSectionHeader ("IN  " + choiceText());
+    menu.addCustomItem (listItemId, makeListItem(), nullptr, juce::String());
+    juce::PopupMenu::Item hint (hintText());
     hint.itemID = hintItemId;
     hint.isEnabled = false;
     menu.addItem (std::move (hint));

@@ -54,6 +54,10 @@ public:
     // The input section of an input menu: the header ("IN  " and the choice text) when asked, the
     // list of inputs and the hint. Only for a picker with inputs.
     void addTo (juce::PopupMenu& menu, bool header);
+    // The menu item holding the list of the device's inputs, whose clicks choose through the
+    // process's picker; and the hint line's text.
+    std::unique_ptr<juce::PopupMenu::CustomComponent> makeListItem();
+    juce::String hintText() const;
 
     // The holder's settings, read and written through the process's holder at the moment of the
     // call (empty text, nothing, without one).

@@ -5,51 +5,19 @@
 //
 // Counters: ms per paint and frame_share (the paint's share of a 33.3 ms frame; aim: at most
 // 8 ms, a quarter of the frame, once the faceplate is built).
-#include "faceplate/AmpEditor.h"
-#include "processor/AmpProcessor.h"
-#include "processor/Editions.h"
+#include "../support/EditorWindow.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
 
 namespace
 {
 constexpr double frameMs = 1000.0 / 30.0;
 
-// A processor and its editor window in a home of their own, built once for every case.
-struct Window
+kestrune::bench::EditorWindow& window()
 {
-    Window()
-    {
-        std::filesystem::create_directories (home);
-        ::setenv ("HOME", home.c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        processor = std::make_unique<kestruneamp::AmpProcessor> (kestruneamp::editions::kestruneBass());
-        editor = std::make_unique<kestruneamp::AmpEditor> (*processor);
-        editor->setSize (1230, 712);
-    }
-
-    ~Window()
-    {
-        editor.reset();
-        processor.reset();
-        std::filesystem::remove_all (home);
-    }
-
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("editor-paint-" + std::to_string (::getpid()));
-    const juce::ScopedJuceInitialiser_GUI framework;
-    std::unique_ptr<kestruneamp::AmpProcessor> processor;
-    std::unique_ptr<kestruneamp::AmpEditor> editor;
-};
-
-Window& window()
-{
-    static Window shared;
+    static kestrune::bench::EditorWindow shared ("editor-paint");
     return shared;
 }
 

@@ -1,11 +1,13 @@
 #include "AmpEditor.h"
 
+#include "StandaloneInputLines.h"
 #include "WebFaceplate.h"
+#include "kit/ShowMenuAsync.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockTable.h"
+#include "processor/PreferenceCells.h"
 #include "processor/DemoLoops.h"
 #include "processor/SettingsStore.h"
-#include "standalone/InputPicker.h"
 #include "tables/Palette.h"
 
 #include <array>
@@ -14,26 +16,6 @@ namespace kestruneamp
 {
 namespace
 {
-// Whether the edition's chain has the block of a table row with a presence switch at all.
-bool chainHasRow (const Product& product, int row)
-{
-    if (product.chainKind == 1)
-        return row != BlockRow::drive;
-    switch (row)
-    {
-        case BlockRow::octave:
-        case BlockRow::envelope:
-        case BlockRow::chorus:
-            return false;
-        case BlockRow::comp:
-            return product.guitarCompressor;
-        case BlockRow::drive:
-            return product.guitarDrive;
-        default:
-            return true;
-    }
-}
-
 // The key code upper-cased for the letters the key commands use, the Latin and the basic
 // Cyrillic ones, whatever the process locale says.
 int upperCased (int code) noexcept
@@ -68,21 +50,35 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
       contentWidth (minWidth),
       processor (processorToUse),
       chrome (processorToUse),
-      faceplate (processorToUse)
+      faceplate (processorToUse),
+      gateConsole (processorToUse.parameters(), processorToUse.renderChain().published().meters.inputLevelDb),
+      humLearner (processorToUse.getProduct(), processorToUse.humAnalysis(),
+                  processorToUse.renderChain().published().meters.inputLevelDb),
+      inColumn (VolumeColumn::Side::in, processorToUse.renderChain().published().meters.inputLevelDb,
+                processorToUse.renderChain().published().meters.inputClipLamp, *processorToUse.parameter ("in_trim")),
+      outColumn (VolumeColumn::Side::out, processorToUse.renderChain().published().meters.outputLevelDb,
+                 processorToUse.renderChain().published().meters.outputClipLamp, *processorToUse.parameter ("out_trim")),
+      tunerStrip (processorToUse.tuner().track, processorToUse.tuner().readout, processorToUse.tuner().analysis,
+                  processorToUse.tuner().mode),
+      devicesPanel (processorToUse.getProduct().name)
 {
     sizeConstraint.minAspect = 1.0;
     sizeConstraint.maxAspect = 2.0;
     chrome.refreshRegisters();
 
-    standaloneInputs::installPicker();
+    connectStandaloneInputPicker();
 
     addAndMakeVisible (chrome);
     addAndMakeVisible (faceplate);
     tooltipWindow.setColour (juce::TooltipWindow::backgroundColourId, theme::panel2);
     tooltipWindow.setColour (juce::TooltipWindow::textColourId, theme::txDim);
     tooltipWindow.setColour (juce::TooltipWindow::outlineColourId, theme::hair2);
+    inColumn.setName ("IN");
+    outColumn.setName ("OUT");
+    tunerStrip.setName ("TUNER");
     addAndMakeVisible (inColumn);
     addAndMakeVisible (outColumn);
+    wireInstruments();
     addAndMakeVisible (tunerStrip);
     addAndMakeVisible (footer);
 
@@ -103,14 +99,35 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     setupPanel.onViewSettingsChanged = [this] { applyViewSettings(); };
     chrome.onFullScreen = [this] { toggleFitToScreen(); };
 
-    strip = std::make_unique<LayoutStrip>();
-    attachPresenceAndPlacement();
-    refreshChainOrder();
+    buildLayoutStrip();
     addAndMakeVisible (*strip);
 
+    wireLearnHandOffs();
     addChildComponent (learnOverlay);
+    // The rulers map ±24 dB onto their height as the columns' trim scale does, 6 px inside.
+    for (auto* ruler : { &inRuler, &outRuler })
+    {
+        for (int db = -24; db <= 24; db += 3)
+            ruler->ticks.push_back ({ static_cast<float> (db), db % 6 == 0 });
+        ruler->position = [] (juce::Rectangle<float> r, float v) {
+            return r.getY() + r.getHeight() / 2.0f + (v / -24.0f) * (r.getHeight() / 2.0f - 6.0f);
+        };
+    }
+    inRuler.leftSide = true;
+    outRuler.leftSide = false;
+    if (auto* trim = processor.parameter ("in_trim"))
+        inRuler.currentValue = [trim] { return trim->convertFrom0to1 (trim->getValue()); };
+    if (auto* trim = processor.parameter ("out_trim"))
+        outRuler.currentValue = [trim] { return trim->convertFrom0to1 (trim->getValue()); };
     addChildComponent (inRuler);
     addChildComponent (outRuler);
+
+    if (auto* level = processor.parameter ("gate_threshold"))
+        if (auto* on = processor.parameter ("gate_on"))
+            inColumn.showGuard (*level, *on);
+    if (auto* level = processor.parameter ("limiter_ceiling"))
+        if (auto* on = processor.parameter ("limiter_on"))
+            outColumn.showGuard (*level, *on);
 
     inColumn.onDragging = [this] (bool dragging) {
         inRuler.setVisible (dragging);
@@ -166,12 +183,13 @@ void AmpEditor::attachPresenceAndPlacement()
     for (int row = 0; row < blockCount; ++row)
     {
         const auto& entry = blockTable[static_cast<size_t> (row)];
-        if (entry.presentParameter == nullptr || ! chainHasRow (product, row))
+        if (entry.presentParameter == nullptr || ! editormenus::chainHasRow (product, row))
             continue;
         if (auto* parameter = processor.parameter (entry.presentParameter))
-            // The strip's half of a presence change comes with the layout strip's bindings.
-            presenceAttachments.push_back (
-                std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { onPresenceChanged(); }));
+            presenceAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) {
+                refreshShownSegments();
+                onPresenceChanged();
+            }));
     }
     for (const auto* id : { "delay_place", "reverb_place" })
         if (auto* parameter = processor.parameter (id))
@@ -220,10 +238,212 @@ void AmpEditor::applyViewSettings()
     repaint();
 }
 
-void AmpEditor::showDevicesPanel()
+void AmpEditor::showDevicesPanel() { devicesPanel.open(); }
+
+//==============================================================================
+// The instruments: the columns, the tuner strip, the GATE and LIMIT menus, the layout strip and
+// the learn overlay.
+
+void AmpEditor::wireInstruments()
 {
-    devicesPanel.setVisible (true);
-    devicesPanel.toFront (true);
+    gateConsole.showReset = processor.getProduct().chainKind == 1;
+    auto& meters = processor.renderChain().published().meters;
+    faceplate.gateBlock().onMenu = [this, &meters] (juce::Point<int> at) {
+        meters.gateCutLamp.exchange (false);
+        const float suggestion = gateConsole.learner.suggestion();
+        gateConsole.showMenu (at, suggestion > -200.0f ? std::optional<float> (suggestion) : std::nullopt);
+    };
+    faceplate.limitBlock().onMenu = [this, &meters] (juce::Point<int> at) {
+        meters.limiterLamp.exchange (false);
+        showLimiterMenu (at);
+    };
+    inColumn.onMenu = [this] (juce::Point<int> at) { showInputMenu (at); };
+
+    tunerStrip.isMuted = [mute = processor.parameter ("tuner_mute")] { return mute != nullptr && mute->getValue() > 0.5f; };
+    tunerStrip.onMenu = [this] (juce::Point<int> at) { showTunerMenu (at); };
+}
+
+void AmpEditor::buildLayoutStrip()
+{
+    strip = std::make_unique<LayoutStrip>();
+    const auto& product = processor.getProduct();
+    for (int row = 0; row < blockCount; ++row)
+    {
+        const auto& entry = blockTable[static_cast<size_t> (row)];
+        LayoutStrip::Segment segment;
+        segment.label = entry.label;
+        segment.colour = entry.accent ? 0xffff8a3du : row == BlockRow::drive ? 0xff4fae6au
+                                                                             : 0xff9778ffu;
+        strip->segments.push_back (segment);
+    }
+    refreshShownSegments();
+
+    strip->onToggle = [this] (int row, bool on) {
+        if (row == BlockRow::in || row == BlockRow::out)
+            return;
+        if (auto* parameter = processor.parameter (blockTable[static_cast<size_t> (row)].onParameter))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+            parameter->endChangeGesture();
+        }
+    };
+    for (int row = 0; row < blockCount; ++row)
+    {
+        const auto* id = blockTable[static_cast<size_t> (row)].onParameter;
+        if (id == nullptr || row == BlockRow::tuner || ! editormenus::chainHasRow (product, row))
+            continue;
+        if (auto* parameter = processor.parameter (id))
+        {
+            onAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this, row, parameter] (float) {
+                strip->segments[static_cast<size_t> (row)].on = parameter->getValue() > 0.5f;
+                strip->repaint();
+            }));
+            onAttachments.back()->sendInitialUpdate();
+        }
+    }
+
+    attachPresenceAndPlacement();
+    if (! presenceAttachments.empty())
+        strip->setChecklist ([this] (juce::Component& button) { showChecklist (button); });
+    refreshChainOrder();
+}
+
+void AmpEditor::refreshShownSegments()
+{
+    const auto& product = processor.getProduct();
+    bool changed = false;
+    for (int row = 0; row < blockCount; ++row)
+    {
+        const auto& entry = blockTable[static_cast<size_t> (row)];
+        bool shown = entry.onParameter != nullptr && row != BlockRow::tuner && editormenus::chainHasRow (product, row);
+        const auto* present = entry.presentParameter != nullptr ? processor.parameter (entry.presentParameter) : nullptr;
+        if (shown && present != nullptr)
+            shown = present->getValue() > 0.5f;
+        auto& segment = strip->segments[static_cast<size_t> (row)];
+        changed = changed || segment.shown != shown;
+        segment.shown = shown;
+    }
+    if (changed)
+        strip->repaint();
+}
+
+void AmpEditor::wireLearnHandOffs()
+{
+    gateConsole.onLearnStarted = [this] {
+        humLearner.cancel();
+        auto& learner = gateConsole.learner;
+        learnOverlay.title = "LEARN";
+        learnOverlay.levels = &learner.levelHistory();
+        learnOverlay.expectedTicks = 90;
+        learnOverlay.marker = [&learner] { return learner.suggestion(); };
+        learnOverlay.extent = nullptr;
+        learnOverlay.status.clear();
+        learnOverlay.statusTicks = 0;
+        learnOverlay.present();
+    };
+    gateConsole.onStatus = [this] (const juce::String& text) {
+        learnOverlay.status = text;
+        learnOverlay.statusTicks = 50;
+    };
+    humLearner.onStart = [this] {
+        learnOverlay.title = "HUM LEARN";
+        learnOverlay.levels = &humLearner.levelHistory();
+        learnOverlay.extent = [this] { return humLearner.extentTicks(); };
+        learnOverlay.marker = nullptr;
+        learnOverlay.status.clear();
+        learnOverlay.statusTicks = 0;
+        learnOverlay.present();
+    };
+    humLearner.onTake = [this] (const HumLearner::Take& take) {
+        learnOverlay.status = humTakeText (take);
+        learnOverlay.statusTicks = 50;
+    };
+}
+
+//==============================================================================
+// The editor's menus.
+
+void AmpEditor::showTunerMenu (juce::Point<int> screenPoint)
+{
+    const auto* mute = processor.parameter ("tuner_mute");
+    showMenuAsync (editormenus::tunerMenu (processor.getProduct(), mute != nullptr && mute->getValue() > 0.5f),
+                   juce::PopupMenu::Options().withTargetScreenArea ({ screenPoint.x, screenPoint.y, 1, 1 }),
+                   [editor = juce::Component::SafePointer<AmpEditor> (this)] (int result) {
+                       if (editor != nullptr && result != 0)
+                           editormenus::applyTunerChoice (editor->processor, result);
+                   });
+}
+
+void AmpEditor::showLimiterMenu (juce::Point<int> screenPoint)
+{
+    showMenuAsync (editormenus::limiterMenu (processor),
+                   juce::PopupMenu::Options().withTargetScreenArea ({ screenPoint.x, screenPoint.y, 1, 1 }),
+                   [owner = juce::WeakReference<AmpProcessor> (&processor)] (int result) {
+                       editormenus::applyLimiterChoice (owner, result);
+                   });
+}
+
+void AmpEditor::showInputMenu (juce::Point<int> screenPoint)
+{
+    const auto options = juce::PopupMenu::Options().withTargetScreenArea ({ screenPoint.x, screenPoint.y, 1, 1 });
+    // The standalone application's picker lists the device's inputs and acts by itself.
+    if (auto menu = editormenus::pickerMenu (editormenus::standaloneInputPicker()))
+    {
+        showMenuAsync (*menu, options, [] (int) {});
+        return;
+    }
+    auto menu = editormenus::inputMenu (processor);
+    if (! menu.has_value())
+        return;
+    const auto& product = processor.getProduct();
+    showMenuAsync (*menu, options,
+                   [editor = juce::Component::SafePointer<AmpEditor> (this),
+                    rows = editormenus::humRows (product, processor.humAnalysis(), humLearner.isActive()),
+                    knobs = prefs::humtune::knobs (product)] (int result) {
+                       if (editor != nullptr && result != 0)
+                           editor->applyInputMenuChoice (result, rows, knobs);
+                   });
+}
+
+void AmpEditor::applyInputMenuChoice (int itemId, const std::vector<editormenus::HumRow>& rows,
+                                      const std::vector<prefs::humtune::Knob>& knobs)
+{
+    if (editormenus::applyInputChoice (processor, itemId) || (itemId >= 1000 && itemId < 1003))
+        return;
+    if (itemId >= 1 && itemId <= static_cast<int> (rows.size()))
+    {
+        const auto& product = processor.getProduct();
+        const auto& row = rows[static_cast<size_t> (itemId - 1)];
+        if (row.startsLearning)
+            startHumLearn();
+        else if (row.toggles)
+            prefs::setHumMains (product, prefs::humMains (product)->load() != 0 ? 0 : prefs::humLastOn (product)->load());
+        else
+            prefs::setHumMains (product, row.value);
+        return;
+    }
+    editormenus::applyKnobChoice (knobs, itemId);
+}
+
+void AmpEditor::startHumLearn()
+{
+    const auto& product = processor.getProduct();
+    gateConsole.learner.cancel();
+    if (prefs::humMains (product)->load() == 0)
+        prefs::setHumMains (product, prefs::humLastOn (product)->load());
+    humLearner.start();
+}
+
+void AmpEditor::showChecklist (juce::Component& button)
+{
+    auto entries = editormenus::checklistEntries (processor);
+    editormenus::checklistMenu (entries).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&button),
+        [editor = juce::Component::SafePointer<AmpEditor> (this), entries] (int result) {
+            if (editor != nullptr)
+                editormenus::applyChecklistChoice (editor->processor, entries, result);
+        });
 }
 
 //==============================================================================

@@ -1,6 +1,15 @@
 #pragma once
 
+#include "DisclaimerPanel.h"
+#include "DragRuler.h"
+#include "EditorMenus.h"
 #include "FaceplateView.h"
+#include "GateConsole.h"
+#include "LayoutStrip.h"
+#include "LearnOverlay.h"
+#include "TunerStrip.h"
+#include "VolumeColumn.h"
+#include "kit/HumLearner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,8 +73,21 @@ public:
     void refreshChainOrder();
     // The setup panel's view-settings change: the AMP panel's EQ row, the demo strip, the size.
     void applyViewSettings();
-    // The devices and trademarks panel, in front.
+    // The devices and trademarks panel, rebuilt from the device library, in front.
     void showDevicesPanel();
+
+    // The menus of the screen areas, each shown at a screen point (the checklist at its button);
+    // their answers come back while the editor lives (the limiter's while the processor lives).
+    void showTunerMenu (juce::Point<int> screenPoint);
+    void showInputMenu (juce::Point<int> screenPoint);
+    void showLimiterMenu (juce::Point<int> screenPoint);
+    void showChecklist (juce::Component& button);
+    // The input menu's answer: an input, a hum row or a hum knob value.
+    void applyInputMenuChoice (int itemId, const std::vector<editormenus::HumRow>& rows,
+                               const std::vector<prefs::humtune::Knob>& knobs);
+    // The hum rows' "Learn": a running gate learn cancelled, the mains switched on when off, and
+    // a new hum learn started.
+    void startHumLearn();
 
     // Whether the update check is due: the store's properties exist, automatic checks are on and
     // the last check lies at least the checker's interval before now (ms since 1970).
@@ -85,6 +107,15 @@ public:
     LayoutStrip& layoutStrip() noexcept { return *strip; }
     SetupPanel& setupPanelView() noexcept { return setupPanel; }
     DemoStrip& demoStripView() noexcept { return demoStrip; }
+    TunerStrip& tunerStripView() noexcept { return tunerStrip; }
+    VolumeColumn& inColumnView() noexcept { return inColumn; }
+    VolumeColumn& outColumnView() noexcept { return outColumn; }
+    DragRuler& inRulerView() noexcept { return inRuler; }
+    DragRuler& outRulerView() noexcept { return outRuler; }
+    GateConsole& gateConsoleView() noexcept { return gateConsole; }
+    HumLearner& humLearnerView() noexcept { return humLearner; }
+    LearnOverlay& learnOverlayView() noexcept { return learnOverlay; }
+    DisclaimerPanel& devicesPanelView() noexcept { return devicesPanel; }
     juce::Component& child (const juce::String& caption);
 
 private:
@@ -96,6 +127,7 @@ private:
     int contentWidth = 0;
     AspectRange sizeConstraint;
     bool demoStripShown = false;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> onAttachments;
     int savedWidth = 0;
     int savedHeight = 0;
     float currentScale = 1.0f;
@@ -106,19 +138,23 @@ private:
     std::unique_ptr<LayoutStrip> strip;
     GateConsole gateConsole;
     HumLearner humLearner;
-    VolumeColumn inColumn { true };
-    VolumeColumn outColumn { false };
+    VolumeColumn inColumn;
+    VolumeColumn outColumn;
     TunerStrip tunerStrip;
     Footer footer;
     DemoStrip demoStrip;
     LearnOverlay learnOverlay;
-    DragRuler inRuler { true };
-    DragRuler outRuler { false };
+    DragRuler inRuler;
+    DragRuler outRuler;
     SetupPanel setupPanel;
     DisclaimerPanel devicesPanel;
 
     void readDemoStripSetting();
     void attachPresenceAndPlacement();
+    void buildLayoutStrip();
+    void refreshShownSegments();
+    void wireInstruments();
+    void wireLearnHandOffs();
     void setOpeningSize();
     void startUpdateCheck();
     void scheduleDeveloperHooks();

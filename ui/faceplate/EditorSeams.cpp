@@ -79,27 +79,6 @@ PlaceholderBlock::PlaceholderBlock (AmpProcessor& processor, juce::String title,
         attachPower (*on);
 }
 
-LayoutStrip::LayoutStrip() : PlaceholderPanel ("LAYOUT STRIP") {}
-
-void LayoutStrip::paint (juce::Graphics& g)
-{
-    const int end = runEnd >= 0 ? std::min (runEnd + 8, getWidth()) : getWidth();
-    paintCard (g, juce::Rectangle<int> (leftInset, 6, std::max (end - leftInset, 0), getHeight() - 12).toFloat(),
-               getName());
-}
-
-bool LayoutStrip::setOrder (std::vector<int> next)
-{
-    if (next == order)
-        return false;
-    order = std::move (next);
-    return true;
-}
-
-VolumeColumn::VolumeColumn (bool inSide) : PlaceholderPanel (inSide ? "IN" : "OUT") {}
-
-TunerStrip::TunerStrip() : PlaceholderPanel ("TUNER") {}
-
 Footer::Footer() : PlaceholderPanel ("FOOTER") {}
 
 void Footer::clicked (juce::Point<int>)
@@ -110,11 +89,5 @@ void Footer::clicked (juce::Point<int>)
 
 DemoStrip::DemoStrip() : PlaceholderPanel ("DEMO LOOPS") {}
 
-LearnOverlay::LearnOverlay() : PlaceholderPanel ("LEARN") {}
-
-DragRuler::DragRuler (bool leftSide) : PlaceholderPanel (leftSide ? "IN RULER" : "OUT RULER") {}
-
 SetupPanel::SetupPanel() : PlaceholderPanel ("SETUP") {}
-
-DisclaimerPanel::DisclaimerPanel() : PlaceholderPanel ("DEVICES AND TRADEMARKS") {}
 } // namespace kestruneamp

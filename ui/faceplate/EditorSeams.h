@@ -8,9 +8,6 @@
 //     (block frames with their title and on switch here);
 //   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
 //     refreshDevice);
-//   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
-//     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
-//     strip bindings, learn hand-offs and editor menus of the editor window;
 //   - the chrome issue: Chrome (the top bar: a fixed brand-mark height and setup-button
 //     rectangle here), Footer, DemoStrip, SetupPanel.
 // Message thread only.
@@ -125,51 +122,6 @@ public:
     explicit DriveBlock (AmpProcessor& p) : PlaceholderBlock (p, "DRIVE", "drive_on") {}
 };
 
-// The chain across the top: one segment per block in `order`.
-class LayoutStrip : public PlaceholderPanel
-{
-public:
-    LayoutStrip();
-
-    // Stores the display order; true when it differs from the stored one.
-    bool setOrder (std::vector<int> next);
-    const std::vector<int>& displayOrder() const noexcept { return order; }
-    bool hasChecklistButton() const noexcept { return false; }
-    // The card spans the run of segments only.
-    void paint (juce::Graphics& g) override;
-
-    int leftInset = 14;
-    int runEnd = -1;
-    int checklistCentreX = -1;
-
-private:
-    std::vector<int> order;
-};
-
-// The gate menu and gate learn, and the hum learner: nothing to show until the instruments issue.
-class GateConsole
-{
-};
-class HumLearner
-{
-};
-
-// The IN or OUT volume column.
-class VolumeColumn : public PlaceholderPanel
-{
-public:
-    explicit VolumeColumn (bool inSide);
-
-    std::function<void (bool dragging)> onDragging;
-    std::function<void (juce::Point<int> screenPoint)> onMenu;
-};
-
-class TunerStrip : public PlaceholderPanel
-{
-public:
-    TunerStrip();
-};
-
 // The footer; a click stands for its devices link.
 class Footer : public PlaceholderPanel
 {
@@ -187,18 +139,6 @@ public:
     DemoStrip();
 };
 
-class LearnOverlay : public PlaceholderPanel
-{
-public:
-    LearnOverlay();
-};
-
-class DragRuler : public PlaceholderPanel
-{
-public:
-    explicit DragRuler (bool leftSide);
-};
-
 // The setup panel; a click closes it.
 class SetupPanel : public PlaceholderPanel
 {
@@ -209,16 +149,6 @@ public:
 
     std::function<void()> onViewSettingsChanged;
     std::function<void()> onDeviceChanged;
-
-private:
-    void clicked (juce::Point<int>) override { setVisible (false); }
-};
-
-// The devices and trademarks panel; a click closes it.
-class DisclaimerPanel : public PlaceholderPanel
-{
-public:
-    DisclaimerPanel();
 
 private:
     void clicked (juce::Point<int>) override { setVisible (false); }

@@ -1,4 +1,6 @@
+#include "MenuCatcher.h"
 #include "StandaloneFixture.h"
+#include "faceplate/AmpEditor.h"
 #include "standalone/InputPicker.h"
 #include "standalone/StandaloneHolder.h"
 
@@ -68,8 +70,9 @@ TEST_F (FirstRunStereo, theWindowPositionBeforeFullScreenIsStored)
     EXPECT_EQ (settings->getIntValue ("windowY"), 150);
 }
 
-// Edition A's editor in its application installs the picker and leaves the stereo mode alone.
-TEST (StandaloneEditorA, installsThePickerAndRunsNoFirstRunStep)
+// Edition A's editor in its application installs the picker, whose input lines its input menu
+// shows, and leaves the stereo mode alone.
+TEST (StandaloneEditorA, installsThePickerForItsInputMenuAndRunsNoFirstRunStep)
 {
     kestrune::testing::StandaloneFixture fixture;
     fixture.startHolder();
@@ -85,6 +88,15 @@ TEST (StandaloneEditorA, installsThePickerAndRunsNoFirstRunStep)
 
         std::unique_ptr<juce::AudioProcessorEditor> second (processor.createEditor());
         EXPECT_EQ (kestruneamp::standaloneInputs::picker(), picker) << "a later editor finds the picker in place";
+
+        kestrune::testing::MenuCatcher menus;
+        dynamic_cast<kestruneamp::AmpEditor&> (*editor).showInputMenu ({ 10, 10 });
+        ASSERT_EQ (menus.shown.size(), 1u);
+        const auto lines = kestrune::testing::menuLines (menus.last().menu);
+        ASSERT_EQ (lines.size(), 3u);
+        EXPECT_EQ (lines[0], "[IN  " + picker->choiceText().toStdString() + "]");
+        EXPECT_EQ (lines[1], " #2130706432");
+        EXPECT_EQ (lines[2], picker->hintText().toStdString() + " #2130706433 disabled");
     }
     EXPECT_EQ (stereoMode (processor), before);
     EXPECT_FALSE (fixture.settings->containsKey ("stereoSpaceSet"));

@@ -99,7 +99,9 @@ TEST (AmpEditorSize, theScaleIsTheWindowHeightOverTheLogicalHeightAndTheWidthFol
         EXPECT_EQ (editor.child ("TUNER").getBounds(), juce::Rectangle<int> (14, 668, (l - 34) / 2, 32));
         EXPECT_EQ (editor.child ("FOOTER").getBounds(), juce::Rectangle<int> ((l - 34) / 2 + 24, 671, (l - 34) - (l - 34) / 2, 26));
         EXPECT_EQ (editor.layoutStrip().getBounds(), juce::Rectangle<int> (94, 36, l - 92, 34));
-        EXPECT_EQ (editor.layoutStrip().runEnd, l - 74 + 26 - 94 + 4);
+        // The checklist button sits under the setup button's centre; the run ends 18 px before it.
+        EXPECT_EQ (editor.layoutStrip().checklistCentreX, l - 74 + 15 - 94 + 2);
+        EXPECT_EQ (editor.layoutStrip().runEnd, l - 74 + 15 - 94 + 2 - 18);
         EXPECT_TRUE (editor.faceplateView().getTransform() == juce::AffineTransform::scale (c.scale));
     }
 }
