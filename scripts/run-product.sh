@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the product and its factory folder, installs the folder into a
-# prefix inside the build folder (no root needed) and runs the product's first run with that
-# prefix's share folder first in XDG_DATA_DIRS.
+# Starts one edition's standalone application: a (edition A, KestruneBass, the default), b
+# (QuorvaleBass), c (MarluneBass) or d (CindralBass). Installs what is missing, builds the
+# application and the factory folder, installs the folder into a prefix inside the build folder (no
+# root needed) and starts the application with that prefix's share folder first in XDG_DATA_DIRS.
+# Without a display it runs the headless smoke check (the first run of every edition) instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage()
+{
+    echo "usage: scripts/run-product.sh [a|b|c|d]   (the edition whose application starts; a when none is given)" >&2
+    exit 2
+}
+
+[ $# -le 1 ] || usage
+case "${1:-a}" in
+    a) edition=a name=KestruneBass ;;
+    b) edition=b name=QuorvaleBass ;;
+    c) edition=c name=MarluneBass ;;
+    d) edition=d name=CindralBass ;;
+    *) usage ;;
+esac
 
 scripts/setup.sh
 
@@ -11,8 +28,18 @@ build=${KESTRUNE_BUILD_DIR:-build}
 release="$build/release"
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 prefix="$(cd "$release" && pwd)/prefix"
-cmake --build "$release" --parallel "$(nproc)" --target kestrune_smoke_check factory_folder
+if [ -n "${DISPLAY:-}" ]; then
+    targets=("standalone_$edition")
+else
+    targets=(kestrune_smoke_check)
+fi
+cmake --build "$release" --parallel "$(nproc)" --target "${targets[@]}" factory_folder
 rm -rf "$prefix/share/Vashtrel/Factory" # a device the build no longer writes must not linger
 cmake --install "$release" --component factory --prefix "$prefix"
-XDG_DATA_DIRS="$prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
-    "$release/app/smoke/kestrune_smoke_check" "$release/first-run"
+export XDG_DATA_DIRS="$prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no display: running the headless smoke check; use xvfb-run or set DISPLAY to start the application"
+    exec "$release/app/smoke/kestrune_smoke_check" "$release/first-run"
+fi
+exec "$release/standalone/$name"

@@ -9,6 +9,9 @@ namespace kestrune::testing
 class BareProcessor : public juce::AudioProcessor
 {
 public:
+    BareProcessor() = default;
+    explicit BareProcessor (const BusesProperties& buses) : juce::AudioProcessor (buses) {}
+
     const juce::String getName() const override { return "BareProcessor"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}

@@ -1,5 +1,6 @@
 #include "AmpEditor.h"
 
+#include "StandaloneInputLines.h"
 #include "WebFaceplate.h"
 #include "kit/ShowMenuAsync.h"
 #include "processor/AmpProcessor.h"
@@ -65,7 +66,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     sizeConstraint.maxAspect = 2.0;
     chrome.refreshRegisters();
 
-    installStandaloneInputPicker();
+    connectStandaloneInputPicker();
 
     addAndMakeVisible (chrome);
     addAndMakeVisible (faceplate);

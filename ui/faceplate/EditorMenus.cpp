@@ -236,7 +236,7 @@ std::optional<juce::PopupMenu> pickerMenu (StandaloneInputPicker* picker)
     juce::PopupMenu menu;
     menu.addSectionHeader ("IN  " + picker->currentText());
     if (auto list = picker->makeInputList())
-        menu.addCustomItem (-1, std::move (list), nullptr, "inputs");
+        menu.addCustomItem (0x7f000000, std::move (list), nullptr, {}); // never a result: a click chooses in the list
     menu.addItem (0x7F000001,
                   picker->isStereo() ? "Click: the left amp's input, Shift-click: the right one's"
                                      : "Shift-click adds a second input: the two together, which combs a DI with a mic",

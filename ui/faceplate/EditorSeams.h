@@ -7,8 +7,7 @@
 //   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
 //     refreshDevice);
 //   - the chrome issue: SetupPanel (the top bar, the footer and the demo strip are the chrome
-//     library's);
-//   - the standalone application: installStandaloneInputPicker (nothing here).
+//     library's).
 // Message thread only.
 
 #include "BlockFrame.h"
@@ -78,7 +77,4 @@ public:
 private:
     void clicked (juce::Point<int>) override { setVisible (false); }
 };
-
-// The standalone application's input picker: nothing is installed.
-inline void installStandaloneInputPicker() {}
 } // namespace kestruneamp

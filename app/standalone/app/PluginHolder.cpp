@@ -1,0 +1,166 @@
+#include "PluginHolder.h"
+
+namespace kestruneamp::standalone
+{
+PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
+                            std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType)
+    : settingsFile (settings),
+      makeProcessor (std::move (factory)),
+      plugin (makeProcessor()),
+      processorInputs (plugin->getMainBusNumInputChannels())
+{
+    reloadPluginState();
+
+    if (onlyDeviceType != nullptr)
+        devices.addAudioDeviceType (std::move (onlyDeviceType));
+
+    std::unique_ptr<juce::XmlElement> savedSetup;
+    if (settingsFile != nullptr)
+    {
+        savedSetup = settingsFile->getXmlValue ("audioSetup");
+        muteInput.store (settingsFile->getBoolValue ("shouldMuteInput", true));
+    }
+    // Without a device the application starts silent: the error text is of no use.
+    devices.initialise (processorInputs, plugin->getMainBusNumOutputChannels(), savedSetup.get(), true);
+    if (savedSetup == nullptr) // the first start: every MIDI input plays until the user says otherwise
+        for (const auto& input : juce::MidiInput::getAvailableDevices())
+            devices.setMidiInputDeviceEnabled (input.identifier, true);
+
+    player.setProcessor (plugin.get());
+    devices.addAudioCallback (this);
+    devices.addMidiInputDeviceCallback ({}, &player);
+}
+
+PluginHolder::~PluginHolder()
+{
+    devices.removeMidiInputDeviceCallback ({}, &player);
+    devices.removeAudioCallback (this);
+    player.setProcessor (nullptr);
+    devices.closeAudioDevice();
+}
+
+void PluginHolder::setInputPicker (InputPicker* picker)
+{
+    const juce::ScopedLock lock (devices.getAudioCallbackLock());
+    hook = picker;
+}
+
+void PluginHolder::saveAudioDeviceState()
+{
+    if (settingsFile == nullptr)
+        return;
+    const auto setup = devices.createStateXml();
+    settingsFile->setValue ("audioSetup", setup.get());
+    settingsFile->setValue ("shouldMuteInput", isInputMuted());
+}
+
+void PluginHolder::setInputMuted (bool muted)
+{
+    muteInput.store (muted, std::memory_order_relaxed);
+    saveAudioDeviceState();
+}
+
+void PluginHolder::savePluginState()
+{
+    if (settingsFile == nullptr)
+        return;
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    settingsFile->setValue ("filterState", state.toBase64Encoding());
+}
+
+void PluginHolder::reloadPluginState()
+{
+    if (settingsFile == nullptr)
+        return;
+    juce::MemoryBlock state;
+    if (state.fromBase64Encoding (settingsFile->getValue ("filterState")) && state.getSize() > 0)
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+void PluginHolder::resetToDefaultState()
+{
+    player.setProcessor (nullptr);
+    plugin = nullptr;
+    if (settingsFile != nullptr)
+        settingsFile->removeValue ("filterState");
+    plugin = makeProcessor();
+    player.setProcessor (plugin.get());
+}
+
+void PluginHolder::askUserToSaveState()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Save current state",
+                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*");
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [this] (const juce::FileChooser& done) {
+                              const auto file = done.getResult();
+                              if (file == juce::File())
+                                  return;
+                              juce::MemoryBlock state;
+                              plugin->getStateInformation (state);
+                              if (! file.replaceWithData (state.getData(), state.getSize()))
+                                  juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error whilst saving",
+                                                                          "Couldn't write to the specified file!");
+                          });
+}
+
+void PluginHolder::askUserToLoadState()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Load a saved state",
+                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*");
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this] (const juce::FileChooser& done) {
+                              const auto file = done.getResult();
+                              if (file == juce::File())
+                                  return;
+                              juce::MemoryBlock state;
+                              if (file.loadFileAsData (state) && state.getSize() > 0)
+                                  plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                              else
+                                  juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error whilst loading",
+                                                                          "Couldn't read from the specified file!");
+                          });
+}
+
+void PluginHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    const int block = std::max (device->getCurrentBufferSizeSamples(), 1);
+    pickBuffer.setSize (std::max (processorInputs, 1), block);
+    pickBuffer.clear();
+    silence.setSize (std::max (device->getActiveInputChannels().countNumberOfSetBits(), 1), block);
+    silence.clear();
+    if (hook != nullptr)
+        hook->aboutToStart (device);
+    player.audioDeviceAboutToStart (device);
+}
+
+void PluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                                     int numOutputs, int numSamples,
+                                                     const juce::AudioIODeviceCallbackContext& context)
+{
+    if (muteInput.load (std::memory_order_relaxed))
+    {
+        // Silent buffers in place of the device's; a block longer than they are gets no inputs,
+        // which the picker and the player take as silence too.
+        const bool fits = numSamples <= silence.getNumSamples();
+        numInputs = fits ? std::min (numInputs, silence.getNumChannels()) : 0;
+        inputs = fits ? silence.getArrayOfReadPointers() : nullptr;
+    }
+
+    if (hook != nullptr && pickBuffer.getNumSamples() >= numSamples)
+    {
+        hook->pick (inputs, numInputs, pickBuffer.getArrayOfWritePointers(), pickBuffer.getNumChannels(), numSamples);
+        player.audioDeviceIOCallbackWithContext (pickBuffer.getArrayOfReadPointers(), pickBuffer.getNumChannels(), outputs,
+                                                 numOutputs, numSamples, context);
+        return;
+    }
+    player.audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
+}
+
+void PluginHolder::audioDeviceStopped()
+{
+    player.audioDeviceStopped();
+}
+} // namespace kestruneamp::standalone

@@ -1,0 +1,159 @@
+#include "StandaloneWindow.h"
+
+namespace kestruneamp::standalone
+{
+namespace
+{
+// The audio and MIDI settings: the device selector with the MIDI inputs, and the input mute.
+class AudioSettingsPanel final : public juce::Component
+{
+public:
+    explicit AudioSettingsPanel (PluginHolder& holderToUse)
+        : holder (holderToUse),
+          selector (holderToUse.deviceManager(), 0, 256, 0, 256, true, false, true, false)
+    {
+        addAndMakeVisible (selector);
+        mute.setToggleState (holder.isInputMuted(), juce::dontSendNotification);
+        mute.onClick = [this] { holder.setInputMuted (mute.getToggleState()); };
+        addAndMakeVisible (mute);
+        setSize (500, 480);
+    }
+
+    ~AudioSettingsPanel() override { holder.saveAudioDeviceState(); }
+
+    void resized() override
+    {
+        auto area = getLocalBounds();
+        mute.setBounds (area.removeFromBottom (36).reduced (16, 6));
+        selector.setBounds (area);
+    }
+
+private:
+    PluginHolder& holder;
+    juce::AudioDeviceSelectorComponent selector;
+    juce::ToggleButton mute { "Mute audio input" };
+};
+
+enum OptionsItem
+{
+    audioSettingsItem = 1,
+    saveStateItem,
+    loadStateItem,
+    resetStateItem,
+};
+} // namespace
+
+StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& holderToUse)
+    : juce::DocumentWindow (title, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      holder (holderToUse)
+{
+    setUsingNativeTitleBar (false);
+    setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    Component::addAndMakeVisible (options);
+    options.onClick = [this] { showOptionsMenu(); };
+
+    openEditor();
+
+    auto* settings = holder.settings();
+    const bool placed = settings != nullptr && settings->containsKey ("windowX") && settings->containsKey ("windowY");
+    const juce::Point<int> where = placed ? juce::Point<int> (settings->getIntValue ("windowX"), settings->getIntValue ("windowY"))
+                                          : juce::Point<int>();
+    if (placed && juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (where))
+        setTopLeftPosition (where);
+    else
+        centreWithSize (getWidth(), getHeight());
+
+    setVisible (true);
+}
+
+StandaloneWindow::~StandaloneWindow()
+{
+    closeEditor();
+    holder.savePluginState();
+    if (auto* settings = holder.settings())
+    {
+        settings->setValue ("windowX", getX());
+        settings->setValue ("windowY", getY());
+    }
+}
+
+void StandaloneWindow::openEditor()
+{
+    auto* processor = holder.processor();
+    editor.reset (processor->hasEditor() ? processor->createEditorIfNeeded() : nullptr);
+    if (editor == nullptr)
+        editor = std::make_unique<juce::GenericAudioProcessorEditor> (*processor);
+
+    setResizable (editor->isResizable(), false);
+    if (auto* limits = editor->getConstrainer())
+        setResizeLimits (limits->getMinimumWidth(), limits->getMinimumHeight() + getTitleBarHeight(),
+                         limits->getMaximumWidth(), limits->getMaximumHeight() + getTitleBarHeight());
+    setContentNonOwned (editor.get(), true);
+}
+
+void StandaloneWindow::closeEditor()
+{
+    clearContentComponent();
+    editor = nullptr; // tells the processor on its way out
+}
+
+void StandaloneWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    options.setBounds (8, 6, 60, std::max (getTitleBarHeight() - 8, 1));
+}
+
+void StandaloneWindow::closeButtonPressed()
+{
+    juce::JUCEApplicationBase::quit();
+}
+
+void StandaloneWindow::showOptionsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (audioSettingsItem, "Audio/MIDI Settings...");
+    menu.addSeparator();
+    menu.addItem (saveStateItem, "Save current state...");
+    menu.addItem (loadStateItem, "Load a saved state...");
+    menu.addSeparator();
+    menu.addItem (resetStateItem, "Reset to default state");
+
+    juce::Component::SafePointer<StandaloneWindow> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&options), [self] (int item) {
+        if (self == nullptr)
+            return;
+        switch (item)
+        {
+            case audioSettingsItem:
+                self->showAudioSettings();
+                break;
+            case saveStateItem:
+                self->holder.askUserToSaveState();
+                break;
+            case loadStateItem:
+                self->holder.askUserToLoadState();
+                break;
+            case resetStateItem:
+                self->closeEditor();
+                self->holder.resetToDefaultState();
+                self->openEditor();
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void StandaloneWindow::showAudioSettings()
+{
+    juce::DialogWindow::LaunchOptions dialog;
+    dialog.content.setOwned (new AudioSettingsPanel (holder));
+    dialog.dialogTitle = "Audio/MIDI Settings";
+    dialog.dialogBackgroundColour = dialog.content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    dialog.escapeKeyTriggersCloseButton = true;
+    dialog.useNativeTitleBar = true;
+    dialog.resizable = false;
+    dialog.launchAsync();
+}
+} // namespace kestruneamp::standalone

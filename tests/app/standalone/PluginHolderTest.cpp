@@ -1,0 +1,161 @@
+#include "BareProcessor.h"
+#include "FakeAudioDevice.h"
+#include "PluginHolder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using kestruneamp::standalone::PluginHolder;
+
+// Keeps what its last block received: the first input sample of each channel and the MIDI.
+class RecordingProcessor final : public kestrune::testing::BareProcessor
+{
+public:
+    RecordingProcessor()
+        : BareProcessor (BusesProperties()
+                             .withInput ("In", juce::AudioChannelSet::stereo())
+                             .withOutput ("Out", juce::AudioChannelSet::stereo()))
+    {
+    }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        for (int c = 0; c < 2; ++c)
+            firstSample[static_cast<std::size_t> (c)] = buffer.getNumChannels() > c ? buffer.getSample (c, 0) : -1.0f;
+        for (const auto event : midi)
+            controllers.push_back (event.getMessage().getControllerValue());
+    }
+    bool acceptsMidi() const override { return true; }
+    void getStateInformation (juce::MemoryBlock& block) override { block.append ("kept", 4); }
+    void setStateInformation (const void*, int size) override { restoredSize = size; }
+
+    std::array<float, 2> firstSample {};
+    std::vector<int> controllers;
+    int restoredSize = 0;
+};
+
+// A picker that puts a fixed value into every processor channel and notes what it was given.
+class FixedPicker final : public kestruneamp::standalone::InputPicker
+{
+public:
+    void aboutToStart (juce::AudioIODevice*) override { ++starts; }
+    void pick (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numSamples) override
+    {
+        ++picks;
+        firstInput = numInputs > 0 && inputs[0] != nullptr ? inputs[0][0] : 0.0f;
+        for (int c = 0; c < numOutputs; ++c)
+            std::fill (outputs[c], outputs[c] + numSamples, 0.5f);
+    }
+    int starts = 0;
+    int picks = 0;
+    float firstInput = -1.0f;
+};
+
+class PluginHolderTest : public ::testing::Test
+{
+protected:
+    PluginHolderTest()
+    {
+        settings = std::make_unique<juce::PropertiesFile> (
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Holder.settings"), juce::PropertiesFile::Options());
+        startHolder();
+        holder->setInputMuted (false);
+    }
+
+    // Starts, or starts again, the holder over the same settings.
+    void startHolder()
+    {
+        holder = nullptr;
+        holder = std::make_unique<PluginHolder> (
+            settings.get(), [this] {
+                auto made = std::make_unique<RecordingProcessor>();
+                recorder = made.get();
+                return made;
+            },
+            std::make_unique<kestrune::testing::FakeAudioDeviceType> (juce::StringArray { "Box 2" }));
+    }
+
+    // One block of the device: both inputs at 0.25.
+    void playBlock (int numSamples)
+    {
+        std::vector<float> in (static_cast<std::size_t> (numSamples), 0.25f);
+        std::vector<float> left (static_cast<std::size_t> (numSamples));
+        std::vector<float> right (static_cast<std::size_t> (numSamples));
+        const float* inputs[] = { in.data(), in.data() };
+        float* outputs[] = { left.data(), right.data() };
+        holder->audioCallback().audioDeviceIOCallbackWithContext (inputs, 2, outputs, 2, numSamples, {});
+    }
+
+    std::unique_ptr<juce::PropertiesFile> settings;
+    RecordingProcessor* recorder = nullptr;
+    std::unique_ptr<PluginHolder> holder;
+};
+
+TEST_F (PluginHolderTest, midiFromTheInputsReachesTheProcessBlock)
+{
+    ASSERT_NE (holder->deviceManager().getCurrentAudioDevice(), nullptr);
+    auto message = juce::MidiMessage::controllerEvent (1, 7, 93);
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    holder->midiInput().handleIncomingMidiMessage (nullptr, message);
+    playBlock (256);
+    ASSERT_EQ (recorder->controllers.size(), 1u);
+    EXPECT_EQ (recorder->controllers[0], 93);
+}
+
+TEST_F (PluginHolderTest, thePickerFeedsTheProcessorUnlessTheBlockOutgrowsThePickBuffer)
+{
+    FixedPicker picker;
+    {
+        const juce::ScopedLock lock (holder->deviceManager().getAudioCallbackLock());
+        holder->setInputPicker (&picker);
+    }
+    playBlock (256);
+    EXPECT_EQ (picker.picks, 1);
+    EXPECT_FLOAT_EQ (picker.firstInput, 0.25f);
+    EXPECT_FLOAT_EQ (recorder->firstSample[0], 0.5f);
+    EXPECT_FLOAT_EQ (recorder->firstSample[1], 0.5f);
+
+    playBlock (512); // the device's block is 256: the raw inputs go to the processor
+    EXPECT_EQ (picker.picks, 1);
+    EXPECT_FLOAT_EQ (recorder->firstSample[0], 0.25f);
+
+    holder->deviceManager().closeAudioDevice();
+    holder->deviceManager().restartLastAudioDevice();
+    EXPECT_EQ (picker.starts, 1) << "a device start prepares the picker";
+    holder->setInputPicker (nullptr);
+}
+
+TEST_F (PluginHolderTest, aMutedInputIsSilenceForThePickerAndTheProcessor)
+{
+    holder->setInputMuted (true);
+    playBlock (256);
+    EXPECT_EQ (recorder->firstSample[0], 0.0f);
+
+    FixedPicker picker;
+    holder->setInputPicker (&picker);
+    playBlock (256);
+    EXPECT_EQ (picker.firstInput, 0.0f);
+    playBlock (1024);
+    EXPECT_EQ (picker.picks, 1);
+    EXPECT_EQ (recorder->firstSample[0], 0.0f) << "a longer block than the silence still gets none of the input";
+    holder->setInputPicker (nullptr);
+
+    EXPECT_TRUE (settings->getBoolValue ("shouldMuteInput", false));
+}
+
+TEST_F (PluginHolderTest, theProcessorStateTravelsAsBase64)
+{
+    holder->savePluginState();
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (settings->getValue ("filterState")));
+    EXPECT_EQ (state.toString(), "kept");
+
+    holder->resetToDefaultState();
+    EXPECT_FALSE (settings->containsKey ("filterState"));
+    holder->savePluginState();
+    startHolder();
+    EXPECT_EQ (recorder->restoredSize, 4);
+}
+} // namespace

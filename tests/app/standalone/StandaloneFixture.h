@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FakeAudioDevice.h"
+#include "PluginHolder.h"
+#include "editions/ProcessorFactory.h"
+#include "processor/AmpProcessor.h"
+#include "processor/AudioUnitLayer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace kestrune::testing
+{
+// A standalone application's holder without the application: a settings file in the test's home,
+// an edition's processor and the fake device type, so that the picker and the first-run steps run
+// as they do in the application.
+class StandaloneFixture
+{
+public:
+    explicit StandaloneFixture (const char* editionCode = "Kzex") : code (editionCode)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        settings = std::make_unique<juce::PropertiesFile> (settingsFile(), options);
+    }
+
+    static juce::File settingsFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Test.settings");
+    }
+
+    // Starts (or, as after a restart, starts again) the holder over the same settings.
+    void startHolder (juce::StringArray deviceNames = { "Box 8" })
+    {
+        holder = nullptr;
+        const auto edition = kestruneamp::au::fourCharCode (code);
+        holder = std::make_unique<kestruneamp::standalone::PluginHolder> (
+            settings.get(), [edition] { return std::unique_ptr<juce::AudioProcessor> (kestruneamp::createPluginProcessor (edition)); },
+            std::make_unique<FakeAudioDeviceType> (std::move (deviceNames)));
+    }
+
+    kestruneamp::AmpProcessor& amp() { return dynamic_cast<kestruneamp::AmpProcessor&> (*holder->processor()); }
+
+    // Makes exactly these device inputs active.
+    void activate (std::initializer_list<int> inputs)
+    {
+        auto& devices = holder->deviceManager();
+        auto setup = devices.getAudioDeviceSetup();
+        setup.useDefaultInputChannels = false;
+        setup.inputChannels.clear();
+        for (const int i : inputs)
+            setup.inputChannels.setBit (i);
+        devices.setAudioDeviceSetup (setup, true);
+    }
+
+    juce::BigInteger activeInputs() { return holder->deviceManager().getCurrentAudioDevice()->getActiveInputChannels(); }
+
+    // The processor with one input and one output: the picker's stereo choice is in force.
+    void useMonoInput()
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        holder->processor()->setBusesLayout (mono);
+    }
+
+    const char* code;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<kestruneamp::standalone::PluginHolder> holder;
+};
+} // namespace kestrune::testing
