@@ -45,6 +45,18 @@ Workspace::Workspace (GetLive getLiveState, SetLive setLiveState)
     rebaseline();
 }
 
+void Workspace::historyChanged()
+{
+    if (onHistoryChanged)
+        onHistoryChanged();
+}
+
+void Workspace::changed (int kind)
+{
+    if (onChange)
+        onChange (kind);
+}
+
 void Workspace::pushStep (History& h, Step step)
 {
     h.undoSteps.push_back (std::move (step));
@@ -79,6 +91,7 @@ void Workspace::flushPending()
 
     pushStep (h, { h.baseline, {}, Step::settled });
     takeAsBaseline (h, current);
+    historyChanged();
 }
 
 void Workspace::tick()
@@ -125,6 +138,7 @@ void Workspace::tick()
         pushStep (h, { h.baseline, {}, Step::settled });
         h.baseline = current;
         h.settleCount = 0;
+        historyChanged();
     }
 }
 
@@ -162,6 +176,7 @@ void Workspace::commitEdit()
         {
             pushStep (h, { h.baseline, label, Step::edit });
             takeAsBaseline (h, current);
+            historyChanged();
         }
     }
 
@@ -202,8 +217,10 @@ void Workspace::endChange()
         return;
 
     // The steps to redo no longer fit a state the system has changed.
+    bool redoDropped = false;
     if (changeBefore.isValid() && differs (getLive(), changeBefore))
     {
+        redoDropped = ! currentHistory().redoSteps.empty();
         currentHistory().redoSteps.clear();
         ++revisionCount;
     }
@@ -211,6 +228,9 @@ void Workspace::endChange()
     // Outside an edit the change joins the baseline; inside one it joins the edit's step.
     if (editDepth == 0)
         rebaseline();
+
+    if (redoDropped)
+        historyChanged();
 }
 
 void Workspace::storeSlot (int index, const juce::ValueTree& tree, const juce::String& stepLabel)
@@ -231,28 +251,38 @@ void Workspace::storeSlot (int index, const juce::ValueTree& tree, const juce::S
         {
             takeAsBaseline (currentHistory(), after);
             if (changeDepth < 1)
+            {
                 pushStep (currentHistory(), { before, stepLabel, Step::slotStore });
+                changed (changeStore);
+                historyChanged();
+            }
         }
         return;
     }
 
     flushPending();
-    auto& stored = slots[static_cast<size_t> (index)];
+    auto& held = slots[static_cast<size_t> (index)];
 
-    if (stored && ! differs (*stored, tree))
+    if (held && ! differs (*held, tree))
         return;
 
     if (changeDepth < 1)
     {
-        if (stored)
-            pushStep (histories[static_cast<size_t> (index)], { *stored, stepLabel, Step::slotStore });
+        if (held)
+            pushStep (histories[static_cast<size_t> (index)], { *held, stepLabel, Step::slotStore });
     }
     else
     {
         histories[static_cast<size_t> (index)].redoSteps.clear();
     }
 
-    stored = tree.createCopy();
+    held = tree.createCopy();
+
+    if (changeDepth < 1)
+    {
+        changed (changeStore);
+        historyChanged();
+    }
 }
 
 void Workspace::selectSlot (int index)
@@ -269,14 +299,16 @@ void Workspace::selectSlot (int index)
     active = index;
 
     // A switch to an empty slot keeps the live state: the new slot starts as a copy of the old.
-    if (auto& stored = slots[static_cast<size_t> (index)])
+    if (auto& held = slots[static_cast<size_t> (index)])
     {
-        const auto tree = *stored;
-        stored.reset();
+        const auto tree = *held;
+        held.reset();
         setLive (tree);
     }
 
     rebaseline();
+    changed (changeSelect);
+    historyChanged();
 }
 
 void Workspace::copySlot (int from, int to)
@@ -288,8 +320,8 @@ void Workspace::copySlot (int from, int to)
 
     commitOpenEdit();
 
-    const auto& stored = slots[static_cast<size_t> (from)];
-    storeSlot (to, from == active ? getLive() : stored.value_or (juce::ValueTree()), {});
+    const auto& source = slots[static_cast<size_t> (from)];
+    storeSlot (to, from == active ? getLive() : source.value_or (juce::ValueTree()), {});
 }
 
 void Workspace::undo()
@@ -330,6 +362,8 @@ void Workspace::stepBetween (std::deque<Step> History::*from, std::deque<Step> H
 
     setLive (step.tree);
     rebaseline();
+    changed (from == &History::undoSteps ? changeUndo : changeRedo);
+    historyChanged();
 }
 
 juce::ValueTree Workspace::toTree() const
@@ -409,6 +443,8 @@ void Workspace::restore (const juce::ValueTree& tree)
     load (tree);
     clearHistories();
     rebaseline();
+    changed (changeStateApplied);
+    historyChanged();
 }
 
 void Workspace::clearHistories()
@@ -432,5 +468,6 @@ void Workspace::reset()
 
     clearHistories();
     rebaseline();
+    historyChanged();
 }
 } // namespace kestruneamp

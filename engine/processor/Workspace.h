@@ -44,6 +44,13 @@ public:
         int settleCount = 0;
     };
 
+    // What onChange reports.
+    static constexpr int changeSelect = 1;       // another slot became the active one
+    static constexpr int changeUndo = 2;         // an undo step was taken
+    static constexpr int changeRedo = 3;         // a redo step was taken
+    static constexpr int changeStore = 4;        // a tree was stored into a slot
+    static constexpr int changeStateApplied = 5; // a restored state replaced slots, live state and histories
+
     static constexpr int slotCount = 4;
     static constexpr int maxSteps = 64;
     static constexpr int settleTicks = 12;
@@ -108,6 +115,15 @@ public:
     std::uint64_t savedRevision() const noexcept { return savedRevisionCount; }
     void markSaved() noexcept { savedRevisionCount = revisionCount; }
 
+    // Called after every change of a history (a step recorded, taken or dropped, the redo list
+    // emptied, the active slot switched, the histories cleared), timer steps included; the editors'
+    // registers and undo buttons follow it. Message thread; whoever sets it clears it before it
+    // goes away.
+    std::function<void()> onHistoryChanged;
+    // Called with what happened (changeSelect, changeUndo, changeRedo, changeStore, changeStateApplied), before
+    // onHistoryChanged. Message thread, like onHistoryChanged.
+    std::function<void (int kind)> onChange;
+
 private:
     class BusyScope;
 
@@ -119,6 +135,8 @@ private:
     void takeAsBaseline (History& history, const juce::ValueTree& state);
 
     bool loadable (const juce::ValueTree& tree) const;
+    void historyChanged();
+    void changed (int kind);
 
     const GetLive getLive;
     const SetLive setLive;

@@ -93,7 +93,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     addChildComponent (setupPanel);
     addChildComponent (devicesPanel);
 
-    chrome.onSetup = [this] (juce::Point<int>) {
+    chrome.onSettings = [this] (juce::Point<int>) {
         setupPanel.refreshCurrentPage();
         setupPanel.setVisible (true);
         setupPanel.toFront (true);

@@ -33,25 +33,6 @@ void PlaceholderPanel::mouseUp (const juce::MouseEvent& event)
         clicked (event.getPosition());
 }
 
-Chrome::Chrome (AmpProcessor&) : PlaceholderPanel ("TOP BAR") {}
-
-void Chrome::clicked (juce::Point<int> at)
-{
-    if (setupButtonBounds().contains (at) && onSetup)
-        onSetup (localPointToGlobal (setupButtonBounds().getCentre()));
-    else if (fullScreenButtonBounds().contains (at) && onFullScreen)
-        onFullScreen();
-}
-
-void Chrome::paint (juce::Graphics& g)
-{
-    // The card, the brand mark's place at the left and the two buttons at the right.
-    paintCard (g, getLocalBounds().toFloat(), {});
-    paintCard (g, juce::Rectangle<int> (8, 4, 80, brandMarkHeight()).toFloat(), "BRAND");
-    paintCard (g, setupButtonBounds().toFloat(), "S");
-    paintCard (g, fullScreenButtonBounds().toFloat(), "F");
-}
-
 CapturedBlockPanel::CapturedBlockPanel() : PlaceholderPanel ("AMP") {}
 
 void CapturedBlockPanel::openTheater()

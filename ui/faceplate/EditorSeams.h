@@ -11,12 +11,12 @@
 //   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
 //     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
 //     strip bindings, learn hand-offs and editor menus of the editor window;
-//   - the chrome issue: Chrome (the top bar: a fixed brand-mark height and setup-button
-//     rectangle here), Footer, DemoStrip, SetupPanel;
+//   - the chrome issue: Footer, DemoStrip, SetupPanel (the top bar is the chrome's Chrome);
 //   - the standalone application: installStandaloneInputPicker (nothing here).
 // Message thread only.
 
 #include "BlockFrame.h"
+#include "chrome/Chrome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,29 +40,6 @@ public:
 protected:
     // What a click at a point of the card does; nothing by default.
     virtual void clicked (juce::Point<int>) {}
-};
-
-// The top bar. Stand-in: the brand mark is 40 high and the setup button a 30 × 30 square 74 px
-// from the bar's right edge, beside the full-screen button.
-class Chrome : public PlaceholderPanel
-{
-public:
-    explicit Chrome (AmpProcessor& processor);
-
-    int brandMarkHeight() const noexcept { return 40; }
-    // The setup button's rectangle inside the top bar.
-    juce::Rectangle<int> setupButtonBounds() const noexcept { return { getWidth() - 74, 4, 30, 30 }; }
-    juce::Rectangle<int> fullScreenButtonBounds() const noexcept { return { getWidth() - 38, 4, 30, 30 }; }
-    // Lights the register buttons from the workspace; the buttons call Workspace::selectSlot.
-    void refreshRegisters() {}
-
-    std::function<void (juce::Point<int> screenPoint)> onSetup;
-    std::function<void()> onFullScreen;
-
-    void paint (juce::Graphics& g) override;
-
-private:
-    void clicked (juce::Point<int> at) override;
 };
 
 // The AMP block with its whole-screen theater.

@@ -333,3 +333,86 @@ TEST_F (WorkspaceTest, restoreAndResetStartFreshHistories)
     EXPECT_EQ (workspace.activeSlot(), 0);
     EXPECT_EQ (valueOf (history().baseline), 6);
 }
+
+TEST_F (WorkspaceTest, reportsEveryHistoryChangeAndWhatHappened)
+{
+    std::vector<int> kinds;
+    int historyChanges = 0;
+    workspace.onChange = [&] (int kind) { kinds.push_back (kind); };
+    workspace.onHistoryChanged = [&] {
+        ++historyChanges;
+        EXPECT_FALSE (workspace.activeHistory().baseline.isEquivalentTo (juce::ValueTree())); // a consistent state
+    };
+
+    // Each row: what is done, the kinds it reports and the history changes it makes.
+    const std::vector<std::tuple<const char*, std::function<void()>, std::vector<int>, int>> rows {
+        { "timer step", [&] { set (1); ticks (13); }, {}, 1 },
+        { "quiet ticks", [&] { ticks (30); }, {}, 0 },
+        { "edit", [&] { workspace.beginEdit ("Knob"); set (2); workspace.endEdit(); }, {}, 1 },
+        { "empty edit", [&] { workspace.beginEdit ("Knob"); workspace.endEdit(); }, {}, 0 },
+        { "undo", [&] { workspace.undo(); }, { Workspace::changeUndo }, 1 },
+        { "redo", [&] { workspace.redo(); }, { Workspace::changeRedo }, 1 },
+        { "redo with nothing to redo", [&] { workspace.redo(); }, {}, 0 },
+        { "undo after an unrecorded change", [&] { set (3); workspace.undo(); }, { Workspace::changeUndo }, 2 },
+        { "silent change dropping redo", [&] { workspace.beginChange(); set (9); workspace.endChange(); }, {}, 1 },
+        { "silent change", [&] { workspace.beginChange(); set (8); workspace.endChange(); }, {}, 0 },
+        { "store", [&] { workspace.storeSlot (0, stateOf (4), "Load x"); }, { Workspace::changeStore }, 1 },
+        { "store of the same state", [&] { workspace.storeSlot (0, stateOf (4), "Load x"); }, {}, 0 },
+        { "copy into a never-filled slot", [&] { workspace.copySlot (0, 2); }, { Workspace::changeStore }, 1 },
+        { "select", [&] { workspace.selectSlot (2); }, { Workspace::changeSelect }, 1 },
+        { "restore", [&] { workspace.restore (workspace.toTree()); }, { Workspace::changeStateApplied }, 1 },
+        { "reset", [&] { workspace.reset(); }, {}, 1 },
+    };
+
+    for (const auto& [what, action, expectedKinds, expectedChanges] : rows)
+    {
+        kinds.clear();
+        historyChanges = 0;
+        action();
+        EXPECT_EQ (kinds, expectedKinds) << what;
+        EXPECT_EQ (historyChanges, expectedChanges) << what;
+    }
+}
+
+TEST_F (WorkspaceTest, undoReachesBackSixtyFourEditsAndRedoFollowsOnlyRecordedSteps)
+{
+    for (int v = 1; v <= 70; ++v)
+    {
+        workspace.beginEdit ("Knob");
+        set (v);
+        workspace.endEdit();
+    }
+
+    for (int i = 0; i < 64; ++i)
+        workspace.undo();
+    EXPECT_EQ (value(), 6);
+    workspace.undo();
+    EXPECT_EQ (value(), 6);
+
+    // An undo then an edit: nothing left to redo.
+    workspace.redo();
+    EXPECT_EQ (value(), 7);
+    workspace.beginEdit ("Knob");
+    set (100);
+    workspace.endEdit();
+    EXPECT_TRUE (history().redoSteps.empty());
+
+    // Redo right after a change no step holds yet: recording it empties the redo list first.
+    workspace.undo();
+    set (200);
+    workspace.redo();
+    EXPECT_EQ (value(), 200);
+}
+
+TEST_F (WorkspaceTest, aCopyIntoANeverFilledSlotGivesThatSlotNoStep)
+{
+    set (5);
+    workspace.copySlot (0, 3);
+    ASSERT_TRUE (workspace.slot (3).has_value());
+    EXPECT_EQ (valueOf (*workspace.slot (3)), 5);
+    EXPECT_TRUE (workspace.history (3).undoSteps.empty());
+
+    set (6);
+    workspace.copySlot (0, 3);
+    EXPECT_EQ (workspace.history (3).undoSteps.size(), 1u);
+}

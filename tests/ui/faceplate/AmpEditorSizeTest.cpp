@@ -98,8 +98,11 @@ TEST (AmpEditorSize, theScaleIsTheWindowHeightOverTheLogicalHeightAndTheWidthFol
         EXPECT_EQ (editor.child ("OUT").getBounds(), juce::Rectangle<int> (l - 36, 84, 38, 572));
         EXPECT_EQ (editor.child ("TUNER").getBounds(), juce::Rectangle<int> (14, 668, (l - 34) / 2, 32));
         EXPECT_EQ (editor.child ("FOOTER").getBounds(), juce::Rectangle<int> ((l - 34) / 2 + 24, 671, (l - 34) - (l - 34) / 2, 26));
-        EXPECT_EQ (editor.layoutStrip().getBounds(), juce::Rectangle<int> (94, 36, l - 92, 34));
-        EXPECT_EQ (editor.layoutStrip().runEnd, l - 74 + 26 - 94 + 4);
+        // The strip starts right of the name plate's logo zone (1.86 × 68 + 20) and runs to the
+        // settings button (l - 36, 32 wide).
+        const int left = 146;
+        EXPECT_EQ (editor.layoutStrip().getBounds(), juce::Rectangle<int> (left, 36, l - left + 2, 34));
+        EXPECT_EQ (editor.layoutStrip().runEnd, l - 36 + 28 - left + 4);
         EXPECT_TRUE (editor.faceplateView().getTransform() == juce::AffineTransform::scale (c.scale));
     }
 }
