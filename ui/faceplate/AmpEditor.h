@@ -114,7 +114,7 @@ private:
     LearnOverlay learnOverlay;
     DragRuler inRuler { true };
     DragRuler outRuler { false };
-    SetupPanel setupPanel;
+    SetupPanel setupPanel { processor, makeSetupLibrary (processor) };
     DisclaimerPanel devicesPanel;
 
     void readDemoStripSetting();

@@ -95,7 +95,5 @@ LearnOverlay::LearnOverlay() : PlaceholderPanel ("LEARN") {}
 
 DragRuler::DragRuler (bool leftSide) : PlaceholderPanel (leftSide ? "IN RULER" : "OUT RULER") {}
 
-SetupPanel::SetupPanel() : PlaceholderPanel ("SETUP") {}
-
 DisclaimerPanel::DisclaimerPanel() : PlaceholderPanel ("DEVICES AND TRADEMARKS") {}
 } // namespace kestruneamp

@@ -11,11 +11,13 @@
 //   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
 //     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
 //     strip bindings, learn hand-offs and editor menus of the editor window;
-//   - the chrome issue: Footer, DemoStrip, SetupPanel (the top bar is the chrome's Chrome);
+//   - the chrome issue: Footer, DemoStrip (the top bar is the chrome's Chrome, the setup panel
+//     the chrome's SetupPanel);
 //   - the standalone application: installStandaloneInputPicker (nothing here).
 // Message thread only.
 
 #include "BlockFrame.h"
+#include "SetupLibrary.h"
 #include "chrome/Chrome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -175,21 +177,6 @@ class DragRuler : public PlaceholderPanel
 {
 public:
     explicit DragRuler (bool leftSide);
-};
-
-// The setup panel; a click closes it.
-class SetupPanel : public PlaceholderPanel
-{
-public:
-    SetupPanel();
-    // Refreshes the page shown before the panel opens.
-    void refreshCurrentPage() {}
-
-    std::function<void()> onViewSettingsChanged;
-    std::function<void()> onDeviceChanged;
-
-private:
-    void clicked (juce::Point<int>) override { setVisible (false); }
 };
 
 // The devices and trademarks panel; a click closes it.
