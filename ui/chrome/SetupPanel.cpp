@@ -162,25 +162,19 @@ void SetupPanel::buildViewPage()
     std::vector<SettingsList::Row> rows;
 
     auto* spectra = showSpectraFlag (product);
-    rows.push_back ({ "SHOW SPECTRA", "the analyser behind every curve and picture", [spectra] { return spectra->load(); },
-                      [this, spectra] (bool on) {
+    rows.push_back ({ "SHOW SPECTRA", "the analyser behind every curve and picture", [spectra] { return spectra->load(); }, [this, spectra] (bool on) {
                           spectra->store (on);
                           storeOf (processor).set (prefs::keys::showSpectra, on);
                           if (onViewChanged)
-                              onViewChanged();
-                      },
-                      {}, {}, {} });
+                              onViewChanged(); }, {}, {}, {} });
 
     const auto machineSwitch = [this] (const juce::String& title, const juce::String& help, const juce::Identifier& key, bool fallback) {
         auto value = std::make_shared<bool> (static_cast<bool> (storeOf (processor).get (key, fallback)));
-        return SettingsList::Row { title, help, [value] { return *value; },
-                                   [this, value, key] (bool on) {
+        return SettingsList::Row { title, help, [value] { return *value; }, [this, value, key] (bool on) {
                                        *value = on;
                                        storeOf (processor).set (key, on);
                                        if (onViewChanged)
-                                           onViewChanged();
-                                   },
-                                   {}, {}, {} };
+                                           onViewChanged(); }, {}, {}, {} };
     };
     if (views.demoLoopsAvailable && views.demoLoopsAvailable (product.chainKind == 1))
         rows.push_back (machineSwitch ("SHOW DEMO PLAYER", "the audition strip under the footer", prefs::keys::showDemoPlayer,

@@ -23,8 +23,8 @@ juce::Array<juce::File> packsWithRigId (const juce::File& folder, const juce::St
 
 struct DeviceImport
 {
-    bool changed = false;       // at least one path counts as imported
-    juce::StringArray refused;  // the factory names of the refused rig packs, in order
+    bool changed = false;      // at least one path counts as imported
+    juce::StringArray refused; // the factory names of the refused rig packs, in order
 };
 
 // Imports the paths, in order, into the product's user Devices folder (created when missing).

@@ -92,7 +92,7 @@ std::unique_ptr<juce::Component> IrTreeView::Item::createItemComponent()
 }
 
 void IrTreeView::Item::paintOpenCloseButton (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
-                                            bool isMouseOver)
+                                             bool isMouseOver)
 {
     const auto inset = 0.32f * area.getWidth();
     const auto box = area.reduced (std::min (inset, area.getWidth() / 2.0f), std::min (inset, area.getHeight() / 2.0f));

@@ -89,7 +89,7 @@ TEST (SettingsList, aSwitchTurnsOverWhatGetReadsAndNeedsSet)
     rows[0].get = [&] { return state; };
     rows[0].set = [&] (bool on) { state = on; };
     rows[1].set = [&] (bool on) { written.push_back (on); }; // no get
-    rows[2].get = [&] { return true; };                       // no set
+    rows[2].get = [&] { return true; };                      // no set
     list.setRows (std::move (rows));
 
     pressList (list, 5, 5);
@@ -118,7 +118,7 @@ TEST (SettingsList, aPollRepaintsOnlyTheBandsThatChangedAndAllWhenShownAgain)
 
     EXPECT_TRUE (list.poll (false).isEmpty());
     EXPECT_EQ (list.poll (true).getBounds(), list.getLocalBounds()); // came on screen
-    EXPECT_TRUE (list.poll (true).isEmpty());                      // nothing changed
+    EXPECT_TRUE (list.poll (true).isEmpty());                        // nothing changed
     b = 1;
     const auto changed = list.poll (true);
     EXPECT_EQ (changed.getNumRectangles(), 1);

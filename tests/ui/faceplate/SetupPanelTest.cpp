@@ -113,15 +113,30 @@ TEST (SetupPanel, pressesSelectTabsAndOnlyAPressOutsideTheCardHidesIt)
 
 TEST (SetupPanel, theTunerRowsReadTheSnappedCellsAndWriteTheSettingsFile)
 {
-    const auto& product = editionWithEditor();
-    for (const auto& [storedFloor, index] : { std::pair { -65, 1 }, std::pair { -75, 0 } })
+    // Each case a product of its own, so that its cells are made from what its settings file holds.
+    struct Case
     {
-        // The cells snap once, when first made; the row reads what the cell holds.
-        *prefs::tunerFloorDb (product) = prefs::snapTunerFloorDb (storedFloor);
-        PanelFixture f;
-        EXPECT_EQ (f.panel.tunerList().row (0).getIndex(), index) << storedFloor;
+        const char* name;
+        juce::var floor;
+        juce::var tuning;
+        int floorIndex;
+        int tuningIndex;
+    };
+    for (const auto& c : { Case { "Floor A", -65, "bass-5", 1, 1 }, Case { "Floor B", -75, "guitar-drop-d", 0, 0 },
+                           Case { "Floor C", juce::var(), "", 2, 0 } })
+    {
+        auto product = editionWithEditor();
+        product.name = c.name;
+        auto& store = wendmark::appkit::SettingsStore::forProduct (product);
+        if (! c.floor.isVoid())
+            store.set ("tuner_floor_db", c.floor);
+        store.set ("tuner_tuning", c.tuning);
+        PanelFixture f (product);
+        EXPECT_EQ (f.panel.tunerList().row (0).getIndex(), c.floorIndex) << c.name;
+        EXPECT_EQ (f.panel.tunerList().row (2).getIndex(), c.tuningIndex) << c.name;
     }
 
+    const auto& product = editionWithEditor();
     PanelFixture f;
     auto& tuner = f.panel.tunerList();
     EXPECT_EQ (f.titles (tuner), (std::vector<std::string> { "LEVEL FLOOR", "DISPLAY", "TUNING" }));
@@ -142,11 +157,9 @@ TEST (SetupPanel, theTunerRowsReadTheSnappedCellsAndWriteTheSettingsFile)
     tuner.row (2).setIndex (3);
     EXPECT_EQ (f.stored ("tuner_tuning").toString(), "bass-drop-d");
     EXPECT_EQ (tuner.row (2).getIndex(), 3);
-    // A tuning of the other chain: the cell names no row of this product's.
+    // A cell naming a row of the other chain highlights nothing.
     *prefs::tunerTuning (product) = 0;
     EXPECT_EQ (tuner.row (2).getIndex(), -1);
-    prefs::setTuning (product, "guitar-drop-d");
-    EXPECT_EQ (tuner.row (2).getIndex(), 0);
     *prefs::tunerDisplay (product) = 0;
 }
 
