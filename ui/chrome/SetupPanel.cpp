@@ -246,14 +246,6 @@ void SetupPanel::refreshCurrentPage()
         page.onShow();
 }
 
-void SetupPanel::open()
-{
-    refreshCurrentPage();
-    setVisible (true);
-    toFront (false);
-    grabKeyboardFocus();
-}
-
 void SetupPanel::showSelected (std::vector<Page>& row, int index)
 {
     for (size_t i = 0; i < row.size(); ++i)

@@ -56,10 +56,9 @@ public:
     void buildViewPage();
     void buildTunerPage();
 
-    // Runs the current page's onShow; the owner calls it before it shows the panel.
+    // Runs the current page's onShow; the owner calls it before it shows the panel, then makes it
+    // visible and gives it the keyboard focus, so that Escape reaches it.
     void refreshCurrentPage();
-    // The owner's opening: fresh page, visible, in front, then the keyboard focus for Escape.
-    void open();
 
     void selectPage (int index);
     void selectLibraryTab (int index);
