@@ -96,7 +96,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
         setupPanel.toFront (true);
     };
     footer.onDevicesLink = [this] { showDevicesPanel(); };
-    setupPanel.onViewSettingsChanged = [this] { applyViewSettings(); };
+    setupPanel.onViewChanged = [this] { applyViewSettings(); };
     chrome.onFullScreen = [this] { toggleFitToScreen(); };
 
     buildLayoutStrip();
@@ -142,7 +142,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
 
     // The landed form of selecting the chosen device: the library is scanned again and the
     // selection kept by its key; then the AMP panel is rebuilt for it.
-    setupPanel.onDeviceChanged = [this] {
+    setupPanel.onLibraryChanged = [this] {
         processor.rescanDevices();
         faceplate.ampPanel().refreshDevice();
     };

@@ -146,7 +146,7 @@ private:
     LearnOverlay learnOverlay;
     DragRuler inRuler;
     DragRuler outRuler;
-    SetupPanel setupPanel;
+    SetupPanel setupPanel { processor, makeSetupLibrary (processor) };
     DisclaimerPanel devicesPanel;
 
     void readDemoStripSetting();

@@ -52,7 +52,4 @@ void CapturedBlockPanel::closeTheater()
     resized();
     repaint();
 }
-
-
-SetupPanel::SetupPanel() : PlaceholderPanel ("SETUP") {}
 } // namespace kestruneamp

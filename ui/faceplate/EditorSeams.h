@@ -3,14 +3,12 @@
 // The children of edition A's editor window that later work builds, standing in at their places
 // until then. Each carries the name and the members the editor window uses, so that the editor's
 // own code (AmpEditor) does not change when the real one replaces it; each is painted plainly as a
-// captioned card at its rectangle. Replaced by:
-//   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
-//     refreshDevice);
-//   - the chrome issue: SetupPanel (the top bar, the footer and the demo strip are the chrome
-//     library's).
+// captioned card at its rectangle. Replaced by the amp panel issue: CapturedBlockPanel (the
+// theater, closeTheater, applyScopeResolution, refreshDevice).
 // Message thread only.
 
 #include "BlockFrame.h"
+#include "SetupLibrary.h"
 #include "chrome/Chrome.h"
 #include "chrome/DemoStrip.h"
 #include "chrome/Footer.h"
@@ -61,20 +59,5 @@ private:
     bool theaterOpen = false;
     bool theaterCompanion = false;
     int deviceRefreshes = 0;
-};
-
-// The setup panel; a click closes it.
-class SetupPanel : public PlaceholderPanel
-{
-public:
-    SetupPanel();
-    // Refreshes the page shown before the panel opens.
-    void refreshCurrentPage() {}
-
-    std::function<void()> onViewSettingsChanged;
-    std::function<void()> onDeviceChanged;
-
-private:
-    void clicked (juce::Point<int>) override { setVisible (false); }
 };
 } // namespace kestruneamp

@@ -67,7 +67,7 @@ TEST (AmpEditorSize, theDemoStripAddsItsRowBelowTheFooterAndWidensTheMaximum)
     EXPECT_EQ (editor.demoStripView().getBounds(), juce::Rectangle<int> (2, 710, editor.logicalWidth(), 26));
 
     // The setup panel's view change reads the setting again: the strip goes, the window shrinks.
-    editor.setupPanelView().onViewSettingsChanged();
+    editor.setupPanelView().onViewChanged();
     EXPECT_FALSE (editor.isDemoStripShown());
     EXPECT_FALSE (editor.demoStripView().isVisible());
     EXPECT_EQ (editor.getHeight(), 712);

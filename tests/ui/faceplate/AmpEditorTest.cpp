@@ -141,7 +141,7 @@ TEST (AmpEditor, aDeviceChangeInTheSetupPanelRebuildsTheAmpPanel)
 {
     EditorFixture fixture;
     auto& editor = fixture.open();
-    editor.setupPanelView().onDeviceChanged();
+    editor.setupPanelView().onLibraryChanged();
     EXPECT_EQ (editor.faceplateView().ampPanel().deviceRefreshCount(), 1);
 }
 
