@@ -52,26 +52,6 @@ void Chrome::paint (juce::Graphics& g)
     paintCard (g, fullScreenButtonBounds().toFloat(), "F");
 }
 
-CapturedBlockPanel::CapturedBlockPanel() : PlaceholderPanel ("AMP") {}
-
-void CapturedBlockPanel::openTheater()
-{
-    theaterOpen = true;
-    theaterCompanion = true;
-    applyScopeResolution();
-    resized();
-    repaint();
-}
-
-void CapturedBlockPanel::closeTheater()
-{
-    theaterOpen = false;
-    theaterCompanion = false;
-    applyScopeResolution();
-    resized();
-    repaint();
-}
-
 PlaceholderBlock::PlaceholderBlock (AmpProcessor& processor, juce::String title, const char* onParameter)
     : BlockFrame (std::move (title), 1)
 {

@@ -6,8 +6,6 @@
 // captioned card at its rectangle. Replaced by:
 //   - the effect block issues: DelayBlock, ReverbBlock, FilterBlock, ChorusBlock, DriveBlock
 //     (block frames with their title and on switch here);
-//   - the amp panel issue: CapturedBlockPanel (the theater, closeTheater, applyScopeResolution,
-//     refreshDevice);
 //   - the instruments issue: LayoutStrip, GateConsole, HumLearner, VolumeColumn, TunerStrip,
 //     LearnOverlay, DragRuler, DisclaimerPanel (the devices and trademarks panel), and the
 //     strip bindings, learn hand-offs and editor menus of the editor window;
@@ -63,30 +61,6 @@ public:
 
 private:
     void clicked (juce::Point<int> at) override;
-};
-
-// The AMP block with its whole-screen theater.
-class CapturedBlockPanel : public PlaceholderPanel
-{
-public:
-    CapturedBlockPanel();
-
-    bool isTheaterOpen() const noexcept { return theaterOpen; }
-    // Opens the theater as the panel's own toggle does (both flags).
-    void openTheater();
-    // Closes the theater: both flags off, the spectrum size picked again, laid out and repainted.
-    void closeTheater();
-    void applyScopeResolution() {}
-    // Rebuilds the panel for the current device.
-    void refreshDevice() { ++deviceRefreshes; }
-    int deviceRefreshCount() const noexcept { return deviceRefreshes; }
-
-    bool eqRowOnTop = false; // from the machine setting "eq_row_on_top"
-
-private:
-    bool theaterOpen = false;
-    bool theaterCompanion = false;
-    int deviceRefreshes = 0;
 };
 
 // A stand-in effect block: the block frame with its title, on the block's on parameter.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CabinetBlock.h"
+#include "CapturedBlockPanel.h"
 #include "CompBlock.h"
 #include "EditorSeams.h"
 #include "GuardBlock.h"

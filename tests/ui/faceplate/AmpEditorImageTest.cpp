@@ -1,5 +1,6 @@
 #include "ComponentImage.h"
 #include "EditorFixture.h"
+#include "FaceplateTestProcessor.h"
 #include "GoldenImage.h"
 
 #include "kit/DisplayProvider.h"
@@ -12,6 +13,7 @@ using kestrune::testing::EditorFixture;
 TEST (AmpEditorImage, theWindowAtItsOpeningSizeShowsEveryChildAtItsPlace)
 {
     const ScopedDisplayProvider screen (FixedDisplays::single (1440, 800));
+    kestrune::testing::provideFactoryFolder();
     EditorFixture fixture;
     auto& editor = fixture.open();
     ASSERT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1230, 712));

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "capture/DeviceLibrary.h"
+#include "capture/RigRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+// The words and plate facts the editors show for a captured device: what each position of a tone
+// switch does, how a captured setting is written, where the factory data belongs, and the
+// device plate (its circuit parts, heading lines and fact lines). Free of any editor class, so the
+// faceplate, the consoles and the web export share them. Message thread.
+namespace kestruneamp
+{
+// "BRIGHT:   OFF  flat   ·   ON  more highs": per position, the bands of at least 0.5 dB.
+juce::String describeToneSwitch (const juce::String& name,
+                                 const std::vector<wendmark::rigplayer::Section::Position>& positions);
+
+// A number or on/off is written after the setting's name ("GAIN 7"), any other word alone; upper case.
+juce::String settingText (const juce::String& name, const juce::String& value);
+// "on", "off" in any case, or a non-empty run of "0123456789.+-" (surrounding blanks ignored).
+bool isPlainSetting (const juce::String& value);
+
+// The candidate factory data folders, one per line; and whether the factory folder exists.
+juce::String factoryFolderText();
+bool factoryDataPresent();
+
+enum CircuitKind : std::int32_t
+{
+    noCircuit = 0,
+    tube = 1,
+    transistor = 2,
+    fet = 3,
+    dsp = 4,
+    diode = 5,
+    chip = 6,
+    transformer = 7,
+    tape = 8,
+};
+
+struct CircuitPart
+{
+    std::int32_t kind = noCircuit;
+    std::int32_t count = 1; // 1 to 12
+
+    bool operator== (const CircuitPart& other) const noexcept { return kind == other.kind && count == other.count; }
+};
+
+// "tube:3, fet, ic:0" gives {tube, 3}, {fet, 1}: unknown names and counts below 1 are dropped,
+// counts above 12 cut to 12.
+std::vector<CircuitPart> parseCircuit (const juce::String& circuit);
+
+// The largest group of a unit's capture files that share every setting but the dial's: how many
+// captures lie along the dial. 0 without a dial name or files.
+int capturesOnDial (const wendmark::rigplayer::RigUnit& unit, const juce::String& dialName);
+
+// What the device plate prints: the heading lines (name, make, circuit, captures on the dial) and
+// the fact lines (year and serial, where designed and made, who captured it).
+struct PlateLines
+{
+    juce::StringArray heading;
+    juce::StringArray facts;
+};
+
+// The plate of a device (null: no device, no name, make or facts) with its loaded unit (null:
+// none loaded, no circuit or captures line) whose dial control is dialName.
+PlateLines plateLines (const device::DeviceLibrary::Pack* device, const wendmark::rigplayer::RigUnit* loaded,
+                       const juce::String& dialName);
+} // namespace kestruneamp
