@@ -15,6 +15,8 @@
 #include "tables/Palette.h"
 
 #include <cmath>
+#include <complex>
+#include <tuple>
 
 namespace kestruneamp
 {
@@ -269,9 +271,12 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& owner, core::CapturedBlock
       spectrumSlot (slot),
       tapA (firstTap),
       tapB (secondTap),
+      eq (owner.parameters(), &owner.workspace(), firstTap, secondTap, [this] { return processor.getSampleRate(); }),
       gainKnob ({}, colours::orange, 0)
 {
     bassChain = processor.getProduct().chainKind == 1;
+    eq.showSpectrum = showSpectraFlag (processor.getProduct());
+    eq.setStandard (bassChain ? 1 : 0, *this);
 
     addAndMakeVisible (deviceSelector);
     addAndMakeVisible (gainKnob);
@@ -329,6 +334,10 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& owner, core::CapturedBlock
         repaint();
     };
     pageTag.onClick = [this] (juce::Point<int> at) { showVizMenu (at); };
+    eq.pictureHook = [this] { setPicture (nextPicture()); };
+    if (blendRail == nullptr)
+        eq.menuHook = [this] (juce::Point<int> at) { showVizMenu (at); };
+    eq.afterReset = [this] { resetPositions(); };
     halfTag.onClick = [this] {
         scope (wavePicture).half = halfTag.half;
         repaint();
@@ -872,20 +881,114 @@ void CapturedBlockPanel::showBoostMenu()
 
 void CapturedBlockPanel::applyEqMode()
 {
-    bool hasBands = false;
-    const auto sections = block.player().allSections();
-    for (size_t k = 0; k < sections.size() && k < 6 && ! hasBands; ++k)
-        hasBands = sections[k].sweep > 0;
+    auto bands = nativeBands();
     const auto* mode = processor.parameter (prefix + "_eq_mode");
     const int choice = static_cast<int> (std::lround (realValue (mode)));
-    const bool deviceTone = bassChain ? block.ownTone() : (choice == 0 && hasBands);
+    const bool deviceTone = bassChain ? block.ownTone() : (choice == 0 && ! bands.empty());
     effectiveEqMode = deviceTone ? 0 : 1;
-    modeSelector = hasBands && ! bassChain;
+    modeSelector = ! bands.empty() && ! bassChain;
+    if (deviceTone)
+    {
+        eq.buildBands (std::move (bands));
+        eq.deviceResponse = [this] (double f) { return nativeToneDb (f); };
+    }
+    else
+    {
+        eq.buildBands (EqSection::toneBands (bassChain ? 1 : 0));
+        eq.deviceResponse = nullptr;
+    }
+    eq.refreshCurve();
 }
 
-double CapturedBlockPanel::pictureResponse (double) const
+std::vector<EqSection::Band> CapturedBlockPanel::nativeBands() const
 {
-    return 0.0;
+    std::vector<EqSection::Band> bands;
+    const auto sections = block.player().allSections();
+    for (size_t n = 0; n < sections.size() && n < 6; ++n)
+    {
+        const auto& section = sections[n];
+        if (section.sweep <= 0)
+            continue;
+        const auto& trusted = section.trusted;
+        const bool hasRange = trusted.lo_hz > 0.0 || trusted.hi_hz > 0.0 || trusted.lo_index != 0 || trusted.hi_index != 0;
+        const bool inverted = trusted.lo_index > trusted.hi_index || (trusted.hi_hz > 0.0 && trusted.lo_hz >= trusted.hi_hz);
+        if (section.sections.empty() && trusted.levels >= 2 && hasRange && inverted)
+            continue;
+
+        EqSection::Band band;
+        band.name = juce::String (section.name).toUpperCase();
+        band.colour = nativeBandColours[bands.size() % nativeBandColours.size()];
+        band.paramId = prefix + "_meas" + juce::String (n + 1);
+        band.steps = static_cast<int> (section.positions.size());
+        band.isGain = false;
+        band.markerHz = nativeBandFrequency (section);
+        if (! section.positions.empty() && section.sections.empty() && section.positions.front().hz > 0.0)
+            band.format = [section] (double v) {
+                const auto k = static_cast<int> (std::lround (section.sweep * juce::jlimit (0.0, 1.0, v)));
+                double hz = 0.0, q = 0.0;
+                return section.sweepAt (std::to_string (k), hz, q) ? nativeBandFrequencyText (hz) : juce::String();
+            };
+        bands.push_back (std::move (band));
+    }
+    return bands;
+}
+
+namespace
+{
+// A curve on the player's frequency grid at f: the ends held, linear in ln f between points.
+double curveAt (const std::vector<double>& grid, const std::vector<double>& curve, double f)
+{
+    if (curve.empty() || curve.size() != grid.size())
+        return 0.0;
+    if (f <= grid.front())
+        return curve.front();
+    if (f >= grid.back())
+        return curve.back();
+    const auto upper = static_cast<size_t> (std::upper_bound (grid.begin(), grid.end(), f) - grid.begin());
+    const size_t lower = upper - 1;
+    if (! (grid[upper] > grid[lower]))
+        return curve[lower];
+    const double t = (std::log (f) - std::log (grid[lower])) / (std::log (grid[upper]) - std::log (grid[lower]));
+    return curve[lower] + t * (curve[upper] - curve[lower]);
+}
+
+double biquadDb (const Biquad& b, double f, double rate)
+{
+    const auto w = juce::MathConstants<double>::twoPi * f / rate;
+    const std::complex<double> z = std::polar (1.0, -w);
+    const auto h = (b.b0 + b.b1 * z + b.b2 * z * z) / (1.0 + b.a1 * z + b.a2 * z * z);
+    return 20.0 * std::log10 (std::max (std::abs (h), 1e-12));
+}
+} // namespace
+
+double CapturedBlockPanel::nativeToneDb (double f) const
+{
+    const auto& player = block.player();
+    const auto& tone = player.toneFilters();
+    const double rate = player.hostSetup().hostRate > 0.0 ? player.hostSetup().hostRate : 48000.0;
+    double db = 0.0;
+    for (const int placement : { 0, 1 })
+    {
+        db += curveAt (tone.curveFrequencies, tone.sectionCurveDb[static_cast<size_t> (placement)], f);
+        for (const auto& b : tone.bandCoefficients[static_cast<size_t> (placement)])
+            db += biquadDb (b, f, rate);
+    }
+    return db;
+}
+
+double CapturedBlockPanel::pictureResponse (double hz) const
+{
+    return eq.curveResponse (hz);
+}
+
+void CapturedBlockPanel::resetPositions()
+{
+    if (effectiveEqMode != 0)
+        return;
+    const auto sections = block.player().allSections();
+    for (size_t n = 0; n < 6; ++n)
+        if (auto* parameter = processor.parameter (prefix + "_meas" + juce::String (n + 1)))
+            writeGesture (parameter, n < sections.size() ? static_cast<float> (controlPosition (sections[n])) : 0.5f);
 }
 
 //==============================================================================
@@ -952,7 +1055,12 @@ void CapturedBlockPanel::showVizMenu (juce::Point<int> screenPoint)
                        if (safe == nullptr || r == 0)
                            return;
                        if (r == 11)
+                       {
+                           safe->eq.resetToDefaults();
+                           if (safe->eq.afterReset)
+                               safe->eq.afterReset();
                            return;
+                       }
                        if (r == 9)
                            safe->openTheater();
                        else if ((r == 8 || r == 10) && selector)
@@ -997,6 +1105,8 @@ void CapturedBlockPanel::openTheater()
 
     for (auto& s : scopes)
         s->setVisible (false);
+    eq.stopTimer();
+    eq.curve.setVisible (false);
 
     if (const auto main = displayProvider().mainDisplay())
         theater->setBounds (main->userArea);
@@ -1150,6 +1260,95 @@ int CapturedBlockPanel::boostKeyWidth (int room) const
     return std::min (room, static_cast<int> (std::ceil (label + 36.0f + value)));
 }
 
+void CapturedBlockPanel::layoutEqRow (juce::Rectangle<int> row)
+{
+    const int xR = row.getX(), rowTop = row.getY(), wR = row.getWidth(), rowHeight = row.getHeight();
+    const int right = row.getRight();
+    eq.setControlsVisible (true);
+
+    // The side switches: the first two of the selector toggles and the tone switches.
+    std::vector<ToggleSwitch*> sides;
+    for (auto& slotRef : slots)
+        if (slotRef.toggle != nullptr)
+            sides.push_back (slotRef.toggle.get());
+    for (auto& toggle : toneSwitches)
+        if (toggle != nullptr)
+            sides.push_back (toggle.get());
+    for (size_t i = 2; i < sides.size(); ++i)
+        sides[i]->setVisible (false);
+    ToggleSwitch* a = sides.size() > 0 ? sides[0] : nullptr;
+    ToggleSwitch* b = sides.size() > 1 ? sides[1] : nullptr;
+    const int widthA = a != nullptr ? switchWidth (*a) : 0, widthB = b != nullptr ? switchWidth (*b) : 0;
+
+    eq.sideSwitchLayout = bassChain && (widthA > 0 || widthB > 0);
+    if (eq.sideSwitchLayout)
+    {
+        for (juce::Component* c : { static_cast<juce::Component*> (&eq.hpfSwitch), static_cast<juce::Component*> (&eq.lpfSwitch),
+                                    static_cast<juce::Component*> (&eq.hpfLabel), static_cast<juce::Component*> (&eq.lpfLabel),
+                                    static_cast<juce::Component*> (&eq.hpfSlope), static_cast<juce::Component*> (&eq.lpfSlope) })
+            c->setVisible (false);
+        eq.strSwitch.setVisible (true);
+        eq.stylSwitch.setVisible (true);
+        const auto flank = [] (ToggleSwitch& standard, ToggleSwitch* side, float& pill) {
+            pill = std::max (standard.preferredWidth(), side != nullptr ? side->preferredWidth() : 0.0f);
+            const float label = std::max (standard.lastLabelWidth(), side != nullptr ? side->lastLabelWidth() : 0.0f);
+            return static_cast<int> (std::ceil (40.0f + pill + label)) + 2;
+        };
+        float pillL = 0.0f, pillR = 0.0f;
+        const int fl = std::min (wR, flank (eq.strSwitch, a, pillL));
+        const int fr = std::min (wR - fl, flank (eq.stylSwitch, b, pillR));
+        eq.layout ({ xR + fl, rowTop, wR - fl - fr, rowHeight });
+        const int upper = rowTop + rowHeight / 3 - 12, lower = rowTop + 2 * rowHeight / 3 - 12;
+        eq.strSwitch.setBounds (xR, upper, fl, 24);
+        eq.stylSwitch.setBounds (right - fr, upper, fr, 24);
+        eq.strSwitch.columnWidth = pillL;
+        eq.stylSwitch.columnWidth = pillR;
+        if (a != nullptr)
+        {
+            a->columnWidth = pillL;
+            a->setBounds (widthA > 0 ? juce::Rectangle<int> (xR, lower, fl, 24) : juce::Rectangle<int>());
+        }
+        if (b != nullptr)
+        {
+            b->columnWidth = pillR;
+            b->setBounds (widthB > 0 ? juce::Rectangle<int> (right - fr, lower, fr, 24) : juce::Rectangle<int>());
+        }
+        return;
+    }
+
+    // The EQ section's own filter groups at the row's ends, the side switches inside them.
+    eq.strSwitch.setVisible (false);
+    eq.stylSwitch.setVisible (false);
+    const int ql = std::min (wR, 64);
+    const int qr = std::min (wR - ql, 64);
+    int rest = wR - ql - qr;
+    const int wa = std::min (rest, widthA);
+    rest -= wa;
+    const int wb = std::min (rest, widthB);
+    rest -= wb;
+    eq.layout ({ xR + ql + wa, rowTop, rest, rowHeight });
+
+    const auto* firstKnob = eq.knobs.empty() ? nullptr : eq.knobs.front().get();
+    const int titleHeight = std::min (rowHeight, firstKnob != nullptr ? firstKnob->nameStrip : 14);
+    const int controlBottom = firstKnob != nullptr ? firstKnob->getBottom() : rowTop + rowHeight;
+    int switchBottom = rowTop + rowHeight;
+    for (const auto& [label, slope, on, columnX, columnWidth] :
+         { std::tuple { &eq.hpfLabel, &eq.hpfSlope, &eq.hpfSwitch, xR, ql },
+           std::tuple { &eq.lpfLabel, &eq.lpfSlope, &eq.lpfSwitch, right - qr, qr } })
+    {
+        label->setBounds (columnX, rowTop, columnWidth, titleHeight);
+        slope->setBounds (columnX, controlBottom - 18, columnWidth, 18);
+        const int onWidth = std::min (columnWidth, 30);
+        on->setBounds (columnX + (columnWidth - onWidth) / 2, slope->getY() - 20, onWidth, 16);
+        if (on == &eq.hpfSwitch)
+            switchBottom = on->getBottom();
+    }
+    if (a != nullptr)
+        a->setBounds (xR + ql, rowTop, wa, switchBottom - rowTop);
+    if (b != nullptr)
+        b->setBounds (right - qr - wb, rowTop, wb, switchBottom - rowTop);
+}
+
 juce::Rectangle<int> CapturedBlockPanel::headerSlot() const
 {
     const int titleEnd = showTitle ? 18 + measureTitle().getWidth() : 18;
@@ -1192,6 +1391,9 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
         separatorX = { -1, -1 };
         leftWidth = 0;
         eqRow = {};
+        eq.setControlsVisible (false);
+        eq.strSwitch.setVisible (false);
+        eq.stylSwitch.setVisible (false);
         picture = body;
     }
     else
@@ -1221,27 +1423,7 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
         picture = { xR, eqRowOnTop ? y + h - pictureHeight : y, wR, pictureHeight };
         eqRow = { xR, rowTop, wR, rowHeight };
 
-        // The EQ row's side switches: the first two of the selector toggles and the tone switches.
-        std::vector<ToggleSwitch*> sides;
-        for (auto& slotRef : slots)
-            if (slotRef.toggle != nullptr)
-                sides.push_back (slotRef.toggle.get());
-        for (auto& toggle : toneSwitches)
-            if (toggle != nullptr)
-                sides.push_back (toggle.get());
-        for (size_t i = 2; i < sides.size(); ++i)
-            sides[i]->setVisible (false);
-        const int right = xR + wR;
-        int flank[2] = { 0, 0 };
-        for (size_t i = 0; i < std::min<size_t> (sides.size(), 2); ++i)
-        {
-            auto& side = *sides[i];
-            const int room = i == 0 ? wR : wR - flank[0];
-            flank[i] = std::min (room, static_cast<int> (std::ceil (40.0f + side.preferredWidth() + side.lastLabelWidth())) + 2);
-            side.columnWidth = side.preferredWidth();
-            const int sy = rowTop + 2 * rowHeight / 3 - 12;
-            side.setBounds (i == 0 ? juce::Rectangle<int> (xR, sy, flank[0], 24) : juce::Rectangle<int> (right - flank[1], sy, flank[1], 24));
-        }
+        layoutEqRow (eqRow);
 
         // Left column: the blend rail, the knob and the rows.
         const int k = blendRail != nullptr ? std::min (left, 66) : 0;
@@ -1301,6 +1483,13 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
         s.setBounds (picture);
         s.setVisible (theater == nullptr && mode == pictureMode);
     }
+    const bool curveShown = theater == nullptr && pictureMode == eqPicture;
+    eq.curve.setBounds (picture);
+    eq.curve.setVisible (curveShown);
+    if (curveShown)
+        eq.startTimerHz (30);
+    else
+        eq.stopTimer();
     expandTag.setBounds (picture.getRight() - 28, picture.getY() + 4, 22, 16);
     halfTag.setBounds (expandTag.getX() - 40, picture.getY() + 4, 36, 16);
     halfTag.setVisible (pictureMode == wavePicture);

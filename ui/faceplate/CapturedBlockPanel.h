@@ -3,6 +3,7 @@
 #include "BlockFrame.h"
 #include "ChannelLever.h"
 #include "DeviceScope.h"
+#include "EqSection.h"
 #include "GuardRail.h"
 #include "Knob.h"
 #include "SwitchWidgets.h"
@@ -143,6 +144,10 @@ public:
     // Picks the spectrum order: 14 for TONE or EQ in the theater, or TONE expanded; else 11.
     void applyScopeResolution();
     void applyEqMode();
+    // The device's own tone controls as EQ bands: one per swept section of the first six.
+    std::vector<EqSection::Band> nativeBands() const;
+    // The device's measured tone response at f in dB: its section curves and band filters.
+    double nativeToneDb (double f) const;
 
     // The state property that keeps the picture mode: the prefix and "_viz".
     juce::Identifier pictureId() const { return prefix + "_viz"; }
@@ -180,6 +185,7 @@ public:
     std::array<int, 2> separators() const noexcept { return separatorX; }
     int leftColumnWidth() const noexcept { return leftWidth; }
     juce::Rectangle<int> eqRowBounds() const noexcept { return eqRow; }
+    EqSection& eqSection() noexcept { return eq; }
     const PlateLines& plate() const noexcept { return plateText; }
     const std::vector<CircuitPart>& circuit() const noexcept { return circuitParts; }
     const juce::Image& photo() const noexcept { return devicePhoto; }
@@ -214,6 +220,8 @@ private:
     double pictureResponse (double hz) const;
     const device::DeviceLibrary::Item* currentItem() const;
     void setSelector (int slot, int choice);
+    void resetPositions();
+    void layoutEqRow (juce::Rectangle<int> row);
     juce::Rectangle<int> headerSlot() const;
 
     juce::Rectangle<float> rawBadgeArea;
@@ -232,6 +240,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> boostAttachment;
     bool boostAvailable = false;
     std::unique_ptr<juce::ParameterAttachment> outBoostAttachment;
+    EqSection eq;
     Knob gainKnob;
     std::unique_ptr<GuardRail> blendRail; // the bass chain's BLEND rail
     SmoothTag smoothTag;

@@ -310,3 +310,50 @@ TEST (CapturedBlockPanel, goldenImagesOfTheDeviceScopePictures)
         EXPECT_TRUE (matchesGolden (panel, file)) << file;
     }
 }
+
+TEST (CapturedBlockPanel, theDeviceToneGivesOneBandPerSweptSectionAndItsSwitchesOnTheBassChain)
+{
+    nlohmann::json tone = nlohmann::json::array();
+    for (int k = 0; k < 8; ++k)
+    {
+        if (k == 1)
+            tone.push_back ({ { "name", "Bright" },
+                              { "reference", "off" },
+                              { "positions",
+                                { { { "value", "off" }, { "sections", nlohmann::json::array() } },
+                                  { { "value", "on" },
+                                    { "sections", { { { "type", "high_shelf" }, { "hz", 4000 }, { "q", 0.7 }, { "gain_db", 4 } } } } } } } });
+        else
+            tone.push_back ({ { "name", "S" + std::to_string (k) },
+                              { "sweep", 10 },
+                              { "reference", "5" },
+                              { "default", "5" },
+                              { "sections", { { { "type", "bell" }, { "hz", 100 * (k + 1) }, { "q", 0.7 }, { "range_db", { -3 * k, 12 } } } } } });
+    }
+    AmpPanelFixture f (std::vector<TestDevice> { { .folder = "Toned", .rigId = "toned", .tone = tone } });
+    auto& panel = *f.panel;
+
+    const auto bands = panel.nativeBands();
+    ASSERT_EQ (bands.size(), 5u); // sections 0, 2, 3, 4, 5: the first six, the switch skipped
+    const char* ids[] = { "preamp_meas1", "preamp_meas3", "preamp_meas4", "preamp_meas5", "preamp_meas6" };
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        EXPECT_EQ (bands[i].paramId, ids[i]);
+        EXPECT_EQ (bands[i].colour, nativeBandColours[i]);
+        EXPECT_FALSE (bands[i].isGain);
+    }
+    EXPECT_EQ (bands[0].name, "S0");
+    EXPECT_EQ (bands[1].markerHz, 300.0);
+
+    ASSERT_NE (panel.toneSwitch (0), nullptr);
+    EXPECT_EQ (panel.toneSwitch (0)->labels, juce::StringArray ("OFF", "ON"));
+    EXPECT_EQ (panel.toneSwitch (0)->getTooltip(), "BRIGHT:   OFF  flat   " + dot + "   ON  more highs");
+    panel.toneSwitch (0)->onChange (1);
+    EXPECT_EQ (f.value ("preamp_meas2"), 1.0f);
+
+    // The bass chain keeps the device's own bands whatever the EQ mode says.
+    kestrune::testing::setPlain (*f.processor, "preamp_eq_mode", 1.0f);
+    EXPECT_EQ (panel.eqModeNow(), 0);
+    EXPECT_EQ (panel.eqSection().bands.size(), 5u);
+    EXPECT_FALSE (panel.hasEqModeChoice());
+}
