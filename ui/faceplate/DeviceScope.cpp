@@ -39,7 +39,45 @@ DeviceScope::DeviceScope (AmpScopeFeed& scopeFeed, std::function<double (double)
 
 DeviceScope::~DeviceScope() { stopTimer(); }
 
-void DeviceScope::timerCallback() { repaint(); }
+void DeviceScope::timerCallback()
+{
+    if (tap != nullptr && mode == tone && shownOnScreen())
+        tickTone();
+    repaint();
+}
+
+bool DeviceScope::shownOnScreen() const
+{
+    // Visible up to a parentless top: a scope painted off screen in a test ticks like a shown one.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
+}
+
+void DeviceScope::tickTone()
+{
+    if (wantedOrder < LiveSpectrum::maxOrder)
+    {
+        spectrum.tick (*tap, wantedOrder);
+        return;
+    }
+    // The frame belongs to this side once the acquire load has seen 1 and goes back with the
+    // release store of 0 after the copy.
+    if (tap->ready.load (std::memory_order_acquire) == 1)
+    {
+        const auto count = std::clamp (tap->frameSize, 0, ToneAnalyser::inputSize);
+        const auto order = tap->order;
+        std::copy_n (tap->frame.begin(), count, toneAnalyser.input.begin());
+        tap->ready.store (0, std::memory_order_release);
+        if (order == wantedOrder)
+        {
+            toneAnalyser.analyse (order);
+            return;
+        }
+    }
+    toneAnalyser.idleTick();
+}
 
 bool DeviceScope::takeWindow()
 {
@@ -122,6 +160,23 @@ void DeviceScope::paint (juce::Graphics& g)
                 case wave:
                     paintWave (g, inner);
                     break;
+                case device:
+                case photo:
+                    paintDevice (g, inner);
+                    break;
+                case tone:
+                {
+                    ToneView::Sources sources;
+                    sources.response = &response;
+                    sources.tapShown = tap != nullptr && (showSpectra == nullptr || showSpectra->load());
+                    sources.wantedOrder = wantedOrder;
+                    sources.spectrum = &spectrum;
+                    sources.analyser = &toneAnalyser;
+                    sources.wetWindow = windowValid ? wet.data() : nullptr;
+                    sources.sampleRate = sampleRate;
+                    toneView.paint (g, inner, sources);
+                    break;
+                }
                 default:
                     break;
             }

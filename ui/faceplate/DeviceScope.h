@@ -1,9 +1,16 @@
 #pragma once
 
+#include "CircuitSymbols.h"
+#include "ToneAnalyser.h"
+#include "ToneView.h"
+#include "kit/LiveSpectrum.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <vector>
 
 namespace kestruneamp
 {
@@ -58,17 +65,74 @@ public:
     bool half = false;
     std::function<double (double)> response;
 
+    // TONE: the block's first spectrum tap (not owned; null for none), the order its frames are
+    // wanted at (11 live spectrum, 14 tone analyser), the rate their bins stand for and the
+    // product's show-spectra flag (null: shown). Written by the owner, message thread.
+    LiveSpectrum::Tap* tap = nullptr;
+    int wantedOrder = 11;
+    double sampleRate = 48000.0;
+    const std::atomic<bool>* showSpectra = nullptr;
+    LiveSpectrum spectrum;
+    ToneAnalyser toneAnalyser;
+    ToneView toneView;
+
+    // DEVICE and PHOTO: the device plate the panel hands over (message thread). The panel's
+    // scopes share one photo image; each keeps its own rescaled copy.
+    std::vector<CircuitPart> circuit;
+    juce::StringArray headingLines, factLines;
+    juce::Image photoImage;
+
+    static constexpr int maxSymbols = 12;
+
+    // Whether DEVICE takes its full layout at the size: photo and plate together, or without a
+    // photo the full plate (at least 200 px high).
+    bool showsPhotoToo (float w, float h) const;
+    // The width of the symbol column beside the photo; 0 without circuit entries.
+    float symbolColumnWidth (float w, float h) const;
+    // The heading lines, then an empty line and the fact lines when there are any.
+    juce::StringArray plateLines() const;
+    // The symbols drawn: the counts of the entries of a known kind, 12 at most.
+    int symbolCount() const;
+    // The symbols and lines: compact, a row of small symbols over the heading lines; full, a row of
+    // symbols over all plate lines, centred in the box.
+    void drawPlate (juce::Graphics& g, bool compact, juce::Rectangle<float> box);
+    // The photo fitted into the box, from a copy rescaled to the pixels it covers when the photo
+    // is larger; a smaller photo is drawn as it is.
+    void drawPhoto (juce::Graphics& g, juce::Rectangle<float> box);
+    // The lines centred row by row: the first in lilac white at 15 px, the others in grey lavender
+    // at 12 px, each shrunk to the width but never below 11 (first) or 9 px (others).
+    static void drawLines (juce::Graphics& g, const juce::StringArray& lines, juce::Rectangle<float> box);
+    // The height a line takes: `height`, or less for a line wider than `width`, never below `minimum`.
+    static float fittedHeight (const juce::String& text, float height, float tracking, float minimum, float width);
+
+    // The symbol slots the last paint filled, for checking layouts.
+    int drawnSymbols() const noexcept { return symbolsDrawn; }
+    juce::Rectangle<float> drawnSymbolSlot (int i) const noexcept { return symbolSlots[static_cast<std::size_t> (i)]; }
+    // The size of the rescaled photo copy; empty while the photo is drawn as it is.
+    juce::Rectangle<int> scaledPhotoBounds() const { return scaledPhoto.getBounds(); }
+
 private:
     void timerCallback() override;
     void paintShape (juce::Graphics&, juce::Rectangle<float> inner);
     void paintEnvelope (juce::Graphics&, juce::Rectangle<float> inner);
     void paintTransfer (juce::Graphics&, juce::Rectangle<float> inner);
     void paintWave (juce::Graphics&, juce::Rectangle<float> inner);
+    // TONE's hand-off: a waiting frame of the wanted order is analysed; anything else decays.
+    void tickTone();
+    bool shownOnScreen() const;
+    void paintDevice (juce::Graphics&, juce::Rectangle<float> inner);
+    // Draws the symbols one after another from `start` in a row or a column, each in a slot `size`
+    // long and `across` wide, the slots cut at `limit` along the way.
+    void drawSymbols (juce::Graphics& g, juce::Point<float> start, bool row, float size, float across, float limit);
+    float blockHeight (float allowance, int lines) const;
     void paintLevelGrid (juce::Graphics&, juce::Rectangle<float> band, bool labelled);
 
     AmpScopeFeed& feed;
     std::array<float, windowSize> dry {}, wet {};
     bool windowValid = false;
     std::array<std::array<float, 4>, 4096> columns {}; // dry min, dry max, wet min, wet max
+    juce::Image scaledPhoto, scaledFrom;               // the rescaled copy and the photo it was made from
+    std::array<juce::Rectangle<float>, maxSymbols> symbolSlots {};
+    int symbolsDrawn = 0;
 };
 } // namespace kestruneamp

@@ -34,6 +34,18 @@ float largest (const std::vector<float>& v, int from, int to)
 }
 } // namespace
 
+SpectrumColumn spectrumColumn (const LiveSpectrum& spectrum, int previousBin, int bin, double position)
+{
+    if (previousBin < bin)
+        return { largest (spectrum.smoothed, previousBin + 1, bin), largest (spectrum.peak, previousBin + 1, bin) };
+    const int binCount = std::max (2, static_cast<int> (spectrum.bins));
+    const double c = std::clamp (position, 0.0, static_cast<double> (binCount - 2));
+    const auto j = static_cast<std::size_t> (std::floor (c));
+    const double frac = c - static_cast<double> (j);
+    return { spectrum.smoothed[j] + (spectrum.smoothed[j + 1] - spectrum.smoothed[j]) * frac,
+             spectrum.peak[j] + (spectrum.peak[j + 1] - spectrum.peak[j]) * frac };
+}
+
 EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate)
 {
     EqSpectrumPaths paths;
@@ -64,23 +76,10 @@ EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum
             fillY = peakY = yOf (silentDb);
         else
         {
-            double fillDb, peakDb;
-            if (prev < b)
-            {
-                fillDb = largest (spectrum.smoothed, prev + 1, b);
-                peakDb = largest (spectrum.peak, prev + 1, b);
-            }
-            else
-            {
-                const double c = std::clamp (f * k, 0.0, static_cast<double> (binCount - 2));
-                const auto j = static_cast<std::size_t> (std::floor (c));
-                const double frac = c - static_cast<double> (j);
-                fillDb = spectrum.smoothed[j] + (spectrum.smoothed[j + 1] - spectrum.smoothed[j]) * frac;
-                peakDb = spectrum.peak[j] + (spectrum.peak[j + 1] - spectrum.peak[j]) * frac;
-            }
+            const auto column = spectrumColumn (spectrum, prev, b, f * k);
             const double tilt = tiltPerOctave * std::log2 (f / 1000.0);
-            fillY = yOf (fillDb + tilt);
-            peakY = yOf (peakDb + tilt);
+            fillY = yOf (column.smoothed + tilt);
+            peakY = yOf (column.peak + tilt);
         }
         prev = b;
         const auto px = static_cast<float> (x + u);

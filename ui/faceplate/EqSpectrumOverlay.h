@@ -17,6 +17,15 @@ struct EqSpectrumPaths
     juce::Path peak; // the peak-hold line
 };
 
+// The smoothed and peak-hold levels (dB) of a display column at the fractional bin `position`:
+// the largest of the bins after `previousBin` up to `bin` when the column spans bins, else
+// interpolated between the two bins around the position (clamped to the spectrum's bins).
+struct SpectrumColumn
+{
+    double smoothed = 0.0, peak = 0.0;
+};
+SpectrumColumn spectrumColumn (const LiveSpectrum& spectrum, int previousBin, int bin, double position);
+
 // The two paths of one analyser over the area at the sample rate: 256 to 900 columns, wide
 // columns showing the largest of their bins, narrow ones interpolating, columns past Nyquist at
 // the bottom edge.

@@ -1,5 +1,7 @@
 #include "FaceplateTestProcessor.h"
+#include "chain/AmpScopeFeed.h"
 #include "faceplate/CompGraph.h"
+#include "faceplate/DeviceScope.h"
 #include "faceplate/OctaveScope.h"
 
 #include <gtest/gtest.h>
@@ -51,4 +53,56 @@ TEST (FaceplateRace, theHistoryAndOctaveWritersRaceTheGraphAndTheScope)
     writer.join();
     EXPECT_LE (graph.validEntries(), kestruneamp::CompHistory::numColumns);
     EXPECT_LE (scope.validSamples(), kestruneamp::OctaveScopeFeed::size);
+}
+
+// The amp stage feeds the scope feed and the tap while a WAVE scope asks for new column counts
+// (resizing) and TONE scopes take frames at both orders.
+TEST (FaceplateRace, theAmpFeedAndTapRaceTheDeviceScopesThatResizeAndTakeFrames)
+{
+    auto feed = std::make_unique<kestruneamp::AmpScopeFeed>();
+    auto tap = std::make_unique<kestruneamp::LiveSpectrum::Tap>();
+    feed->prepare (48000.0);
+    kestruneamp::DeviceScope wave (*feed, [] (double) { return 0.0; });
+    kestruneamp::DeviceScope live (*feed, [] (double) { return 0.0; });
+    kestruneamp::DeviceScope fine (*feed, [] (double) { return 0.0; });
+    wave.mode = kestruneamp::DeviceScope::wave;
+    live.mode = fine.mode = kestruneamp::DeviceScope::tone;
+    live.tap = fine.tap = tap.get();
+    fine.wantedOrder = 14;
+    for (auto* s : { &wave, &live, &fine })
+    {
+        s->setSize (200, 100);
+        s->setVisible (true);
+    }
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&] {
+        std::vector<float> in (256), out (256);
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            for (std::size_t i = 0; i < in.size(); ++i)
+            {
+                in[i] = 0.5f * std::sin (0.03f * static_cast<float> (b * 256 + static_cast<int> (i)));
+                out[i] = std::tanh (2.0f * in[i]);
+            }
+            feed->feed (in.data(), out.data(), 256);
+            tap->feed (out.data(), 256);
+            tap->publish ((b / 64) % 2 == 0 ? 11 : 14, 48000.0);
+        }
+    });
+
+    juce::Image image (juce::Image::ARGB, 400, 100, true, juce::SoftwareImageType());
+    for (int round = 0; round < 200; ++round)
+    {
+        wave.setSize (100 + (round % 7) * 40, 100);
+        juce::Graphics g (image);
+        for (auto* s : { &wave, &live, &fine })
+        {
+            s->tick();
+            s->paintEntireComponent (g, true);
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_LE (feed->binsInUse(), kestruneamp::AmpScopeFeed::maxBins);
 }
