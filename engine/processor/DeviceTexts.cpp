@@ -32,19 +32,19 @@ juce::String regionOf (const wendmark::rigplayer::EqBand& band)
 std::int32_t circuitKindOf (const juce::String& name)
 {
     static const std::map<juce::String, std::int32_t> kinds {
-        { "tube", tube },
-        { "bjt", transistor },
-        { "pnp", transistor },
-        { "npn", transistor },
-        { "fet", fet },
-        { "dsp", dsp },
-        { "diode", diode },
-        { "ic", chip },
-        { "transformer", transformer },
-        { "tape", tape },
+        { "tube", tubeKind },
+        { "bjt", bjtKind },
+        { "pnp", bjtKind },
+        { "npn", bjtKind },
+        { "fet", fetKind },
+        { "dsp", dspKind },
+        { "diode", diodeKind },
+        { "ic", icKind },
+        { "transformer", transformerKind },
+        { "tape", tapeKind },
     };
     const auto found = kinds.find (name);
-    return found != kinds.end() ? found->second : noCircuit;
+    return found != kinds.end() ? found->second : noCircuitKind;
 }
 
 // The leading integer of a count text: blanks, one sign, then digits; 0 when no digit follows.
@@ -121,7 +121,7 @@ std::vector<CircuitPart> parseCircuit (const juce::String& circuit)
         const auto name = (colon < 0 ? token : token.substring (0, colon)).trim().toLowerCase();
         const auto count = colon < 0 ? std::int64_t { 1 } : leadingCount (token.substring (colon + 1).trim());
         const auto kind = circuitKindOf (name);
-        if (kind != noCircuit && count > 0)
+        if (kind != noCircuitKind && count > 0)
             parts.push_back ({ kind, static_cast<std::int32_t> (std::min<std::int64_t> (count, 12)) });
     }
     return parts;

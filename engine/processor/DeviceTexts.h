@@ -27,25 +27,28 @@ bool isPlainSetting (const juce::String& value);
 juce::String factoryFolderText();
 bool factoryDataPresent();
 
+// The kinds of part a device's circuit names; 0 is none (such an entry is dropped).
 enum CircuitKind : std::int32_t
 {
-    noCircuit = 0,
-    tube = 1,
-    transistor = 2,
-    fet = 3,
-    dsp = 4,
-    diode = 5,
-    chip = 6,
-    transformer = 7,
-    tape = 8,
+    noCircuitKind = 0,
+    tubeKind = 1,
+    bjtKind = 2,
+    fetKind = 3,
+    dspKind = 4,
+    diodeKind = 5,
+    icKind = 6,
+    transformerKind = 7,
+    tapeKind = 8
 };
 
+// One entry of a device's circuit: a kind and how many of it (1 to 12), in the order the circuit
+// text names them.
 struct CircuitPart
 {
-    std::int32_t kind = noCircuit;
-    std::int32_t count = 1; // 1 to 12
+    std::int32_t kind = noCircuitKind;
+    std::int32_t count = 1;
 
-    bool operator== (const CircuitPart& other) const noexcept { return kind == other.kind && count == other.count; }
+    bool operator== (const CircuitPart&) const = default;
 };
 
 // "tube:3, fet, ic:0" gives {tube, 3}, {fet, 1}: unknown names and counts below 1 are dropped,

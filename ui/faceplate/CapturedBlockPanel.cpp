@@ -6,7 +6,7 @@
 #include "kit/BlockMenu.h"
 #include "kit/DisplayProvider.h"
 #include "kit/FaceplateTypeface.h"
-#include "kit/ImageFromWebp.h"
+#include "DevicePicture.h"
 #include "kit/LiveSpectrum.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
@@ -303,12 +303,18 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& owner, core::CapturedBlock
     gainKnob.setRotaryParameters (gainKnob.startAngle, gainKnob.endAngle, true);
 
     const double rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
-    juce::ignoreUnused (rate);
     auto& feed = processor.renderChain().published().ampScope;
     for (int mode = 0; mode < static_cast<int> (scopes.size()); ++mode)
     {
         auto scope = std::make_unique<DeviceScope> (feed, [this] (double hz) { return pictureResponse (hz); });
         scope->mode = mode;
+        scope->showSpectra = eq.showSpectrum;
+        scope->sampleRate = rate;
+        if (mode == tonePicture)
+        {
+            scope->tap = &tapA;
+            scope->wantedOrder = 11;
+        }
         scope->setInterceptsMouseClicks (false, false);
         addChildComponent (*scope);
         scopes[static_cast<size_t> (mode)] = std::move (scope);
@@ -446,7 +452,8 @@ void CapturedBlockPanel::refreshDevice()
 {
     ++refreshes;
     const double rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
-    juce::ignoreUnused (rate);
+    for (auto& s : scopes)
+        s->sampleRate = rate;
 
     const auto* unit = loadedUnit (block);
     const auto* dial = dialControl (unit);
@@ -475,7 +482,7 @@ void CapturedBlockPanel::refreshDevice()
         deviceName = make.isEmpty() ? model : make + " " + model;
     }
 
-    circuitParts = parseCircuit (unit != nullptr ? juce::String (unit->circuit) : juce::String());
+    const auto circuit = parseCircuit (unit != nullptr ? juce::String (unit->circuit) : juce::String());
     const auto& devices = block.devices();
     const device::DeviceLibrary::Pack* pack = nullptr;
     if (! devices.isEmpty())
@@ -484,21 +491,32 @@ void CapturedBlockPanel::refreshDevice()
         const auto index = juce::jlimit (0, devices.size() - 1, static_cast<int> (std::lround (realValue (d))));
         pack = &devices.getReference (index);
     }
-    plateText = plateLines (pack, unit, dial != nullptr ? juce::String (dial->name) : juce::String());
+    const auto plate = plateLines (pack, unit, dial != nullptr ? juce::String (dial->name) : juce::String());
+    const auto photo = pack != nullptr ? devicePhoto (*pack) : juce::Image();
 
-    devicePhoto = {};
-    if (pack != nullptr)
-        if (const auto name = juce::String (pack->rig.picture).trim(); name.isNotEmpty())
-            if (const auto bytes = device::DeviceLibrary::readPackFile (*pack, name); bytes.getSize() > 0)
-            {
-                devicePhoto = imageFromWebp (bytes.getData(), bytes.getSize());
-                if (! devicePhoto.isValid())
-                    devicePhoto = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
-            }
+    // Every scope holds the same plate; each repaints for what changed, and always for the photo.
     for (auto& s : scopes)
+    {
+        if (s->circuit != circuit)
+        {
+            s->circuit = circuit;
+            s->repaint();
+        }
+        if (s->headingLines != plate.heading)
+        {
+            s->headingLines = plate.heading;
+            s->repaint();
+        }
+        if (s->factLines != plate.facts)
+        {
+            s->factLines = plate.facts;
+            s->repaint();
+        }
+        s->photoImage = photo;
         s->repaint();
+    }
 
-    if (! devicePhoto.isValid() && pictureMode == photoPicture)
+    if (! scope (photoPicture).photoImage.isValid() && pictureMode == photoPicture)
         setPicture (devicePicture);
 
     if (gainKnob.steps != dialPositions)
@@ -996,15 +1014,9 @@ void CapturedBlockPanel::resetPositions()
 
 bool CapturedBlockPanel::deviceShowsPhoto() const
 {
-    // The DEVICE view at its own size less its 12 px margins: without a photo it takes its full
-    // layout from 200 px high; with one when the photo at full height leaves 150 px beside it for
-    // the plate, or when 120 px of photo fit under the plate.
     const auto& device = scope (devicePicture);
-    const int w = std::max (device.getWidth() - 12, 0), h = std::max (device.getHeight() - 12, 0);
-    if (! devicePhoto.isValid())
-        return h >= 200;
-    const int photoWidth = devicePhoto.getHeight() < 1 ? h : devicePhoto.getWidth() * h / devicePhoto.getHeight();
-    return w - photoWidth - 14 >= 150 || h >= 56 + 14 + 120;
+    return device.showsPhotoToo (static_cast<float> (std::max (device.getWidth() - 12, 0)),
+                                 static_cast<float> (std::max (device.getHeight() - 12, 0)));
 }
 
 int CapturedBlockPanel::nextPicture() const
@@ -1012,7 +1024,7 @@ int CapturedBlockPanel::nextPicture() const
     const int next = (pictureMode + 1) % pictureCount;
     if (next != photoPicture)
         return next;
-    return devicePhoto.isValid() && ! deviceShowsPhoto() ? photoPicture : eqPicture;
+    return scope (photoPicture).photoImage.isValid() && ! deviceShowsPhoto() ? photoPicture : eqPicture;
 }
 
 void CapturedBlockPanel::setPicture (int mode)
@@ -1042,7 +1054,7 @@ void CapturedBlockPanel::showVizMenu (juce::Point<int> screenPoint)
         menu.addItem (mode + 1, pictureNames[mode], true, pictureMode == mode);
     menu.addItem (6, "DEVICE", true, pictureMode == devicePicture || (full && pictureMode == photoPicture));
     if (! full)
-        menu.addItem (7, "PHOTO", devicePhoto.isValid(), pictureMode == photoPicture);
+        menu.addItem (7, "PHOTO", scope (photoPicture).photoImage.isValid(), pictureMode == photoPicture);
     if (pictureMode == eqPicture)
     {
         menu.addSeparator();
@@ -1087,10 +1099,20 @@ void CapturedBlockPanel::openTheater()
     const int sourceMode = pictureMode == eqPicture ? tonePicture : pictureMode;
     auto made = std::make_unique<ScopeTheater> (processor.renderChain().published().ampScope,
                                                 [this] (double hz) { return pictureResponse (hz); });
+    const auto& source = scope (sourceMode);
     made->scope.mode = sourceMode;
     made->scope.half = halfTag.half;
+    made->scope.sampleRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
     if (pictureMode == tonePicture || pictureMode == eqPicture)
+    {
         made->tap = &tapA;
+        made->scope.tap = &tapA;
+        made->scope.wantedOrder = 11;
+    }
+    made->scope.circuit = source.circuit;
+    made->scope.headingLines = source.headingLines;
+    made->scope.factLines = source.factLines;
+    made->scope.photoImage = source.photoImage;
     made->addAndMakeVisible (made->scope);
     made->setOpaque (true);
     made->setWantsKeyboardFocus (true);
@@ -1102,6 +1124,7 @@ void CapturedBlockPanel::openTheater()
         });
     };
     theater = std::move (made);
+    theater->scope.showSpectra = showSpectraFlag (processor.getProduct());
 
     for (auto& s : scopes)
         s->setVisible (false);
@@ -1143,8 +1166,20 @@ void CapturedBlockPanel::applyScopeResolution()
         order = 14;
     else if (expanded && pictureMode == tonePicture)
         order = 14;
-    juce::ignoreUnused (spectrumSlot);
+    juce::ignoreUnused (spectrumSlot); // the chain keeps one wanted order for its amp taps
     processor.renderChain().published().spectrumOrderWanted.store (order, std::memory_order_relaxed);
+
+    const auto retune = [order] (DeviceScope& s) {
+        if (s.wantedOrder == order)
+            return;
+        s.wantedOrder = order;
+        if (order >= 14)
+            s.toneAnalyser.prepareOrders ({ 14, 12, 10 });
+    };
+    scope (tonePicture).tap = &tapA;
+    retune (scope (tonePicture));
+    if (theater != nullptr && theater->tap != nullptr)
+        retune (theater->scope);
 }
 
 //==============================================================================

@@ -186,9 +186,7 @@ public:
     int leftColumnWidth() const noexcept { return leftWidth; }
     juce::Rectangle<int> eqRowBounds() const noexcept { return eqRow; }
     EqSection& eqSection() noexcept { return eq; }
-    const PlateLines& plate() const noexcept { return plateText; }
-    const std::vector<CircuitPart>& circuit() const noexcept { return circuitParts; }
-    const juce::Image& photo() const noexcept { return devicePhoto; }
+    const juce::Image& photo() const noexcept { return scope (photoPicture).photoImage; }
     float tagAlpha() const noexcept { return tagFade; }
     // The badge text as the header's room allows it; empty without a badge.
     juce::String loudnessText() const;
@@ -265,9 +263,6 @@ private:
     bool bassChain = true;
     int effectiveEqMode = 1;
     bool modeSelector = false;
-    PlateLines plateText;
-    std::vector<CircuitPart> circuitParts;
-    juce::Image devicePhoto;
     float widestBoostText = 0.0f;
     int refreshes = 0;
 };

@@ -67,10 +67,10 @@ TEST (DeviceTexts, theCircuitTextGivesItsKnownPartsWithTheirCounts)
 {
     const auto parts = parseCircuit ("tube:3, fet, ic:0");
     ASSERT_EQ (parts.size(), 2u);
-    EXPECT_EQ (parts[0], (CircuitPart { tube, 3 }));
-    EXPECT_EQ (parts[1], (CircuitPart { fet, 1 }));
+    EXPECT_EQ (parts[0], (CircuitPart { tubeKind, 3 }));
+    EXPECT_EQ (parts[1], (CircuitPart { fetKind, 1 }));
     EXPECT_EQ (parseCircuit (" NPN : +40 , valve, diode:-2, ,Transformer: 2x, dsp: x"),
-               (std::vector<CircuitPart> { { transistor, 12 }, { transformer, 2 } }));
+               (std::vector<CircuitPart> { { bjtKind, 12 }, { transformerKind, 2 } }));
     EXPECT_TRUE (parseCircuit ("").empty());
 }
 
