@@ -1628,10 +1628,15 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
     }
 }
 
+void CapturedBlockPanel::mouseMove (const juce::MouseEvent& e)
+{
+    lastMouse = e.getPosition();
+    BlockFrame::mouseMove (e);
+}
+
 juce::String CapturedBlockPanel::getTooltip()
 {
-    const auto mouse = getMouseXYRelative();
-    return rawBadgeArea.contains (mouse.toFloat()) ? juce::String ("No loudness tag: plays raw") : juce::String();
+    return rawBadgeArea.contains (lastMouse.toFloat()) ? juce::String ("No loudness tag: plays raw") : juce::String();
 }
 
 //==============================================================================

@@ -202,6 +202,7 @@ public:
     int deviceRefreshCount() const noexcept { return refreshes; }
 
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
     void childrenChanged() override;
     void layoutBody (juce::Rectangle<int> body) override;
     void paintBody (juce::Graphics& g) override;
@@ -223,6 +224,7 @@ private:
     juce::Rectangle<int> headerSlot() const;
 
     juce::Rectangle<float> rawBadgeArea;
+    juce::Point<int> lastMouse { -1, -1 }; // where the mouse last moved over the panel itself
     std::unique_ptr<juce::ParameterAttachment> eqModeAttachment;
     AmpProcessor& processor;
     core::CapturedBlock& block;

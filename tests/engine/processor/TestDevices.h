@@ -23,6 +23,7 @@ struct TestDevice
     nlohmann::json controls = nlohmann::json::array(); // further controls after the gain control
     std::string family;                                // devices of one family share a menu item
     std::string picture;                               // the rig's picture file name
+    std::string model;                                 // the plate's model
 };
 
 // Writes devices into a product's user "Devices" folder and removes them again at the end.
@@ -44,7 +45,7 @@ public:
 
     void add (const TestDevice& device)
     {
-        auto rig = rigTemplate ({ .rigId = device.rigId, .name = device.alias, .family = device.family });
+        auto rig = rigTemplate ({ .rigId = device.rigId, .name = device.alias, .family = device.family, .model = device.model });
         auto& unit = rig["chain"][0];
         unit["tone"] = nlohmann::json::array();
         unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 10 }, { "reference", "5" }, { "default", device.setting }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });

@@ -357,3 +357,28 @@ TEST (CapturedBlockPanel, theDeviceToneGivesOneBandPerSweptSectionAndItsSwitches
     EXPECT_EQ (panel.eqSection().bands.size(), 5u);
     EXPECT_FALSE (panel.hasEqModeChoice());
 }
+
+TEST (CapturedBlockPanel, theLoudnessBadgeShortensToRawOnlyWhenNothingElseFitsAndThenExplainsItself)
+{
+    AmpPanelFixture f (std::vector<TestDevice> { { .folder = "A", .rigId = "a", .model = "Blue Box" } });
+    auto& panel = *f.panel;
+    ASSERT_EQ (panel.loadedDeviceName(), "Blue Box");
+    EXPECT_EQ (panel.loudnessText(), "no loudness tag - plays raw");
+    kestrune::testing::paintComponent (panel);
+    EXPECT_EQ (panel.getTooltip(), "");
+
+    panel.setSize (300, 260);
+    EXPECT_EQ (panel.loudnessText(), "RAW");
+    kestrune::testing::paintComponent (panel);
+    const auto slot = panel.deviceSelectorView().getBounds();
+    bool explained = false;
+    for (int x = slot.getRight(); x < panel.getWidth() && ! explained; ++x)
+    {
+        kestrune::testing::hover (panel, { static_cast<float> (x), 11.0f });
+        explained = panel.getTooltip() == "No loudness tag: plays raw";
+    }
+    EXPECT_TRUE (explained);
+
+    panel.showLoudness = false;
+    EXPECT_EQ (panel.loudnessText(), "");
+}
