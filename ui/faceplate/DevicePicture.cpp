@@ -176,7 +176,11 @@ void DeviceScope::drawPhoto (juce::Graphics& g, juce::Rectangle<float> box)
         const int th = std::max (static_cast<int> (std::lround (dh * p)), 1);
         if (scaledPhoto.getWidth() != tw || scaledPhoto.getHeight() != th)
             scaledPhoto = photoImage.rescaled (tw, th, juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (scaledPhoto, juce::AffineTransform::scale (1.0f / p).translated (fx, fy));
+        // At one pixel per point the copy lands on whole pixels: copied, not resampled again.
+        if (p == 1.0f)
+            g.drawImageAt (scaledPhoto, juce::roundToInt (fx), juce::roundToInt (fy));
+        else
+            g.drawImageTransformed (scaledPhoto, juce::AffineTransform::scale (1.0f / p).translated (fx, fy));
         return;
     }
     g.drawImage (photoImage, { fx, fy, dw, dh });

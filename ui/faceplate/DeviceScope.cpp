@@ -136,12 +136,10 @@ DeviceScope::ShapeTrace DeviceScope::shapeTrace (const std::array<float, windowS
 void DeviceScope::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const auto frame = fillPanel (g, w, h);
+    const auto frame = ground.draw (g, w, h, mode == tone);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (frame);
-        if (mode == tone)
-            fillGlow (g, w, h);
         takeWindow();
         const juce::Rectangle<float> inner (6.0f, 6.0f, std::max (w - 12.0f, 0.0f), std::max (h - 12.0f, 0.0f));
         if (! inner.isEmpty())

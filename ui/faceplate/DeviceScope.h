@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CircuitSymbols.h"
+#include "NightPanel.h"
 #include "ToneAnalyser.h"
 #include "ToneView.h"
 #include "kit/LiveSpectrum.h"
@@ -131,7 +132,8 @@ private:
     std::array<float, windowSize> dry {}, wet {};
     bool windowValid = false;
     std::array<std::array<float, 4>, 4096> columns {}; // dry min, dry max, wet min, wet max
-    juce::Image scaledPhoto, scaledFrom;               // the rescaled copy and the photo it was made from
+    nightpanel::PanelGround ground;
+    juce::Image scaledPhoto, scaledFrom; // the rescaled copy and the photo it was made from
     std::array<juce::Rectangle<float>, maxSymbols> symbolSlots {};
     int symbolsDrawn = 0;
 };

@@ -189,6 +189,21 @@ void EqCurve::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
         onWheel (h, wheel.deltaY);
 }
 
+const std::vector<float>& EqCurve::responseColumns (int n)
+{
+    if (keepsResponse && sampledGeneration == responseGeneration && sampledWidth == getWidth()
+        && sampledHeight == getHeight() && static_cast<int> (responseY.size()) == n)
+        return responseY;
+    responseY.resize (static_cast<std::size_t> (n));
+    responseY[0] = yOf (response (20.0));
+    for (int j = 1; j < n; ++j)
+        responseY[static_cast<std::size_t> (j)] = yOf (response (hzAt (static_cast<float> (j))));
+    sampledGeneration = responseGeneration;
+    sampledWidth = getWidth();
+    sampledHeight = getHeight();
+    return responseY;
+}
+
 bool EqCurve::placeLabel (juce::Graphics& g, const juce::String& text, double hz, const juce::Font& font,
                           juce::Array<juce::Rectangle<float>>& placed) const
 {
@@ -211,12 +226,7 @@ void EqCurve::paint (juce::Graphics& g)
     const auto W = static_cast<float> (wi), H = static_cast<float> (hi);
     const float y0 = H / 2.0f, m = H / 2.0f - 6.0f;
 
-    const auto shape = fillPanel (g, W, H);
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (shape);
-        fillGlow (g, W, H);
-    }
+    const auto shape = ground.draw (g, W, H, true);
 
     for (double decade : { 10.0, 100.0, 1000.0, 10000.0 })
         for (int k = 1; k <= 9; ++k)
@@ -268,17 +278,16 @@ void EqCurve::paint (juce::Graphics& g)
         if (response)
         {
             const int n = wi < 3 ? 2 : wi;
+            const auto& ys = responseColumns (n);
             juce::Path line, area;
-            const float first = yOf (response (20.0));
-            line.startNewSubPath (0.0f, first);
+            line.startNewSubPath (0.0f, ys[0]);
             area.startNewSubPath (0.0f, y0);
-            area.lineTo (0.0f, first);
+            area.lineTo (0.0f, ys[0]);
             for (int j = 1; j < n; ++j)
             {
                 const auto x = static_cast<float> (j);
-                const float y = yOf (response (hzAt (x)));
-                line.lineTo (x, y);
-                area.lineTo (x, y);
+                line.lineTo (x, ys[static_cast<std::size_t> (j)]);
+                area.lineTo (x, ys[static_cast<std::size_t> (j)]);
             }
             area.lineTo (W, y0);
             area.closeSubPath();

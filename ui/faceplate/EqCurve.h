@@ -1,9 +1,12 @@
 #pragma once
 
+#include "NightPanel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kestruneamp
 {
@@ -70,6 +73,12 @@ public:
     juce::Array<Handle> handles;
     juce::Array<Marker> markers;
 
+    // An owner that reports every change of the response through responseChanged sets this, and
+    // the curve keeps its response samples between paints: the repaints for the spectra and the
+    // hover then skip the response (a sum over up to 13 sections per pixel).
+    bool keepsResponse = false;
+    void responseChanged() noexcept { ++responseGeneration; }
+
     int hoveredHandle() const noexcept { return hover; }
     int draggedHandle() const noexcept { return dragged; }
     int clicks() const noexcept { return clickCount; }
@@ -78,6 +87,12 @@ private:
     bool placeLabel (juce::Graphics& g, const juce::String& text, double hz, const juce::Font& font,
                      juce::Array<juce::Rectangle<float>>& placed) const;
 
+    // The response's y per pixel column, for the size and response generation it was taken at.
+    const std::vector<float>& responseColumns (int n);
+
+    nightpanel::PanelGround ground;
+    std::vector<float> responseY;
+    int responseGeneration = 0, sampledGeneration = -1, sampledWidth = -1, sampledHeight = -1;
     int hover = -1;
     int dragged = -1;
     bool clickPending = false;

@@ -79,6 +79,7 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& parameterTree, Workspa
     lpfSwitch.colour = theme::violet;
 
     curve.response = [this] (double hz) { return curveResponse (hz); };
+    curve.keepsResponse = true; // refreshCurve reports every change
 
     bands = toneBands (standard);
     buildBands (bands);
@@ -348,6 +349,7 @@ void EqSection::refreshCurve()
                 curve.markers.add ({ band.markerHz, band.colour });
     }
 
+    curve.responseChanged();
     curve.repaint();
     hpfSlope.repaint();
     lpfSlope.repaint();

@@ -82,7 +82,8 @@ public:
     void buildBands (std::vector<Band> list);
     // An attachment of the parameter (which the tree must hold) that refreshes the curve.
     std::unique_ptr<juce::ParameterAttachment> attach (const juce::String& parameterId);
-    // Re-reads the parameters into the curve.
+    // Re-reads the parameters into the curve; also what the host calls after changing
+    // deviceResponse, since the curve keeps its response between paints until then.
     void refreshCurve();
     // The amp EQ as the parameters describe it; a missing parameter reads 0 (off, 6 dB/oct).
     static EqSpec readSpec (juce::AudioProcessorValueTreeState& tree);

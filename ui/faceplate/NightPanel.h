@@ -26,4 +26,18 @@ juce::Path fillPanel (juce::Graphics& g, float w, float h);
 // The radial glow over (0, 0, w, h): nightBlack brightened by 0.18 at (w / 2, 0.44 h), darkened
 // by 0.55 at the bottom left corner.
 void fillGlow (juce::Graphics& g, float w, float h);
+
+// The rounded panel, with the glow clipped to it or without; the glow is drawn into an opaque
+// image once per size and pixel scale and copied on every other paint: its radial gradient costs
+// a square root per pixel, most of a curve's paint. Owned by the view that paints it.
+class PanelGround
+{
+public:
+    // Draws the ground over (0, 0, w, h) and returns the panel's shape for clipping.
+    juce::Path draw (juce::Graphics& g, float w, float h, bool glow);
+
+private:
+    juce::Image image;
+    float drawnWidth = -1.0f, drawnHeight = -1.0f, drawnScale = 0.0f;
+};
 } // namespace kestruneamp::nightpanel

@@ -1,5 +1,6 @@
 #include "faceplate/EqSection.h"
 
+#include "AllocationCounter.h"
 #include "ComponentImage.h"
 #include "FaceplateTestProcessor.h"
 #include "GestureRecorder.h"
@@ -351,7 +352,12 @@ TEST (EqSection, itsTimerFeedsTheSpectraFromTheAmpTapsAndTheCurveDrawsThemUnderT
         out.publish (11, 48000.0);
         beforeEq.feedSilence (2048);
         beforeEq.publish (11, 48000.0);
+        kestrune::testing::ScopedAllocationCounter counter;
         f.eq.timerCallback();
+        if (kestrune::testing::allocationCountingWorks())
+        {
+            EXPECT_EQ (counter.count(), 0) << "the timer allocates nothing";
+        }
     }
     const auto bin = static_cast<std::size_t> (std::lround (1000.0 * 2048.0 / 48000.0));
     EXPECT_GT (f.eq.spectrumA.smoothed[bin], -20.0f);

@@ -1,5 +1,6 @@
 #include "faceplate/DeviceScope.h"
 
+#include "AllocationCounter.h"
 #include "ComponentImage.h"
 #include "GoldenImage.h"
 #include "chain/AmpScopeFeed.h"
@@ -236,5 +237,27 @@ TEST (ToneView, paintsEachSpectrumLikeItsGoldenImage)
             }
         }
         EXPECT_TRUE (kestrune::testing::matchesGoldenImage (paintComponent (*f.scope), toneGolden (v.file))) << v.file;
+    }
+}
+
+TEST (ToneView, theScopesTicksAllocateNothingAtEitherOrder)
+{
+    if (! kestrune::testing::allocationCountingWorks())
+        GTEST_SKIP() << "allocation counting is partial in this build";
+    ToneFixture f;
+    f.scope->tap = f.tap.get();
+    for (const int order : { 11, 14 })
+    {
+        f.scope->wantedOrder = order;
+        f.handOver (order);
+        f.scope->tick(); // the first frame after a change of order
+        for (int tick = 0; tick < 20; ++tick)
+        {
+            if (tick % 2 == 0)
+                f.handOver (tick % 4 == 0 ? order : 25 - order);
+            kestrune::testing::ScopedAllocationCounter counter;
+            f.scope->tick();
+            EXPECT_EQ (counter.count(), 0) << order << " " << tick;
+        }
     }
 }
