@@ -7,8 +7,12 @@
 #include "GateConsole.h"
 #include "LayoutStrip.h"
 #include "LearnOverlay.h"
+#include "SetupLibrary.h"
 #include "TunerStrip.h"
 #include "VolumeColumn.h"
+#include "chrome/Chrome.h"
+#include "chrome/DemoStrip.h"
+#include "chrome/Footer.h"
 #include "kit/HumLearner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/DeviceTexts.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -7,30 +9,6 @@
 
 namespace kestruneamp
 {
-// The kinds of part a device's circuit names; 0 is none (such an entry is dropped).
-enum CircuitKind : std::int32_t
-{
-    noCircuitKind = 0,
-    tubeKind = 1,
-    bjtKind = 2,
-    fetKind = 3,
-    dspKind = 4,
-    diodeKind = 5,
-    icKind = 6,
-    transformerKind = 7,
-    tapeKind = 8
-};
-
-// One entry of a device's circuit: a kind and how many of it (1 to 12), in the order the circuit
-// text names them.
-struct CircuitPart
-{
-    std::int32_t kind = noCircuitKind;
-    std::int32_t count = 1;
-
-    bool operator== (const CircuitPart&) const = default;
-};
-
 // A circuit symbol: our own line art, up to three stroked outlines designed in a 100 x 100 box.
 struct CircuitSymbol
 {

@@ -29,6 +29,8 @@ int take (int& left, int n)
 
 FaceplateView::FaceplateView (AmpProcessor& p)
     : processor (p),
+      amp (p, p.capturedBlock(), "Amp", "preamp", 0, p.renderChain().published().spectrumTaps[RenderChain::ampOutTap],
+           p.renderChain().published().spectrumTaps[RenderChain::ampBeforeEqTap]),
       delay (p),
       reverb (p),
       cabinet (p),

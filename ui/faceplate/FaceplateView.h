@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CabinetBlock.h"
+#include "CapturedBlockPanel.h"
 #include "ChorusBlock.h"
 #include "CompBlock.h"
 #include "DelayBlock.h"
 #include "DriveBlock.h"
-#include "EditorSeams.h"
 #include "FilterBlock.h"
 #include "GuardBlock.h"
 #include "OctaveScope.h"

@@ -21,6 +21,9 @@ struct TestDevice
     bool measuredTone = false;                         // a second section of named positions with measured curves
     nlohmann::json tone;                               // when set, the unit's tone sections in place of the ones above
     nlohmann::json controls = nlohmann::json::array(); // further controls after the gain control
+    std::string family;                                // devices of one family share a menu item
+    std::string picture;                               // the rig's picture file name
+    std::string model;                                 // the plate's model
 };
 
 // Writes devices into a product's user "Devices" folder and removes them again at the end.
@@ -42,13 +45,15 @@ public:
 
     void add (const TestDevice& device)
     {
-        auto rig = rigTemplate ({ .rigId = device.rigId, .name = device.alias });
+        auto rig = rigTemplate ({ .rigId = device.rigId, .name = device.alias, .family = device.family, .model = device.model });
         auto& unit = rig["chain"][0];
         unit["tone"] = nlohmann::json::array();
         unit["tone"].push_back ({ { "name", "Bass" }, { "sweep", 10 }, { "reference", "5" }, { "default", device.setting }, { "sections", { { { "type", "bell" }, { "hz", 100 }, { "q", 0.7 }, { "range_db", { -12, 12 } } } } } });
         if (device.measuredTone)
             unit["tone"].push_back ({ { "name", "Shape" }, { "reference", "Flat" }, { "grid", { { "points", 2 } } }, { "positions", { { { "value", "Flat" }, { "db", { 0, 0 } } }, { { "value", "Scooped" }, { "db", { -3, -3 } } } } } });
 
+        if (! device.picture.empty())
+            rig["picture"] = device.picture;
         if (! device.tone.is_null())
             unit["tone"] = device.tone;
         for (const auto& control : device.controls)

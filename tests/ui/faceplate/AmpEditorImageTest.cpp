@@ -1,5 +1,6 @@
 #include "ComponentImage.h"
 #include "EditorFixture.h"
+#include "FaceplateTestProcessor.h"
 #include "GoldenImage.h"
 #include "MessageLoop.h"
 
@@ -16,6 +17,7 @@ using kestrune::testing::EditorFixture;
 TEST (AmpEditorImage, theWindowAtItsOpeningSizeShowsEveryChildAtItsPlace)
 {
     const ScopedDisplayProvider screen (FixedDisplays::single (1440, 800));
+    kestrune::testing::provideFactoryFolder();
     EditorFixture fixture;
     // The edition's default cabinet is rendered on the cabinet pool: let it arrive first, so the
     // cabinet block shows the same choice and wave whatever the machine's load.

@@ -141,8 +141,9 @@ TEST (AmpEditor, aDeviceChangeInTheSetupPanelRebuildsTheAmpPanel)
 {
     EditorFixture fixture;
     auto& editor = fixture.open();
+    const int before = editor.faceplateView().ampPanel().deviceRefreshCount();
     editor.setupPanelView().onLibraryChanged();
-    EXPECT_EQ (editor.faceplateView().ampPanel().deviceRefreshCount(), 1);
+    EXPECT_EQ (editor.faceplateView().ampPanel().deviceRefreshCount(), before + 1);
 }
 
 TEST (AmpEditor, theAutomaticUpdateCheckIsDueOnceADayHasPassedSinceTheLastOne)

@@ -11,6 +11,8 @@ namespace
 {
 struct PaintedPlate : kestrune::testing::LaidOutFaceplate
 {
+    PaintedPlate() { kestrune::testing::provideFactoryFolder(); }
+
     // The lamps' readings as their next tick takes them.
     void tickLamps()
     {

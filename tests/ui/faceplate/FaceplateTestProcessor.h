@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cabir/IrLibrary.h"
 #include "faceplate/FaceplateView.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
@@ -32,6 +33,13 @@ inline void setPlain (kestruneamp::AmpProcessor& processor, const char* id, floa
     p->setValueNotifyingHost (p->convertTo0to1 (value));
     p->endChangeGesture();
 }
+// The shared factory data folder made in the temporary home, so the AMP block's picture of a
+// missing folder (which names the home's temporary path) stays out of golden images.
+inline void provideFactoryFolder()
+{
+    kestruneamp::device::IrLibrary::factoryFolderCandidates()[0].createDirectory();
+}
+
 // Every optional block of the faceplate present.
 inline void setAllPresent (kestruneamp::AmpProcessor& processor)
 {

@@ -129,7 +129,7 @@ TEST (FaceplateView, buildsTheBlocksInChainOrderBackToFront)
     for (auto* c : f.view.getChildren())
         titles.add (c->getName().isNotEmpty() ? c->getName()
                                               : static_cast<kestruneamp::BlockFrame*> (c)->getTitle());
-    EXPECT_EQ (titles.joinIntoString (","), "AMP,Delay,Reverb,Cab,COMP,OCTAVE,ENVELOPE,CHORUS,GATE,LIMIT");
+    EXPECT_EQ (titles.joinIntoString (","), "Amp,Delay,Reverb,Cab,COMP,OCTAVE,ENVELOPE,CHORUS,GATE,LIMIT");
     EXPECT_TRUE (f.view.bassLayout);
     EXPECT_FALSE (f.view.gateBlock().isPowerSwitchShown());
     EXPECT_EQ (f.view.gateBlock().rail.getTooltip(), "GATE: threshold");
