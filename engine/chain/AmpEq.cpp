@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <numbers>
 
@@ -82,28 +81,51 @@ void AmpEq::process (float* const* channelData, int numChannels, int n) noexcept
     }
 }
 
+namespace
+{
+// The powers of z^-1 = e^-jw that a second-order section needs, taken once per frequency.
+struct UnitCircle
+{
+    double c1, s1, c2, s2;
+
+    explicit UnitCircle (double omega) noexcept : c1 (std::cos (omega)), s1 (std::sin (omega))
+    {
+        c2 = c1 * c1 - s1 * s1;
+        s2 = 2.0 * s1 * c1;
+    }
+};
+
+// |H(e^jw)|^2 of one section, written out: no complex division, no trigonometry per section.
+double sectionPower (const AmpEq::Coeffs& c, const UnitCircle& z) noexcept
+{
+    const double numRe = c.b0 + c.b1 * z.c1 + c.b2 * z.c2;
+    const double numIm = c.b1 * z.s1 + c.b2 * z.s2;
+    const double denRe = 1.0 + c.a1 * z.c1 + c.a2 * z.c2;
+    const double denIm = c.a1 * z.s1 + c.a2 * z.s2;
+    return (numRe * numRe + numIm * numIm) / (denRe * denRe + denIm * denIm);
+}
+} // namespace
+
 double AmpEq::sectionMagnitude (const Coeffs& c, double omega) noexcept
 {
     if (! std::isfinite (omega))
         return std::numeric_limits<double>::quiet_NaN();
-    const std::complex<double> z1 (std::cos (omega), -std::sin (omega));
-    const auto z2 = z1 * z1;
-    const auto q = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
-    return std::hypot (q.real(), q.imag());
+    return std::sqrt (sectionPower (c, UnitCircle (omega)));
 }
 
 double AmpEq::sumResponse (double hz, int lastSlot) const noexcept
 {
     // A NaN frequency passes the clamp (std::min keeps its first argument) and every enabled
-    // section's magnitude, so the sum is NaN.
+    // section's power, so the sum is NaN. Each section's magnitude is floored at 1e-12 (its power
+    // at 1e-24), -240 dB.
     const double f = hz < 1.0 ? 1.0 : std::min (hz, 0.499 * rate);
-    const double omega = 2.0 * std::numbers::pi * f / rate;
+    const UnitCircle z (2.0 * std::numbers::pi * f / rate);
     double db = 0.0;
     for (int slot = 0; slot <= lastSlot; ++slot)
         if (isEnabled (slot))
         {
-            const double m = sectionMagnitude (designed (slot), omega);
-            db += 20.0 * std::log10 (std::isnan (m) ? m : std::max (m, 1e-12));
+            const double p = sectionPower (designed (slot), z);
+            db += 10.0 * std::log10 (std::isnan (p) ? p : std::max (p, 1e-24));
         }
     return db;
 }
