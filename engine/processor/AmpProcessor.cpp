@@ -23,6 +23,32 @@ bool keepsLastGoodValue (const juce::String& id)
     static const juce::StringArray ids { "octave", "filter", "chorus", "comp", "comp_threshold", "comp_ratio" };
     return ids.contains (id);
 }
+
+// Ends a one-thread pool's worker by waiting for it, however long it takes. The pool's own
+// destructor gives its worker half a second and then kills it, which takes the process down;
+// and a worker can still be busy after its last job has left the queue, freeing what the job
+// held, for longer than that on a loaded machine. A last job of our own names the worker; once
+// it has run, the worker is asked to end and waited for, so the pool finds it gone.
+void stopWorkerWaiting (juce::ThreadPool& pool)
+{
+    jassert (pool.getNumThreads() == 1);
+
+    struct NameTheWorker : juce::ThreadPoolJob
+    {
+        NameTheWorker() : juce::ThreadPoolJob ("stop") {}
+        JobStatus runJob() override
+        {
+            worker = juce::Thread::getCurrentThread();
+            return jobHasFinished;
+        }
+        juce::Thread* worker = nullptr; // written by the worker, read once the job has left the pool
+    } last;
+
+    pool.addJob (&last, false);
+    pool.waitForJobToFinish (&last, -1);
+    if (last.worker != nullptr)
+        last.worker->stopThread (-1); // waits without a time-out, so it never kills
+}
 } // namespace
 
 AmpProcessor::AmpProcessor (const Product& productToUse)
@@ -91,16 +117,19 @@ AmpProcessor::~AmpProcessor()
     stopTimer();
     parameterState.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
+    stopWorkerWaiting (cabPool);
     // Cabinet renders already posted find the token gone and touch nothing.
     cabSynthAlive.reset();
     // Capture results still on their way find the token gone and touch nothing.
     captureAlive.reset();
     capturePool.removeAllJobs (true, -1);
+    stopWorkerWaiting (capturePool);
     masterReference.clear();
     savedState.dropPostedRestores();
     engine.reset();
-    // The stages, the pools, the update checker (which stops its thread), the update store, the
-    // workspace and the parameter state follow in the reverse of their declaration order.
+    // The stages, the pools (their workers ended above), the update checker (which stops its
+    // thread), the update store, the workspace and the parameter state follow in the reverse of
+    // their declaration order.
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout AmpProcessor::buildLayout (AmpProcessor& self, const Product& product,

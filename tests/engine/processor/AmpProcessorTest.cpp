@@ -316,6 +316,36 @@ TEST (AmpProcessor, destroyingItWaitsForARunningCabinetJob)
     EXPECT_TRUE (finished.load());
 }
 
+TEST (AmpProcessor, destroyingItWaitsForAWorkerStillFreeingAFinishedJob)
+{
+    // A finished job's captures are freed on the worker after the job has left the queue; here
+    // that takes longer than the half second a pool gives its worker before killing it.
+    struct SlowToFree
+    {
+        std::atomic<bool>* freed = nullptr;
+        ~SlowToFree()
+        {
+            juce::Thread::sleep (800);
+            *freed = true;
+        }
+    };
+
+    std::atomic<bool> freed { false };
+    {
+        AmpProcessor processor (editions::kestruneBass());
+        processor.stopTimer();
+        auto held = std::make_shared<SlowToFree>();
+        held->freed = &freed;
+        processor.cabSynthPool().addJob ([held] {});
+        held.reset(); // the job holds the last reference
+
+        for (int i = 0; i < 10000 && processor.cabSynthPool().getNumJobs() > 0; ++i)
+            juce::Thread::sleep (1);
+        ASSERT_EQ (processor.cabSynthPool().getNumJobs(), 0);
+    }
+    EXPECT_TRUE (freed.load());
+}
+
 TEST (AmpProcessor, describesItsHostAndMakesAnEditor)
 {
     AmpProcessor processor (editionAWithEditor());
