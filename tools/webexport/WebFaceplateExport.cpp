@@ -8,6 +8,8 @@
 #include "processor/ChannelMemory.h"
 #include "webexport/JsonDocument.h"
 
+#include <optional>
+
 namespace kestruneamp
 {
 void WebFaceplate::exportAfterOpening (AmpEditor& editor, const juce::String& folder)
@@ -62,22 +64,27 @@ void WebFaceplate::writeAll()
     root->setProperty ("cabin1x", "cabin@1x.png");
 
     auto& amp = editor.faceplateView().ampPanel();
-    const auto& devices = processor.capturedBlock().devices();
     const auto current = currentDeviceIndex (processor);
-    const auto* found = findMenuItem (amp.menuTree(), current);
+    // A copy: switching channels may rebuild the amp block's menu tree and the device list.
+    std::optional<device::DeviceLibrary::Item> found;
+    if (const auto* item = findMenuItem (amp.menuTree(), current))
+        found = *item;
     juce::Array<juce::var> posters;
     juce::Array<int> channelDevices;
     juce::StringArray labels;
-    if (found != nullptr)
+    if (found.has_value())
     {
         channelDevices = found->devices;
         labels = found->labels;
         for (int i = 0; i < channelDevices.size(); ++i)
         {
-            if (! juce::isPositiveAndBelow (channelDevices[i], devices.size()))
+            if (! juce::isPositiveAndBelow (channelDevices[i], processor.capturedBlock().devices().size()))
                 continue;
             if (selectDeviceChannel (processor, channelDevices[i]))
                 amp.refreshDevice();
+            const auto& devices = processor.capturedBlock().devices();
+            if (! juce::isPositiveAndBelow (channelDevices[i], devices.size()))
+                continue;
             const auto pack = channelKey (devices.getReference (channelDevices[i]));
             const auto name = slug (pack);
             auto* poster = new juce::DynamicObject();
@@ -117,8 +124,9 @@ void WebFaceplate::writeAll()
     }
     root->setProperty ("posters", posters);
 
-    if (found != nullptr)
+    if (found.has_value())
     {
+        const auto& devices = processor.capturedBlock().devices();
         auto* device = new juce::DynamicObject();
         device->setProperty ("name", found->title);
         juce::Array<juce::var> channels;

@@ -103,3 +103,80 @@ TEST (WebFaceplateExport, theEditorsHookWritesTheWholeFolderAndLeavesTheEditorAs
     EXPECT_EQ (processor.parameters().state.hasProperty (editor.faceplateView().ampPanel().pictureId()), viz);
     std::cout << "export: " << seconds << " s from arming, " << sprites.size() << " sprites\n";
 }
+
+TEST (WebFaceplateExport, withoutDevicesThereAreNoPostersAndNoDevice)
+{
+    kestrune::testing::EditorFixture fixture;
+    ASSERT_TRUE (fixture.processor.capturedBlock().devices().isEmpty());
+    auto& editor = fixture.open();
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("web-export-empty");
+    folder.deleteRecursively();
+    WebFaceplate (editor, folder).writeAll();
+
+    const auto document = juce::JSON::parse (folder.getChildFile ("places.json"));
+    EXPECT_EQ (document["posters"].size(), 0);
+    EXPECT_TRUE (document["posters"].isArray());
+    EXPECT_TRUE (document["device"].isVoid());
+    EXPECT_FALSE (document["lineup"].hasProperty ("channels"));
+    EXPECT_TRUE (folder.getChildFile ("cabin.png").existsAsFile());
+    EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "done");
+}
+
+TEST (WebFaceplateSections, theCabinetPicturesTheLastTenTitlesAndTheCatalogNamesThem)
+{
+    EXPECT_EQ (WebFaceplate::irStateValues (25), (std::vector<int> { 21, 22, 23, 24 }));
+    EXPECT_TRUE (WebFaceplate::irStateValues (21).empty());
+    EXPECT_EQ (WebFaceplate::irStateValues (31).size(), 10u);
+    EXPECT_EQ (WebFaceplate::irStateValues (31).back(), 30);
+
+    juce::StringArray titles;
+    for (int i = 0; i < 25; ++i)
+        titles.add ("TITLE " + juce::String (i));
+    titles.set (22, "DARK MATTER");
+    std::vector<device::IrLibrary::FactoryIr> entries (23);
+    entries[21].fileName = "21-title-21.wav";
+    const auto catalog = WebFaceplate::irCatalog (titles, entries);
+    ASSERT_EQ (catalog.size(), 4);
+    EXPECT_EQ (static_cast<int> (catalog[0]["index"]), 21);
+    EXPECT_EQ (catalog[0]["file"].toString(), "21-title-21.wav");
+    EXPECT_EQ (catalog[1]["sprite"].toString(), "sprites/ir-dark-matter.png");
+    EXPECT_EQ (catalog[3]["file"].toString(), ""); // beyond the entries
+    EXPECT_EQ (WebFaceplate::toneTypeName (-3), "clean");
+    EXPECT_EQ (WebFaceplate::toneTypeName (9), "modern");
+}
+
+TEST (WebFaceplateSections, theDeviceAreaIsWidenedBySixAndReferencesNameEachBand)
+{
+    kestrune::testing::EditorFixture fixture;
+    auto& editor = fixture.open();
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("web-export-sections");
+    folder.deleteRecursively();
+    folder.getChildFile ("sprites").createDirectory();
+    WebFaceplate run (editor, folder);
+    auto& amp = editor.faceplateView().ampPanel();
+    amp.deviceSelectorView().setBounds (100, 4, 40, 18);
+    const auto place = run.ampPlace();
+    const auto at = place["device"]["live"]["at"];
+    const auto origin = run.rootPosition (amp);
+    EXPECT_EQ (static_cast<float> (at["x"]), origin.x + 94.0f);
+    EXPECT_EQ (static_cast<float> (at["w"]), 52.0f);
+    EXPECT_EQ (static_cast<float> (at["y"]), origin.y + 4.0f);
+    EXPECT_EQ (place["tones"].size(), static_cast<int> (amp.eqSection().bands.size()));
+
+    auto* gain = fixture.processor.parameter ("preamp_gain");
+    gain->setValueNotifyingHost (0.37f);
+    const auto kept = gain->getValue();
+    const auto references = run.references();
+    EXPECT_EQ (gain->getValue(), kept);
+    const auto keys = memberNames (references);
+    EXPECT_EQ (keys.front(), "gain");
+    EXPECT_EQ (keys.back(), "eqCurve");
+    for (const auto& band : amp.eqSection().bands)
+    {
+        const auto key = WebFaceplate::slug (band.name);
+        EXPECT_EQ (references[juce::Identifier (key)]["min"].toString(), "sprites/ref-" + key + "-min.png") << band.name;
+    }
+    EXPECT_EQ (references["outColumn"]["-12"].toString(), "sprites/ref-out-column-minus12.png");
+    EXPECT_TRUE (folder.getChildFile ("sprites/ref-out-column-minus12.png").existsAsFile());
+    EXPECT_EQ (WebFaceplate::slug ("Lo Mid"), "lo-mid");
+}
