@@ -12,6 +12,7 @@
 #include "faceplate/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
+#include "webexport/WebFaceplate.h"
 
 namespace kestruneamp
 {
@@ -23,7 +24,17 @@ juce::AudioProcessorEditor* genericEditor (AmpProcessor& processor)
 }
 } // namespace
 
-juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor) { return new AmpEditor (processor); }
+// The shipped products wire the editor's developer hooks to the web faceplate tools here, above
+// the editor library, which never links the tools itself.
+juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor)
+{
+    static const bool toolsInstalled = [] {
+        WebFaceplate::installRunner();
+        return true;
+    }();
+    juce::ignoreUnused (toolsInstalled);
+    return new AmpEditor (processor);
+}
 juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor) { return genericEditor (processor); }

@@ -1,7 +1,7 @@
 #include "AmpEditor.h"
 
 #include "StandaloneInputLines.h"
-#include "WebFaceplate.h"
+#include "WebFaceplateHooks.h"
 #include "kit/ShowMenuAsync.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockTable.h"
@@ -537,11 +537,11 @@ void AmpEditor::scheduleDeveloperHooks()
 {
     const auto exportFolder = juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_WEB_EXPORT", {});
     if (exportFolder.isNotEmpty())
-        WebFaceplate::exportAfterOpening (*this, exportFolder);
+        WebFaceplateHooks::exportAfterOpening (*this, exportFolder);
 
     const auto shotFolder = juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_LIVE_SHOT", {});
     if (shotFolder.isNotEmpty())
-        WebFaceplate::liveShotAfterOpening (*this, shotFolder,
-                                            juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_LIVE_SHOT_DI", {}));
+        WebFaceplateHooks::liveShotAfterOpening (*this, shotFolder,
+                                                 juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_LIVE_SHOT_DI", {}));
 }
 } // namespace kestruneamp

@@ -105,6 +105,9 @@ public:
     float scale() const noexcept { return currentScale; }
     int minimumWidth() const noexcept { return minWidth; }
     bool isDemoStripShown() const noexcept { return demoStripShown; }
+    // The demo-strip flag without its setting (the web export's plain view); the next
+    // fitToLayout and resized apply it.
+    void showDemoStrip (bool shown) noexcept { demoStripShown = shown; }
     const AspectRange& sizeLimits() const noexcept { return sizeConstraint; }
     Chrome& topBar() noexcept { return chrome; }
     FaceplateView& faceplateView() noexcept { return faceplate; }

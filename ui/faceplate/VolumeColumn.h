@@ -51,6 +51,13 @@ public:
 
     float shownDb() const noexcept { return displayDb; }
     float peakLineDb() const noexcept { return peakDb; }
+    // Sets the shown level and the held peak (dB) and repaints; the web export's reference pictures.
+    void showLevels (float levelDb, float peakLineDbValue)
+    {
+        displayDb = levelDb;
+        peakDb = peakLineDbValue;
+        repaint();
+    }
     bool isDragging() const noexcept { return dragging; }
     meterrail::GripEditor& typedEntry() noexcept { return gripEditor; }
 

@@ -5,7 +5,7 @@
 #include "faceplate/BlockFrame.h"
 #include "faceplate/OnFirstMenu.h"
 
-#include "faceplate/WebFaceplate.h"
+#include "faceplate/WebFaceplateHooks.h"
 #include "kit/DisplayProvider.h"
 #include "processor/BlockTable.h"
 
@@ -174,8 +174,8 @@ TEST (AmpEditor, theAutomaticUpdateCheckIsDueOnceADayHasPassedSinceTheLastOne)
 
 TEST (AmpEditor, theDeveloperHooksRunThreeSecondsAfterOpeningOnlyWhileTheEditorLives)
 {
-    std::vector<std::pair<AmpEditor*, WebFaceplate::Request>> runs;
-    WebFaceplate::replaceRunner ([&runs] (AmpEditor& editor, const WebFaceplate::Request& request) {
+    std::vector<std::pair<AmpEditor*, WebFaceplateHooks::Request>> runs;
+    WebFaceplateHooks::replaceRunner ([&runs] (AmpEditor& editor, const WebFaceplateHooks::Request& request) {
         runs.emplace_back (&editor, request);
     });
 
@@ -197,10 +197,10 @@ TEST (AmpEditor, theDeveloperHooksRunThreeSecondsAfterOpeningOnlyWhileTheEditorL
     closed.editor.reset();
 
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&runs] { return ! runs.empty(); }, 10000));
-    EXPECT_GE (now() - keptOpened, static_cast<juce::uint32> (WebFaceplate::delayMs));
+    EXPECT_GE (now() - keptOpened, static_cast<juce::uint32> (WebFaceplateHooks::delayMs));
     // Past the closed editor's three seconds too.
-    kestrune::testing::runMessagesUntil ([&] { return now() - closedOpened > WebFaceplate::delayMs + 300; }, 10000);
-    WebFaceplate::replaceRunner (nullptr);
+    kestrune::testing::runMessagesUntil ([&] { return now() - closedOpened > WebFaceplateHooks::delayMs + 300; }, 10000);
+    WebFaceplateHooks::replaceRunner (nullptr);
 
     ASSERT_EQ (runs.size(), 1u);
     EXPECT_EQ (runs[0].first, kept.editor.get());

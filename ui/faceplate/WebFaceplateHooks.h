@@ -11,9 +11,10 @@ class AmpEditor;
 // The developer hooks edition A's editor schedules when it opens: the web export of the faceplate
 // and the live shot. Each runs once, 3000 ms after the editor opened, through the framework's
 // delayed call with a weak reference to the editor, and not at all when the editor is gone by
-// then. The export and the shot themselves come with the web faceplate tools; until then the
-// runner does nothing. Message thread.
-class WebFaceplate
+// then. The export and the shot live in the web faceplate tools, above the editor library: the
+// product that links them installs their runner (the editions' editor factory does), so the
+// editor never depends on them; without a runner a hook does nothing. Message thread.
+class WebFaceplateHooks
 {
 public:
     static constexpr int delayMs = 3000;
@@ -31,8 +32,10 @@ public:
     static void exportAfterOpening (AmpEditor& editor, const juce::String& folder);
     static void liveShotAfterOpening (AmpEditor& editor, const juce::String& folder, const juce::String& riff);
 
-    // For tests: what a hook runs when its delay has passed (null: the tools' runner again).
+    // What a hook runs when its delay has passed (null: nothing). The tools install theirs once;
+    // tests put their own in and take it out again.
     static void replaceRunner (Runner runner);
+    static const Runner& currentRunner();
 
 private:
     static void schedule (AmpEditor& editor, Request request);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "processor/AmpProcessor.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <vector>
+
+namespace kestrune::testing
+{
+// An object's member names in the order they are written.
+inline std::vector<juce::String> memberNames (const juce::var& object)
+{
+    std::vector<juce::String> keys;
+    if (auto* o = object.getDynamicObject())
+        for (const auto& property : o->getProperties())
+            keys.push_back (property.name.toString());
+    return keys;
+}
+
+// Every parameter's normalised value by ID.
+inline std::map<juce::String, float> parameterValues (kestruneamp::AmpProcessor& processor)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values[ranged->paramID] = ranged->getValue();
+    return values;
+}
+} // namespace kestrune::testing
