@@ -15,17 +15,22 @@ std::optional<IrWave> decode (const void* bytes, std::size_t size)
 {
     IrChunks chunks;
     const auto reader = openCheckedIrReader (bytes, size, chunks);
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->bitsPerSample <= 0)
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
+        return std::nullopt;
+    // Only the sample widths the framework's readers really step through: a width read from a
+    // lying header (a negative 16-bit field taken as unsigned) would make its frame so wide that
+    // the reader's read loop never advances.
+    const auto bits = reader->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return std::nullopt;
 
     IrWave wave;
     wave.rate = reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate) ? reader->sampleRate : 44100.0;
-    wave.channels = static_cast<int> (std::max (reader->numChannels, 1u));
-    wave.bitsPerSample = static_cast<int> (reader->bitsPerSample);
-
-    const auto frameBytes = static_cast<std::int64_t> (wave.channels) * std::max (wave.bitsPerSample / 8, 1);
+    const auto frameBytes = static_cast<std::int64_t> (reader->numChannels) * (bits / 8);
     if (frameBytes > widestIrFrameBytes)
         return std::nullopt;
+    wave.channels = static_cast<int> (reader->numChannels);
+    wave.bitsPerSample = static_cast<int> (bits);
 
     // The header's length, at most 20 seconds, and never more than the sample data holds.
     auto frames = std::min<std::int64_t> (reader->lengthInSamples, chunks.dataBytes / frameBytes);
