@@ -1,5 +1,6 @@
 #include "DemoLoopPlayer.h"
 
+#include "cabir/ReadIrFromMemory.h"
 #include "platform/Folders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -25,10 +26,17 @@ void DemoLoopPlayer::load (const DemoLoopTable& table, std::int32_t row, double 
     formats.registerFormat (new juce::AiffAudioFormat(), false);
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    if (reader == nullptr || reader->numChannels == 0 || reader->bitsPerSample == 0)
+    if (reader == nullptr || reader->numChannels == 0)
         return;
 
-    const auto bytesPerFrame = static_cast<juce::int64> (reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
+    // Only the sample widths the readers step through, and frames no wider than their read buffer:
+    // a lying width or channel count would otherwise stall the reader's read loop for good.
+    const auto bits = reader->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return;
+    const auto bytesPerFrame = static_cast<juce::int64> (reader->numChannels) * (bits / 8);
+    if (bytesPerFrame > widestIrFrameBytes)
+        return;
     const auto frames = std::min ({ reader->lengthInSamples, file.getSize() / bytesPerFrame,
                                     static_cast<juce::int64> (std::numeric_limits<int>::max()) });
     if (frames <= 0)

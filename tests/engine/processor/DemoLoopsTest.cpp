@@ -183,3 +183,25 @@ TEST (DemoLoopRace, stoppingAgainstTheAudioThreadAlwaysLeavesTheLoopRewound)
     done = true;
     audio.join();
 }
+
+TEST (DemoLoops, aFrameWiderThanTheReadersBufferIsRefusedRatherThanReadForever)
+{
+    const auto& table = demoLoops (true);
+    writeLoop (table, 1, 2, 48000.0, 40000);
+    const auto file = juce::File (juce::String (wendmark::platform::home().string())).getChildFile (table.folder).getChildFile (table.files[1]);
+
+    // The format chunk claims 4,096 channels: 8,192 bytes a frame, wider than the reader's buffer.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    auto* data = static_cast<char*> (bytes.getData());
+    const auto at = std::search (data, data + bytes.getSize(), "fmt ", "fmt " + 4) - data;
+    ASSERT_LT (static_cast<size_t> (at) + 12, bytes.getSize());
+    const auto channels = juce::ByteOrder::swapIfBigEndian (static_cast<std::uint16_t> (4096));
+    std::memcpy (data + at + 10, &channels, 2); // after the chunk's name, size and format tag
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    AmpProcessor processor (editions::kestruneBass());
+    processor.prepareToPlay (48000.0, 256);
+    processor.loadDemoLoop (1);
+    EXPECT_EQ (processor.demoLoop().numSamples(), 0);
+}
