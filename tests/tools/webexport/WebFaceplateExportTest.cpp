@@ -34,7 +34,7 @@ TEST (WebFaceplateExport, theEditorsHookWritesTheWholeFolderAndLeavesTheEditorAs
                                                     { { .folder = "Trio A", .rigId = "trio-a", .family = "Trio" },
                                                       { .folder = "Trio B", .rigId = "trio-b", .family = "Trio" },
                                                       { .folder = "Trio C", .rigId = "trio-c", .family = "Trio" } });
-    const auto parent = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("web-export-run");
+    const auto parent = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("web-export-run");
     parent.deleteRecursively();
     const auto folder = parent.getChildFile ("out");
     folder.getChildFile ("done.txt").create(); // an older run's mark goes first
@@ -109,7 +109,7 @@ TEST (WebFaceplateExport, withoutDevicesThereAreNoPostersAndNoDevice)
     kestrune::testing::EditorFixture fixture;
     ASSERT_TRUE (fixture.processor.capturedBlock().devices().isEmpty());
     auto& editor = fixture.open();
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("web-export-empty");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("web-export-empty");
     folder.deleteRecursively();
     WebFaceplate (editor, folder).writeAll();
 
@@ -149,7 +149,7 @@ TEST (WebFaceplateSections, theDeviceAreaIsWidenedBySixAndReferencesNameEachBand
 {
     kestrune::testing::EditorFixture fixture;
     auto& editor = fixture.open();
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("web-export-sections");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("web-export-sections");
     folder.deleteRecursively();
     folder.getChildFile ("sprites").createDirectory();
     WebFaceplate run (editor, folder);

@@ -13,9 +13,11 @@ using kestrune::testing::memberNames;
 
 namespace
 {
+// In the test process's own temporary home: the system's temporary folder is shared by the tests
+// running in parallel, which would empty each other's folders.
 juce::File recordsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("records-run");
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("records-run");
     folder.deleteRecursively();
     folder.getChildFile ("sprites").createDirectory();
     return folder;

@@ -15,7 +15,7 @@ namespace
 {
 juce::File freshFolder (const juce::String& name)
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
