@@ -10,6 +10,7 @@
 #include "faceplate/CabinetBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
+#include "../support/FrameShare.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -20,8 +21,6 @@
 
 namespace
 {
-constexpr double frameMs = 1000.0 / 30.0;
-
 // A processor and its cabinet block in a home of their own, the user folder filled once.
 struct Block
 {
@@ -65,26 +64,11 @@ Block& shared()
     return b;
 }
 
-template <typename Work>
-void timeCalls (benchmark::State& state, Work&& work)
-{
-    double seconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-    const double ms = 1000.0 * seconds / static_cast<double> (state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["frame_share"] = ms / frameMs;
-}
-
 void blockPaint (benchmark::State& state)
 {
     auto& block = *shared().block;
     juce::Image image (juce::Image::ARGB, 360, 220, true, juce::SoftwareImageType());
-    timeCalls (state, [&] {
+    kestrune::bench::timeFrameShare (state, [&] {
         juce::Graphics g (image);
         block.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
@@ -95,13 +79,13 @@ void unchangedRefresh (benchmark::State& state)
 {
     auto& block = *shared().block;
     block.refreshChoice (true, false);
-    timeCalls (state, [&] { block.refreshChoice (false, false); });
+    kestrune::bench::timeFrameShare (state, [&] { block.refreshChoice (false, false); });
 }
 
 void rescanAndMenu (benchmark::State& state)
 {
     auto& block = *shared().block;
-    timeCalls (state, [&] {
+    kestrune::bench::timeFrameShare (state, [&] {
         std::vector<juce::File> files;
         std::vector<kestruneamp::device::Cabinets::Cabinet> presets;
         const auto menu = block.irMenu (files, presets);

@@ -10,6 +10,7 @@
 #include "faceplate/SetupLibrary.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
+#include "../support/FrameShare.h"
 
 #include "RigPackWriter.h"
 
@@ -24,7 +25,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-constexpr double frameMs = 1000.0 / 30.0;
 
 // A home with the filled folders and the panel, built once for every case.
 struct Library
@@ -80,31 +80,16 @@ Library& library()
     return shared;
 }
 
-template <typename Work>
-void timeCalls (benchmark::State& state, Work&& work)
-{
-    double seconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-    const double ms = 1000.0 * seconds / static_cast<double> (state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["frame_share"] = ms / frameMs;
-}
-
 void treeRebuild (benchmark::State& state)
 {
     auto& tree = *library().tree;
-    timeCalls (state, [&tree] { tree.rebuild(); });
+    kestrune::bench::timeFrameShare (state, [&tree] { tree.rebuild(); });
 }
 
 void bareListing (benchmark::State& state)
 {
     const auto folder = library().irs();
-    timeCalls (state, [&folder] {
+    kestrune::bench::timeFrameShare (state, [&folder] {
         int count = 0;
         for (const auto& entry : fs::recursive_directory_iterator (folder))
             count += entry.is_regular_file() ? 1 : 0;
@@ -115,14 +100,14 @@ void bareListing (benchmark::State& state)
 void deviceListRebuild (benchmark::State& state)
 {
     auto& devices = *library().devices;
-    timeCalls (state, [&devices] { devices.rebuild(); });
+    kestrune::bench::timeFrameShare (state, [&devices] { devices.rebuild(); });
 }
 
 void panelPaint (benchmark::State& state)
 {
     auto& panel = *library().panel;
     juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true, juce::SoftwareImageType());
-    timeCalls (state, [&] {
+    kestrune::bench::timeFrameShare (state, [&] {
         juce::Graphics g (image);
         panel.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
@@ -133,7 +118,7 @@ void flatFill (benchmark::State& state)
 {
     const auto& panel = *library().panel;
     juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true, juce::SoftwareImageType());
-    timeCalls (state, [&] {
+    kestrune::bench::timeFrameShare (state, [&] {
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xff08080du));
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
