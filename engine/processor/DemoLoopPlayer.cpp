@@ -1,13 +1,8 @@
 #include "DemoLoopPlayer.h"
 
-#include "cabir/ReadIrFromMemory.h"
+#include "SampleFile.h"
 #include "platform/Folders.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <algorithm>
-#include <limits>
-#include <memory>
 #include <utility>
 
 namespace kestruneamp
@@ -17,34 +12,10 @@ void DemoLoopPlayer::load (const DemoLoopTable& table, std::int32_t row, double 
     index = juce::jlimit (0, table.files.size() - 1, row);
 
     const auto home = juce::File (juce::String::fromUTF8 (wendmark::platform::home().string().c_str()));
-    const auto file = home.getChildFile (table.folder).getChildFile (table.files[index]);
-
-    // The loops are plain sample files (WAV, AIFF), whose size bounds the frames they can hold: a
-    // header that claims more frames than the file's bytes is cut there and never sizes the buffer.
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr || reader->numChannels == 0)
+    auto read = readSampleFile (home.getChildFile (table.folder).getChildFile (table.files[index]));
+    if (! read.has_value())
         return;
-
-    // Only the sample widths the readers step through, and frames no wider than their read buffer:
-    // a lying width or channel count would otherwise stall the reader's read loop for good.
-    const auto bits = reader->bitsPerSample;
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return;
-    const auto bytesPerFrame = static_cast<juce::int64> (reader->numChannels) * (bits / 8);
-    if (bytesPerFrame > widestIrFrameBytes)
-        return;
-    const auto frames = std::min ({ reader->lengthInSamples, file.getSize() / bytesPerFrame,
-                                    static_cast<juce::int64> (std::numeric_limits<int>::max()) });
-    if (frames <= 0)
-        return;
-
-    juce::AudioBuffer<float> next (static_cast<int> (reader->numChannels), static_cast<int> (frames));
-    reader->read (&next, 0, next.getNumSamples(), 0, true, true);
-    swapIn (std::move (next), reader->sampleRate > 0.0 ? reader->sampleRate : fallbackRate);
+    swapIn (std::move (read->samples), read->rate > 0.0 ? read->rate : fallbackRate);
 }
 
 void DemoLoopPlayer::swapIn (juce::AudioBuffer<float> next, double loopSampleRate)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cabir/IrLibrary.h"
+#include "capture/DeviceLibrary.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kestruneamp
@@ -19,7 +21,8 @@ class VolumeColumn;
 
 // One run of edition A's web export: the editor photographed in a fixed state, its pictures and
 // records written into the export folder, and the editor put back as it was. Built on the stack
-// for one run and destroyed after it. Message thread only.
+// for one run and destroyed after it. The live shot uses one too, kept until its editor goes, and
+// does not put the editor back. Message thread only (the riff player is a thread of its own).
 class WebFaceplate
 {
 public:
@@ -117,6 +120,36 @@ public:
     // A stroke alpha as a byte: 0 at or below 0, 255 at or above 1, else alpha x 255 rounded.
     static juce::Colour withStrokeAlpha (juce::Colour c, float alpha);
 
+    // ---- Live shot -----------------------------------------------------------------------------
+    // Arms the live shot of the editor into the folder with the riff, 3000 ms from now (the
+    // editor's hook).
+    static void liveShotAfterOpening (AmpEditor& editor, const juce::File& folder, const juce::File& riff);
+    // Starts a live shot on a new run tied to the editor: the run, its riff player and its shot end
+    // with the editor.
+    static void startLiveShot (AmpEditor& editor, const juce::File& folder, const juce::File& riff);
+    // The start of the shot: the riff read (a missing or unreadable one: "done.txt" says so and a
+    // standalone application's loop stops), the fixed state with the shot's channel, view and
+    // settings from the environment, the processor prepared for the riff and the riff playing;
+    // 9000 ms later, while the editor lives, the shot.
+    void playAndShoot (const juce::File& riff);
+    // The shot: "live.png" and "live-16x9.png", the riff stopped, "done.txt", and in a standalone
+    // application the message loop stopped.
+    void shootLive();
+    // Stops the riff player, waiting at most the time-out (-1: until it has ended).
+    void stopRiff (int timeoutMs);
+    // Pixels per layout unit of the shot: the text as a decimal number, 2 when empty, clamped to
+    // 1..8 (1 for what is not a number).
+    static float liveShotScale (const juce::String& text);
+    // The face centred on a 16:9 canvas of the ground colour, 196 pixels taller than the face.
+    static juce::Image onWideCanvas (const juce::Image& face);
+    // The amp block picture mode a word names ("SHAPE" 0 ... "EQ" 7), trimmed, any letter case;
+    // -1 for none.
+    static int pictureWord (const juce::String& text);
+    // The device the shot plays for the PACK text: the device whose menu label (item name, a
+    // space, key label) equals it, else the remembered channel of an item of that name; for an
+    // empty text the current item's last "Crunch" channel. -1 when nothing matches.
+    static int liveChannel (const AmpProcessor& processor, const device::DeviceLibrary::Tree& tree, const juce::String& pack);
+
     // ---- Fixed state -------------------------------------------------------------------------
     // Every block on but the gate, the amp EQ at its defaults in device-tone mode, fixed delay,
     // reverb and cabinet settings, neutral trims and a plain view; every change remembered.
@@ -150,6 +183,8 @@ public:
     juce::Array<juce::var> posterPatches;
     // A deep copy of the state's "AmpChannels" child before the run; invalid when it had none.
     juce::ValueTree savedChannels;
+    // The live shot's riff thread while the run plays (null otherwise).
+    std::unique_ptr<juce::Thread> riffPlayer;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (WebFaceplate)

@@ -21,7 +21,10 @@ void WebFaceplate::installRunner()
 {
     WebFaceplateHooks::replaceRunner ([] (AmpEditor& editor, const WebFaceplateHooks::Request& request) {
         if (request.liveShot)
+        {
+            startLiveShot (editor, juce::File (request.folder), juce::File (request.riff));
             return;
+        }
         WebFaceplate run (editor, juce::File (request.folder));
         run.writeAll();
     });

@@ -1224,8 +1224,8 @@ void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 void CapturedBlockPanel::timerCallback()
 {
     float step = -1.0f / 15.0f;
-    if (theater == nullptr && ! pictureArea.isEmpty() && isShowing()
-        && pictureArea.contains (getMouseXYRelative()))
+    if (showGlyphs
+        || (theater == nullptr && ! pictureArea.isEmpty() && isShowing() && pictureArea.contains (getMouseXYRelative())))
         step = 2.0f / 15.0f;
     const float next = juce::jlimit (0.0f, 1.0f, tagFade + step);
     if (next != tagFade)

@@ -160,6 +160,9 @@ public:
     bool eqRowOnTop = false;
     // The loudness badge is painted; also written by the web export.
     bool showLoudness = true;
+    // The glyph flag: while set, the timer fades the picture's tags in as if the pointer were
+    // over the picture (the live shot shows them that way).
+    bool showGlyphs = false;
 
     // ---- Inspection, for tests and the web export ------------------------------------------------
     int picture() const noexcept { return pictureMode; }

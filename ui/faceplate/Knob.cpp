@@ -13,10 +13,6 @@ namespace kestruneamp
 {
 namespace
 {
-const juce::Colour capGradientTop { 0xff23222du };
-const juce::Colour capGradientBottom { 0xff0e0e14u };
-const juce::Colour valueText { 0xfff6f4fdu };
-
 constexpr int valueRow = 16;
 
 juce::Font faceplateFont (float height)
@@ -176,7 +172,7 @@ void Knob::paintRotary (juce::Graphics& g)
     }
 
     const auto b = 0.33f * d;
-    g.setGradientFill (juce::ColourGradient (capGradientTop, centre.x, centre.y - b, capGradientBottom, centre.x, centre.y + b, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (bodyTop), centre.x, centre.y - b, juce::Colour (bodyBottom), centre.x, centre.y + b, false));
     g.fillEllipse (centre.x - b, centre.y - b, 2.0f * b, 2.0f * b);
     g.setColour (theme::hair2);
     g.drawEllipse (centre.x - b, centre.y - b, 2.0f * b, 2.0f * b, 1.0f);
@@ -186,7 +182,7 @@ void Knob::paintRotary (juce::Graphics& g)
 
     if (! showValueRow || capShowsValue)
     {
-        g.setColour (valueText);
+        g.setColour (juce::Colour (valueText));
         drawTrackedText (g, textForValue (getValue()), faceplateFont (0.19f * d), juce::Justification::centred,
                          { centre.x - b, centre.y - b, 2.0f * b, 2.0f * b }, 0.01f);
     }

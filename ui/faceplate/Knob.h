@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
 #include <functional>
 
 namespace kestruneamp
@@ -14,6 +16,9 @@ namespace kestruneamp
 class Knob : public juce::Slider
 {
 public:
+    // The body's gradient, top to bottom, and the value text's colour (ARGB).
+    static constexpr std::uint32_t bodyTop = 0xff23222du, bodyBottom = 0xff0e0e14u, valueText = 0xfff6f4fdu;
+
     Knob (juce::String name, juce::Colour accent, int steps);
     ~Knob() override;
 

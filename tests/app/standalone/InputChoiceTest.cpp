@@ -51,7 +51,9 @@ TEST (InputChoice, parsesOneOrTwoDigitsFromOneTo64OnEachSideOfOneMark)
         const auto parsed = si::parseChoice (c.text);
         EXPECT_EQ (parsed.has_value(), c.parses) << '"' << c.text << '"';
         if (parsed && c.parses)
+        {
             EXPECT_TRUE (same (*parsed, c.choice)) << c.text;
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST (InputMixer, switchingFromOneToSplitRampsChannelOneSampleBySample)
         }
         done += block.numSamples;
         if (done < 962)
+        {
             EXPECT_EQ (mixer.rampCounter(), 962 - done);
+        }
     }
     EXPECT_EQ (mixer.rampCounter(), 0);
     for (int row = 0; row < 3; ++row)

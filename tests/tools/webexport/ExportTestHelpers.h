@@ -19,6 +19,15 @@ inline std::vector<juce::String> memberNames (const juce::var& object)
     return keys;
 }
 
+// Every file below the folder's parent lies inside the folder, but those named as allowed.
+inline bool allInside (const juce::File& folder, const juce::StringArray& allowed = {})
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder.getParentDirectory(), true, "*", juce::File::findFiles))
+        if (! entry.getFile().isAChildOf (folder) && ! allowed.contains (entry.getFile().getFileName()))
+            return false;
+    return true;
+}
+
 // Every parameter's normalised value by ID.
 inline std::map<juce::String, float> parameterValues (kestruneamp::AmpProcessor& processor)
 {

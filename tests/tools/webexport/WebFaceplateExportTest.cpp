@@ -12,20 +12,9 @@
 #include <cstdlib>
 
 using namespace kestruneamp;
+using kestrune::testing::allInside;
 using kestrune::testing::memberNames;
 using kestrune::testing::parameterValues;
-
-namespace
-{
-// Every file below the folder lies inside it.
-bool allInside (const juce::File& folder)
-{
-    for (const auto& entry : juce::RangedDirectoryIterator (folder.getParentDirectory(), true, "*", juce::File::findFiles))
-        if (! entry.getFile().isAChildOf (folder))
-            return false;
-    return true;
-}
-} // namespace
 
 TEST (WebFaceplateExport, theEditorsHookWritesTheWholeFolderAndLeavesTheEditorAsItWas)
 {

@@ -1,0 +1,100 @@
+#include "webexport/WebFaceplate.h"
+
+#include "ExportTestHelpers.h"
+#include "LiveShotFiles.h"
+#include "tables/Palette.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestruneamp;
+
+namespace
+{
+struct ChildRun
+{
+    bool finished = false;
+    juce::uint32 exitCode = 0;
+    double seconds = 0.0;
+};
+
+// Runs the live shot's application side (its own process: the shot may stop the message loop)
+// with the wrapper type and the environment variables given.
+ChildRun runApplication (const juce::String& wrapper, const juce::StringArray& variables)
+{
+    juce::StringArray arguments { KESTRUNE_LIVE_SHOT_CHILD, wrapper };
+    arguments.addArray (variables);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::ChildProcess child;
+    ChildRun run;
+    if (! child.start (arguments, 0))
+        return run;
+    run.finished = child.waitForProcessToFinish (90000);
+    if (! run.finished)
+        child.kill();
+    run.exitCode = child.getExitCode();
+    run.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return run;
+}
+
+juce::File shotFolder (const juce::String& name)
+{
+    const auto parent = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+    parent.deleteRecursively();
+    return parent.getChildFile ("shot");
+}
+} // namespace
+
+TEST (LiveShotProcess, aStandaloneShotWritesBothPicturesAndDoneThenEndsTheApplication)
+{
+    const auto folder = shotFolder ("live-standalone");
+    const auto riff = kestrune::testing::writeRiff (folder.getSiblingFile ("riff.wav"), 2, 48000.0, 9600);
+    const auto run = runApplication ("standalone", { "KESTRUNEAMP_LIVE_SHOT=" + folder.getFullPathName(),
+                                                     "KESTRUNEAMP_LIVE_SHOT_DI=" + riff.getFullPathName(),
+                                                     "KESTRUNEAMP_LIVE_SHOT_PACK=Nothing Here",
+                                                     "KESTRUNEAMP_LIVE_SHOT_SCALE=x" });
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0u);
+    EXPECT_GE (run.seconds, 12.0); // three seconds to the start, nine of riff
+    EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "done");
+    EXPECT_EQ (folder.getChildFile ("no-pack.txt").loadFileAsString(), "no channel named Nothing Here; played what was up");
+
+    // Scale 1: the stage as it stands, 712 units high on the bass layout.
+    const auto face = juce::PNGImageFormat::loadFrom (folder.getChildFile ("live.png"));
+    const auto wide = juce::PNGImageFormat::loadFrom (folder.getChildFile ("live-16x9.png"));
+    ASSERT_TRUE (face.isValid());
+    ASSERT_TRUE (wide.isValid());
+    EXPECT_EQ (face.getHeight(), 712);
+    EXPECT_EQ (wide.getHeight(), face.getHeight() + 196);
+    EXPECT_EQ (wide.getWidth(), juce::roundToInt (wide.getHeight() * 16.0 / 9.0));
+    EXPECT_EQ (wide.getPixelAt (2, 2), theme::ground);
+    const int x = (wide.getWidth() - face.getWidth()) / 2, y = (wide.getHeight() - face.getHeight()) / 2;
+    EXPECT_EQ (wide.getPixelAt (x + face.getWidth() / 2, y + face.getHeight() / 2), face.getPixelAt (face.getWidth() / 2, face.getHeight() / 2));
+    EXPECT_TRUE (kestrune::testing::allInside (folder, { "riff.wav" }));
+    std::cout << "live shot: " << run.seconds << " s, face " << face.getWidth() << " x " << face.getHeight() << "\n";
+}
+
+TEST (LiveShotProcess, aMissingRiffIsNotedInDoneAndEndsTheApplicationAtOnce)
+{
+    const auto folder = shotFolder ("live-no-riff");
+    const auto riff = folder.getSiblingFile ("missing.wav");
+    const auto run = runApplication ("standalone", { "KESTRUNEAMP_LIVE_SHOT=" + folder.getFullPathName(),
+                                                     "KESTRUNEAMP_LIVE_SHOT_DI=" + riff.getFullPathName() });
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0u);
+    EXPECT_LT (run.seconds, 10.0);
+    EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "no riff: " + riff.getFullPathName());
+    EXPECT_FALSE (folder.getChildFile ("live.png").exists());
+}
+
+TEST (LiveShotProcess, aPlugInsShotLeavesTheHostsLoopRunning)
+{
+    const auto folder = shotFolder ("live-plug-in");
+    const auto riff = kestrune::testing::writeRiff (folder.getSiblingFile ("riff.wav"), 1, 44100.0, 100);
+    const auto run = runApplication ("lv2", { "KESTRUNEAMP_LIVE_SHOT=" + folder.getFullPathName(),
+                                              "KESTRUNEAMP_LIVE_SHOT_DI=" + riff.getFullPathName() });
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0u);
+    EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "done");
+    EXPECT_TRUE (folder.getChildFile ("live.png").existsAsFile());
+    EXPECT_TRUE (folder.getSiblingFile ("loop-ran-on.txt").existsAsFile());
+}
