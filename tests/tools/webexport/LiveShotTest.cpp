@@ -216,8 +216,10 @@ TEST (LiveShot, theStartSetsTheShotsViewAndSettingsAndAClosedEditorEndsTheRunQui
     auto& amp = editor.faceplateView().ampPanel();
     const bool expandedBefore = amp.isExpanded();
     const auto bands = amp.eqSection().bands;
+    const auto width = editor.minimumWidth() + 100;
     {
-        const ScopedVariables variables { { "KESTRUNEAMP_LIVE_SHOT_PACK", " Nothing Here " },
+        const ScopedVariables variables { { "KESTRUNEAMP_LIVE_SHOT_WIDTH", juce::String (width) + "px" },
+                                          { "KESTRUNEAMP_LIVE_SHOT_PACK", " Nothing Here " },
                                           { "KESTRUNEAMP_LIVE_SHOT_GLYPHS", "1" },
                                           { "KESTRUNEAMP_LIVE_SHOT_OPEN", "1" },
                                           { "KESTRUNEAMP_LIVE_SHOT_PICTURE", " wave" },
@@ -226,6 +228,7 @@ TEST (LiveShot, theStartSetsTheShotsViewAndSettingsAndAClosedEditorEndsTheRunQui
         WebFaceplate::startLiveShot (editor, folder, riff);
     }
     EXPECT_EQ (folder.getChildFile ("no-pack.txt").loadFileAsString(), "no channel named Nothing Here; played what was up");
+    EXPECT_EQ (editor.logicalWidth(), width);
     EXPECT_TRUE (amp.showGlyphs);
     EXPECT_NE (amp.isExpanded(), expandedBefore);
     EXPECT_EQ (amp.picture(), CapturedBlockPanel::wavePicture);
