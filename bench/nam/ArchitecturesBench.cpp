@@ -114,6 +114,8 @@ void linearLong (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (lstm)->Arg (64)->Arg (512)->MinTime (1.0);
-BENCHMARK (convNet)->Arg (64)->Arg (512)->MinTime (1.0);
-BENCHMARK (linearLong)->Arg (64)->Arg (512)->MinTime (1.0);
+// The figures come from runs with --benchmark_min_time=1; the test suite's smoke run takes each case
+// once.
+BENCHMARK (lstm)->Arg (64)->Arg (512);
+BENCHMARK (convNet)->Arg (64)->Arg (512);
+BENCHMARK (linearLong)->Arg (64)->Arg (512);

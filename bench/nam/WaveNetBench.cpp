@@ -110,4 +110,6 @@ void waveNet (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (waveNet)->ArgsProduct ({ { 32, 64, 128, 256, 512, 1024 }, kestrune::bench::kernelPathArguments() })->MinTime (1.0);
+// The figures come from runs with --benchmark_min_time=1; the test suite's smoke run takes each case
+// once.
+BENCHMARK (waveNet)->ArgsProduct ({ { 32, 64, 128, 256, 512, 1024 }, kestrune::bench::kernelPathArguments() });
