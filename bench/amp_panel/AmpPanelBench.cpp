@@ -4,6 +4,7 @@
 // tree built alone from the same list, the least a refresh does.
 //
 // Counters: ms per refresh, and tree_share (the menu tree's share of it).
+#include "../support/FrameShare.h"
 #include "RigPackWriter.h"
 
 #include "faceplate/CapturedBlockPanel.h"
@@ -13,8 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 
 namespace
@@ -23,10 +22,6 @@ struct Library
 {
     Library()
     {
-        std::filesystem::create_directories (home);
-        ::setenv ("HOME", home.c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         const auto& product = kestruneamp::editions::kestruneBass();
         const auto folder = kestruneamp::device::DeviceLibrary::userFolder (product.name).getFullPathName().toStdString();
         for (int i = 0; i < 100; ++i)
@@ -52,10 +47,9 @@ struct Library
     {
         panel.reset();
         processor.reset();
-        std::filesystem::remove_all (home);
     }
 
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("amp-panel-" + std::to_string (::getpid()));
+    const kestrune::bench::ScopedHome home { "amp-panel" };
     const juce::ScopedJuceInitialiser_GUI framework;
     std::unique_ptr<kestruneamp::AmpProcessor> processor;
     std::unique_ptr<kestruneamp::CapturedBlockPanel> panel;
@@ -67,32 +61,19 @@ Library& library()
     return shared;
 }
 
-template <typename Work>
-double meanMs (benchmark::State& state, Work&& work)
-{
-    double seconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-    return 1000.0 * seconds / static_cast<double> (state.iterations());
-}
-
 double treeMs = 0.0;
 
 void menuTree (benchmark::State& state)
 {
     const auto& devices = library().processor->capturedBlock().devices();
-    treeMs = meanMs (state, [&] { benchmark::DoNotOptimize (kestruneamp::device::DeviceLibrary::buildFolders (devices)); });
+    treeMs = kestrune::bench::meanMs (state, [&] { benchmark::DoNotOptimize (kestruneamp::device::DeviceLibrary::buildFolders (devices)); });
     state.counters["ms"] = treeMs;
 }
 
 void refreshDevice (benchmark::State& state)
 {
     auto& panel = *library().panel;
-    const double ms = meanMs (state, [&] { panel.refreshDevice(); });
+    const double ms = kestrune::bench::meanMs (state, [&] { panel.refreshDevice(); });
     state.counters["ms"] = ms;
     state.counters["tree_share"] = treeMs > 0.0 ? treeMs / ms : 0.0;
     state.counters["devices"] = library().processor->capturedBlock().devices().size();

@@ -30,9 +30,9 @@ struct ScopedHome
     const std::filesystem::path path;
 };
 
-// Times one call of the work per iteration; reports the mean as "ms" and as "frame_share".
+// Times one call of the work per iteration; returns the mean in milliseconds.
 template <typename Work>
-void timeFrameShare (benchmark::State& state, Work&& work)
+double meanMs (benchmark::State& state, Work&& work)
 {
     double seconds = 0.0;
     for (auto _ : state)
@@ -41,7 +41,14 @@ void timeFrameShare (benchmark::State& state, Work&& work)
         work();
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
-    const double ms = 1000.0 * seconds / static_cast<double> (state.iterations());
+    return 1000.0 * seconds / static_cast<double> (state.iterations());
+}
+
+// Times one call of the work per iteration; reports the mean as "ms" and as "frame_share".
+template <typename Work>
+void timeFrameShare (benchmark::State& state, Work&& work)
+{
+    const double ms = meanMs (state, work);
     state.counters["ms"] = ms;
     state.counters["frame_share"] = ms / frameMs;
 }

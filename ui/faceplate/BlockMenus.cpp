@@ -1,4 +1,5 @@
 #include "BlockMenus.h"
+#include "kit/ParameterGesture.h"
 
 #include "kit/NumberText.h"
 #include "processor/BlockTable.h"
@@ -11,12 +12,7 @@ namespace
 {
 void gestureWrite (juce::AudioProcessorValueTreeState& state, const char* id, float value)
 {
-    if (auto* p = state.getParameter (id))
-    {
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-        p->endChangeGesture();
-    }
+    writePlainAsGesture (state.getParameter (id), value);
 }
 
 float plainValue (juce::AudioProcessorValueTreeState& state, const char* id, float missing)

@@ -2,6 +2,7 @@
 
 #include "OnFirstMenu.h"
 #include "kit/FaceplateTypeface.h"
+#include "kit/ParameterGesture.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Choices.h"
@@ -49,15 +50,6 @@ void useOurLook()
 
 const std::vector<device::Cabinets::Cabinet>& featuredOf (std::int32_t kind) { return device::Cabinets::featured (kind); }
 
-// Writes a parameter's value as one complete gesture from the editor.
-void writeGesture (juce::RangedAudioParameter* parameter, float value)
-{
-    if (parameter == nullptr)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    parameter->endChangeGesture();
-}
 } // namespace
 
 //==============================================================================
@@ -210,7 +202,7 @@ void CabinetBlock::attachSwitchRow (int index, const char* parameterId, const ch
     auto* parameter = processor.parameter (parameterId);
     if (parameter == nullptr)
         return;
-    row.zone.onToggle = [parameter] (bool on) { writeGesture (parameter, on ? 1.0f : 0.0f); };
+    row.zone.onToggle = [parameter] (bool on) { writePlainAsGesture (parameter, on ? 1.0f : 0.0f); };
     // The parameter moved: the switch follows without writing the parameter back.
     row.attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this, index] (float value) {
         auto& zone = switchRows[static_cast<size_t> (index)].zone;
@@ -471,7 +463,7 @@ CabinetBlock::CatalogMatch CabinetBlock::findCatalogMatch (const cabir::State& d
     return {};
 }
 
-void CabinetBlock::writeParameter (const char* parameterId, float value) { writeGesture (processor.parameter (parameterId), value); }
+void CabinetBlock::writeParameter (const char* parameterId, float value) { writePlainAsGesture (processor.parameter (parameterId), value); }
 
 juce::String CabinetBlock::choiceKey (const CabIrChoice& choice)
 {

@@ -6,6 +6,7 @@
 #include "kit/BlockMenu.h"
 #include "kit/DisplayProvider.h"
 #include "kit/FaceplateTypeface.h"
+#include "kit/ParameterGesture.h"
 #include "DevicePicture.h"
 #include "kit/LiveSpectrum.h"
 #include "kit/TrackedText.h"
@@ -62,15 +63,6 @@ void writeGesture (juce::ParameterAttachment* attachment, float value)
 {
     if (attachment != nullptr)
         attachment->setValueAsCompleteGesture (value);
-}
-
-void writeGesture (juce::RangedAudioParameter* parameter, float value)
-{
-    if (parameter == nullptr)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    parameter->endChangeGesture();
 }
 
 float realValue (const juce::RangedAudioParameter* parameter)
@@ -890,7 +882,7 @@ void CapturedBlockPanel::showBoostMenu()
                    [safe = juce::Component::SafePointer<CapturedBlockPanel> (this)] (int k) {
                        if (safe == nullptr || k < 1 || k > 5)
                            return;
-                       writeGesture (safe->processor.parameter ("out_boost"), static_cast<float> (values[k - 1]));
+                       writePlainAsGesture (safe->processor.parameter ("out_boost"), static_cast<float> (values[k - 1]));
                    });
 }
 
@@ -1006,7 +998,7 @@ void CapturedBlockPanel::resetPositions()
     const auto sections = block.player().allSections();
     for (size_t n = 0; n < 6; ++n)
         if (auto* parameter = processor.parameter (prefix + "_meas" + juce::String (n + 1)))
-            writeGesture (parameter, n < sections.size() ? static_cast<float> (controlPosition (sections[n])) : 0.5f);
+            writePlainAsGesture (parameter, n < sections.size() ? static_cast<float> (controlPosition (sections[n])) : 0.5f);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "BlockMenu.h"
+#include "ParameterGesture.h"
 
 #include "NumberText.h"
 #include "ShowMenuAsync.h"
@@ -18,12 +19,7 @@ float currentValue (const juce::RangedAudioParameter& p)
 // One complete gesture writing v (in the parameter's units); nothing when the id is unknown.
 void gestureWrite (juce::AudioProcessorValueTreeState& state, const char* id, float v)
 {
-    if (auto* p = state.getParameter (id))
-    {
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-        p->endChangeGesture();
-    }
+    writePlainAsGesture (state.getParameter (id), v);
 }
 
 bool matches (float current, float v)
