@@ -46,7 +46,10 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     chain.refreshReverbType();
 
     // An LV2 host prepares once, at the plug-in's instantiation: it learns every value now.
+    resumeHostNotifications();
     reports.reportAll();
+    // The cabinet staged again and the posted steps come with the timer at 30 Hz.
+    pace.wake();
 }
 
 void AmpProcessor::checkBypassWires()

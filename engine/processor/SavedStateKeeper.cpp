@@ -143,11 +143,18 @@ void SavedStateKeeper::postPendingRestores()
 // would hand the old one back.
 void SavedStateKeeper::applyPendingRestores()
 {
+    if (held)
+        return; // they wait in the queue for resumeRestores
+
     if (applying || owner.workspace().isBusy())
     {
         postPendingRestores();
         return;
     }
+
+    const std::lock_guard<std::mutex> guard (applyingMutex);
+    if (held)
+        return;
 
     applying = true;
     while (auto tree = queue.pop())
@@ -159,6 +166,23 @@ void SavedStateKeeper::applyPendingRestores()
         refreshStateBlob (true); // builds once the last waiting restore has run
     }
     applying = false;
+}
+
+void SavedStateKeeper::holdRestores()
+{
+    held = true;
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        const std::lock_guard<std::mutex> waitForApplying (applyingMutex);
+}
+
+void SavedStateKeeper::resumeRestores()
+{
+    if (! held.exchange (false) || waiting.load() <= 0)
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingRestores();
+    else
+        postPendingRestores();
 }
 
 void SavedStateKeeper::applyState (juce::ValueTree tree)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kestruneamp
@@ -63,6 +64,13 @@ public:
     // nothing.
     void dropPostedRestores() noexcept { alive.reset(); }
 
+    // Before the wrapper releases the processor or takes it down: accepted restores wait in their
+    // queue from now on, and one being applied on the message thread has ended when this returns,
+    // so no restore's notifications reach a wrapper listener that a host's thread takes away.
+    // resumeRestores applies the waiting ones on the message thread. Any thread.
+    void holdRestores();
+    void resumeRestores();
+
 private:
     void applyPendingRestores();
     void postPendingRestores();
@@ -83,6 +91,8 @@ private:
     int blobTicks = 0;
     RestoreQueue queue; // any thread (its own lock)
     bool applying = false;
+    std::atomic<bool> held { false };                       // any thread (atomic)
+    std::mutex applyingMutex;                               // held while restores are applied (message thread)
     std::shared_ptr<int> alive = std::make_shared<int> (0); // posted restores hold it weakly
 };
 } // namespace kestruneamp
