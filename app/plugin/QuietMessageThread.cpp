@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -53,8 +54,9 @@ public:
 // after the descriptor was unregistered.
 struct Waiter final : juce::Thread::Listener
 {
-    Counter armed; // readable while the framework's thread may sleep in the callback
-    Counter wake;  // raised by the thread's exit signal
+    Counter armed;                   // readable while the framework's thread may sleep in the callback
+    Counter wake;                    // raised by the thread's exit signal
+    std::function<void()> onEmptied; // a host's thread emptied the armed descriptor
 
     void exitSignalSent() override { wake.raise(); }
 
@@ -71,6 +73,8 @@ struct Waiter final : juce::Thread::Listener
         if (thread == nullptr || thread->getThreadName() != messageThreadName)
         {
             armed.empty(); // a host's thread drives the loop: never wait, never keep it spinning
+            if (onEmptied)
+                onEmptied();
             return;
         }
 
@@ -101,13 +105,14 @@ class Quietener final : private juce::Timer, private juce::DeletedAtShutdown
 public:
     Quietener()
     {
+        waiter->onEmptied = [this] { startTimer (1000); };
         juce::LinuxEventLoop::registerFdCallback (waiter->armed.fd, [shared = waiter] (int) { shared->onArmed(); });
         waiter->armed.raise();
-        startTimer (1000);
     }
 
     ~Quietener() override
     {
+        waiter->onEmptied = nullptr; // at the framework's shutdown no thread runs the loop any more
         stopTimer();
         juce::LinuxEventLoop::unregisterFdCallback (waiter->armed.fd);
         waiter->wake.raise();
@@ -120,11 +125,11 @@ private:
     // Arms the descriptor again once the framework's thread runs the loop after a host drove it.
     void timerCallback() override
     {
-        if (Waiter::onMessageThreadOfTheFramework())
-        {
-            waiter->armed.empty();
-            waiter->armed.raise();
-        }
+        if (! Waiter::onMessageThreadOfTheFramework())
+            return;
+        stopTimer();
+        waiter->armed.empty();
+        waiter->armed.raise();
     }
 
     std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();

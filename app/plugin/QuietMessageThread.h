@@ -12,7 +12,8 @@ namespace kestruneamp
 // of the thread (the last instance going, an editor the host drives) never waits for it. A host
 // thread that runs the loop itself (an LV2 editor's idle calls, a VST3 host's run loop) never
 // waits in it: there the descriptor is emptied, so it neither blocks the host nor keeps its loop
-// spinning, and a check once a second fills it again once the framework's thread runs the loop.
+// spinning, and from then on a check once a second fills it again once the framework's thread
+// runs the loop.
 //
 // Called for every new plug-in instance; the first call of a framework session installs it, and
 // it goes with the session (the framework deletes it at its shutdown). Linux only.

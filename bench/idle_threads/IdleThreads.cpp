@@ -46,7 +46,7 @@ constexpr int block = 256;
 struct Settings
 {
     double seconds = 10.0;
-    double settle = 3.0;
+    double settle = 5.0;
     std::string edition = "KestruneBass";
     std::string plugins = KESTRUNE_PLUGIN_DIR; // the folder holding LV2/ of a build
 };
@@ -230,7 +230,9 @@ int runLv2 (const Case& c, const Settings& settings)
 {
     const BenchHome home ("idle-threads");
     const std::string bundle = settings.plugins + "/LV2/" + settings.edition + ".lv2/";
-    Lv2Instance instance (bundle, "https://vashtrel.com/plugins/" + settings.edition, rate, block);
+    const kestrune::testing::Lv2World world (bundle);
+    kestrune::testing::UridMap urids;
+    kestrune::testing::Lv2Instance instance (world.plugin ("https://vashtrel.com/plugins/" + settings.edition), urids, rate, block);
     if (! instance.isValid())
     {
         std::fprintf (stderr, "the LV2 plug-in %s did not load from %s\n", settings.edition.c_str(), bundle.c_str());

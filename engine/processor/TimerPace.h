@@ -12,7 +12,7 @@ namespace kestruneamp
 // The pace of the processor's timer. It ticks at 30 Hz while the processor has work: an editor
 // open, a change of the live state, a change still settling, restores or background jobs
 // waiting, the device restore window open. After two seconds of ticks without any, it rests at
-// 4 Hz, and the first change from any thread (a parameter the host automates on its audio thread,
+// one tick a second, and the first change from any thread (a parameter the host automates on its audio thread,
 // the parameter tree, a restore, an editor opening) brings it back to 30 Hz with a tick at once,
 // so nothing it does comes later than at 30 Hz. Owned by the processor; message thread unless
 // marked.
@@ -20,7 +20,7 @@ class TimerPace
 {
 public:
     static constexpr int fastHz = 30;
-    static constexpr int restIntervalMs = 250;
+    static constexpr int restIntervalMs = 1000;
     static constexpr int quietTicksBeforeRest = 2 * fastHz;
 
     // The timer to pace and what runs one tick of it (its callback).

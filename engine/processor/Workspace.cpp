@@ -163,6 +163,7 @@ void Workspace::tick()
         pushStep (h, { h.baseline, {}, Step::settled });
         h.baseline = current;
         h.settleCount = 0;
+        restingAtBaseline = true;
         historyChanged();
     }
 }

@@ -125,3 +125,42 @@ TEST (ParameterReports, otherWrappersHearOnlyTheValuesThatChanged)
         processor->removeListener (&heard);
     }
 }
+
+// A plug-in's host releases the processor before it takes the instance down: from then on neither
+// value reports nor a host's restore reach the wrapper's listeners from the message thread; the
+// restore waits, the state the host asks for is the one it handed over, and the next preparation
+// applies it and reports every value again.
+TEST (ParameterReports, aReleasedProcessorHoldsItsReportsAndRestoresUntilItIsPreparedAgain)
+{
+    auto processor = processorIn (juce::AudioProcessor::wrapperType_LV2, editions::kestruneBass());
+    processor->stopTimer();
+    HeardValues heard;
+    processor->addListener (&heard);
+    const auto all = static_cast<std::size_t> (processor->getParameters().size());
+    processor->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (runMessagesUntil ([&] { return heard.values.size() == all; }, 2000));
+
+    processor->workspace().storeSlot (processor->workspace().activeSlot(), withTrim (*processor, 6.0f), "Store");
+    juce::MemoryBlock withSix;
+    processor->getStateInformation (withSix);
+    processor->workspace().storeSlot (processor->workspace().activeSlot(), withTrim (*processor, -3.0f), "Store");
+    pumpMessages (50);
+
+    processor->releaseResources();
+    heard.clear();
+    processor->setStateInformation (withSix.getData(), static_cast<int> (withSix.getSize()));
+    pumpMessages (100);
+    EXPECT_EQ (heard.count, 0);
+    EXPECT_EQ (processor->pendingRestores(), 1);
+    EXPECT_NEAR (rawValue (*processor, "out_trim"), -3.0f, 1e-4f);
+    juce::MemoryBlock asked;
+    processor->getStateInformation (asked);
+    EXPECT_EQ (asked, withSix);
+
+    processor->prepareToPlay (48000.0, 256);
+    EXPECT_TRUE (runMessagesUntil ([&] { return heard.values.size() == all; }, 2000)) << heard.values.size() << " of " << all;
+    EXPECT_EQ (processor->pendingRestores(), 0);
+    EXPECT_NEAR (rawValue (*processor, "out_trim"), 6.0f, 1e-4f);
+    EXPECT_NEAR (trimHeard (*processor, heard), 6.0f, 1e-4f);
+    processor->removeListener (&heard);
+}

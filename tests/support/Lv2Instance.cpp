@@ -1,41 +1,68 @@
 #include "Lv2Instance.h"
 
-#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 
 #include <X11/Xlib.h>
-#include <algorithm>
 #include <dlfcn.h>
 
-namespace kestrune::bench
+namespace kestrune::testing
 {
-Lv2Instance::Lv2Instance (const std::string& bundle, const std::string& pluginUri, double rate, int blockLength)
-    : uri (pluginUri), block (blockLength), maxBlock (blockLength)
+LV2_URID UridMap::map (const char* uri)
+{
+    const std::scoped_lock lock (mutex);
+    return ids.try_emplace (uri, static_cast<LV2_URID> (ids.size() + 1)).first->second;
+}
+
+Lv2World::Lv2World (const std::string& bundle) : world (lilv_world_new())
+{
+    auto* bundleNode = lilv_new_file_uri (world, nullptr, bundle.c_str());
+    lilv_world_load_bundle (world, bundleNode);
+    lilv_node_free (bundleNode);
+}
+
+Lv2World::~Lv2World()
+{
+    lilv_world_free (world);
+}
+
+const LilvPlugin* Lv2World::plugin (const std::string& uri) const
+{
+    auto* uriNode = lilv_new_uri (world, uri.c_str());
+    const auto* found = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
+    lilv_node_free (uriNode);
+    if (found != nullptr)
+    {
+        // Kept loaded after the last instance goes, as most hosts keep plug-in binaries.
+        if (auto* path = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (found)), nullptr))
+        {
+            ::dlopen (path, RTLD_NOW | RTLD_NODELETE);
+            lilv_free (path);
+        }
+    }
+    return found;
+}
+
+Lv2Instance::Lv2Instance (const LilvPlugin* plugin, UridMap& uridMap, double rate, int blockLength)
+    : urids (uridMap), block (blockLength), maxBlock (blockLength)
 {
     for (auto& channel : inputs)
         channel.assign (static_cast<std::size_t> (block), 0.0f);
     for (auto& channel : outputs)
         channel.assign (static_cast<std::size_t> (block), 0.0f);
 
-    options = { { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (std::int32_t), map (LV2_ATOM__Int), &maxBlock },
+    options = { { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (std::int32_t), urids.map (LV2_ATOM__Int), &maxBlock },
                 { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
     optionsFeature.data = options.data();
     features = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
-    lv2_atom_forge_init (&forge, &mapFeatureData);
+    lv2_atom_forge_init (&forge, &urids.feature);
 
-    world = lilv_world_new();
-    auto* bundleNode = lilv_new_file_uri (world, nullptr, bundle.c_str());
-    lilv_world_load_bundle (world, bundleNode);
-    lilv_node_free (bundleNode);
-
-    auto* uriNode = lilv_new_uri (world, uri.c_str());
-    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
-    lilv_node_free (uriNode);
     if (plugin == nullptr)
         return;
-
+    uri = lilv_node_as_uri (lilv_plugin_get_uri (plugin));
     if (auto* path = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (plugin)), nullptr))
     {
         binary = path;
@@ -60,14 +87,6 @@ Lv2Instance::~Lv2Instance()
     }
     if (library != nullptr)
         ::dlclose (library);
-    if (world != nullptr)
-        lilv_world_free (world);
-}
-
-LV2_URID Lv2Instance::map (const char* text)
-{
-    const std::scoped_lock lock (mapMutex);
-    return ids.try_emplace (text, static_cast<LV2_URID> (ids.size() + 1)).first->second;
 }
 
 void Lv2Instance::connect (std::uint32_t index, const std::string& symbol)
@@ -92,7 +111,7 @@ void Lv2Instance::connect (std::uint32_t index, const std::string& symbol)
 
 void Lv2Instance::set (const std::string& parameterId, float value)
 {
-    const auto property = map ((uri + ":" + parameterId).c_str());
+    const auto property = urids.map ((uri + ":" + parameterId).c_str());
     const std::scoped_lock lock (pendingMutex);
     pending.emplace_back (property, value);
 }
@@ -108,10 +127,10 @@ void Lv2Instance::writeInputEvents()
         {
             LV2_Atom_Forge_Frame object;
             lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
+            lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
             lv2_atom_forge_urid (&forge, property);
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
             lv2_atom_forge_float (&forge, value);
             lv2_atom_forge_pop (&forge, &object);
         }
@@ -120,13 +139,60 @@ void Lv2Instance::writeInputEvents()
     lv2_atom_forge_pop (&forge, &sequence);
 }
 
+void Lv2Instance::countReports()
+{
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+    if (sequence->atom.type != urids.map (LV2_ATOM__Sequence))
+        return;
+    LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+    {
+        if (event->body.type == urids.map (LV2_ATOM__Object)
+            && reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype == urids.map (LV2_PATCH__Set))
+            ++reportCount;
+    }
+}
+
 void Lv2Instance::run()
 {
     writeInputEvents();
     auto* output = reinterpret_cast<LV2_Atom*> (atomOut.data());
     output->size = static_cast<std::uint32_t> (atomOut.size() * sizeof (std::uint64_t) - sizeof (LV2_Atom));
-    output->type = map (LV2_ATOM__Chunk);
+    output->type = urids.map (LV2_ATOM__Chunk);
     lilv_instance_run (instance, static_cast<std::uint32_t> (block));
+    countReports();
+}
+
+Lv2Instance::State Lv2Instance::save()
+{
+    State state;
+    const auto* interface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    interface->save (
+        lilv_instance_get_handle (instance),
+        [] (LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size, std::uint32_t type, std::uint32_t) {
+            const auto* bytes = static_cast<const char*> (value);
+            (*static_cast<State*> (handle))[key] = { type, { bytes, bytes + size } };
+            return LV2_STATE_SUCCESS;
+        },
+        &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    return state;
+}
+
+void Lv2Instance::restore (const State& state)
+{
+    const auto* interface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    interface->restore (
+        lilv_instance_get_handle (instance),
+        [] (LV2_State_Handle handle, std::uint32_t key, std::size_t* size, std::uint32_t* type, std::uint32_t* flags) -> const void* {
+            const auto& stored = *static_cast<const State*> (handle);
+            const auto found = stored.find (key);
+            if (found == stored.end())
+                return nullptr;
+            *size = found->second.second.size();
+            *type = found->second.first;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return found->second.second.data();
+        },
+        const_cast<State*> (&state), 0, features.data());
 }
 
 bool Lv2Instance::openEditor()
@@ -153,8 +219,9 @@ bool Lv2Instance::openEditor()
     LV2UI_Widget widget = nullptr;
     const auto bundle = binary.substr (0, binary.find_last_of ('/') + 1);
     ui = uiDescriptor->instantiate (
-        uiDescriptor, uri.c_str(), bundle.c_str(), [] (LV2UI_Controller, std::uint32_t, std::uint32_t, std::uint32_t, const void*) {},
-        nullptr, &widget, uiFeatures);
+        uiDescriptor, uri.c_str(), bundle.c_str(),
+        [] (LV2UI_Controller, std::uint32_t, std::uint32_t, std::uint32_t, const void*) {}, nullptr, &widget,
+        uiFeatures);
     if (ui == nullptr)
         return false;
 
@@ -193,4 +260,4 @@ void Lv2Instance::closeEditor()
     }
     display = nullptr;
 }
-} // namespace kestrune::bench
+} // namespace kestrune::testing
