@@ -229,17 +229,17 @@ int runProcessor (const Case& c, const Settings& settings)
 int runLv2 (const Case& c, const Settings& settings)
 {
     const BenchHome home ("idle-threads");
-    const std::string bundle = settings.plugins + "/LV2/" + settings.edition + ".lv2/";
-    const kestrune::testing::Lv2World world (bundle);
+    const auto bundle = kestrune::testing::lv2Bundle (settings.plugins, settings.edition);
+    const kestrune::testing::Lv2World world ({ bundle });
     kestrune::testing::UridMap urids;
-    kestrune::testing::Lv2Instance instance (world.plugin ("https://vashtrel.com/plugins/" + settings.edition), urids, rate, block);
+    kestrune::testing::Lv2Instance instance (world.plugin (kestrune::testing::lv2Uri (settings.edition)), urids, rate, block);
     if (! instance.isValid())
     {
         std::fprintf (stderr, "the LV2 plug-in %s did not load from %s\n", settings.edition.c_str(), bundle.c_str());
         return 2;
     }
     if (c.tunerOn)
-        instance.set ("tuner_on", 1.0f);
+        instance.set (instance.property ("tuner_on"), 1.0f);
     if (c.editor && ! instance.openEditor())
     {
         std::printf ("%-42s (no display or no editor: run under xvfb-run)\n", describe (c));

@@ -8,49 +8,26 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
-const std::string editorEdition = "KestruneBass";
-constexpr int editorBlock = 256;
-
-std::string editorBundle()
-{
-    std::string path = KESTRUNE_PLUGIN_DIR;
-    path.append ("/LV2/").append (editorEdition).append (".lv2/");
-    return path;
-}
-
-// Blocks run until the instance reported every value once more, or five seconds passed.
-bool reportsAgain (kestrune::testing::Lv2Instance& instance, int values)
-{
-    const auto before = instance.reports();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        instance.run();
-        if (instance.reports() - before >= values)
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return false;
-}
-} // namespace
-
 // While the editor is open the host's idle call runs the plug-in's messages and returns (one that
 // never returned would freeze the host's interface); after it closes, a restore's reports still
 // reach the host, through the plug-in's own message thread. Twice, as a musician opens and closes
 // an editor.
 TEST (Lv2EditorLoop, theHostsIdleCallsReturnWhileTheEditorIsOpenAndTheMessagesFlowOnceItCloses)
 {
-    const kestrune::testing::Lv2World world (editorBundle());
+    const kestrune::testing::Lv2World world ({ kestrune::testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, "KestruneBass") });
     kestrune::testing::UridMap urids;
-    const auto* plugin = world.plugin ("https://vashtrel.com/plugins/" + editorEdition);
+    const auto* plugin = world.plugin (kestrune::testing::lv2Uri ("KestruneBass"));
     ASSERT_NE (plugin, nullptr);
-    kestrune::testing::Lv2Instance instance (plugin, urids, 48000.0, editorBlock);
+    kestrune::testing::Lv2Instance instance (plugin, urids);
     ASSERT_TRUE (instance.isValid());
 
-    constexpr int values = 100; // fewer than the edition's parameters: all of them come in one burst
-    ASSERT_TRUE (reportsAgain (instance, values)) << "the instantiation's reports";
+    // Every value comes in one burst: at least this many reports.
+    constexpr int values = 100;
+    const auto reportsAgain = [&] {
+        const auto before = instance.reportCount;
+        return instance.runUntil ([&] { return instance.reportCount - before >= values; });
+    };
+    ASSERT_TRUE (reportsAgain()) << "the instantiation's reports";
     const auto state = instance.save();
 
     for (int opening = 0; opening < 2; ++opening)
@@ -69,6 +46,6 @@ TEST (Lv2EditorLoop, theHostsIdleCallsReturnWhileTheEditorIsOpenAndTheMessagesFl
         instance.closeEditor();
 
         instance.restore (state);
-        EXPECT_TRUE (reportsAgain (instance, values)) << "a restore after the editor closed";
+        EXPECT_TRUE (reportsAgain()) << "a restore after the editor closed";
     }
 }

@@ -8,18 +8,6 @@
 #include <random>
 #include <thread>
 
-namespace
-{
-const std::string lifeEdition = "KestruneBass";
-
-std::string lifeBundle()
-{
-    std::string path = KESTRUNE_PLUGIN_DIR;
-    path.append ("/LV2/").append (lifeEdition).append (".lv2/");
-    return path;
-}
-} // namespace
-
 // The wrapper's listener on the processor goes first when a host destroys an instance; a burst of
 // value reports (after every instantiation and every restore) running on the plug-in's message
 // thread at that moment must neither reach it nor meet the rest of the instance going. Each round
@@ -27,14 +15,14 @@ std::string lifeBundle()
 // the sanitizers' builds check every round.
 TEST (Lv2InstanceLife, anInstanceDestroyedDuringABurstOfValueReportsTakesNothingDownWithIt)
 {
-    const kestrune::testing::Lv2World world (lifeBundle());
+    const kestrune::testing::Lv2World world ({ kestrune::testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, "KestruneBass") });
     kestrune::testing::UridMap urids;
-    const auto* plugin = world.plugin ("https://vashtrel.com/plugins/" + lifeEdition);
+    const auto* plugin = world.plugin (kestrune::testing::lv2Uri ("KestruneBass"));
     ASSERT_NE (plugin, nullptr);
 
-    kestrune::testing::Lv2Instance::State state;
+    kestrune::testing::Lv2State state;
     {
-        kestrune::testing::Lv2Instance first (plugin, urids, 48000.0, 256);
+        kestrune::testing::Lv2Instance first (plugin, urids);
         ASSERT_TRUE (first.isValid());
         state = first.save();
         ASSERT_FALSE (state.empty());
@@ -43,7 +31,7 @@ TEST (Lv2InstanceLife, anInstanceDestroyedDuringABurstOfValueReportsTakesNothing
     std::mt19937 random (56);
     for (int round = 0; round < 200; ++round)
     {
-        kestrune::testing::Lv2Instance instance (plugin, urids, 48000.0, 256);
+        kestrune::testing::Lv2Instance instance (plugin, urids);
         ASSERT_TRUE (instance.isValid()) << "round " << round;
         if (round % 2 == 1)
             instance.restore (state);
