@@ -164,6 +164,9 @@ public:
     // message thread is the host's.
     void holdHostNotifications();
     void resumeHostNotifications();
+    // The value report asked for runs now (an LV2 wrapper's listeners hear every value). Message
+    // thread.
+    void flushValueReports() { reports.flush(); }
 
     //==============================================================================
     // The device selection of the amp block.

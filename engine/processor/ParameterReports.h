@@ -31,6 +31,9 @@ public:
     // join into one report. Any thread; nothing when reports are off.
     void reportAll();
 
+    // The report asked for runs now, when one waits and reports are not held. Message thread.
+    void flush() { handleUpdateNowIfNeeded(); }
+
     // No report starts from now on, and one running on the message thread has ended when this
     // returns; a report asked for meanwhile waits for resume. Any thread.
     void hold();

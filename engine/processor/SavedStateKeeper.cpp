@@ -4,6 +4,7 @@
 
 #include "AmpProcessor.h"
 #include "CabinetChoice.h"
+#include "MessageThreadCall.h"
 #include "SavedState.h"
 #include "StateBlob.h"
 #include "StateMigration.h"
@@ -121,10 +122,16 @@ void SavedStateKeeper::restore (const void* data, int sizeInBytes)
 
     queue.push (std::move (tree));
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        applyPendingRestores();
-    else
-        postPendingRestores();
+    // Off the message thread the restore is handed to it and waited for, so that what it tells
+    // the wrapper's listeners is told before the host's next call into the wrapper (which a
+    // restore that came later would meet). A held restore waits for resumeRestores instead.
+    if (held)
+        return;
+    callOnMessageThreadAndWait ([this, token = std::weak_ptr<int> (alive)] {
+        if (token.lock() != nullptr)
+            applyPendingRestores();
+    },
+                                messageThreadWaitMs);
 }
 
 void SavedStateKeeper::postPendingRestores()
@@ -165,6 +172,9 @@ void SavedStateKeeper::applyPendingRestores()
         --waiting;
         refreshStateBlob (true); // builds once the last waiting restore has run
     }
+    // The restored values reach the wrapper now, while a host thread that handed the restore over
+    // still waits.
+    owner.flushValueReports();
     applying = false;
 }
 

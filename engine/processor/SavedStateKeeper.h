@@ -43,8 +43,8 @@ public:
     // Restore.
 
     // The host's set-state call after the processor noted it; any thread. A blob the processor
-    // accepts is kept as the cached blob and its tree queued for the message thread (applied at
-    // once on it).
+    // accepts is kept as the cached blob and its tree queued for the message thread, applied at
+    // once on it; a host's thread waits for it there (MessageThreadCall.h).
     void restore (const void* data, int sizeInBytes);
     // Applies an accepted tree: its files, tags, migration, cabinet defaults and cabinet choices,
     // then the slots and live state of a "Workspace" or the live state of a bare "state".
