@@ -54,8 +54,11 @@ void Windscreen::setHostContext (juce::OpenGLContext* context)
 void Windscreen::setStillSource (std::function<juce::Image()> source)
 {
     stillSource = std::move (source);
-    stillImage = {};
-    stillFromSource = false;
+    if (stillFromSource)
+    {
+        stillImage = {};
+        stillFromSource = false;
+    }
     if (currentMode == 2)
         showStill();
 }

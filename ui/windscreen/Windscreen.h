@@ -71,6 +71,7 @@ public:
     // through renderInto. Message thread.
     void setHostContext (juce::OpenGLContext* context);
     // What mode 2 shows when it gives a valid image; otherwise the still is captured from the scene.
+    // A still taken from the previous source is dropped.
     void setStillSource (std::function<juce::Image()> source);
     // 60, or 30 for anything below 60.
     void setTargetFps (int fps) noexcept { targetFps = fps < 60 ? 30 : 60; }
@@ -113,8 +114,8 @@ public:
 
     // Renders one posed frame of another, freshly built scene offscreen on the GL thread of the
     // context that draws the windscreen, with the current gear and parked inputs, and hands the
-    // picture (null on any failure) to `done` on the message thread, later. `done` is not called
-    // when the context is shutting down or the application quits.
+    // picture (null on any failure) to `done` on the message thread, later. `done` must not be
+    // empty; it is not called when the context is shutting down or the application quits.
     void firstFrame (std::unique_ptr<Drive> stillScene, int width, int height, std::function<void (juce::Image)> done);
 
     // Arrow-key steering from the keys held now: -1 left, 1 right, 0 both or none. True while
@@ -141,54 +142,59 @@ private:
     void failScene (const juce::String& reason);
     void logFailure (const juce::String& reason);
 
-    std::unique_ptr<Drive> scene;
+    std::unique_ptr<Drive> scene; // never empty; its operations run on the GL thread (see Drive)
     juce::OpenGLContext ownContext;
-    std::atomic<juce::OpenGLContext*> hostContext { nullptr };
-    std::atomic<bool> attached { false }; // the GL path runs; written on the message thread, read by renderInto
-    std::atomic<bool> failed { false };   // the GPU view failed to start (set on the GL thread)
+    std::atomic<juce::OpenGLContext*> hostContext { nullptr }; // set on the message thread, read by renderInto
+    std::atomic<bool> attached { false };                      // the GL path runs; message thread writes, GL thread reads
+    std::atomic<bool> failed { false };                        // the GPU view could not start; GL thread writes
+
+    // Written on the GL thread each frame, read by the pulse and status (any thread, atomic).
     std::atomic<float> frameMillis { -1.0f };
     std::atomic<float> speed { 2.4f };
     std::atomic<int> frames { 0 };
-    std::array<std::atomic<float>, 256> frameRing {};
+    std::array<std::atomic<float>, 256> frameRing {}; // a late or torn sample only moves one median
     std::atomic<std::uint32_t> ringCounter { 0 };
     std::atomic<int> sceneWidth { 0 };
     std::atomic<int> sceneHeight { 0 };
-    std::atomic<int> viewWidth { 0 }; // the component's size for the own context's GL thread
+
+    std::atomic<int> viewWidth { 0 }; // the component's size, for the own context's GL thread
     std::atomic<int> viewHeight { 0 };
     double lastFrameTime = 0.0; // GL thread
 
-    SoftwareView software;
+    SoftwareView software; // message thread
 
-    std::atomic<bool> captureRequested { false };
-    std::atomic<bool> captured { false };
+    std::atomic<bool> captureRequested { false }; // the still handshake: message thread asks,
+    std::atomic<bool> captured { false };         // the GL thread answers
     ReadBackMutex readBackMutex;
-    std::vector<std::uint8_t> pixels; // guarded by readBackMutex
+    std::vector<std::uint8_t> pixels; // guarded by readBackMutex (GL thread fills, the pulse converts)
     int pixelWidth = 0;
     int pixelHeight = 0;
 
+    // Message thread.
     juce::Image stillImage;
     std::function<juce::Image()> stillSource;
     bool stillFromSource = false;
 
-    std::atomic<bool> ready { false };
-    bool readyShown = false;
+    std::atomic<bool> ready { false }; // the scene's last answer; GL thread writes
+    bool readyShown = false;           // message thread
 
-    std::atomic<float> steerMouse { 0.0f };
+    std::atomic<float> steerMouse { 0.0f }; // message thread writes, GL thread reads
     std::atomic<float> steerKeys { 0.0f };
     float dragAnchorX = 0.0f;
 
-    std::atomic<float> scale { 1.0f }; // the render scale
+    std::atomic<float> scale { 1.0f }; // the render scale; message thread writes, GL thread reads
+
+    // Message thread.
     float maxScale = 1.0f;
     int currentMode = 0;
     int targetFps = 60;
-
-    Clock clock;
+    Clock clock; // also called on the GL thread; the clocks given must be thread-safe
     double lastPaced = 0.0;
     double lastFpsTick = 0.0;
     float framesPerSecond = 0.0f;
     juce::String message;
     std::uint32_t ringConsumed = 0;
-    std::vector<float> scratch;
+    std::vector<float> scratch; // the median's room, reserved once
     LoadJudge loadJudge;
 
     juce::VBlankAttachment pulseAttachment;

@@ -57,6 +57,8 @@ StillPixels renderStill (Drive& scene, int width, int height, int gear, bool par
 void Windscreen::firstFrame (std::unique_ptr<Drive> stillScene, int width, int height, std::function<void (juce::Image)> done)
 {
     jassert (done != nullptr);
+    if (done == nullptr)
+        return;
     auto& context = drawingContext();
     if (stillScene != nullptr && ! failed && width >= 1 && height >= 1 && context.getRawContext() != nullptr)
     {

@@ -9,21 +9,23 @@ using namespace kestruneamp::tallowby;
 
 namespace
 {
+SoftwareInputs sized (int width, int height, int look = 0, float renderScale = 1.0f)
+{
+    SoftwareInputs inputs;
+    inputs.width = width;
+    inputs.height = height;
+    inputs.look = look;
+    inputs.renderScale = renderScale;
+    return inputs;
+}
+
 // A software view on a clock the test moves, with a fixed world seed.
 struct View
 {
     double now = 50.0;
     std::unique_ptr<SoftwareView> view = std::make_unique<SoftwareView> ([this] { return now; }, [] { return 1234u; });
 
-    void draw (bool advance, SoftwareInputs inputs = {})
-    {
-        if (inputs.height == 0)
-        {
-            inputs.width = 400;
-            inputs.height = 200;
-        }
-        view->draw (advance, inputs);
-    }
+    void draw (bool advance, const SoftwareInputs& inputs = sized (400, 200)) { view->draw (advance, inputs); }
 };
 
 std::uint64_t hashOf (const std::vector<std::uint8_t>& bytes)
@@ -57,11 +59,7 @@ TEST (SoftwareView, sizesItsMapToTheHeightTimesTheRenderScale)
     for (const auto& c : cases)
     {
         View v;
-        SoftwareInputs inputs;
-        inputs.width = 2 * c.height;
-        inputs.height = c.height;
-        inputs.renderScale = c.renderScale;
-        v.draw (false, inputs);
+        v.draw (false, sized (2 * c.height, c.height, 0, c.renderScale));
         EXPECT_EQ (v.view->rows(), c.rows) << c.height;
         EXPECT_EQ (v.view->columns(), c.columns) << c.height;
         EXPECT_EQ (v.view->horizonRow(), c.horizon) << c.height;
@@ -82,11 +80,7 @@ TEST (SoftwareView, paletteHoldsWhiteTheLooksHorizonAndAGradientEndingInIt)
     for (const auto& c : cases)
     {
         View v;
-        SoftwareInputs inputs;
-        inputs.width = 100;
-        inputs.height = 50;
-        inputs.look = c.look;
-        v.draw (false, inputs);
+        v.draw (false, sized (100, 50, c.look));
         const auto& palette = v.view->palette();
         EXPECT_EQ (palette[96], rgb (255, 255, 255)) << c.look;
         EXPECT_EQ (palette[97], c.horizon) << c.look;
@@ -164,11 +158,7 @@ TEST (SoftwareView, aFixedSeedDrawsThePinnedFrameInEachLooksColours)
     for (const auto& c : cases)
     {
         View v;
-        SoftwareInputs inputs;
-        inputs.width = 400;
-        inputs.height = 200;
-        inputs.look = c.look;
-        v.draw (false, inputs);
+        v.draw (false, sized (400, 200, c.look));
         EXPECT_EQ (hashOf (v.view->frameBytes()), 5184087317406762469ull) << c.look;
 
         std::vector<std::uint8_t> pixels;
@@ -205,9 +195,7 @@ TEST (SoftwareView, parkedItSlowsWithATimeConstantOf280MillisecondsAndGearNineMo
 {
     View parked;
     parked.draw (false);
-    SoftwareInputs inputs;
-    inputs.width = 400;
-    inputs.height = 200;
+    auto inputs = sized (400, 200);
     inputs.parked = true;
     for (int i = 0; i < 10; ++i)
     {
