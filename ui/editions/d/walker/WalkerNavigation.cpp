@@ -319,7 +319,7 @@ double WalkerWorld::chooseHeading (double wantedTurn, double weight)
     const double chosen = wrapAngle (wantedTurn + bestOffset * candidateStep);
     chosenHeading = heading + chosen;
     const double c = std::clamp ((o.score[static_cast<std::size_t> (bestOffset + middle)] / std::max (2.0 * walkSpeed, 0.001) - 0.25) / 0.75, 0.0, 1.0);
-    strideScale = 0.35 + 0.65 * c * c * (3.0 - 2.0 * c);
+    strideScale = 0.35 + 0.65 * smoothstepOf (c);
     return chosen;
 }
 } // namespace kestruneamp::cindral

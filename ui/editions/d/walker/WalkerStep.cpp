@@ -32,11 +32,6 @@ double fraction (double x)
     return x - std::floor (x);
 }
 
-double smoothstepOf (double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
-
 // The share of the way to a target covered in dt with time constant tau.
 double follow (double dt, double tau)
 {

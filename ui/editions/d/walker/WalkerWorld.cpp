@@ -64,11 +64,6 @@ double fbmOf (Noise&& noise, int period0, int octaves, double gain, std::uint32_
     return sum / norm;
 }
 
-double smoothstepOf (double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
-
 // The lattice axes of every texel coordinate i / 512 for each period the ground map uses, so the
 // map's loops only hash and blend.
 class GroundAxes

@@ -226,4 +226,10 @@ std::uint8_t detailSlopeByte (double difference) noexcept;
 
 // An angle brought into [-pi, pi).
 double wrapAngle (double angle) noexcept;
+
+// The smooth step t^2 (3 - 2t) of a t in [0, 1].
+constexpr double smoothstepOf (double t) noexcept
+{
+    return t * t * (3.0 - 2.0 * t);
+}
 } // namespace kestruneamp::cindral
