@@ -151,21 +151,23 @@ TEST (ChannelPresets, aNameIsSavedUnderItsLegalFileNameAndANameWithoutOneIsRefus
 
 TEST (ChannelPresets, eachEditionListsOnlyItsOwnPresets)
 {
-    PresetRig b (kestrune::testing::engineEditions()[0]);
-    PresetRig c (kestrune::testing::engineEditions()[1]);
-    EXPECT_EQ (b.presets.location().extension, ".quorvalebass");
-    EXPECT_EQ (c.presets.location().extension, ".marlunebass");
+    const char* extensions[] = { ".quorvalebass", ".marlunebass", ".cindralbass" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        PresetRig rig (kestrune::testing::engineEditions()[i]);
+        EXPECT_EQ (rig.presets.location().extension, extensions[i]);
+        ASSERT_TRUE (rig.presets.save ("Own"));
 
-    ASSERT_TRUE (b.presets.save ("Slow"));
-    ASSERT_TRUE (c.presets.save ("Dirt"));
-    // Files of other products in B's own folder: edition A's, edition C's.
-    const auto folder = b.presets.location().folder();
-    folder.getChildFile ("Faceplate.kestruneamp").replaceWithText ("<state/>");
-    folder.getChildFile ("Sea.marlunebass").replaceWithText ("<state/>");
+        // Edition A's file and the other editions' files, in this edition's own folder.
+        const auto folder = rig.presets.location().folder();
+        folder.getChildFile ("Faceplate.kestruneamp").replaceWithText ("<state/>");
+        for (const auto* other : extensions)
+            if (other != extensions[i])
+                folder.getChildFile (juce::String ("Other") + other).replaceWithText ("<state/>");
 
-    EXPECT_EQ (b.presets.location().names(), juce::StringArray ({ "Slow" }));
-    EXPECT_EQ (c.presets.location().names(), juce::StringArray ({ "Dirt" }));
-    EXPECT_FALSE (c.presets.exists ("Slow"));
+        EXPECT_EQ (rig.presets.location().names(), juce::StringArray ({ "Own" })) << extensions[i];
+        EXPECT_FALSE (rig.presets.exists ("Faceplate")) << extensions[i];
+    }
 }
 
 TEST (ChannelPresets, renameRefusesTheCurrentNameAnExistingFileAndAMissingCurrentFile)
