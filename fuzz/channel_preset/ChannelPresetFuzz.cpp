@@ -5,7 +5,7 @@
 // becomes the live state as at most one undo step named after the preset, is the current preset
 // and unchanged while its line-up node is there; the processor's next timer step (the channel
 // engine's tick first) then runs over it.
-#include "TempHome.h"
+#include "../FuzzProcessor.h"
 #include "channels/Engine.h"
 #include "face/Presets.h"
 #include "processor/AmpProcessor.h"
@@ -16,15 +16,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
+using kestrune::fuzzing::require;
+using kestrune::fuzzing::savedState;
 
 // Edition D's record with the channel engine the shipped edition gets.
 const kestruneamp::Product& edition()
@@ -46,24 +42,6 @@ struct Bench
     kestruneamp::AmpProcessor processor { edition() };
     kestruneamp::channels::Presets presets { processor, dynamic_cast<kestruneamp::channels::Engine&> (*processor.productEngine()).channels };
 };
-
-// Made on the first input, on the thread that runs the inputs, which becomes the message thread;
-// never destroyed, so nothing of the framework is torn down while the process ends.
-Bench& bench()
-{
-    static auto* home = new kestrune::testing::ScopedTempHome();
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    static auto* instance = new Bench();
-    juce::ignoreUnused (home, framework);
-    return *instance;
-}
-
-juce::MemoryBlock saved (kestruneamp::AmpProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -71,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     using namespace kestruneamp;
     using Loaded = channels::Presets::Loaded;
 
-    auto& b = bench();
+    auto& b = kestrune::fuzzing::forTheRun<Bench>();
     if (! b.presets.location().fileFor ("Fuzzed").replaceWithData (data, size))
         return 0;
 
@@ -79,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const bool accepted = tree.hasType (savedstate::stateType) && b.processor.chainMatches (tree);
 
     auto& workspace = b.processor.workspace();
-    const auto before = saved (b.processor);
+    const auto before = savedState (b.processor);
     const auto steps = workspace.activeHistory().undoSteps.size();
     const auto name = b.presets.currentName();
 
@@ -89,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! accepted)
     {
         require (outcome == Loaded::refused);
-        require (saved (b.processor) == before);
+        require (savedState (b.processor) == before);
         require (history.undoSteps.size() == steps);
         require (b.presets.currentName() == name);
         return 0;
