@@ -4,9 +4,10 @@
 // 2 ms on the worst (an attack with sparks and all three windows gathered again), 12 % of a 60 Hz
 // frame. The world's build is reported; it runs once, when the scene first starts.
 //
-// Counters: ms (mean per frame), median_ms, p999_ms and worst_ms of a walk, frame_share (of 16.7 ms), and
-// vs_gather, the frame against gathering all three windows once in the same run. The allocation
-// case walks 600 frames with attacks after a warm-up and fails when any of them allocates.
+// Counters: ms (mean wall time per frame); median_ms, p999_ms and worst_ms of a walk in the
+// thread's CPU time (time the loaded machine gives other programs does not count); frame_share
+// (of 16.7 ms); vs_gather, the frame against gathering all three windows once in the same run. The
+// allocation case walks 600 frames with attacks after a warm-up and fails when any allocates.
 #include "editions/d/walker/InstanceWindows.h"
 #include "editions/d/walker/WalkerDrive.h"
 
@@ -18,7 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <numeric>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -34,6 +35,14 @@ constexpr double frameBudgetMs = 1000.0 / 60.0;
 double msSince (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+// The calling thread's CPU time: a frame's own work, without the time the machine gave others.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) * 1000.0 + static_cast<double> (now.tv_nsec) * 1e-6;
 }
 
 // A walker crossing the forest in its fastest gear, hearing a bass note struck every 1.6 s.
@@ -97,11 +106,14 @@ void walkingFrame (benchmark::State& state)
     frames.reserve (1 << 16);
     double gatherMs = 0.0;
     int gathers = 0;
+    double wallMs = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         walk.step();
-        frames.push_back (msSince (start));
+        frames.push_back (threadCpuMs() - cpuStart);
+        wallMs += msSince (start);
         if (walk.frame % 600 == 0)
         {
             state.PauseTiming();
@@ -115,12 +127,12 @@ void walkingFrame (benchmark::State& state)
         gatherMs = gatherAllMs (walk);
         gathers = 1;
     }
-    const double mean = std::accumulate (frames.begin(), frames.end(), 0.0) / static_cast<double> (frames.size());
+    const double mean = wallMs / static_cast<double> (frames.size());
     std::sort (frames.begin(), frames.end());
     state.counters["ms"] = mean;
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p999_ms"] = frames[frames.size() * 999 / 1000];
-    state.counters["worst_ms"] = frames.back(); // includes the machine's own hiccups
+    state.counters["worst_ms"] = frames.back();
     state.counters["frame_share"] = mean / frameBudgetMs;
     state.counters["vs_gather"] = mean / (gatherMs / gathers);
 }
