@@ -1,11 +1,11 @@
 // The LV2 entry: the framework's descriptor, with the processor's own steps around the host's
-// activation, deactivation and clean-up. The framework's LV2 wrapper takes an instance down on
-// the host's thread while the plug-in's message thread may be running the processor's work, and
-// its listeners on the processor go first; so the clean-up holds the processor's notifications
-// and then lets the wrapper go with the message manager locked: nothing of the processor runs on
-// the message thread while any part of the instance is destroyed. The framework and its message
-// thread are kept beyond the lock, so that the last instance's shutdown of both comes after it,
-// in the order the wrapper's own would.
+// instantiation, activation, deactivation and clean-up. The framework's LV2 wrapper builds and
+// takes down an instance on the host's thread while the plug-in's message thread may be running
+// timers and the processor's work: the parameter tree's timer starts before the tree is complete,
+// and the wrapper's listeners on the processor go first when it is destroyed. So the wrapper is
+// built with the message manager locked, and the clean-up holds the processor's notifications and
+// then lets the wrapper go with the message manager locked: nothing runs on the message thread
+// while any part of the instance is built or destroyed.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "PluginEntry.h"
 #include "processor/AmpProcessor.h"
@@ -68,10 +68,24 @@ Instances& instances()
     return live;
 }
 
+// The framework and its plug-in message thread kept, and the message manager locked. The framework
+// and its thread outlive the lock, so that the last instance's shutdown of both comes after it, in
+// the order the wrapper's own would.
+struct MessageThreadHeld
+{
+    const juce::ScopedJuceInitialiser_GUI keepFramework;
+    const juce::SharedResourcePointer<juce::MessageThread> keepMessageThread;
+    const juce::MessageManagerLock lock;
+};
+
 LV2_Handle instantiate (const LV2_Descriptor* descriptor, double rate, const char* bundle, const LV2_Feature* const* features)
 {
     kestruneamp::takeProcessorCreatedOnThisThread(); // none left over from another entry
-    auto* handle = framework().instantiate (descriptor, rate, bundle, features);
+    LV2_Handle handle = nullptr;
+    {
+        const MessageThreadHeld held;
+        handle = framework().instantiate (descriptor, rate, bundle, features);
+    }
     auto* processor = kestruneamp::takeProcessorCreatedOnThisThread();
     if (handle != nullptr && processor != nullptr)
         instances().add (handle, processor);
@@ -94,13 +108,10 @@ void deactivate (LV2_Handle handle)
 
 void cleanup (LV2_Handle handle)
 {
-    const juce::ScopedJuceInitialiser_GUI keepFramework;
-    const juce::SharedResourcePointer<juce::MessageThread> keepMessageThread;
-
     if (auto* processor = instances().take (handle))
         processor->holdHostNotifications();
 
-    const juce::MessageManagerLock lock;
+    const MessageThreadHeld held;
     framework().cleanup (handle);
 }
 } // namespace

@@ -8,7 +8,9 @@ namespace kestruneamp
 {
 bool callOnMessageThreadAndWait (std::function<void()> call, int timeoutMs)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // A thread that holds the message manager's lock stands in for the message thread, which waits
+    // for it: the call runs here.
+    if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         call();
         return true;
