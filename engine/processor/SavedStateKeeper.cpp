@@ -122,16 +122,31 @@ void SavedStateKeeper::restore (const void* data, int sizeInBytes)
 
     queue.push (std::move (tree));
 
-    // Off the message thread the restore is handed to it and waited for, so that what it tells
-    // the wrapper's listeners is told before the host's next call into the wrapper (which a
-    // restore that came later would meet). A held restore waits for resumeRestores instead.
+    // In a plug-in, off the message thread, the restore is handed to the plug-in's message thread
+    // and waited for, so that what it tells the wrapper's listeners is told before the host's next
+    // call into the wrapper (which a restore that came later would meet). Elsewhere the message
+    // thread is the host's own, which may be waiting for the thread that restores: the restore is
+    // posted. A held restore waits for resumeRestores instead.
     if (held)
         return;
+    if (! inPluginWrapper())
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            applyPendingRestores();
+        else
+            postPendingRestores();
+        return;
+    }
     callOnMessageThreadAndWait ([this, token = std::weak_ptr<int> (alive)] {
         if (token.lock() != nullptr)
             applyPendingRestores();
     },
                                 messageThreadWaitMs);
+}
+
+bool SavedStateKeeper::inPluginWrapper() const
+{
+    return owner.wrapperType == juce::AudioProcessor::wrapperType_VST3 || owner.wrapperType == juce::AudioProcessor::wrapperType_LV2;
 }
 
 void SavedStateKeeper::postPendingRestores()
