@@ -18,6 +18,12 @@ namespace kestruneamp
 {
 namespace
 {
+// Whether a plug-in wrapper (VST3, LV2) hosts the processor, with a message thread of its own.
+bool inPluginWrapper (const juce::AudioProcessor& processor)
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_VST3 || processor.wrapperType == juce::AudioProcessor::wrapperType_LV2;
+}
+
 constexpr int blobBuildTicks = 10; // a third of a second of timer ticks between two builds
 } // namespace
 
@@ -129,7 +135,7 @@ void SavedStateKeeper::restore (const void* data, int sizeInBytes)
     // posted. A held restore waits for resumeRestores instead.
     if (held)
         return;
-    if (! inPluginWrapper())
+    if (! inPluginWrapper (owner))
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
             applyPendingRestores();
@@ -142,11 +148,6 @@ void SavedStateKeeper::restore (const void* data, int sizeInBytes)
             applyPendingRestores();
     },
                                 messageThreadWaitMs);
-}
-
-bool SavedStateKeeper::inPluginWrapper() const
-{
-    return owner.wrapperType == juce::AudioProcessor::wrapperType_VST3 || owner.wrapperType == juce::AudioProcessor::wrapperType_LV2;
 }
 
 void SavedStateKeeper::postPendingRestores()

@@ -44,7 +44,7 @@ public:
 
     // The host's set-state call after the processor noted it; any thread. A blob the processor
     // accepts is kept as the cached blob and its tree queued for the message thread, applied at
-    // once on it; in a plug-in wrapper a host's thread waits for it there (MessageThreadCall.h).
+    // once on it; a host's thread waits for it there (MessageThreadCall.h).
     void restore (const void* data, int sizeInBytes);
     // Applies an accepted tree: its files, tags, migration, cabinet defaults and cabinet choices,
     // then the slots and live state of a "Workspace" or the live state of a bare "state".
@@ -74,8 +74,6 @@ public:
 private:
     void applyPendingRestores();
     void postPendingRestores();
-    // Whether a plug-in wrapper (VST3, LV2) hosts the processor, with a message thread of its own.
-    bool inPluginWrapper() const;
     // The VST3 wrapper keeps the bypass in data of its own beside the processor's blob; the LV2
     // wrapper keeps nothing beside it, so there the blob carries "bypass" while it is on.
     bool carriesBypass() const noexcept;
