@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A decoded art picture as the scenes upload it: straight (unmultiplied) RGBA8, rows from the top
+// down with no gap between them. An empty picture (0 x 0, no bytes) stands for a missing,
+// unreadable or undecodable file; nobody ever sees a partly decoded one. Edition B's art shares it.
+namespace kestruneamp::fathomel
+{
+struct Picture
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgba; // width x height x 4
+};
+
+// Decodes WebP bytes straight into the picture's own memory. Null, empty, not WebP, a side of 0,
+// a failed decode or memory that cannot be had (a small file may claim 16383 x 16383 pixels) give
+// the empty picture.
+Picture pictureFromWebp (const std::uint8_t* data, std::size_t size);
+} // namespace kestruneamp::fathomel
