@@ -5,11 +5,10 @@
 // frame. The world's generation is reported; it runs once, when the scene first starts.
 //
 // Counters: ms (mean wall time a frame); median_ms, p999_ms and worst_ms in the thread's CPU time
-// (time the loaded machine gives other programs does not count); shift_median_ms, shift_p999_ms and
-// shift_worst_ms
-// over the frames in which a cell window moved; frame_share (of 16.7 ms); vs_rescan, a frame's
-// cell lists against evaluating all eight windows afresh at the same place in the same run. The
-// allocation case runs 600 frames after a warm-up and fails when any allocates.
+// (time the loaded machine gives other programs does not count); shift_median_ms, shift_p999_ms
+// and shift_worst_ms over the frames in which a cell window moved; frame_share (of 16.7 ms);
+// vs_rescan, a frame's cell lists against evaluating all eight windows afresh at the same place in
+// the same run. The allocation case runs 600 frames after a warm-up and fails when any allocates.
 #include "editions/c/scene/FathomelGl.h"
 #include "editions/c/scene/FathomelTravel.h"
 
