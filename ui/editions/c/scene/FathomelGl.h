@@ -60,8 +60,7 @@ class FathomelGl
 public:
     using Picture = fathomel::Picture;
     using Lamp = fathomel::Lamp;
-    // Reads and decodes one art file each call; empty when the file was absent when it was made.
-    using PictureSource = std::function<Picture()>;
+    using PictureSource = fathomel::PictureSource;
 
     // A frustum plane: a point p is inside when a px + b py + c pz + d >= 0. Coordinates are the
     // frame's: world metres relative to the camera's whole-metre cell (x, z), height as it is.

@@ -1,5 +1,7 @@
 #include "editions/c/scene/Picture.h"
 
+#include "editions/c/scene/ArtFileSeam.h"
+
 #include <webp/decode.h>
 
 #include <new>
@@ -28,5 +30,25 @@ Picture pictureFromWebp (const std::uint8_t* data, std::size_t size)
     picture.width = width;
     picture.height = height;
     return picture;
+}
+
+PictureSource pictureSource (const char* fileName)
+{
+    const auto file = seam::seaArtFile (fileName);
+    if (! file.existsAsFile())
+        return {};
+    return [file] {
+        try
+        {
+            juce::MemoryBlock bytes;
+            if (! file.loadFileAsData (bytes))
+                return Picture {};
+            return pictureFromWebp (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+        }
+        catch (const std::bad_alloc&)
+        {
+            return Picture {};
+        }
+    };
 }
 } // namespace kestruneamp::fathomel

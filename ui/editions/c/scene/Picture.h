@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A decoded art picture as the scenes upload it: straight (unmultiplied) RGBA8, rows from the top
@@ -20,4 +21,14 @@ struct Picture
 // a failed decode or memory that cannot be had (a small file may claim 16383 x 16383 pixels) give
 // the empty picture.
 Picture pictureFromWebp (const std::uint8_t* data, std::size_t size);
+
+// Reads and decodes one art file each call; an empty callable when the file was absent when the
+// source was made.
+using PictureSource = std::function<Picture()>;
+
+// The source of one of edition C's art files ("sea.webp"): the file's place is fixed now (the
+// folder named by FATHOMEL_ART_DIR when it holds the file, else the edition's faces folder); each
+// call reads the whole file and decodes it, and a file that is gone or unreadable by then, or too
+// large to hold, gives the empty picture. Nothing is kept between calls.
+PictureSource pictureSource (const char* fileName);
 } // namespace kestruneamp::fathomel

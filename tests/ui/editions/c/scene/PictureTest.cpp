@@ -1,10 +1,13 @@
 #include "editions/c/scene/Picture.h"
 
+#include "platform/MakerFolders.h"
+
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 using namespace kestruneamp::fathomel;
@@ -37,6 +40,14 @@ std::vector<std::uint8_t> lossless (const std::vector<std::uint8_t>& pixels, int
     std::vector<std::uint8_t> bytes (out, out + size);
     WebPFree (out);
     return bytes;
+}
+
+// Writes a lossless picture of the given width (one row) as the file.
+void writePicture (const juce::File& file, int width)
+{
+    const auto bytes = lossless (pattern (width, 1, 4), width, 1, 4);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
 }
 
 void expectEmpty (const Picture& p, const char* what)
@@ -84,4 +95,56 @@ TEST (Picture, bytesThatDoNotDecodeGiveTheEmptyPicture)
     ASSERT_NE (WebPGetInfo (bytes.data(), cut, &width, &height), 0);
     EXPECT_EQ (width, 64);
     expectEmpty (pictureFromWebp (bytes.data(), cut), "cut short");
+}
+
+TEST (Picture, aSourceReadsTheVariablesFolderOnlyWhenItHoldsTheFileAndRereadsEachCall)
+{
+    const auto faces = wendmark::platform::factoryFolder().getChildFile ("Faces/MarluneBass");
+    const auto own = juce::File::createTempFile ("art");
+    ASSERT_TRUE (own.createDirectory());
+    writePicture (faces.getChildFile ("sea.webp"), 3);
+    writePicture (own.getChildFile ("sea.webp"), 5);
+    ASSERT_TRUE (own.getChildFile ("atlas.webp").createDirectory()); // a folder of the file's name
+    const auto ownPath = own.getFullPathName().toStdString();
+
+    const struct
+    {
+        const char* variable; // null: unset
+        const char* file;
+        int width; // of the picture read; 0: no source
+    } cases[] = {
+        { nullptr, "sea.webp", 3 },
+        { "", "sea.webp", 3 },
+        { "/nonexistent/art", "sea.webp", 3 },
+        { ownPath.c_str(), "sea.webp", 5 },
+        { ownPath.c_str(), "atlas.webp", 0 },
+        { ownPath.c_str(), "dashboard.webp", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.variable == nullptr)
+            ::unsetenv ("FATHOMEL_ART_DIR");
+        else
+            ::setenv ("FATHOMEL_ART_DIR", c.variable, 1);
+        const auto source = pictureSource (c.file);
+        const auto what = juce::String (c.variable == nullptr ? "(unset)" : c.variable) + " " + c.file;
+        if (c.width == 0)
+        {
+            EXPECT_FALSE (source) << what;
+            continue;
+        }
+        ASSERT_TRUE (source) << what;
+        EXPECT_EQ (source().width, c.width) << what;
+    }
+
+    // The place is fixed when the source is made: a file removed later gives the empty picture,
+    // and the faces folder's file does not stand in for it.
+    ::setenv ("FATHOMEL_ART_DIR", ownPath.c_str(), 1);
+    const auto source = pictureSource ("sea.webp");
+    ::unsetenv ("FATHOMEL_ART_DIR");
+    ASSERT_TRUE (own.getChildFile ("sea.webp").deleteFile());
+    expectEmpty (source(), "deleted");
+    writePicture (own.getChildFile ("sea.webp"), 7);
+    EXPECT_EQ (source().width, 7);
+    own.deleteRecursively();
 }
