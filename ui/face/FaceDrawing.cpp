@@ -75,13 +75,46 @@ void drawCapGlow (juce::Graphics& g, const juce::Image* cap, juce::Colour glow, 
     strokeOutline (g, outline, glow);
 }
 
+GlowMask makeGlowMask (const juce::Path& path, int radius)
+{
+    radius = std::max (radius, 1);
+    const auto area = path.getBounds().getSmallestIntegerContainer().expanded (radius + 1);
+    if (path.isEmpty() || area.getWidth() <= 2 || area.getHeight() <= 2)
+        return {};
+    GlowMask glow { juce::Image (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType()),
+                    area.getPosition() };
+    juce::Graphics g (glow.mask);
+    g.setOrigin (-area.getPosition());
+    juce::DropShadow (juce::Colours::white, radius, {}).drawForPath (g, path);
+    return glow;
+}
+
+void drawGlowMask (juce::Graphics& g, const GlowMask& glow, juce::Colour colour)
+{
+    if (! glow.mask.isValid())
+        return;
+    g.setColour (colour);
+    g.drawImageAt (glow.mask, glow.origin.x, glow.origin.y, true);
+}
+
+OutlineGlow makeOutlineGlow (const juce::Path& path)
+{
+    OutlineGlow prepared;
+    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (prepared.outline, path);
+    prepared.glow = makeGlowMask (prepared.outline, 6);
+    return prepared;
+}
+
 void strokeOutline (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
-    juce::Path outline;
-    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (outline, path);
-    glowAround (g, outline, colour, 6);
+    strokeOutline (g, makeOutlineGlow (path), colour);
+}
+
+void strokeOutline (juce::Graphics& g, const OutlineGlow& prepared, juce::Colour colour)
+{
+    drawGlowMask (g, prepared.glow, colour);
     g.setColour (scaledAlpha (colour, 0.75f));
-    g.fillPath (outline);
+    g.fillPath (prepared.outline);
 }
 
 void glowAround (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius)

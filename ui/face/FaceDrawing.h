@@ -27,9 +27,31 @@ void drawCap (juce::Graphics& g, const juce::Image* cap, juce::Point<float> cent
 void drawCapGlow (juce::Graphics& g, const juce::Image* cap, juce::Colour glow, juce::Point<float> centre, float width,
                   float angle, float aspect);
 
+// A glow's blurred mask as a drop shadow renders it for a path (the path filled white and
+// blurred), with where it lies; a widget whose glowing shape seldom changes keeps one instead of
+// blurring again on every paint.
+struct GlowMask
+{
+    juce::Image mask; // single channel; invalid for an empty path
+    juce::Point<int> origin;
+};
+GlowMask makeGlowMask (const juce::Path& path, int radius);
+// Fills the mask with the colour: the same pixels as a drop shadow of the colour for the path.
+void drawGlowMask (juce::Graphics& g, const GlowMask& glow, juce::Colour colour);
+
+// A path's 1.6-unit outline with its glow mask of radius 6, kept by widgets that stroke the same
+// outline often.
+struct OutlineGlow
+{
+    juce::Path outline;
+    GlowMask glow;
+};
+OutlineGlow makeOutlineGlow (const juce::Path& path);
+
 // The path's 1.6-unit outline with a glow of radius 6 in the colour, filled at three quarters of
 // the colour's alpha.
 void strokeOutline (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+void strokeOutline (juce::Graphics& g, const OutlineGlow& prepared, juce::Colour colour);
 
 // A glow of the colour around the path: a drop shadow of the radius without offset.
 void glowAround (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius);

@@ -62,8 +62,13 @@ void KnobRing::paint (juce::Graphics& g)
     if (gl > 0.01f)
     {
         const auto d = 0.92f * static_cast<float> (knob->getWidth());
-        juce::Path halo;
-        halo.addEllipse (c.x - d / 2.0f, c.y - d / 2.0f, d, d);
+        if (const GlowKey key { c, d }; ! (key == haloKey))
+        {
+            juce::Path circle;
+            circle.addEllipse (c.x - d / 2.0f, c.y - d / 2.0f, d, d);
+            halo = makeOutlineGlow (circle);
+            haloKey = key;
+        }
         strokeOutline (g, halo, theme::orange.withAlpha (0.8f * gl));
     }
 
@@ -77,7 +82,13 @@ void KnobRing::paint (juce::Graphics& g)
                        juce::degreesToRadians (std::min (1.0f, shownValue) * 270.0f - 135.0f), true);
     juce::Path lit;
     juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (lit, arc);
-    glowAround (g, lit, colour.withAlpha (0.4f * gl + 0.35f), nearest (4.0f * gl + 3.0f));
+    const auto glowRadius = nearest (4.0f * gl + 3.0f);
+    if (const GlowKey key { c, radius, shownValue, width, glowRadius }; ! (key == arcKey))
+    {
+        arcGlow = makeGlowMask (lit, glowRadius);
+        arcKey = key;
+    }
+    drawGlowMask (g, arcGlow, colour.withAlpha (0.4f * gl + 0.35f));
     g.setColour (colour.withAlpha (0.3f * gl + 0.7f));
     g.fillPath (lit);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArtKnob.h"
+#include "FaceDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,5 +33,19 @@ public:
 
 private:
     bool knobTouched() const;
+
+    // The halo's outline and the value arc's glow, kept while their shapes stay the same (the
+    // blur is most of a paint's cost).
+    struct GlowKey
+    {
+        juce::Point<float> centre;
+        float size = -1.0f, value = -1.0f, stroke = 0.0f;
+        int blur = 0;
+        bool operator== (const GlowKey&) const = default;
+    };
+    OutlineGlow halo;
+    GlowKey haloKey;
+    GlowMask arcGlow;
+    GlowKey arcKey;
 };
 } // namespace kestruneamp::face
