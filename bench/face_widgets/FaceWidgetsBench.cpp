@@ -7,6 +7,7 @@
 // picture against rendering it afresh, as a paint at a new scale does.
 //
 // Counters: ms per paint and vs_fill (the paint over the flat fill).
+#include "../support/BenchHome.h"
 #include "../support/PaintAgainstFill.h"
 
 #include "face/ArtKnob.h"
@@ -20,10 +21,10 @@
 #include "analysis/TunerModeState.h"
 #include "analysis/TunerReadout.h"
 #include "analysis/TunerTrack.h"
+#include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
@@ -39,37 +40,6 @@ juce::Image knobArt()
     g.fillEllipse (20.0f, 20.0f, 200.0f, 200.0f);
     return art;
 }
-
-struct GateHost : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "GateHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "gate_on", 1 }, "Gate", false));
-        l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gate_threshold", 1 }, "Threshold",
-                                                            juce::NormalisableRange<float> (-80.0f, -10.0f), -50.0f));
-        return l;
-    }
-
-    juce::AudioProcessorValueTreeState state { *this, nullptr, "state", layout() };
-};
 
 // The widgets as a console face shows them, in the states the cases paint.
 struct Face
@@ -103,6 +73,7 @@ struct Face
         }
     }
 
+    const kestrune::bench::BenchHome home { "face-widgets" };
     const juce::ScopedJuceInitialiser_GUI framework;
     std::unique_ptr<kestruneamp::TunerTrack> track = std::make_unique<kestruneamp::TunerTrack>();
     std::unique_ptr<kestruneamp::TunerReadout> readout = std::make_unique<kestruneamp::TunerReadout>();
@@ -120,10 +91,10 @@ struct Face
     kestruneamp::face::Emblem emblem { { { 0.0f, 0.0f }, { 130.0f, 0.0f }, { 130.0f, 130.0f }, { 0.0f, 130.0f } },
                                        { 20.0f, 20.0f, 90.0f, 91.6f } };
 
-    GateHost host;
+    kestruneamp::AmpProcessor processor { kestruneamp::editions::cindralBass() };
     std::atomic<float> level { -90.0f };
     kestruneamp::HumAnalysis hum;
-    kestruneamp::GateLearner gate { host.state, level };
+    kestruneamp::GateLearner gate { processor.parameters(), level };
     kestruneamp::HumLearner humLearner { kestruneamp::editions::cindralBass(), hum, level };
     kestruneamp::face::LearnGlass glass { gate, humLearner };
 };

@@ -1,6 +1,7 @@
 #include "ArtKnob.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "tables/Palette.h"
 
 #include <algorithm>
@@ -24,13 +25,7 @@ float ArtKnob::snapped (float t) const
 void ArtKnob::moveTravel (float newTravel)
 {
     travel = juce::jlimit (0.0f, 1.0f, newTravel);
-    const auto v = snapped (travel);
-    if (std::abs (v - value) < 1.0e-6f)
-        return;
-    value = v;
-    repaint();
-    if (onChange)
-        onChange (value);
+    changeValue (*this, value, snapped (travel), onChange);
 }
 
 void ArtKnob::mouseEnter (const juce::MouseEvent&)
@@ -49,11 +44,8 @@ void ArtKnob::mouseExit (const juce::MouseEvent&)
 
 void ArtKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() && onPopup)
-    {
-        onPopup();
+    if (tookPopup (e, onPopup))
         return;
-    }
     dragging = true;
     dragStartTravel = snap ? snapped (value) : value;
     dragStartY = e.getScreenY();
@@ -80,21 +72,13 @@ void ArtKnob::mouseUp (const juce::MouseEvent&)
 
 void ArtKnob::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (onDragStart)
-        onDragStart();
-    moveTravel (defaultValue);
-    if (onDragEnd)
-        onDragEnd();
+    wholeGesture (onDragStart, onDragEnd, [this] { moveTravel (defaultValue); });
 }
 
 void ArtKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (onDragStart)
-        onDragStart();
     const auto delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
-    moveTravel (travel + 0.12f * delta);
-    if (onDragEnd)
-        onDragEnd();
+    wholeGesture (onDragStart, onDragEnd, [this, delta] { moveTravel (travel + 0.12f * delta); });
 }
 
 void ArtKnob::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "ColumnFader.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "tables/Palette.h"
 
 #include <algorithm>
@@ -45,13 +46,7 @@ void ColumnFader::store (float v)
 {
     if (std::isnan (v))
         return;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    if (std::abs (v - value) < 1.0e-6f)
-        return;
-    value = v;
-    repaint();
-    if (onChange)
-        onChange (value);
+    changeValue (*this, value, juce::jlimit (0.0f, 1.0f, v), onChange);
 }
 
 void ColumnFader::mouseEnter (const juce::MouseEvent&)
@@ -66,10 +61,9 @@ void ColumnFader::mouseExit (const juce::MouseEvent&)
 
 void ColumnFader::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() && onPopup)
+    if (tookPopup (e, onPopup))
     {
         dragging = false;
-        onPopup();
         return;
     }
     dragging = true;
@@ -104,11 +98,7 @@ void ColumnFader::mouseUp (const juce::MouseEvent&)
 
 void ColumnFader::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (onDragStart)
-        onDragStart();
-    store (defaultValue);
-    if (onDragEnd)
-        onDragEnd();
+    wholeGesture (onDragStart, onDragEnd, [this] { store (defaultValue); });
 }
 
 void ColumnFader::paint (juce::Graphics& g)

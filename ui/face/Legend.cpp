@@ -2,6 +2,7 @@
 
 #include "FaceClock.h"
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "Lettering.h"
 #include "chrome/AppFont.h"
 #include "tables/Palette.h"
@@ -85,11 +86,7 @@ void Legend::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDe
         Component::mouseWheelMove (e, wheel);
         return;
     }
-    if (onDragStart)
-        onDragStart();
-    onDrag (wheel.deltaY * 40.0f * (wheel.isReversed ? -1.0f : 1.0f));
-    if (onDragEnd)
-        onDragEnd();
+    wholeGesture (onDragStart, onDragEnd, [this, &wheel] { onDrag (wheel.deltaY * 40.0f * (wheel.isReversed ? -1.0f : 1.0f)); });
 }
 
 Legend::Layout Legend::measure() const

@@ -1,6 +1,7 @@
 #include "PlateSlider.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "tables/Palette.h"
 
 #include <algorithm>
@@ -33,12 +34,7 @@ void PlateSlider::setValue (float x)
     x = juce::jlimit (0.0f, 1.0f, x);
     if (steps < 2)
     {
-        if (std::abs (x - value) < 1.0e-6f)
-            return;
-        value = x;
-        repaint();
-        if (onChange)
-            onChange (value);
+        changeValue (*this, value, x, onChange);
         return;
     }
 
@@ -77,10 +73,9 @@ void PlateSlider::mouseExit (const juce::MouseEvent&)
 
 void PlateSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() && onPopup)
+    if (tookPopup (e, onPopup))
     {
         dragging = false;
-        onPopup();
         return;
     }
     dragging = true;
@@ -116,18 +111,7 @@ void PlateSlider::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (steps >= 2)
         return;
-    if (onDragStart)
-        onDragStart();
-    const auto v = juce::jlimit (0.0f, 1.0f, defaultValue);
-    if (std::abs (v - value) >= 1.0e-6f)
-    {
-        value = v;
-        repaint();
-        if (onChange)
-            onChange (value);
-    }
-    if (onDragEnd)
-        onDragEnd();
+    wholeGesture (onDragStart, onDragEnd, [this] { changeValue (*this, value, juce::jlimit (0.0f, 1.0f, defaultValue), onChange); });
 }
 
 void PlateSlider::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "PushButton.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "tables/Palette.h"
 
 #include <algorithm>
@@ -57,11 +58,8 @@ void PushButton::mouseDown (const juce::MouseEvent& e)
 {
     if (! isEnabled())
         return;
-    if (e.mods.isPopupMenu() && onPopup)
-    {
-        onPopup();
+    if (tookPopup (e, onPopup))
         return;
-    }
     pressed = true;
     press.target = 1.0f;
     light.target = on ? 1.0f : 0.0f;

@@ -32,6 +32,21 @@ struct RecordedKnob
     std::vector<std::string> log;
 };
 
+// A knob and its ring in a counting window.
+struct RingedKnob
+{
+    RingedKnob()
+    {
+        knob.setBounds (70, 70, 60, 60);
+        window.hold (knob);
+        window.hold (ring);
+    }
+
+    kt::CountingWindow window { 200, 200 };
+    ArtKnob knob { nullptr, 0.3f, 0.9f, 0.16f };
+    KnobRing ring { knob, juce::Colour (0xff8b6cffu), { 100.0f, 100.0f }, 34.0f, 3.0f };
+};
+
 void dragKnob (ArtKnob& knob, float pixelsUp, juce::ModifierKeys mods = {})
 {
     const juce::Point<float> from (30.0f, 200.0f), to (30.0f, 200.0f - pixelsUp);
@@ -115,12 +130,8 @@ TEST (ArtKnob, aPopupClickGoesToThePopupAloneAndWithoutOneIsAPress)
 TEST (KnobRing, staysLitOneSecondAfterThePointerLeavesAndThenFades)
 {
     kt::ManualClock clock;
-    kt::CountingWindow window (200, 200);
-    ArtKnob knob (nullptr, 0.3f, 0.9f, 0.16f);
-    knob.setBounds (70, 70, 60, 60);
-    window.hold (knob);
-    KnobRing ring (knob, juce::Colour (0xff8b6cffu), { 100.0f, 100.0f }, 34.0f, 3.0f);
-    window.hold (ring);
+    RingedKnob r;
+    auto& [window, knob, ring] = r;
     EXPECT_EQ (ring.getBounds(), juce::Rectangle<int> (55, 55, 90, 90));
 
     window.hoverOver (knob);
@@ -147,12 +158,8 @@ TEST (KnobRing, staysLitOneSecondAfterThePointerLeavesAndThenFades)
 TEST (KnobRing, anIdleTickRepaintsNothingAndAMovedKnobRepaintsOnce)
 {
     kt::ManualClock clock;
-    kt::CountingWindow window (200, 200);
-    ArtKnob knob (nullptr, 0.3f, 0.9f, 0.16f);
-    knob.setBounds (70, 70, 60, 60);
-    window.hold (knob);
-    KnobRing ring (knob, juce::Colour (0xff8b6cffu), { 100.0f, 100.0f }, 34.0f, 3.0f);
-    window.hold (ring);
+    RingedKnob r;
+    auto& [window, knob, ring] = r;
     ring.timerCallback();
     window.repaints = 0;
     ring.timerCallback();

@@ -17,16 +17,6 @@ using namespace kestruneamp;
 
 namespace
 {
-face::Ink editionInk()
-{
-    face::Ink ink;
-    ink.text = juce::Colour (0xffc9b8f5u);
-    ink.value = juce::Colour (0xffff8a3du);
-    ink.below = juce::Colour (0xaa000000u);
-    ink.leastAlpha = 0.3f;
-    return ink;
-}
-
 // A lever of four channels whose stops lie 40 apart from y 30 of a parent, the lever at (10, 10).
 struct FourChannels
 {
@@ -37,7 +27,7 @@ struct FourChannels
         lever.onRelease = [this] { ++releases; };
     }
 
-    cindral::ChannelLever lever { editionInk(), { "CLEAN", "CRUNCH", "DRIVE", "FUZZ" }, { 30.0f, 70.0f, 110.0f, 150.0f }, { { 90.0f, 30.0f }, { 90.0f, 70.0f }, { 90.0f, 110.0f }, { 90.0f, 150.0f } }, 40.0f, { 10.0f, 10.0f } };
+    cindral::ChannelLever lever { kt::editionInk(), { "CLEAN", "CRUNCH", "DRIVE", "FUZZ" }, { 30.0f, 70.0f, 110.0f, 150.0f }, { { 90.0f, 30.0f }, { 90.0f, 70.0f }, { 90.0f, 110.0f }, { 90.0f, 150.0f } }, 40.0f, { 10.0f, 10.0f } };
     std::vector<int> places;
     int releases = 0;
 };
@@ -129,7 +119,7 @@ TEST (ChannelLever, aClickAwayFromTheHandlePicksThePlaceUnderItAndADragSettlesOn
 
 TEST (CabinetScreen, aNumberedNameSplitsIntoNumberAndCaptionAndOffDims)
 {
-    const auto ink = editionInk();
+    const auto ink = kt::editionInk();
     cindral::CabinetScreen screen (ink, nullptr);
     cindral::Readout caption, number;
     screen.caption = &caption;
@@ -157,7 +147,7 @@ TEST (CabinetScreen, aNumberedNameSplitsIntoNumberAndCaptionAndOffDims)
 
 TEST (CabinetScreen, withoutAGearTheFaderSpansTheWidthAndTheRightEdgeDoesNothing)
 {
-    cindral::CabinetScreen screen (editionInk(), nullptr);
+    cindral::CabinetScreen screen (kt::editionInk(), nullptr);
     screen.setSize (200, 30);
     EXPECT_EQ (screen.fader.getBounds(), juce::Rectangle<int> (0, 0, 200, 30));
     EXPECT_TRUE (screen.gearZone().isEmpty());
@@ -174,7 +164,7 @@ TEST (CabinetScreen, withoutAGearTheFaderSpansTheWidthAndTheRightEdgeDoesNothing
 
 TEST (CabinetScreen, draggingPicksCabinetsAsItPassesThemCommitsOnReleaseAndIgnoresTheRefresh)
 {
-    cindral::CabinetScreen screen (editionInk(), nullptr);
+    cindral::CabinetScreen screen (kt::editionInk(), nullptr);
     screen.setSize (238, 30); // fader 200 wide: margin 26, travel 148
     screen.count = 5;
     int current = 1;
@@ -209,7 +199,7 @@ TEST (CabinetScreen, draggingPicksCabinetsAsItPassesThemCommitsOnReleaseAndIgnor
 TEST (Readout, aTextWiderThanTheReadoutIsSqueezedToFitNotClipped)
 {
     cindral::Readout readout;
-    readout.ink = editionInk();
+    readout.ink = kt::editionInk();
     readout.colour = juce::Colours::white;
     readout.height = 20.0f;
     readout.text = "A VERY LONG CABINET NAME";

@@ -18,15 +18,6 @@ using namespace kestruneamp;
 
 namespace
 {
-face::Ink hoverInk()
-{
-    face::Ink ink;
-    ink.text = juce::Colour (0xffc9b8f5u);
-    ink.value = juce::Colour (0xffff8a3du);
-    ink.below = juce::Colour (0xaa000000u);
-    return ink;
-}
-
 // A window on the virtual screen holding one widget at its top left.
 struct HoverWindow
 {
@@ -82,7 +73,7 @@ TEST (FaceHoverScreen, aWordKeyUnderThePointerIsFilledAndBright)
 
 TEST (FaceHoverScreen, theLeverAndTheSlideSwitchGlowUnderThePointer)
 {
-    cindral::ChannelLever lever (hoverInk(), { "CLEAN", "DRIVE" }, { 20.0f, 60.0f }, { { 100.0f, 20.0f }, { 100.0f, 60.0f } }, 30.0f, {});
+    cindral::ChannelLever lever (kt::editionInk(), { "CLEAN", "DRIVE" }, { 20.0f, 60.0f }, { { 100.0f, 20.0f }, { 100.0f, 60.0f } }, 30.0f, {});
     lever.setBounds (10, 10, 150, 80);
     lever.glowColour = juce::Colour (0xffb9a6ffu);
     {
@@ -94,7 +85,7 @@ TEST (FaceHoverScreen, theLeverAndTheSlideSwitchGlowUnderThePointer)
     cindral::SlideSwitch slide;
     slide.setBounds (10, 10, 200, 36);
     slide.track = { 70.0f, 6.0f, 60.0f, 24.0f };
-    slide.ink = hoverInk();
+    slide.ink = kt::editionInk();
     slide.height = 19.59375f;
     slide.labelWidth = 36.0f;
     slide.leftWord = "LO";
@@ -107,7 +98,7 @@ TEST (FaceHoverScreen, theLeverAndTheSlideSwitchGlowUnderThePointer)
 
 TEST (FaceHoverScreen, theCabinetGearLightsOnlyUnderThePointer)
 {
-    cindral::CabinetScreen screen (hoverInk(), nullptr);
+    cindral::CabinetScreen screen (kt::editionInk(), nullptr);
     screen.onGear = [] {};
     screen.gearHover = juce::Colour (0xffff8a3du);
     screen.setBounds (10, 10, 240, 34);

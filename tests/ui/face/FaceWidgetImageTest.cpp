@@ -26,7 +26,6 @@
 #include "analysis/TunerTrack.h"
 #include "processor/Editions.h"
 
-#include "BareProcessor.h"
 #include "GoldenImage.h"
 #include "SyntheticInput.h"
 #include "WidgetHarness.h"
@@ -79,9 +78,9 @@ void expectBoards (const juce::String& name, std::initializer_list<juce::Compone
 }
 
 // A knob with its ring in one parent, the ring lit.
-struct RingedKnob : juce::Component
+struct KnobInItsRing : juce::Component
 {
-    RingedKnob()
+    KnobInItsRing()
     {
         setSize (90, 90);
         knob.setBounds (15, 15, 60, 60);
@@ -111,7 +110,7 @@ TEST (FaceWidgetImages, knobsWithAndWithoutArtHoveredAndRinged)
     wide.setBounds (210, 0, 90, 50); // the knob square centred in wider bounds
     window.hold (plainHot);
     window.hoverOver (plainHot);
-    RingedKnob ringed;
+    KnobInItsRing ringed;
     expectBoards ("knob", { &plain, &plainHot, &art, &wide, &ringed });
 }
 
@@ -318,16 +317,7 @@ TEST (FaceWidgetImages, sheetWithItsPanelAndNameTags)
 
 TEST (FaceWidgetImages, learnGlassRecordingAndShowingItsResult)
 {
-    struct GateHost : kt::BareProcessor
-    {
-        juce::AudioProcessorValueTreeState state { *this, nullptr, "state", [] {
-                                                      juce::AudioProcessorValueTreeState::ParameterLayout layout;
-                                                      layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "gate_on", 1 }, "Gate", false));
-                                                      layout.add (std::make_unique<juce::AudioParameterFloat> (
-                                                          juce::ParameterID { "gate_threshold", 1 }, "Threshold", juce::NormalisableRange<float> (-80.0f, -10.0f), -50.0f));
-                                                      return layout;
-                                                  }() };
-    } host;
+    kt::GateParameters host;
     std::atomic<float> level { -90.0f };
     HumAnalysis hum;
     GateLearner gate (host.state, level);

@@ -2,9 +2,9 @@
 
 #include "processor/Editions.h"
 
-#include "BareProcessor.h"
 #include "ComponentImage.h"
 #include "SyntheticInput.h"
+#include "WidgetHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,6 @@ namespace
 // The gate's two parameters on a bare processor, both learners and a glass over them.
 struct Learning
 {
-    static juce::AudioProcessorValueTreeState::ParameterLayout gateLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "gate_on", 1 }, "Gate", false));
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gate_threshold", 1 }, "Threshold",
-                                                                 juce::NormalisableRange<float> (-80.0f, -10.0f), -50.0f));
-        return layout;
-    }
-
     Learning()
     {
         glass.setBounds (0, 0, 400, 120);
@@ -44,11 +35,10 @@ struct Learning
         }
     }
 
-    kt::BareProcessor processor;
-    juce::AudioProcessorValueTreeState state { processor, nullptr, "state", gateLayout() };
+    kt::GateParameters parameters;
     std::atomic<float> level { -90.0f };
     kestruneamp::HumAnalysis hum;
-    kestruneamp::GateLearner gate { state, level };
+    kestruneamp::GateLearner gate { parameters.state, level };
     kestruneamp::HumLearner humLearner { kestruneamp::editions::cindralBass(), hum, level };
     LearnGlass glass { gate, humLearner };
     std::vector<bool> shownCalls;

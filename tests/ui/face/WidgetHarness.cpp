@@ -189,6 +189,26 @@ juce::Image boardOf (std::initializer_list<juce::Component*> components, float s
     return board;
 }
 
+kestruneamp::face::Ink editionInk()
+{
+    kestruneamp::face::Ink ink;
+    ink.text = juce::Colour (0xffc9b8f5u);
+    ink.value = juce::Colour (0xffff8a3du);
+    ink.below = juce::Colour (0xaa000000u);
+    ink.leastAlpha = 0.3f;
+    return ink;
+}
+
+GateParameters::GateParameters() : state (*this, nullptr, "state", [] {
+                                       juce::AudioProcessorValueTreeState::ParameterLayout layout;
+                                       layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "gate_on", 1 }, "Gate", false));
+                                       layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gate_threshold", 1 }, "Threshold",
+                                                                                                juce::NormalisableRange<float> (-80.0f, -10.0f), -50.0f));
+                                       return layout;
+                                   }())
+{
+}
+
 juce::File faceGolden (const juce::String& name)
 {
     return juce::File (KESTRUNE_GOLDEN_DIR).getChildFile (name);

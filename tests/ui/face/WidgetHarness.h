@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BareProcessor.h"
+#include "face/FaceLayout.h"
 #include "platform/HighResolutionClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,6 +70,18 @@ juce::Image lampPicture (int size);
 // Paints each component at the scale into a board, side by side in the order given, with
 // `gap` between them, on the face's dark ground.
 juce::Image boardOf (std::initializer_list<juce::Component*> components, float scale, int gap = 6);
+
+// The lettering colours the edition widget tests draw with: lilac text, orange active words, a dark
+// copy below, least alpha 0.3.
+kestruneamp::face::Ink editionInk();
+
+// The gate's two parameters, "gate_on" and "gate_threshold", in a parameter state "state" on a bare
+// processor: all a gate learner needs.
+struct GateParameters : BareProcessor
+{
+    GateParameters();
+    juce::AudioProcessorValueTreeState state;
+};
 
 // The golden folder of these tests.
 juce::File faceGolden (const juce::String& name);
