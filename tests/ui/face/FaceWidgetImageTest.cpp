@@ -332,10 +332,12 @@ TEST (FaceWidgetImages, learnGlassRecordingAndShowingItsResult)
         gate.tick();
     }
     const auto recording = kt::boardOf ({ &glass }, 1.0f);
+    const auto recordingSharp = kt::boardOf ({ &glass }, 2.0f);
     for (int i = 0; i < 40; ++i)
         gate.tick();
     ASSERT_FALSE (glass.resultText.isEmpty());
     EXPECT_TRUE (kt::matchesGoldenImage (recording, kt::faceGolden ("learnglass-recording-1x.png")));
+    EXPECT_TRUE (kt::matchesGoldenImage (recordingSharp, kt::faceGolden ("learnglass-recording-2x.png")));
     expectBoards ("learnglass-result", { &glass });
 }
 
