@@ -12,6 +12,8 @@
 #include "editions/c/scene/FathomelGl.h"
 #include "editions/c/scene/FathomelTravel.h"
 
+#include "../support/SceneFrameClock.h"
+
 #if KESTRUNE_COUNT_ALLOCATIONS
 #include "AllocationCounter.h"
 #endif
@@ -21,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -32,20 +33,10 @@ using kestruneamp::fathomel::FathomelWorld;
 using kestruneamp::fathomel::placedKindCount;
 using Clock = std::chrono::steady_clock;
 
-constexpr double frameSeconds = 1.0 / 60.0;
-constexpr double frameBudgetMs = 1000.0 / 60.0;
-
-double msSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) * 1000.0 + static_cast<double> (now.tv_nsec) * 1e-6;
-}
+using kestrune::bench::msSince;
+using kestrune::bench::threadCpuMs;
+constexpr double frameSeconds = kestrune::bench::sceneFrameSeconds;
+constexpr double frameBudgetMs = kestrune::bench::sceneFrameMs;
 
 // The craft cruising in its fastest gear, steering now and then, hearing a bass note every 1.6 s,
 // with a visitor of eight headings and three lamps a heading swimming by.
