@@ -1,0 +1,226 @@
+#pragma once
+
+#include "AllocationCounter.h"
+#include "BlockingCallCounter.h"
+#include "EngineFixture.h"
+#include "MessageLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+// Channel switches as a player hears them: the console editions' line-ups over devices made of
+// small neural captures, a continuous tone played through the processor block by block with the
+// 30 Hz timer's steps and the message loop in between, and what the output's short-term level and
+// its sample steps did around every switch.
+namespace kestrune::testing
+{
+// The devices a line-up plays, made of WaveNet and LSTM captures in turns: one capture per device,
+// or one per value of the control its channels name, all at the one gain position.
+inline std::vector<TestDevice> networkDevicesFor (const kestruneamp::channels::Lineup& lineup)
+{
+    auto devices = channels::devicesFor (lineup);
+    for (std::size_t d = 0; d < devices.size(); ++d)
+    {
+        auto& device = devices[d];
+        device.networks = d % 2 == 0 ? "wavenet,lstm" : "lstm,wavenet";
+        device.gainValues = { "0" };
+        device.files = nlohmann::json::array();
+        if (device.controls.empty())
+        {
+            device.files.push_back ({ { "file", "a.nam" }, { "settings", { { "Gain", "0" } } } });
+            continue;
+        }
+        const auto& control = device.controls[0];
+        for (const auto& value : control["values"])
+            device.files.push_back ({ { "file", value.get<std::string>() + ".nam" },
+                                      { "settings", { { "Gain", "0" }, { control["name"].get<std::string>(), value } } } });
+    }
+    return devices;
+}
+
+// A channel's sound once it has settled: its level, its largest step from one sample to the next
+// and its largest excursion.
+struct SteadySound
+{
+    double rms = 0.0;
+    double largestStep = 0.0;
+    double peak = 0.0;
+};
+
+// A processor of a console edition over networkDevicesFor, playing a continuous tone of 55 and
+// 110 Hz at 48 kHz in blocks of 200 samples; every 1,600 samples (30 Hz) the timer's steps run and
+// the message loop delivers what the capture worker finished. Keeps the output's first channel and
+// when each switch was asked for, and counts what the audio thread allocated or waited on.
+class SwitchSession
+{
+public:
+    static constexpr double rate = 48000.0;
+    static constexpr int block = 200;
+    static constexpr int blocksPerTick = 8;
+
+    explicit SwitchSession (const EngineEdition& edition)
+        : processor (edition.product(), networkDevicesFor (edition.lineup())), buffer (2, block)
+    {
+        processor->prepareToPlay (rate, block);
+        drainMessages();
+    }
+
+    ConsoleProcessor& console() { return processor; }
+    int channelCount() { return static_cast<int> (processor.lineup().channels.size()); }
+
+    // Asks for a channel as the console's keys do.
+    void switchTo (int channel)
+    {
+        switches.emplace_back (output.size(), channel);
+        processor.engine().selectChannel (channel);
+    }
+
+    // One timer tick of sound: its blocks, then the timer's steps and the message loop. With
+    // waitForLoads the capture load the tick started is waited for, so that the session runs
+    // ahead of no load; without, whatever is loading keeps loading into the next ticks.
+    void tick (bool waitForLoads = true)
+    {
+        for (int b = 0; b < blocksPerTick; ++b)
+        {
+            for (int i = 0; i < block; ++i, ++sample)
+            {
+                const double t = static_cast<double> (sample) / rate;
+                const auto x = static_cast<float> (0.25 * std::sin (2.0 * std::numbers::pi * 55.0 * t)
+                                                   + 0.15 * std::sin (2.0 * std::numbers::pi * 110.0 * t + 0.4));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            {
+                ScopedAllocationCounter allocationCounter;
+                ScopedBlockingCallCounter blockingCounter;
+                processor->processBlock (buffer, midi);
+                allocations += allocationCounter.count();
+                blockingCalls += blockingCounter.count();
+            }
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+        runTimerStep (*processor);
+        if (waitForLoads)
+            runMessagesUntil ([this] { return ! processor->capturedBlock().player().loadInFlight(); }, 5000);
+        drainMessages();
+    }
+
+    void play (double seconds, bool waitForLoads = true)
+    {
+        const auto ticks = static_cast<int> (std::ceil (seconds * rate / (block * blocksPerTick)));
+        for (int t = 0; t < ticks; ++t)
+            tick (waitForLoads);
+    }
+
+    // Switches to the channel, lets it settle for a second and a half and measures half a second
+    // of it.
+    SteadySound steady (int channel)
+    {
+        if (processor.active() != channel)
+            switchTo (channel);
+        play (1.5);
+        const std::size_t from = output.size();
+        play (0.5);
+        SteadySound sound;
+        double squares = 0.0;
+        for (std::size_t i = from; i < output.size(); ++i)
+        {
+            squares += static_cast<double> (output[i]) * output[i];
+            sound.largestStep = std::max (sound.largestStep, static_cast<double> (std::abs (output[i] - output[i - 1])));
+            sound.peak = std::max (sound.peak, static_cast<double> (std::abs (output[i])));
+        }
+        sound.rms = std::sqrt (squares / static_cast<double> (output.size() - from));
+        return sound;
+    }
+
+    std::vector<float> output;
+    std::vector<std::pair<std::size_t, int>> switches; // output sample, channel asked for
+    long allocations = 0;
+    long blockingCalls = 0;
+
+private:
+    ConsoleProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    long sample = 0;
+};
+
+// What the output did from a sample on, against the settled sounds of the channels in play
+// (the channel playing half a second before, and every channel asked for since): the short-term
+// level (10 ms RMS, every millisecond) at its lowest against the lower of their levels, and the
+// largest sample step against the largest a settled channel takes plus what an equal-power
+// crossfade between two of them adds.
+struct SwitchHearing
+{
+    double worstLevelDb = 0.0;   // the lowest 10 ms level against the lower steady level, dB
+    double worstLevelAt = 0.0;   // seconds after the first switch judged
+    double deepestDb = 0.0;      // the lowest 10 ms level itself, dB
+    double gapMs = 0.0;          // the longest run of 10 ms levels more than 6 dB under, ms
+    double worstStepRatio = 0.0; // the largest step against what it may be
+
+    static SwitchHearing of (const SwitchSession& session, const std::vector<SteadySound>& steady, std::size_t from, int crossfadeSamples)
+    {
+        constexpr int window = 480, hop = 48;
+        const auto inPlay = [&] (std::size_t at) {
+            std::vector<int> channels;
+            const auto back = at > 24000 ? at - 24000 : 0;
+            int before = -1;
+            for (const auto& [when, channel] : session.switches)
+            {
+                if (when <= back)
+                    before = channel;
+                else if (when <= at + window)
+                    channels.push_back (channel);
+            }
+            if (before >= 0)
+                channels.push_back (before);
+            return channels;
+        };
+
+        SwitchHearing hearing;
+        hearing.worstLevelDb = 1.0e9;
+        hearing.deepestDb = 1.0e9;
+        const auto& out = session.output;
+        double gap = 0.0;
+        for (std::size_t at = from; at + window <= out.size(); at += hop)
+        {
+            double squares = 0.0;
+            for (std::size_t i = at; i < at + window; ++i)
+                squares += static_cast<double> (out[i]) * out[i];
+            const double level = 10.0 * std::log10 (squares / window + 1.0e-30);
+            double lowest = 1.0e9;
+            for (const int c : inPlay (at))
+                lowest = std::min (lowest, 20.0 * std::log10 (steady[static_cast<std::size_t> (c)].rms));
+            const double margin = level - lowest;
+            if (margin < hearing.worstLevelDb)
+            {
+                hearing.worstLevelDb = margin;
+                hearing.worstLevelAt = static_cast<double> (at - from) / SwitchSession::rate;
+            }
+            hearing.deepestDb = std::min (hearing.deepestDb, level);
+            gap = margin < -6.0 ? gap + 1.0 : 0.0;
+            hearing.gapMs = std::max (hearing.gapMs, gap);
+        }
+        for (std::size_t i = std::max<std::size_t> (from, 1); i < out.size(); ++i)
+        {
+            const auto channels = inPlay (i);
+            double step = 0.0, peaks = 0.0, peak = 0.0;
+            for (const int c : channels)
+            {
+                const auto& s = steady[static_cast<std::size_t> (c)];
+                step = std::max (step, s.largestStep);
+                peaks = std::max (peaks, peak + s.peak);
+                peak = std::max (peak, s.peak);
+            }
+            // Two signals mixed at cos and sin: their steps add up to sqrt 2 of the larger; the
+            // gains' own turn adds pi / 2 over the crossfade's length of both excursions.
+            const double allowed = std::sqrt (2.0) * step + std::numbers::pi / 2.0 / crossfadeSamples * std::max (peaks, peak);
+            hearing.worstStepRatio = std::max (hearing.worstStepRatio, std::abs (out[i] - out[i - 1]) / allowed);
+        }
+        return hearing;
+    }
+};
+} // namespace kestrune::testing
