@@ -1,6 +1,7 @@
 #include "capture/RigPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The rig player's audio thread: one process call cut into chunks of at most the prepared block,
 // each running the unit's input level and filters, the dry copy, the pre sections, the two model
@@ -40,6 +41,36 @@ void RigPlayer::process (float* const* channelData, int numChannels, int numSamp
         processChunk (channelData, numChannels, offset, n);
         offset += n;
     }
+}
+
+void RigPlayer::idle() noexcept
+{
+    cells.processCount.fetch_add (1);
+    const bool loudness = cells.levels.loudnessOn.load (std::memory_order_relaxed);
+    for (auto& live : cells.live)
+        live.load()->process (nullptr, 0, 0, loudness);
+}
+
+bool RigPlayer::settled() const noexcept
+{
+    if (! host.prepared)
+        return true;
+    const auto& wanted = cells.wanted;
+    const std::array<std::uint64_t, 2> models { wanted.modelA.load (std::memory_order_relaxed), wanted.modelB.load (std::memory_order_relaxed) };
+    const double position = std::clamp (static_cast<double> (wanted.position.load (std::memory_order_relaxed)), 0.0, 1.0);
+    bool heard = false;
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        const double weight = s == 0 ? 1.0 - position : position;
+        const auto& slot = slots.slots[s];
+        if (models[s] == 0 || weight <= 0.0 || models[s] == slot.failed)
+            continue;
+        if (slot.model != models[s] || slot.pending || slot.run < slot.prewarm)
+            return false;
+        heard = true;
+    }
+    constexpr double tolerance = 1.0e-9;
+    return ! heard || (std::abs (slots.mix - position) < tolerance && slots.level > 1.0 - tolerance);
 }
 
 void RigPlayer::processChunk (float* const* hostChannels, int numChannels, int offset, int n) noexcept

@@ -102,6 +102,8 @@ public:
             }
             output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
         }
+        if (! processor->capturedBlock().switching())
+            settledSince.push_back (output.size());
         runTimerStep (*processor);
         if (waitForLoads)
             runMessagesUntil ([this] { return ! processor->capturedBlock().player().loadInFlight(); }, 5000);
@@ -113,6 +115,35 @@ public:
         const auto ticks = static_cast<int> (std::ceil (seconds * rate / (block * blocksPerTick)));
         for (int t = 0; t < ticks; ++t)
             tick (waitForLoads);
+    }
+
+    // count switches, each to the channel after the current one, seconds apart; with whileLoading
+    // every fourth is followed two ticks later by another, while the first still loads. Then a
+    // second more, for the last one to come in.
+    void switchInTurns (int count, double seconds, bool whileLoading)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            switchTo ((processor.active() + 1) % channelCount());
+            if (whileLoading && n % 4 == 0)
+            {
+                tick (false);
+                tick (false);
+                switchTo ((processor.active() + 1) % channelCount());
+            }
+            play (seconds);
+        }
+        play (1.0);
+    }
+
+    // The settled sound of every channel, measured in turns from the last channel down, so that
+    // the session ends on the first.
+    std::vector<SteadySound> steadyChannels()
+    {
+        std::vector<SteadySound> sounds (static_cast<std::size_t> (channelCount()));
+        for (int c = channelCount() - 1; c >= 0; --c)
+            sounds[static_cast<std::size_t> (c)] = steady (c);
+        return sounds;
     }
 
     // Switches to the channel, lets it settle for a second and a half and measures half a second
@@ -136,8 +167,26 @@ public:
         return sound;
     }
 
+    // How long each switch from the first given on took to take over (the first tick that ends
+    // with no successor coming in or fading), in seconds; a switch another followed first counts
+    // as none.
+    std::vector<double> takeovers (std::size_t from) const
+    {
+        std::vector<double> seconds;
+        for (std::size_t k = 0; k < switches.size(); ++k)
+        {
+            const auto asked = switches[k].first;
+            const auto next = k + 1 < switches.size() ? switches[k + 1].first : output.size();
+            const auto done = std::upper_bound (settledSince.begin(), settledSince.end(), asked);
+            if (asked >= from && done != settledSince.end() && *done <= next)
+                seconds.push_back (static_cast<double> (*done - asked) / rate);
+        }
+        return seconds;
+    }
+
     std::vector<float> output;
     std::vector<std::pair<std::size_t, int>> switches; // output sample, channel asked for
+    std::vector<std::size_t> settledSince;             // ends of the ticks with no switch under way
     long allocations = 0;
     long blockingCalls = 0;
 
@@ -149,7 +198,8 @@ private:
 };
 
 // What the output did from a sample on, against the settled sounds of the channels in play
-// (the channel playing half a second before, and every channel asked for since): the short-term
+// (the channel playing a second before, and every channel asked for since: a capture that warms
+// up for half a second comes in that late): the short-term
 // level (10 ms RMS, every millisecond) at its lowest against the lower of their levels, and the
 // largest sample step against the largest a settled channel takes plus what an equal-power
 // crossfade between two of them adds.
@@ -160,13 +210,14 @@ struct SwitchHearing
     double deepestDb = 0.0;      // the lowest 10 ms level itself, dB
     double gapMs = 0.0;          // the longest run of 10 ms levels more than 6 dB under, ms
     double worstStepRatio = 0.0; // the largest step against what it may be
+    double worstStepAt = 0.0;    // seconds after the first switch judged
 
     static SwitchHearing of (const SwitchSession& session, const std::vector<SteadySound>& steady, std::size_t from, int crossfadeSamples)
     {
         constexpr int window = 480, hop = 48;
         const auto inPlay = [&] (std::size_t at) {
             std::vector<int> channels;
-            const auto back = at > 24000 ? at - 24000 : 0;
+            const auto back = at > 48000 ? at - 48000 : 0;
             int before = -1;
             for (const auto& [when, channel] : session.switches)
             {
@@ -218,7 +269,12 @@ struct SwitchHearing
             // Two signals mixed at cos and sin: their steps add up to sqrt 2 of the larger; the
             // gains' own turn adds pi / 2 over the crossfade's length of both excursions.
             const double allowed = std::sqrt (2.0) * step + std::numbers::pi / 2.0 / crossfadeSamples * std::max (peaks, peak);
-            hearing.worstStepRatio = std::max (hearing.worstStepRatio, std::abs (out[i] - out[i - 1]) / allowed);
+            const double ratio = std::abs (out[i] - out[i - 1]) / allowed;
+            if (ratio > hearing.worstStepRatio)
+            {
+                hearing.worstStepRatio = ratio;
+                hearing.worstStepAt = static_cast<double> (i - from) / SwitchSession::rate;
+            }
         }
         return hearing;
     }
