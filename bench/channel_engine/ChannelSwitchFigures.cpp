@@ -1,5 +1,6 @@
-// Figures of what a player hears at a channel switch, for the notes: each console edition over
-// devices of small WaveNet and LSTM captures, a continuous 55 + 110 Hz tone at 48 kHz, every
+// Figures of what a player hears at a channel switch, for the notes: each console edition (and
+// edition A, switching devices by its device parameter) over devices of small WaveNet and LSTM
+// captures, a continuous 55 + 110 Hz tone at 48 kHz, every
 // channel's settled sound measured first, then 20 switches 200 ms apart (in a second run every
 // fourth followed two ticks later by another, while the first still loads). Prints, per edition
 // and per run, the lowest 10 ms level against the lower settled level of the channels in play,
@@ -10,8 +11,15 @@
 #include "SwitchSound.h"
 #include "TempHome.h"
 
+#include "processor/Editions.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 int main()
 {
@@ -20,10 +28,16 @@ int main()
     using kestrune::testing::SwitchHearing;
     using kestrune::testing::SwitchSession;
 
+    std::vector<std::pair<std::string, std::function<std::unique_ptr<SwitchSession>()>>> editions;
     for (const auto& edition : kestrune::testing::engineEditions())
+        editions.emplace_back (edition.label, [edition] { return std::make_unique<SwitchSession> (edition); });
+    editions.emplace_back ("A", [] { return std::make_unique<SwitchSession> (kestruneamp::editions::kestruneBass()); });
+
+    for (const auto& [label, make] : editions)
         for (const bool whileLoading : { false, true })
         {
-            SwitchSession session (edition);
+            auto owned = make();
+            auto& session = *owned;
             const auto steady = session.steadyChannels();
             const std::size_t from = session.output.size();
             session.switchInTurns (20, 0.2, whileLoading);
@@ -32,7 +46,7 @@ int main()
             std::sort (takeovers.begin(), takeovers.end());
             std::printf ("edition %s%s: lowest 10 ms level %+6.1f dB against the lower channel (at %5.2f s), lowest %6.1f dBFS, "
                          "%3.0f ms more than 6 dB under; largest step %4.2f of what it may be (at %5.2f s); audio thread: %ld allocations, %ld waits\n",
-                         edition.label, whileLoading ? ", switches while loading" : "", heard.worstLevelDb, heard.worstLevelAt,
+                         label.c_str(), whileLoading ? ", switches while loading" : "", heard.worstLevelDb, heard.worstLevelAt,
                          heard.deepestDb, heard.gapMs, heard.worstStepRatio, heard.worstStepAt, session.allocations, session.blockingCalls);
             std::printf ("    %zu of %zu switches took over before the next, median %.0f ms, longest %.0f ms\n", takeovers.size(),
                          session.switches.size() - static_cast<std::size_t> (std::count_if (session.switches.begin(), session.switches.end(), [&] (const auto& s) { return s.first < from; })),

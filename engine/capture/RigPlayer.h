@@ -269,10 +269,10 @@ public:
     // In place of process for a player that is not heard: moves its process counts on, so that the
     // message thread frees what it retired, and touches no audio.
     void idle() noexcept;
-    // Every capture the gain position lets be heard is in its slot, warmed up, and the slots play
-    // at full level in the mix the position asks for; or no capture can be heard (none wanted, or
-    // each one's load failed); or the player is not prepared. What the audio thread's last chunk
-    // left; audio thread.
+    // The slots play, warmed up and at full level, each capture the gain position lets be heard
+    // in the share it asks for (a capture wanted in both slots plays as well from either); or no
+    // capture can be heard (none wanted); or one failed to load and no load is still out; or the
+    // player is not prepared. What the audio thread's last chunk left; audio thread.
     bool settled() const noexcept;
 
     // ---- The unit (message thread) -------------------------------------------------------------

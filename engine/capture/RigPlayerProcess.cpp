@@ -58,19 +58,37 @@ bool RigPlayer::settled() const noexcept
     const auto& wanted = cells.wanted;
     const std::array<std::uint64_t, 2> models { wanted.modelA.load (std::memory_order_relaxed), wanted.modelB.load (std::memory_order_relaxed) };
     const double position = std::clamp (static_cast<double> (wanted.position.load (std::memory_order_relaxed)), 0.0, 1.0);
+    const auto& held = slots.slots;
+    const std::array<double, 2> heardWeight { 1.0 - slots.mix, slots.mix };
+    const std::array<double, 2> wantedWeight { 1.0 - position, position };
+    constexpr double tolerance = 1.0e-9;
+
+    // By model, not by slot: a capture wanted in both slots plays as well from either.
+    const auto heardOf = [&] (std::uint64_t model) {
+        return (held[0].model == model ? heardWeight[0] : 0.0) + (held[1].model == model ? heardWeight[1] : 0.0);
+    };
+    const auto wantedOf = [&] (std::uint64_t model) {
+        return (models[0] == model ? wantedWeight[0] : 0.0) + (models[1] == model ? wantedWeight[1] : 0.0);
+    };
     bool heard = false;
     for (std::size_t s = 0; s < 2; ++s)
     {
-        const double weight = s == 0 ? 1.0 - position : position;
-        const auto& slot = slots.slots[s];
-        if (models[s] == 0 || weight <= 0.0 || models[s] == slot.failed)
+        const auto model = models[s];
+        if (wantedWeight[s] <= tolerance || model == 0)
             continue;
-        if (slot.model != models[s] || slot.pending || slot.run < slot.prewarm)
+        // A capture that failed to load is never heard: what the slots hold then is all there is.
+        if ((held[0].failed == model || held[1].failed == model) && held[0].model != model && held[1].model != model)
+            return ! held[0].pending && ! held[1].pending;
+        if (std::abs (heardOf (model) - wantedOf (model)) > tolerance)
             return false;
         heard = true;
     }
-    constexpr double tolerance = 1.0e-9;
-    return ! heard || (std::abs (slots.mix - position) < tolerance && slots.level > 1.0 - tolerance);
+    if (! heard)
+        return true;
+    for (std::size_t s = 0; s < 2; ++s)
+        if (heardWeight[s] > tolerance && (held[s].pending || held[s].run < held[s].prewarm || wantedOf (held[s].model) <= tolerance))
+            return false;
+    return slots.level > 1.0 - tolerance;
 }
 
 void RigPlayer::processChunk (float* const* hostChannels, int numChannels, int offset, int n) noexcept

@@ -50,10 +50,27 @@ struct SteadySound
     double peak = 0.0;
 };
 
-// A processor of a console edition over networkDevicesFor, playing a continuous tone of 55 and
-// 110 Hz at 48 kHz in blocks of 200 samples; every 1,600 samples (30 Hz) the timer's steps run and
-// the message loop delivers what the capture worker finished. Keeps the output's first channel and
-// when each switch was asked for, and counts what the audio thread allocated or waited on.
+// Edition A's devices for a session: three of small networks in turns, chosen by name.
+inline std::vector<TestDevice> networkDevices()
+{
+    std::vector<TestDevice> devices;
+    for (const char* name : { "one", "two", "three" })
+    {
+        TestDevice device { .folder = name, .rigId = name, .tone = nlohmann::json::array() };
+        device.networks = devices.size() == 1 ? "lstm" : "wavenet";
+        device.gainValues = { "0" };
+        device.files = nlohmann::json::array ({ { { "file", "a.nam" }, { "settings", { { "Gain", "0" } } } } });
+        devices.push_back (device);
+    }
+    return devices;
+}
+
+// A processor playing a continuous tone of 55 and 110 Hz at 48 kHz in blocks of 200 samples;
+// every 1,600 samples (30 Hz) the timer's steps run and the message loop delivers what the capture
+// worker finished. Its "channels" are a console edition's channels over networkDevicesFor, switched
+// as the console's keys do, or edition A's devices (networkDevices), chosen by the device
+// parameter as the editor's menu and MIDI do. Keeps the output's first channel and when each
+// switch was asked for, and counts what the audio thread allocated or waited on.
 class SwitchSession
 {
 public:
@@ -62,20 +79,52 @@ public:
     static constexpr int blocksPerTick = 8;
 
     explicit SwitchSession (const EngineEdition& edition)
-        : processor (edition.product(), networkDevicesFor (edition.lineup())), buffer (2, block)
+        : console (std::make_unique<ConsoleProcessor> (edition.product(), networkDevicesFor (edition.lineup()))), amp (**console)
     {
-        processor->prepareToPlay (rate, block);
-        drainMessages();
+        for (const auto& channel : console->lineup().channels)
+            names.push_back (channel.device);
+        start();
     }
 
-    ConsoleProcessor& console() { return processor; }
-    int channelCount() { return static_cast<int> (processor.lineup().channels.size()); }
+    explicit SwitchSession (const kestruneamp::Product& product)
+        : quick (std::make_unique<ScopedQuickCabinets>()), written (std::make_unique<ScopedDevices> (product.name, networkDevices())),
+          plain (std::make_unique<kestruneamp::AmpProcessor> (product)), amp (*plain)
+    {
+        plain->stopTimer();
+        for (const auto& device : networkDevices())
+            names.push_back (device.folder);
+        start();
+    }
 
-    // Asks for a channel as the console's keys do.
+    kestruneamp::AmpProcessor& processor() { return amp; }
+    int channelCount() const { return static_cast<int> (names.size()); }
+    // The device a channel plays.
+    const juce::String& deviceOf (int channel) const { return names[static_cast<std::size_t> (channel)]; }
+
+    // The channel now chosen.
+    int active()
+    {
+        if (console != nullptr)
+            return console->active();
+        return static_cast<int> (std::find (names.begin(), names.end(), amp.capturedBlock().selectedId()) - names.begin());
+    }
+
+    // Asks for a channel.
     void switchTo (int channel)
     {
         switches.emplace_back (output.size(), channel);
-        processor.engine().selectChannel (channel);
+        if (console != nullptr)
+        {
+            console->engine().selectChannel (channel);
+            return;
+        }
+        const auto& devices = amp.capturedBlock().devices();
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices.getReference (i).displayName() == deviceOf (channel))
+            {
+                auto* parameter = amp.parameters().getParameter ("preamp_device");
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (i)));
+            }
     }
 
     // One timer tick of sound: its blocks, then the timer's steps and the message loop. With
@@ -96,17 +145,18 @@ public:
             {
                 ScopedAllocationCounter allocationCounter;
                 ScopedBlockingCallCounter blockingCounter;
-                processor->processBlock (buffer, midi);
+                amp.processBlock (buffer, midi);
                 allocations += allocationCounter.count();
                 blockingCalls += blockingCounter.count();
             }
             output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
         }
-        if (! processor->capturedBlock().switching())
+        const auto& captured = amp.capturedBlock();
+        if (! captured.switching() && ! switches.empty() && captured.selectedId() == deviceOf (switches.back().second))
             settledSince.push_back (output.size());
-        runTimerStep (*processor);
+        runTimerStep (amp);
         if (waitForLoads)
-            runMessagesUntil ([this] { return ! processor->capturedBlock().player().loadInFlight(); }, 5000);
+            runMessagesUntil ([this] { return ! amp.capturedBlock().player().loadInFlight(); }, 5000);
         drainMessages();
     }
 
@@ -124,12 +174,12 @@ public:
     {
         for (int n = 0; n < count; ++n)
         {
-            switchTo ((processor.active() + 1) % channelCount());
+            switchTo ((active() + 1) % channelCount());
             if (whileLoading && n % 4 == 0)
             {
                 tick (false);
                 tick (false);
-                switchTo ((processor.active() + 1) % channelCount());
+                switchTo ((active() + 1) % channelCount());
             }
             play (seconds);
         }
@@ -150,7 +200,7 @@ public:
     // of it.
     SteadySound steady (int channel)
     {
-        if (processor.active() != channel)
+        if (active() != channel)
             switchTo (channel);
         play (1.5);
         const std::size_t from = output.size();
@@ -168,8 +218,8 @@ public:
     }
 
     // How long each switch from the first given on took to take over (the first tick that ends
-    // with no successor coming in or fading), in seconds; a switch another followed first counts
-    // as none.
+    // with its channel's device selected and no successor coming in or fading), in seconds; a
+    // switch another followed first counts as none.
     std::vector<double> takeovers (std::size_t from) const
     {
         std::vector<double> seconds;
@@ -186,13 +236,24 @@ public:
 
     std::vector<float> output;
     std::vector<std::pair<std::size_t, int>> switches; // output sample, channel asked for
-    std::vector<std::size_t> settledSince;             // ends of the ticks with no switch under way
+    std::vector<std::size_t> settledSince;             // ends of the ticks with the last switch taken over
     long allocations = 0;
     long blockingCalls = 0;
 
 private:
-    ConsoleProcessor processor;
-    juce::AudioBuffer<float> buffer;
+    void start()
+    {
+        amp.prepareToPlay (rate, block);
+        drainMessages();
+    }
+
+    std::unique_ptr<ConsoleProcessor> console;
+    std::unique_ptr<ScopedQuickCabinets> quick;
+    std::unique_ptr<ScopedDevices> written;
+    std::unique_ptr<kestruneamp::AmpProcessor> plain;
+    kestruneamp::AmpProcessor& amp;
+    std::vector<juce::String> names;
+    juce::AudioBuffer<float> buffer { 2, block };
     juce::MidiBuffer midi;
     long sample = 0;
 };
