@@ -161,30 +161,36 @@ bool fitStretches (const float* x, int length, int shift, const Sines& sines, st
     gram[at (terms - 1)][at (terms - 1)] = windowedSum (0.0, length).real();
 
     // The projections of both stretches; the sines turn as phasors, the window's cosine too, from
-    // half a step in.
+    // half a step in. The turns are written out: a complex product of the library also guards
+    // against infinities, which costs more than the turn itself.
     std::array<double, maxTerms> fitA {}, fitB {};
-    std::array<std::complex<double>, Sines::capacity> phasor {}, turn {};
+    std::array<double, Sines::capacity> re {}, im {}, stepRe {}, stepIm {};
     for (int i = 0; i < count; ++i)
     {
-        phasor[at (i)] = 1.0;
-        turn[at (i)] = std::polar (1.0, sines.omega[at (i)]);
+        re[at (i)] = 1.0;
+        stepRe[at (i)] = std::cos (sines.omega[at (i)]);
+        stepIm[at (i)] = std::sin (sines.omega[at (i)]);
     }
     const double windowStep = 2.0 * std::numbers::pi / length;
-    const std::complex<double> windowTurn = std::polar (1.0, windowStep);
-    std::complex<double> windowCos = std::polar (1.0, 0.5 * windowStep);
+    const double turnRe = std::cos (windowStep), turnIm = std::sin (windowStep);
+    double cosRe = std::cos (0.5 * windowStep), cosIm = std::sin (0.5 * windowStep);
     for (int n = 0; n < length; ++n)
     {
-        const double window = 0.5 - 0.5 * windowCos.real();
-        windowCos *= windowTurn;
+        const double window = 0.5 - 0.5 * cosRe;
+        const double nextCos = cosRe * turnRe - cosIm * turnIm;
+        cosIm = cosRe * turnIm + cosIm * turnRe;
+        cosRe = nextCos;
         const double a = window * x[n], b = window * x[n + shift];
         for (int i = 0; i < count; ++i)
         {
-            const auto& p = phasor[at (i)];
-            fitA[at (2 * i)] += a * p.real();
-            fitA[at (2 * i + 1)] += a * p.imag();
-            fitB[at (2 * i)] += b * p.real();
-            fitB[at (2 * i + 1)] += b * p.imag();
-            phasor[at (i)] *= turn[at (i)];
+            const auto k = at (i);
+            fitA[2 * k] += a * re[k];
+            fitA[2 * k + 1] += a * im[k];
+            fitB[2 * k] += b * re[k];
+            fitB[2 * k + 1] += b * im[k];
+            const double nextRe = re[k] * stepRe[k] - im[k] * stepIm[k];
+            im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
+            re[k] = nextRe;
         }
         fitA[at (terms - 1)] += a;
         fitB[at (terms - 1)] += b;
@@ -242,7 +248,7 @@ bool fitStretches (const float* x, int length, int shift, const Sines& sines, st
 // it, k f0 sqrt (1 + B k^2), and the partials' frequencies give f0 and B by the string model's fit,
 // so that a stiff string's sharp upper partials do not pull the reading sharp of the first
 // partial, the one that sounds. The first round fits three partials from the pitch found, the
-// next ones all of them from the model the round before fitted. The mains lines of the hum the
+// next ones (one or two) all of them from the model the round before fitted. The mains lines of the hum the
 // hum search found (the harmonics of humHz) are fitted beside the partials they lean on and so
 // taken out of what those measure; a partial too close to a line to tell apart is left out
 // instead. 0 when x holds fewer than two and a half periods: too few to measure.
@@ -340,8 +346,16 @@ double refineFirstPartial (const float* x, int n, double rate, double hz, double
         const auto fit = fitFirstPartial (points.data(), kept);
         if (! fit.valid)
             return round == 0 ? hz : std::exp (lnFirst);
+        // Once every partial looked for lies within a hundredth of the stretch's resolution of
+        // where the model now puts it, another round would find the same.
+        const double nextF0 = std::exp (fit.lnFirst) / std::sqrt (1.0 + fit.b);
+        double moved = 0.0;
+        for (int k = 1; k <= sines.partials; ++k)
+            moved = std::max (moved, std::abs (2.0 * std::numbers::pi * k * nextF0 * std::sqrt (1.0 + fit.b * k * k) / rate - sines.omega[static_cast<std::size_t> (k - 1)]));
         lnFirst = fit.lnFirst;
         b = fit.b;
+        if (round > 0 && moved * length < 0.01 * 2.0 * std::numbers::pi)
+            break;
     }
     return std::exp (lnFirst);
 }
