@@ -11,15 +11,8 @@
 #include "SwitchSound.h"
 #include "TempHome.h"
 
-#include "processor/Editions.h"
-
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 int main()
 {
@@ -28,12 +21,7 @@ int main()
     using kestrune::testing::SwitchHearing;
     using kestrune::testing::SwitchSession;
 
-    std::vector<std::pair<std::string, std::function<std::unique_ptr<SwitchSession>()>>> editions;
-    for (const auto& edition : kestrune::testing::engineEditions())
-        editions.emplace_back (edition.label, [edition] { return std::make_unique<SwitchSession> (edition); });
-    editions.emplace_back ("A", [] { return std::make_unique<SwitchSession> (kestruneamp::editions::kestruneBass()); });
-
-    for (const auto& [label, make] : editions)
+    for (const auto& [label, make] : kestrune::testing::switchingEditions())
         for (const bool whileLoading : { false, true })
         {
             auto owned = make();

@@ -3,10 +3,6 @@
 // editions by their channels, edition A by its device parameter (as its editor and MIDI do).
 #include "SwitchSound.h"
 
-#include "processor/Editions.h"
-
-#include <functional>
-#include <memory>
 #include <string>
 
 using kestrune::testing::SwitchHearing;
@@ -19,12 +15,7 @@ using kestrune::testing::SwitchSession;
 // its successor is in; the last switch asked for is the one that ends up playing.
 TEST (ChannelSwitchSound, everyEditionSwitchesWithoutAGapOrAClick)
 {
-    std::vector<std::pair<std::string, std::function<std::unique_ptr<SwitchSession>()>>> editions;
-    for (const auto& edition : kestrune::testing::engineEditions())
-        editions.emplace_back (edition.label, [edition] { return std::make_unique<SwitchSession> (edition); });
-    editions.emplace_back ("A", [] { return std::make_unique<SwitchSession> (kestruneamp::editions::kestruneBass()); });
-
-    for (const auto& [label, make] : editions)
+    for (const auto& [label, make] : kestrune::testing::switchingEditions())
         for (const bool whileLoading : { false, true })
         {
             const auto where = "edition " + label + (whileLoading ? ", switches while loading" : "");

@@ -5,7 +5,12 @@
 #include "EngineFixture.h"
 #include "MessageLoop.h"
 
+#include "processor/Editions.h"
+
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -257,6 +262,17 @@ private:
     juce::MidiBuffer midi;
     long sample = 0;
 };
+
+// Every edition's switching session, by the edition's letter: the console editions by their
+// channels, edition A by its devices.
+inline std::vector<std::pair<std::string, std::function<std::unique_ptr<SwitchSession>()>>> switchingEditions()
+{
+    std::vector<std::pair<std::string, std::function<std::unique_ptr<SwitchSession>()>>> editions;
+    for (const auto& edition : engineEditions())
+        editions.emplace_back (edition.label, [edition] { return std::make_unique<SwitchSession> (edition); });
+    editions.emplace_back ("A", [] { return std::make_unique<SwitchSession> (kestruneamp::editions::kestruneBass()); });
+    return editions;
+}
 
 // What the output did from a sample on, against the settled sounds of the channels in play
 // (the channel playing a second before, and every channel asked for since: a capture that warms
