@@ -1,8 +1,8 @@
 // Figures of what a player hears at a channel switch, for the notes: each console edition (and
 // edition A, switching devices by its device parameter) over devices of small WaveNet and LSTM
-// captures, a continuous 55 + 110 Hz tone at 48 kHz, every
-// channel's settled sound measured first, then 20 switches 200 ms apart (in a second run every
-// fourth followed two ticks later by another, while the first still loads). Prints, per edition
+// captures, a continuous 55 + 110 Hz tone at 48 kHz, every channel's settled sound measured
+// first, then 20 switches 200 ms apart (in a second run every fourth followed two ticks later by
+// another, while the first still loads). Prints, per edition
 // and per run, the lowest 10 ms level against the lower settled level of the channels in play,
 // the lowest level itself, the longest stretch more than 6 dB under, and the largest sample step
 // against the largest a settled channel takes plus what an equal-power crossfade adds; and how
