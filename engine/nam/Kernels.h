@@ -7,10 +7,10 @@
 #define KESTRUNE_KERNEL_VARIANT baseline
 #endif
 
-// The network's hot kernels, compiled once for the x86-64 baseline and once more for AVX2 with FMA
-// (the kernel sources are built inside the namespace of their path, so that no code of one path can
-// stand in for the other's); a table of each path's entry points, and the one this process runs.
-// Plain pointers and sizes only: no matrix type crosses into a kernel.
+// The network's hot kernels, compiled once for the x86-64 baseline, once more for AVX2 with FMA and
+// once more for AVX-512 (the kernel sources are built inside the namespace of their path, so that no
+// code of one path can stand in for another's); a table of each path's entry points, and the one
+// this process runs. Plain pointers and sizes only: no matrix type crosses into a kernel.
 namespace nam::kernels
 {
 // The packed product's weights are stored in runs of this many output rows, whichever path reads

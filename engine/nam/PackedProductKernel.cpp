@@ -8,20 +8,34 @@ namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 {
 namespace
 {
-using simd::lanes;
+using simd::lanesOf;
 using simd::load;
 using simd::store;
-using simd::Vec;
 
-// A run of rows is one register on the AVX2 path and two on the baseline.
-constexpr int perRun = runRows / lanes;
-static_assert (perRun * lanes == runRows);
+// How a pass of one or two runs (8 or 16 rows) sits in registers: its rows in `registers` vectors
+// of type Vec, over `columns` frames at a time, so that the accumulators (registers × columns) and
+// the weights of one input row stay in the vector registers (sixteen, or thirty-two with AVX-512).
+template <typename V, int registerCount, int columnCount>
+struct Shape
+{
+    using Vec = V;
+    static constexpr int registers = registerCount;
+    static constexpr int columns = columnCount;
+};
 
-// A pass takes one or two runs at a time so that its accumulators (registers × columns) and its
-// weights stay in the sixteen vector registers: with AVX two runs over six frames or one run over
-// twelve; without, the registers double and the frames halve.
-constexpr int pairColumns = 6 / perRun;
-constexpr int singleColumns = 12 / perRun;
+#if defined(__AVX512F__)
+// Sixteen rows are one register; eight take the lower half's width (still thirty-two registers).
+using PairShape = Shape<simd::Width<16>::Vec, 1, 12>;
+using SingleShape = Shape<simd::Width<8>::Vec, 1, 16>;
+#elif defined(__AVX__)
+using PairShape = Shape<simd::Width<8>::Vec, 2, 6>;
+using SingleShape = Shape<simd::Width<8>::Vec, 1, 12>;
+#else
+using PairShape = Shape<simd::Width<4>::Vec, 4, 3>;
+using SingleShape = Shape<simd::Width<4>::Vec, 2, 6>;
+#endif
+static_assert (PairShape::registers * lanesOf<PairShape::Vec> == 2 * runRows);
+static_assert (SingleShape::registers * lanesOf<SingleShape::Vec> == runRows);
 
 struct Pass
 {
@@ -39,14 +53,14 @@ struct Inputs
     const PackedInput* addend; // or null
 };
 
-template <int runs, int columns, bool fullRuns>
+template <typename V, int registers, int columns, bool fullRuns>
 inline void frames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
 {
-    constexpr int registers = runs * perRun;
-    Vec acc[registers][columns];
+    constexpr int width = lanesOf<V>;
+    V acc[registers][columns];
     for (int r = 0; r < registers; ++r)
     {
-        const Vec start = pass.bias != nullptr ? load (pass.bias + r * lanes) : Vec {};
+        const V start = pass.bias != nullptr ? load<V> (pass.bias + r * width) : V {};
         for (int c = 0; c < columns; ++c)
             acc[r][c] = start;
     }
@@ -56,11 +70,11 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
     {
         const long stride = in.signals[m].stride;
         const float* x = in.signals[m].data + column * stride;
-        for (int i = 0; i < in.depths[m]; ++i, w += registers * lanes)
+        for (int i = 0; i < in.depths[m]; ++i, w += registers * width)
         {
-            Vec weight[registers];
+            V weight[registers];
             for (int r = 0; r < registers; ++r)
-                weight[r] = load (w + r * lanes);
+                weight[r] = load<V> (w + r * width);
             for (int c = 0; c < columns; ++c)
             {
                 const float value = x[c * stride + i];
@@ -73,44 +87,45 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < registers; ++r)
         {
-            const int rowOffset = pass.firstRow + r * lanes;
+            const int rowOffset = pass.firstRow + r * width;
             // A partial last run may leave a register's rows (or all of them) outside the output.
-            const int count = fullRuns ? lanes : std::min (lanes, pass.validRows - r * lanes);
+            const int count = fullRuns ? width : std::min (width, pass.validRows - r * width);
             if (count <= 0)
                 continue;
             if (in.addend != nullptr)
-                acc[r][c] = load (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
-            float* target = out + (column + c) * outStride + rowOffset;
-            store (target, acc[r][c], count);
+                acc[r][c] = load<V> (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
+            store (out + (column + c) * outStride + rowOffset, acc[r][c], count);
         }
 }
 
-template <int runs, int columns, bool fullRuns>
+template <typename S, bool fullRuns>
 void runFrames (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
 {
+    using V = typename S::Vec;
+    constexpr int registers = S::registers;
     long column = 0;
-    for (; column + columns <= n; column += columns)
-        frames<runs, columns, fullRuns> (pass, in, column, out, outStride);
+    for (; column + S::columns <= n; column += S::columns)
+        frames<V, registers, S::columns, fullRuns> (pass, in, column, out, outStride);
 
     // The last frames, fewer than a full group: fours, then what is left.
     for (; column + 4 <= n; column += 4)
-        frames<runs, 4, fullRuns> (pass, in, column, out, outStride);
+        frames<V, registers, 4, fullRuns> (pass, in, column, out, outStride);
     switch (n - column)
     {
-        case 1: frames<runs, 1, fullRuns> (pass, in, column, out, outStride); break;
-        case 2: frames<runs, 2, fullRuns> (pass, in, column, out, outStride); break;
-        case 3: frames<runs, 3, fullRuns> (pass, in, column, out, outStride); break;
+        case 1: frames<V, registers, 1, fullRuns> (pass, in, column, out, outStride); break;
+        case 2: frames<V, registers, 2, fullRuns> (pass, in, column, out, outStride); break;
+        case 3: frames<V, registers, 3, fullRuns> (pass, in, column, out, outStride); break;
         default: break;
     }
 }
 
-template <int runs, int columns>
+template <typename S, int runs>
 void runPass (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
 {
     if (pass.validRows == runs * runRows)
-        runFrames<runs, columns, true> (pass, in, n, out, outStride);
+        runFrames<S, true> (pass, in, n, out, outStride);
     else
-        runFrames<runs, columns, false> (pass, in, n, out, outStride);
+        runFrames<S, false> (pass, in, n, out, outStride);
 }
 
 int runsFor (int rows) { return (rows + runRows - 1) / runRows; }
@@ -137,9 +152,9 @@ void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, floa
         const Pass pass { w, layout.bias != nullptr ? layout.bias + firstRow : nullptr, firstRow,
                           std::min (rows - firstRow, passRuns * runRows) };
         if (passRuns == 2)
-            runPass<2, pairColumns> (pass, in, n, out, outStride);
+            runPass<PairShape, 2> (pass, in, n, out, outStride);
         else
-            runPass<1, singleColumns> (pass, in, n, out, outStride);
+            runPass<SingleShape, 1> (pass, in, n, out, outStride);
 
         w += static_cast<size_t> (passRuns) * runRows * totalDepth;
         run += passRuns;
