@@ -26,6 +26,10 @@ struct PackedInput
 
 // Weights in the order PackedWeights::pack writes them: per pass of two runs (one for an odd last
 // run), each matrix's input rows × the pass's runs × runRows; bias is runs × runRows or null.
+// pairedLastRun holds the odd last run's weights once more, two input rows at a time: for each
+// matrix, each pair of input rows (the last alone, beside zeros, for an odd count), each of the
+// run's rows, its weight for the pair's first input row and then its weight for the second; null
+// when the rows make no odd run. (A path whose registers hold two runs reads that run from it.)
 struct PackedLayout
 {
     int rows;
@@ -33,6 +37,7 @@ struct PackedLayout
     int count;         // matrices
     const float* weights;
     const float* bias;
+    const float* pairedLastRun;
 };
 
 struct Table
