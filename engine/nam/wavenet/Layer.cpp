@@ -1,5 +1,6 @@
 #include "nam/wavenet/Layer.h"
 
+#include <cassert>
 #include <stdexcept>
 #include <string>
 
@@ -132,8 +133,11 @@ std::array<std::unique_ptr<FiLM>*, 8> Layer::films()
 
 StridedView Layer::activated (int num_frames) { return leftColumns (sum().topRows (bottleneck), num_frames); }
 
-void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames)
+float* Layer::PrepareInput (int num_frames) { return conv_pre_film == nullptr ? conv.PrepareInput (num_frames) : nullptr; }
+
+void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames, float* output)
 {
+    assert (output == nullptr || WritesOutputTo());
     const int n = num_frames;
 
     // The dilated convolution keeps its own history: of the modulated input when the pre stage
@@ -184,7 +188,9 @@ void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& cond
         output_head.leftCols (n) = zSum.topRows (bottleneck).leftCols (n); // strided rows made contiguous
 
     // Without the layer 1x1 the layer only feeds the head and passes its input on unchanged.
-    if (residual_in_layer1x1)
+    if (residual_in_layer1x1 && output != nullptr)
+        layer1x1->process_into (activated (n), &input, output, n);
+    else if (residual_in_layer1x1)
         layer1x1->process_ (activated (n), input, n);
     else if (layer1x1 != nullptr)
     {

@@ -58,7 +58,16 @@ public:
     void set_weights_ (WeightIterator& weights);
 
     // audio thread: input has channels rows, condition condition_size rows; allocates nothing.
-    void Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames);
+    // With output (only where WritesOutputTo holds), the residual output goes there (channels ×
+    // num_frames floats, one column after the other) instead of GetOutputNextLayer.
+    void Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames,
+                  float* output = nullptr);
+    // audio thread: where the dilated convolution's history takes the next block, so that the
+    // stage before writes it there and Process copies nothing (see Conv1D::PrepareInput); null
+    // when the history holds a modulated input or nothing.
+    float* PrepareInput (int num_frames);
+    // Whether Process can write the residual output where it is told.
+    bool WritesOutputTo() const { return residual_in_layer1x1; }
 
     // The first num_frames columns hold the residual output and the head output after Process.
     const Eigen::MatrixXf& GetOutputNextLayer() const;
