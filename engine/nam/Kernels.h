@@ -47,6 +47,9 @@ struct Table
                             const PackedInput* addend);
     // tanh in place, within 2 ulp of double-precision tanh; see VectorTanh.h.
     void (*tanhInPlace) (float* data, long size);
+    // The same, and sum[i] += the result (the two runs apart): a layer's activation and its share
+    // of the head sum in one pass.
+    void (*tanhInPlaceAdding) (float* data, float* sum, long size);
     // target[i] += source[i] for i < size (the two runs apart).
     void (*addInPlace) (float* target, const float* source, long size);
 };
@@ -61,5 +64,6 @@ namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, float* out, long outStride, int n,
                      const PackedInput* addend);
 void tanhInPlace (float* data, long size);
+void tanhInPlaceAdding (float* data, float* sum, long size);
 void addInPlace (float* target, const float* source, long size);
 } // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT

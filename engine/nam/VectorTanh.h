@@ -6,4 +6,6 @@ namespace nam::activations
 // measured over every float) of tanh computed in double precision and rounded. Keeps the sign of
 // zero and passes NaN through.
 void tanh_in_place (float* data, long size);
+// The same, and sum[i] += the result for i < size (the two runs apart).
+void tanh_in_place_adding (float* data, float* sum, long size);
 } // namespace nam::activations

@@ -67,4 +67,22 @@ void tanhInPlace (float* data, long size)
         simd::store (data + i, tanhOf (simd::load (data + i, rest)), rest);
     }
 }
+
+void tanhInPlaceAdding (float* data, float* sum, long size)
+{
+    long i = 0;
+    for (; i + lanes <= size; i += lanes)
+    {
+        const Vec result = tanhOf (simd::load (data + i));
+        simd::store (data + i, result);
+        simd::store (sum + i, simd::load (sum + i) + result);
+    }
+    if (i < size)
+    {
+        const int rest = static_cast<int> (size - i);
+        const Vec result = tanhOf (simd::load (data + i, rest));
+        simd::store (data + i, result, rest);
+        simd::store (sum + i, simd::load (sum + i, rest) + result, rest);
+    }
+}
 } // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT

@@ -1,5 +1,8 @@
 #include "nam/wavenet/Layer.h"
 
+#include "nam/Kernels.h"
+#include "nam/VectorTanh.h"
+
 #include <cassert>
 #include <stdexcept>
 #include <string>
@@ -72,6 +75,8 @@ Layer::Layer (const LayerSettings& s)
     mix_in_convolution = conv_post_film == nullptr && input_mixin_post_film == nullptr && ! conv.is_depthwise_form()
                          && ! input_mixin.is_depthwise_form();
     residual_in_layer1x1 = layer1x1 != nullptr && layer1x1_post_film == nullptr;
+    head_in_tanh = head_output_is_z && activation_post_film == nullptr
+                   && dynamic_cast<const activations::ActivationTanh*> (activation.get()) != nullptr;
 }
 
 Eigen::MatrixXf& Layer::sum() { return mix_in_convolution ? conv.GetOutputMatrix() : z; }
@@ -135,7 +140,8 @@ StridedView Layer::activated (int num_frames) { return leftColumns (sum().topRow
 
 float* Layer::PrepareInput (int num_frames) { return conv_pre_film == nullptr ? conv.PrepareInput (num_frames) : nullptr; }
 
-void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames, float* output)
+void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames, float* output,
+                     Eigen::MatrixXf* head_sum)
 {
     assert (output == nullptr || WritesOutputTo());
     const int n = num_frames;
@@ -168,9 +174,17 @@ void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& cond
     if (activation_pre_film != nullptr)
         activation_pre_film->process_in_place (leftColumns (zSum, n), condition, n);
 
+    const bool headAdded = head_sum != nullptr && head_in_tanh;
     switch (gating_mode)
     {
-        case GatingMode::NONE: activation->apply (zSum.leftCols (n)); break;
+        case GatingMode::NONE:
+            // Whole columns of the same height on both sides: one contiguous run each.
+            assert (! headAdded || zSum.rows() == head_sum->rows());
+            if (headAdded)
+                activations::tanh_in_place_adding (zSum.data(), head_sum->data(), zSum.rows() * n);
+            else
+                activation->apply (zSum.leftCols (n));
+            break;
         case GatingMode::GATED: gating_activation->apply (zSum, n); break;
         case GatingMode::BLENDED: blend_activation->apply (zSum, n); break;
     }
@@ -200,5 +214,12 @@ void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& cond
     }
     else
         output_next_layer.leftCols (n) = input.leftCols (n);
+
+    if (head_sum != nullptr && ! headAdded)
+    {
+        const auto& head = GetHeadOutput();
+        assert (head.rows() == head_sum->rows());
+        kernels::tables.active().addInPlace (head_sum->data(), head.data(), head.rows() * n);
+    }
 }
 } // namespace nam::wavenet::detail

@@ -1,21 +1,11 @@
 #include "nam/wavenet/LayerArray.h"
 
-#include "nam/Kernels.h"
-
 #include <algorithm>
-#include <cassert>
 
 namespace nam::wavenet::detail
 {
 namespace
 {
-// target's first n columns += source's; both hold the same rows, so each side is one contiguous run.
-void addColumns (Eigen::MatrixXf& target, const Eigen::MatrixXf& source, int n)
-{
-    assert (source.rows() == target.rows());
-    kernels::tables.active().addInPlace (target.data(), source.data(), target.rows() * n);
-}
-
 LayerSettings settingsOfLayer (const LayerArrayParams& p, size_t i)
 {
     return { p.condition_size,
@@ -118,8 +108,7 @@ void LayerArray::ProcessInner (const Conv1D::InputView& layer_inputs, const Eige
         float* output = nullptr;
         if (layers[i].WritesOutputTo())
             output = last ? layer_outputs.data() : layers[i + 1].PrepareInput (n);
-        layers[i].Process (Eigen::Map<const Eigen::MatrixXf> (input, channels, n), condition, n, output);
-        addColumns (head_inputs, layers[i].GetHeadOutput(), n);
+        layers[i].Process (Eigen::Map<const Eigen::MatrixXf> (input, channels, n), condition, n, output, &head_inputs);
         input = output != nullptr ? output : layers[i].GetOutputNextLayer().data();
     }
     if (input != layer_outputs.data())
