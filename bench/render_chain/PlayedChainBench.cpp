@@ -22,6 +22,7 @@
 #include "processor/Editions.h"
 
 #include "../support/BassLine.h"
+#include "../support/RunBenchmarks.h"
 #include "../support/BenchHome.h"
 #include "../support/ThreadTime.h"
 
@@ -206,10 +207,5 @@ int main (int argc, char** argv)
         kestrune::testing::writeRigFolder (folder, device.name, rig.dump(), { { "a.nam", captureOf (device) } });
     }
 
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestrune::bench::runBenchmarks (argc, argv);
 }

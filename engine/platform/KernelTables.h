@@ -46,37 +46,24 @@ private:
 // <namespace>::avx2::table (the latter only when the build has AVX2 kernels).
 // KESTRUNE_KERNEL_TABLES_AVX512 also takes <namespace>::avx512::table, for a library whose kernels
 // the build compiles for AVX-512 as well (cmake/KernelVariants.cmake, AVX512).
+#define KESTRUNE_KERNEL_TABLE_OF(path, Table) \
+    namespace path                            \
+    {                                         \
+    extern const Table table;                 \
+    }
 #if KESTRUNE_KERNEL_VARIANTS
-#define KESTRUNE_KERNEL_TABLES(Table) \
-    namespace baseline                \
-    {                                 \
-    extern const Table table;         \
-    }                                 \
-    namespace avx2                    \
-    {                                 \
-    extern const Table table;         \
-    }                                 \
+#define KESTRUNE_KERNEL_TABLES(Table)          \
+    KESTRUNE_KERNEL_TABLE_OF (baseline, Table) \
+    KESTRUNE_KERNEL_TABLE_OF (avx2, Table)     \
     const wendmark::platform::KernelTables<Table> tables { baseline::table, &avx2::table }
-#define KESTRUNE_KERNEL_TABLES_AVX512(Table) \
-    namespace baseline                       \
-    {                                        \
-    extern const Table table;                \
-    }                                        \
-    namespace avx2                           \
-    {                                        \
-    extern const Table table;                \
-    }                                        \
-    namespace avx512                         \
-    {                                        \
-    extern const Table table;                \
-    }                                        \
+#define KESTRUNE_KERNEL_TABLES_AVX512(Table)   \
+    KESTRUNE_KERNEL_TABLE_OF (baseline, Table) \
+    KESTRUNE_KERNEL_TABLE_OF (avx2, Table)     \
+    KESTRUNE_KERNEL_TABLE_OF (avx512, Table)   \
     const wendmark::platform::KernelTables<Table> tables { baseline::table, &avx2::table, &avx512::table }
 #else
-#define KESTRUNE_KERNEL_TABLES(Table) \
-    namespace baseline                \
-    {                                 \
-    extern const Table table;         \
-    }                                 \
+#define KESTRUNE_KERNEL_TABLES(Table)          \
+    KESTRUNE_KERNEL_TABLE_OF (baseline, Table) \
     const wendmark::platform::KernelTables<Table> tables { baseline::table, nullptr }
 #define KESTRUNE_KERNEL_TABLES_AVX512(Table) KESTRUNE_KERNEL_TABLES (Table)
 #endif
