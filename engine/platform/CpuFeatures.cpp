@@ -8,11 +8,16 @@ namespace wendmark::platform
 {
 namespace
 {
+constexpr KernelPath everyPath[] { KernelPath::baseline, KernelPath::avx2, KernelPath::avx512 };
+
 KernelPath chooseKernelPath() noexcept
 {
-    KernelPath path = cpuSupports (KernelPath::avx2) ? KernelPath::avx2 : KernelPath::baseline;
+    KernelPath path = KernelPath::baseline;
+    for (const KernelPath candidate : everyPath)
+        if (cpuSupports (candidate))
+            path = candidate;
     if (const char* requested = std::getenv ("KESTRUNE_KERNELS"))
-        for (const KernelPath candidate : { KernelPath::baseline, KernelPath::avx2 })
+        for (const KernelPath candidate : everyPath)
             if (std::strcmp (requested, kernelPathName (candidate)) == 0 && cpuSupports (candidate))
                 path = candidate;
     return path;
@@ -28,12 +33,15 @@ bool cpuSupports (KernelPath path) noexcept
     if (path == KernelPath::baseline)
         return true;
 #if defined(__x86_64__) && defined(__GNUC__) && KESTRUNE_KERNEL_VARIANTS
-    // The compiler's check also asks the operating system whether it saves the AVX registers.
+    // The compiler's check also asks the operating system whether it saves the AVX registers (and,
+    // for the AVX-512 features, the mask and upper vector registers).
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
-    return avx2;
+    static const bool avx512 = avx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
+                               && __builtin_cpu_supports ("avx512bw") && __builtin_cpu_supports ("avx512dq");
+    return path == KernelPath::avx512 ? avx512 : avx2;
 #else
     return false;
 #endif
@@ -58,7 +66,7 @@ ScopedKernelPath::~ScopedKernelPath()
 std::vector<KernelPath> supportedKernelPaths()
 {
     std::vector<KernelPath> paths;
-    for (const KernelPath path : { KernelPath::baseline, KernelPath::avx2 })
+    for (const KernelPath path : everyPath)
         if (cpuSupports (path))
             paths.push_back (path);
     return paths;
@@ -66,6 +74,12 @@ std::vector<KernelPath> supportedKernelPaths()
 
 const char* kernelPathName (KernelPath path) noexcept
 {
-    return path == KernelPath::avx2 ? "avx2" : "baseline";
+    switch (path)
+    {
+        case KernelPath::avx2: return "avx2";
+        case KernelPath::avx512: return "avx512";
+        case KernelPath::baseline: break;
+    }
+    return "baseline";
 }
 } // namespace wendmark::platform
