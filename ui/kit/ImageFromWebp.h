@@ -15,6 +15,11 @@ namespace kestruneamp
 // data is absent or undecodable, an animation, of a refused size, or the decoder reports an error.
 juce::Image imageFromWebp (const void* data, std::size_t size);
 
+// The same picture with the same refusals, decoded to straight colours and premultiplied here with
+// rounding: each colour of a pixel whose alpha a is below 255 becomes (c × a + 127) / 255, where
+// the decoder's own premultiplied output rounds down (alpha 128 over colour 1 stays 1, not 0).
+juce::Image imageFromWebpRounded (const void* data, std::size_t size);
+
 // Width and height read from the header of a PNG, JPEG or GIF file; nothing for another format
 // or a header cut short.
 std::optional<juce::Point<int>> pictureHeaderSize (const void* data, std::size_t size);
