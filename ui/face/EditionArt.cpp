@@ -60,7 +60,7 @@ juce::Image decodeArt (const void* data, std::size_t size, const juce::String& f
     if (data == nullptr || size == 0)
         return {};
     const auto image = fileName.endsWithIgnoreCase (".webp") ? imageFromWebpRounded (data, size)
-                                                             : juce::ImageFileFormat::loadFrom (data, size);
+                                                             : imageFromKnownFormat (data, size);
     return image.isValid() ? image.convertedToFormat (juce::Image::ARGB) : juce::Image();
 }
 } // namespace kestruneamp::face

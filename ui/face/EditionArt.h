@@ -30,8 +30,8 @@ juce::String artText (const juce::String& editionFolder, const juce::String& fil
 juce::Image loadArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar);
 
 // An art file's bytes decoded by its name: a name ending in ".webp" (in any case) through libwebp
-// (not animated, sides 1 to 16383, colours premultiplied with rounding), any other name through the
-// framework's image reader. The picture in the ARGB format, or a null image (also when the
+// (not animated, sides 1 to 16383, colours premultiplied with rounding), any other name as the
+// framework's image reader decodes it (PNG and JPEG through readers that survive a damaged file). The picture in the ARGB format, or a null image (also when the
 // pixels cannot be allocated).
 juce::Image decodeArt (const void* data, std::size_t size, const juce::String& fileName);
 } // namespace kestruneamp::face

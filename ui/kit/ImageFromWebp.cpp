@@ -1,5 +1,7 @@
 #include "ImageFromWebp.h"
 
+#include "PictureReaders.h"
+
 #include <webp/decode.h>
 
 #include <cstdint>
@@ -146,6 +148,17 @@ std::optional<juce::Point<int>> pictureHeaderSize (const void* data, std::size_t
     return std::nullopt;
 }
 
+juce::Image imageFromKnownFormat (const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const std::uint8_t*> (data);
+    static const std::uint8_t pngSignature[] { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    if (data != nullptr && size >= 8 && std::memcmp (p, pngSignature, 8) == 0)
+        return imageFromPng (data, size);
+    if (data != nullptr && size >= 2 && p[0] == 0xff && p[1] == 0xd8)
+        return imageFromJpeg (data, size);
+    return juce::ImageFileFormat::loadFrom (data, size);
+}
+
 juce::Image imageFromPicture (const void* data, std::size_t size)
 {
     if (auto image = imageFromWebp (data, size); image.isValid())
@@ -154,6 +167,6 @@ juce::Image imageFromPicture (const void* data, std::size_t size)
     const auto header = pictureHeaderSize (data, size);
     if (! header || ! admitted (header->x, header->y))
         return {};
-    return juce::ImageFileFormat::loadFrom (data, size);
+    return imageFromKnownFormat (data, size);
 }
 } // namespace kestruneamp

@@ -24,7 +24,11 @@ juce::Image imageFromWebpRounded (const void* data, std::size_t size);
 // or a header cut short.
 std::optional<juce::Point<int>> pictureHeaderSize (const void* data, std::size_t size);
 
+// A picture in a format the framework reads: PNG and JPEG through the guarded readers of
+// PictureReaders.h, anything else (GIF) through the framework's decoder.
+juce::Image imageFromKnownFormat (const void* data, std::size_t size);
+
 // Any picture a pack may hold: WebP first; otherwise, only when the header names a PNG, JPEG or
-// GIF picture of an admitted size, the framework's decoder.
+// GIF picture of an admitted size, imageFromKnownFormat.
 juce::Image imageFromPicture (const void* data, std::size_t size);
 } // namespace kestruneamp

@@ -167,6 +167,8 @@ TEST (ArtDecoding, theNameChoosesTheDecoderAndRefusedPicturesAreNull)
     small.setPixelAt (1, 1, juce::Colours::red);
     const auto png = encoded (juce::PNGImageFormat(), small);
     const auto jpeg = encoded (juce::JPEGImageFormat(), small);
+    auto twiceHeaded = png;
+    twiceHeaded.insert (twiceHeaded.begin() + 33, png.begin() + 8, png.begin() + 33);
 
     struct Case
     {
@@ -184,6 +186,11 @@ TEST (ArtDecoding, theNameChoosesTheDecoderAndRefusedPicturesAreNull)
         { "still.jpg", jpeg, 3 },
         { "png-named.webp", png, 0 },
         { "garbage.png", { 1, 2, 3 }, 0 },
+        // Damaged files that crash the framework's own readers over the system libraries: a PNG
+        // cut short, a PNG with a second header, a JPEG without its frame.
+        { "short.png", Bytes (png.begin(), png.begin() + 40), 0 },
+        { "twice.png", twiceHeaded, 0 },
+        { "frameless.jpg", { 0xff, 0xd8, 0xff, 0xc4, 0x00, 0x03, 0x00, 0xff, 0xda, 0x00, 0x02, 0xff, 0xd9 }, 0 },
     };
 
     ArtHome art;
