@@ -4,7 +4,9 @@
 // run until something stops it. The shot stops it in a standalone application. A plug-in's shot
 // leaves it running: the child then notes that the loop ran on after "done.txt"
 // ("loop-ran-on.txt" beside the shot's folder) and ends itself. A run that hangs ends after a
-// minute with exit code 3.
+// minute with exit code 3. With KESTRUNE_LIVE_CHILD_STATE naming a file, the child keeps its
+// processor's state there as a standalone application keeps it in its settings: read at the start
+// when the file exists, written when the editor has closed.
 #include "EditorFixture.h"
 #include "webexport/WebFaceplate.h"
 
@@ -62,6 +64,9 @@ int main (int argc, char** argv)
                                                          : juce::AudioProcessor::wrapperType_Standalone);
     auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestrune::testing::editionWithEditor());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    const auto stateFile = juce::SystemStats::getEnvironmentVariable ("KESTRUNE_LIVE_CHILD_STATE", {});
+    if (juce::MemoryBlock state; stateFile.isNotEmpty() && juce::File (stateFile).loadFileAsData (state))
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     bool hung = false;
     {
@@ -69,6 +74,12 @@ int main (int argc, char** argv)
         Watchdog watchdog (plugIn, juce::File (juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_LIVE_SHOT", {})));
         juce::MessageManager::getInstance()->runDispatchLoop();
         hung = watchdog.hung;
+    }
+    if (stateFile.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        juce::File (stateFile).replaceWithData (state.getData(), state.getSize());
     }
     processor.reset();
     return hung ? 3 : 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,6 +15,15 @@ std::string fileText (const std::string& relative)
 {
     std::ifstream in (std::string (KESTRUNE_SHADER_DIR) + "/" + relative, std::ios::binary);
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+// A path of the resource list whose file is not written yet (the scenes' texts arrive over time).
+std::string listedButUnwritten()
+{
+    for (const auto& entry : shaderPaths())
+        if (! std::filesystem::exists (std::filesystem::path (KESTRUNE_SHADER_DIR) / entry.path))
+            return entry.path;
+    return {};
 }
 
 // A loader over texts held by the test.
@@ -74,7 +84,9 @@ TEST (ShaderResources, areFoundByPathWhenWrittenAndNameTheirOwnFile)
         EXPECT_EQ (std::string (found.data, found.size), fileText (path)) << path;
     }
     // Listed but not written (left out of the set), not listed, and a listed name in another folder.
-    for (const char* path : { "walker/ground.vert", "ih.glsl", "walker/ih.glsl", "", "common/ih.glsl/" })
+    const auto unwritten = listedButUnwritten();
+    ASSERT_NE (unwritten, "");
+    for (const std::string path : { unwritten, std::string ("ih.glsl"), std::string ("walker/ih.glsl"), std::string(), std::string ("common/ih.glsl/") })
         EXPECT_EQ (findShaderResource (path).size, 0u) << path;
 
     // A table entry whose path ends in another file name than the resource was made from.
@@ -146,6 +158,7 @@ TEST (LoadShader, expandsTheSharedFunctionsOnceAndGivesNothingForAMissingPath)
     EXPECT_NE (cell.find ("uint ih(uint x)"), std::string::npos);
     EXPECT_NE (cell.find ("float hcell(ivec2 c, uint s)"), std::string::npos);
 
-    EXPECT_EQ (loadShader ("walker/ground.vert"), "");
+    EXPECT_EQ (loadShader (listedButUnwritten()), "");
+    EXPECT_EQ (loadShader ("common/missing.glsl"), "");
     EXPECT_EQ (loadShader ("common/ih.glsl", { { "unused", "" } }), fileText ("common/ih.glsl"));
 }
