@@ -2,8 +2,7 @@
 
 #include "ScopedVariable.h"
 #include "TempHome.h"
-
-#include <webp/encode.h>
+#include "WebpFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 using namespace kestruneamp;
+using kestrune::testing::losslessWebp;
 using kestrune::testing::ScopedTempHome;
 using kestrune::testing::ScopedVariable;
 
@@ -42,15 +42,6 @@ struct ArtHome
         ASSERT_TRUE (file.replaceWithText (text));
     }
 };
-
-Bytes losslessWebp (const std::vector<std::uint8_t>& rgba, int width, int height)
-{
-    std::uint8_t* out = nullptr;
-    const auto size = WebPEncodeLosslessRGBA (rgba.data(), width, height, width * 4, &out);
-    Bytes bytes (out, out + size);
-    WebPFree (out);
-    return bytes;
-}
 
 Bytes encoded (juce::ImageFileFormat&& format, const juce::Image& picture)
 {
