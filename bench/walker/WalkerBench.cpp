@@ -11,6 +11,8 @@
 #include "editions/d/walker/InstanceWindows.h"
 #include "editions/d/walker/WalkerDrive.h"
 
+#include "../support/SceneFrameClock.h"
+
 #if KESTRUNE_COUNT_ALLOCATIONS
 #include "AllocationCounter.h"
 #endif
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -29,21 +30,10 @@ using kestruneamp::cindral::WalkerDrive;
 using kestruneamp::cindral::WalkerWorld;
 using Clock = std::chrono::steady_clock;
 
-constexpr double frameSeconds = 1.0 / 60.0;
-constexpr double frameBudgetMs = 1000.0 / 60.0;
-
-double msSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-// The calling thread's CPU time: a frame's own work, without the time the machine gave others.
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) * 1000.0 + static_cast<double> (now.tv_nsec) * 1e-6;
-}
+using kestrune::bench::msSince;
+using kestrune::bench::threadCpuMs;
+constexpr double frameSeconds = kestrune::bench::sceneFrameSeconds;
+constexpr double frameBudgetMs = kestrune::bench::sceneFrameMs;
 
 // A walker crossing the forest in its fastest gear, hearing a bass note struck every 1.6 s.
 struct Walk
