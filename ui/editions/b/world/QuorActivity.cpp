@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 // How the moon answers the bass: a hit throws lava bursts from the vents and lakes ahead and
 // raises the activity, and every plume and fountain keeps a quarter-second history of how awake it
@@ -68,8 +69,11 @@ void spawnBursts (QuorWorld& world, double strength) noexcept
     for (const auto& p : world.paterae)
         if (p.lakeFraction > 0.0)
             consider (p.x, p.plainHeight - p.depth, p.z, 0.6, p.lakeRadius);
-    std::stable_sort (found.begin(), found.begin() + static_cast<std::ptrdiff_t> (count),
-                      [] (const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    // Nearest first, equals in candidate order; an insertion sort, since a stable sort may take a
+    // buffer from the heap.
+    for (std::size_t i = 1; i < count; ++i)
+        for (std::size_t j = i; j > 0 && found[j].distance < found[j - 1].distance; --j)
+            std::swap (found[j], found[j - 1]);
     for (std::size_t i = 0; i < std::min<std::size_t> (count, 3); ++i)
     {
         const Candidate& c = found[i];
