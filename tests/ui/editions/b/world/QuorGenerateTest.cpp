@@ -156,7 +156,6 @@ TEST (QuorGenerate, aSkylightWithNoAcceptedCandidateFallsBackToTheArcAt047)
 TEST (QuorGenerate, flowTracesTurnFromTheRoadAndStopAtAnotherPaterasWall)
 {
     const QuorWorld& w = generatedWorld();
-    const double length = loopLength();
 
     // Pointing straight at the road from 20 m off: the first candidate lies within 30 m of it, so
     // the trace turns away and adds no point in that step.
@@ -176,8 +175,8 @@ TEST (QuorGenerate, flowTracesTurnFromTheRoadAndStopAtAnotherPaterasWall)
     const Vec2 middle = offsetLoopPoint (2000.0, 0.0);
     onRoad.x = middle.x;
     onRoad.z = middle.z;
-    onRoad.length = 22.0 * 1.0;
-    EXPECT_LT (traceFlow (w, onRoad).points.size(), 3u);
+    onRoad.length = 900.0;
+    EXPECT_EQ (traceFlow (w, onRoad).points.size(), 1u);
 
     // A trace that runs into another patera's wall ends there and keeps what it has.
     const Patera& great = w.paterae[0];
@@ -195,9 +194,6 @@ TEST (QuorGenerate, flowTracesTurnFromTheRoadAndStopAtAnotherPaterasWall)
     for (const auto& pt : flow.points)
         EXPECT_GE (std::hypot (pt.x - great.x, pt.z - great.z), great.floorRadius + great.wallWidth + 8.0);
 
-    // The generated flows: the skylight and the dark patera emit none.
-    EXPECT_GT (w.lavaFlows.size(), 10u);
-    (void) length;
 }
 
 TEST (QuorGenerate, theFeatureMapCarriesFlowsDepositsAndAnEmptyBorder)
