@@ -3,6 +3,7 @@
 #include "editions/b/world/QuorSky.h"
 #include "editions/b/world/QuorTerrain.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
