@@ -193,7 +193,6 @@ TEST (QuorGenerate, flowTracesTurnFromTheRoadAndStopAtAnotherPaterasWall)
     EXPECT_LT (flow.points.size(), 6u);
     for (const auto& pt : flow.points)
         EXPECT_GE (std::hypot (pt.x - great.x, pt.z - great.z), great.floorRadius + great.wallWidth + 8.0);
-
 }
 
 TEST (QuorGenerate, theFeatureMapCarriesFlowsDepositsAndAnEmptyBorder)
