@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace
@@ -29,9 +30,9 @@ using kestruneamp::cindral::InstanceWindows;
 using kestruneamp::cindral::WalkerDrive;
 using kestruneamp::cindral::WalkerWorld;
 using Clock = std::chrono::steady_clock;
-
 using kestrune::bench::msSince;
 using kestrune::bench::threadCpuMs;
+
 constexpr double frameSeconds = kestrune::bench::sceneFrameSeconds;
 constexpr double frameBudgetMs = kestrune::bench::sceneFrameMs;
 
@@ -117,13 +118,7 @@ void walkingFrame (benchmark::State& state)
         gatherMs = gatherAllMs (walk);
         gathers = 1;
     }
-    const double mean = wallMs / static_cast<double> (frames.size());
-    std::sort (frames.begin(), frames.end());
-    state.counters["ms"] = mean;
-    state.counters["median_ms"] = frames[frames.size() / 2];
-    state.counters["p999_ms"] = frames[frames.size() * 999 / 1000];
-    state.counters["worst_ms"] = frames.back();
-    state.counters["frame_share"] = mean / frameBudgetMs;
+    const double mean = kestrune::bench::reportFrames (state, std::move (frames), wallMs);
     state.counters["vs_gather"] = mean / (gatherMs / gathers);
 }
 
