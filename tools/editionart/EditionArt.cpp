@@ -1,6 +1,7 @@
 #include "EditionArt.h"
 
 #include "Dashboards.h"
+#include "SeaVisitor.h"
 #include "face/EditionFaces.h"
 #include "kit/WebpEncoderInput.h"
 
@@ -210,6 +211,8 @@ std::vector<EditionArt> editionArt()
     auto marlune = commonArt ("MarluneBass", fathomel::facePlaces(), styleOf (marlunePalette, { 0.0f, 0.0f, 1672.0f, 640.0f }),
                               marlunePalette);
     marlune.files.push_back ({ "sea.webp", losslessWebp (sea()) });
+    marlune.files.push_back ({ "atlas.webp", losslessWebp (visitorAtlas()) });
+    marlune.files.push_back ({ "sprites.txt", bytesOf (visitorSprites()) });
 
     // Edition B: the moon shows above its dial (pivot 119.2, 564.9) and the lit panel from 690; a
     // light and a dark dashboard.

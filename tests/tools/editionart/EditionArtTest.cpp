@@ -1,6 +1,7 @@
 #include "EditionArt.h"
 
 #include "ScopedVariable.h"
+#include "editions/c/scene/SpriteSheet.h"
 #include "face/EditionArt.h"
 #include "face/EditionFaces.h"
 #include "kit/OpaqueBounds.h"
@@ -32,7 +33,7 @@ struct Edition
 std::vector<Edition> editions()
 {
     return { { "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), { 0, 0, 1672, 525 }, { "still.jpg" } },
-             { "MarluneBass", "FATHOMEL_ART_DIR", fathomel::facePlaces(), { 0, 0, 1672, 640 }, { "sea.webp" } },
+             { "MarluneBass", "FATHOMEL_ART_DIR", fathomel::facePlaces(), { 0, 0, 1672, 640 }, { "sea.webp", "atlas.webp" } },
              { "QuorvaleBass", "QUOR_ART_DIR", quor::facePlaces(), { 0, 0, 1672, 520 }, { "dashboard_dark.webp" } } };
 }
 
@@ -114,6 +115,19 @@ TEST (GeneratedEditionArt, everyEditionFindsItsArtInTheBuildsFolder)
         EXPECT_NE (juce::Drawable::createFromSVG (*juce::parseXML (face::artText (edition.folder, "mark.svg", edition.variable))),
                    nullptr);
     }
+}
+
+TEST (GeneratedEditionArt, theSeaVisitorsSpriteSheetDescribesItsAtlas)
+{
+    const ScopedVariable set ("FATHOMEL_ART_DIR", builtFaces.getChildFile ("MarluneBass").getFullPathName().toStdString());
+    const auto atlas = face::loadArt ("MarluneBass", "atlas.webp", "FATHOMEL_ART_DIR");
+    const auto sheet = fathomel::parseSpriteSheet (face::artText ("MarluneBass", "sprites.txt", "FATHOMEL_ART_DIR").toStdString());
+
+    ASSERT_TRUE (atlas.isValid());
+    EXPECT_GT (sheet.pixelsPerMetre, 0.0);
+    EXPECT_EQ (sheet.columns * sheet.cellWidth, atlas.getWidth());
+    EXPECT_EQ (sheet.rows * sheet.cellHeight, atlas.getHeight());
+    EXPECT_EQ (sheet.cells.size(), static_cast<std::size_t> (sheet.columns * sheet.rows));
 }
 
 TEST (GeneratedEditionArt, theMidiSheetListsTheConsolesMap)

@@ -1,6 +1,6 @@
 #include "editions/c/scene/Picture.h"
 
-#include "editions/c/scene/ArtFileSeam.h"
+#include "face/EditionArt.h"
 
 #include <webp/decode.h>
 
@@ -34,9 +34,9 @@ Picture pictureFromWebp (const std::uint8_t* data, std::size_t size)
 
 PictureSource pictureSource (const char* fileName)
 {
-    const auto file = seam::seaArtFile (fileName);
-    if (! file.existsAsFile())
+    if (! face::hasArt ("MarluneBass", fileName, "FATHOMEL_ART_DIR"))
         return {};
+    const auto file = face::artFile ("MarluneBass", fileName, "FATHOMEL_ART_DIR");
     return [file] {
         try
         {
