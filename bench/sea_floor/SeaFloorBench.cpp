@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,7 +37,6 @@ using Clock = std::chrono::steady_clock;
 using kestrune::bench::msSince;
 using kestrune::bench::threadCpuMs;
 constexpr double frameSeconds = kestrune::bench::sceneFrameSeconds;
-constexpr double frameBudgetMs = kestrune::bench::sceneFrameMs;
 
 // The craft cruising in its fastest gear, steering now and then, hearing a bass note every 1.6 s,
 // with a visitor of eight headings and three lamps a heading swimming by.
@@ -174,16 +174,11 @@ void cruisingFrame (benchmark::State& state)
         rescan += rescanMs (cruise);
         rescans = 1;
     }
-    const double mean = wallMs / static_cast<double> (frames.size());
-    state.counters["ms"] = mean;
-    state.counters["median_ms"] = percentile (frames, 0.5);
-    state.counters["p999_ms"] = percentile (frames, 0.999);
-    state.counters["worst_ms"] = frames.back();
+    kestrune::bench::reportFrames (state, std::move (frames), wallMs);
     state.counters["shift_median_ms"] = percentile (shifts, 0.5);
     state.counters["shift_p999_ms"] = percentile (shifts, 0.999);
     state.counters["shift_worst_ms"] = shifts.empty() ? 0.0 : shifts.back();
     state.counters["shift_frames"] = static_cast<double> (shifts.size());
-    state.counters["frame_share"] = mean / frameBudgetMs;
     state.counters["vs_rescan"] = (listMs / rescans) / (rescan / rescans);
     state.counters["glows"] = cruise.glows;
 }
