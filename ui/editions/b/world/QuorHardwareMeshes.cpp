@@ -1,4 +1,5 @@
 #include "editions/b/world/QuorMeshes.h"
+#include "editions/b/world/QuorVector.h"
 
 #include <cmath>
 
@@ -14,35 +15,6 @@ constexpr double pi = 3.141592653589793;
 constexpr double twoPi = 6.283185307179586;
 constexpr Vec3 noAcross {};
 
-Vec3 add (const Vec3& a, const Vec3& b) noexcept
-{
-    return { a[0] + b[0], a[1] + b[1], a[2] + b[2] };
-}
-
-Vec3 sub (const Vec3& a, const Vec3& b) noexcept
-{
-    return { a[0] - b[0], a[1] - b[1], a[2] - b[2] };
-}
-
-Vec3 mul (const Vec3& a, double k) noexcept
-{
-    return { a[0] * k, a[1] * k, a[2] * k };
-}
-
-Vec3 cross (const Vec3& a, const Vec3& b) noexcept
-{
-    return { a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0] };
-}
-
-// The unit vector of v; a zero vector counts as length 1.
-Vec3 unit (const Vec3& v) noexcept
-{
-    double length = std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0)
-        length = 1.0;
-    return mul (v, 1.0 / length);
-}
-
 Vec3 upFor (const Vec3& d) noexcept
 {
     return std::abs (d[1]) < 0.9 ? Vec3 { 0.0, 1.0, 0.0 } : Vec3 { 1.0, 0.0, 0.0 };
@@ -56,7 +28,7 @@ void plainTriangle (HardwareBuild& mesh, const Vec3& a, const Vec3& b, const Vec
 // A dish's facet: its normal from its own winding.
 void facet (HardwareBuild& mesh, const Vec3& a, const Vec3& b, const Vec3& c)
 {
-    plainTriangle (mesh, a, b, c, unit (cross (sub (b, a), sub (c, a))), dishWhite);
+    plainTriangle (mesh, a, b, c, normalised (cross (sub (b, a), sub (c, a))), dishWhite);
 }
 
 // Four beams through the corners (±a, y, ±a), in corner order.
@@ -75,8 +47,8 @@ struct DishFrame
 
 DishFrame dishFrame (const Vec3& axis) noexcept
 {
-    const Vec3 n = unit (axis);
-    const Vec3 u = unit (cross (n, upFor (n)));
+    const Vec3 n = normalised (axis);
+    const Vec3 u = normalised (cross (n, upFor (n)));
     return { n, u, cross (n, u) };
 }
 
@@ -133,12 +105,12 @@ HardwareBuild dish()
     const Vec3 centre { 0, 6.8, 0 }, axis { 0.15, 0.62, 0.77 };
     addDish (m, centre, axis, 14, 3.4, 0.95);
     const DishFrame f = dishFrame (axis);
-    const Vec3 feed = add (centre, mul (f.n, 2.5));
+    const Vec3 feed = add (centre, scaled (f.n, 2.5));
     addBeam (m, centre, feed, 0.1, steel, lightMember);
     for (int k = 0; k < 3; ++k)
     {
         const double t = 0.6 + k * twoPi / 3.0;
-        const Vec3 foot = add (add (centre, mul (f.n, 0.85)), mul (add (mul (f.u, std::cos (t)), mul (f.v, std::sin (t))), 3.2));
+        const Vec3 foot = add (add (centre, scaled (f.n, 0.85)), scaled (add (scaled (f.u, std::cos (t)), scaled (f.v, std::sin (t))), 3.2));
         addBeam (m, foot, feed, 0.05, steel, lightMember);
     }
     addBox (m, { 0.5, 0.45, 0.35 }, { 1.6, 0.45, -1.4 }, black, 0.4);
@@ -376,12 +348,12 @@ void emitTriangle (HardwareBuild& mesh, const Vec3& a, const Vec3& b, const Vec3
 
 void addBeam (HardwareBuild& mesh, const Vec3& a, const Vec3& b, double width, int material, int flag)
 {
-    const Vec3 d = unit (sub (b, a));
-    const Vec3 e1 = unit (cross (upFor (d), d));
+    const Vec3 d = normalised (sub (b, a));
+    const Vec3 e1 = normalised (cross (upFor (d), d));
     const Vec3 e2 = cross (d, e1);
     const double h = width / 2.0;
-    const auto corner = [&] (const Vec3& end, int s1, int s2) { return add (end, add (mul (e1, s1 * h), mul (e2, s2 * h))); };
-    const auto across = [&] (int s1, int s2) { return mul (add (mul (e1, s1), mul (e2, s2)), 1.0 / std::sqrt (2.0)); };
+    const auto corner = [&] (const Vec3& end, int s1, int s2) { return add (end, add (scaled (e1, s1 * h), scaled (e2, s2 * h))); };
+    const auto across = [&] (int s1, int s2) { return scaled (add (scaled (e1, s1), scaled (e2, s2)), 1.0 / std::sqrt (2.0)); };
     struct Corner
     {
         bool atB;
@@ -392,7 +364,7 @@ void addBeam (HardwareBuild& mesh, const Vec3& a, const Vec3& b, double width, i
         emitTriangle (mesh, position (p), position (q), position (r), normal, across (p.s1, p.s2), across (q.s1, q.s2), across (r.s1, r.s2), material, flag);
     };
     constexpr bool A = false, B = true;
-    const Vec3 minusE1 = mul (e1, -1.0), minusE2 = mul (e2, -1.0), minusD = mul (d, -1.0);
+    const Vec3 minusE1 = scaled (e1, -1.0), minusE2 = scaled (e2, -1.0), minusD = scaled (d, -1.0);
     tri (minusE1, { A, -1, 1 }, { A, -1, -1 }, { B, -1, -1 });
     tri (minusE1, { A, -1, 1 }, { B, -1, -1 }, { B, -1, 1 });
     tri (e1, { A, 1, 1 }, { B, 1, 1 }, { B, 1, -1 });
@@ -452,7 +424,7 @@ void addFrustum (HardwareBuild& mesh, const Vec3& base, int sides, double bottom
     {
         const int next = (k + 1) % sides;
         const double m = (theta (k) + theta (k + 1)) / 2.0;
-        const Vec3 normal = unit ({ height * std::cos (m), bottomRadius - topRadius, height * std::sin (m) });
+        const Vec3 normal = normalised ({ height * std::cos (m), bottomRadius - topRadius, height * std::sin (m) });
         plainTriangle (mesh, bottom (k), top (next), bottom (next), normal, material);
         plainTriangle (mesh, bottom (k), top (k), top (next), normal, material);
         if (topRadius > 0.0)
@@ -465,7 +437,7 @@ void addDish (HardwareBuild& mesh, const Vec3& centre, const Vec3& axis, int seg
     const DishFrame f = dishFrame (axis);
     const auto point = [&] (int k, double s, double t) {
         const double a = twoPi * k / segments;
-        return add (add (centre, mul (f.n, t)), mul (add (mul (f.u, std::cos (a)), mul (f.v, std::sin (a))), s));
+        return add (add (centre, scaled (f.n, t)), scaled (add (scaled (f.u, std::cos (a)), scaled (f.v, std::sin (a))), s));
     };
     for (int k = 0; k < segments; ++k)
     {

@@ -300,7 +300,10 @@ HardwareDecision decideHardwareCell (const QuorWorld& world, std::int64_t column
     const double k = h (605);
     int kind = 4;
     if (! (nearPatera && k < 0.6))
-        kind = k < 0.27 ? 0 : k < 0.5 ? 1 : k < 0.72 ? 2 : k < 0.9 ? 3 : 4;
+        kind = k < 0.27 ? 0 : k < 0.5 ? 1
+                          : k < 0.72  ? 2
+                          : k < 0.9   ? 3
+                                      : 4;
     const double footprint = kind == 0 ? 3.0 : 4.0;
     double lo = 1e300, hi = -1e300;
     for (int i = 0; i < 8; ++i)

@@ -1,4 +1,5 @@
 #include "editions/b/world/QuorScene.h"
+#include "editions/b/world/QuorVector.h"
 
 #include "windscreen/SceneMath.h"
 
@@ -27,29 +28,6 @@ double fraction (double v) noexcept
 double luminance (const Vec3& c) noexcept
 {
     return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
-}
-
-Vec3 scaled (const Vec3& v, double k) noexcept
-{
-    return { v[0] * k, v[1] * k, v[2] * k };
-}
-
-Vec3 plus (const Vec3& a, const Vec3& b) noexcept
-{
-    return { a[0] + b[0], a[1] + b[1], a[2] + b[2] };
-}
-
-Vec3 times (const Vec3& a, const Vec3& b) noexcept
-{
-    return { a[0] * b[0], a[1] * b[1], a[2] * b[2] };
-}
-
-Vec3 normalised (const Vec3& v) noexcept
-{
-    double length = std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0)
-        length = 1.0;
-    return scaled (v, 1.0 / length);
 }
 
 double giantRadius()
@@ -140,7 +118,7 @@ void fillGroundLight (SceneValues& v, const SkyState& sky)
     else
     {
         const double k = std::max (sky.giantFade, smoothstep (sky.eclipseDepth));
-        const Vec3 Dg = normalised (plus (sky.sunDirection, scaled (plus (J, scaled (sky.sunDirection, -1.0)), k)));
+        const Vec3 Dg = normalised (add (sky.sunDirection, scaled (add (J, scaled (sky.sunDirection, -1.0)), k)));
         const double c = 0.85 * (1.0 - x);
         const Vec3 C { 1.0, 0.3 + 0.56 * c, 0.1 + 0.54 * c };
         double YC = luminance (C);
@@ -149,15 +127,15 @@ void fillGroundLight (SceneValues& v, const SkyState& sky)
         const Vec3 giantKey = scaled (C, (wJ / sky.exposureDivisor) * 0.82 / YC / std::max (Dg[1], 0.03));
         const double Es = std::max (sky.sunDirection[1], 0.0) * luminance (sunLight);
         const double Eg = std::max (Dg[1], 0.0) * luminance (giantKey);
-        K = normalised (plus (scaled (sky.sunDirection, Es + 1e-9), scaled (Dg, Eg)));
-        const Vec3 sum = plus (sunLight, giantKey);
+        K = normalised (add (scaled (sky.sunDirection, Es + 1e-9), scaled (Dg, Eg)));
+        const Vec3 sum = add (sunLight, giantKey);
         v.keyDirection = K;
         v.keyColour = scaled (sum, (Es + Eg) / std::max (luminance (sum) * std::max (K[1], 0.03), 1e-9));
         const Vec3& G = fillDirection();
         const double q = wF / sky.exposureDivisor + 0.18 * wJ / sky.exposureDivisor;
         const Vec3 F = scaled (Vec3 { 0.8967537514198601, 1.0054511758343887, 1.2500203807670778 }, q / (0.35 + 0.65 * std::max (G[1], 0.0)));
-        v.ambientDirection = normalised (plus (scaled (J, luminance (base) + 1e-9), scaled (G, luminance (F))));
-        v.ambientColour = plus (F, base);
+        v.ambientDirection = normalised (add (scaled (J, luminance (base) + 1e-9), scaled (G, luminance (F))));
+        v.ambientColour = add (F, base);
     }
     v.keyStrength = 1.0;
     double wayLength = std::hypot (K[0], K[2]);
@@ -177,7 +155,7 @@ void fillLavaLights (SceneValues& v, QuorWorld& world)
     auto& candidates = world.lightScratch;
     candidates.clear();
     candidates.reserve (world.paterae.size() + world.fountains.size());
-    const auto add = [&candidates, &world] (LavaLightCandidate light) {
+    const auto consider = [&candidates, &world] (LavaLightCandidate light) {
         light.distance = std::hypot (light.x - world.cameraX, light.z - world.cameraZ);
         const double u = std::max (0.0, light.distance - light.reach / 2.0) / light.reach;
         light.importance = light.strength / (1.0 + u * u);
@@ -192,14 +170,14 @@ void fillLavaLights (SceneValues& v, QuorWorld& world)
         if (! (p.lakeFraction > 0.0) || ! (std::hypot (p.x - world.cameraX, p.z - world.cameraZ) <= 1500.0))
             continue;
         const double b = lakeGlow (world.activityLevel, p.wakeLevel);
-        add ({ p.x, 2.0 + p.plainHeight - p.depth + 0.3 * p.lakeRadius, p.z, 8.0 + 0.95 * p.lakeRadius, 0.7 * b * (0.2 + 0.8 * b), { 1.0, 0.36, 0.09 } });
+        consider ({ p.x, 2.0 + p.plainHeight - p.depth + 0.3 * p.lakeRadius, p.z, 8.0 + 0.95 * p.lakeRadius, 0.7 * b * (0.2 + 0.8 * b), { 1.0, 0.36, 0.09 } });
     }
     for (const auto& f : world.fountains)
     {
         const double s = smoothstep ((world.activityLevel - f.wakeLevel) / 0.2);
         if (! (std::hypot (f.x - world.cameraX, f.z - world.cameraZ) <= 900.0) || ! (s >= 0.02))
             continue;
-        add ({ f.x, f.y + 0.35 * f.height, f.z, 0.8 * f.height + 8.0, 2.2 * s, { 1.0, 0.45, 0.12 } });
+        consider ({ f.x, f.y + 0.35 * f.height, f.z, 0.8 * f.height + 8.0, 2.2 * s, { 1.0, 0.45, 0.12 } });
     }
     for (const auto& light : candidates)
     {
@@ -213,7 +191,7 @@ void fillLavaLights (SceneValues& v, QuorWorld& world)
     }
     v.lavaAmbient = {};
     for (std::size_t i = 0; i < std::min<std::size_t> (4, candidates.size()); ++i)
-        v.lavaAmbient = plus (v.lavaAmbient, scaled (candidates[i].colour, 0.5 * candidates[i].importance));
+        v.lavaAmbient = add (v.lavaAmbient, scaled (candidates[i].colour, 0.5 * candidates[i].importance));
 }
 
 void fillLamps (SceneValues& v, const QuorWorld& world)
@@ -304,7 +282,7 @@ void fillCameraAndLight (SceneValues& v, const QuorWorld& world)
     }
     v.sunUp = { up[0] * v.sunVisible, up[1] * v.sunVisible, sky.sunGate * up[1] };
     const double keyUp = std::max (v.keyDirection[1], 0.0);
-    const Vec3 lit = plus (plus (v.airglow, scaled (v.keyColour, 0.9 * v.keyStrength * keyUp)), scaled (v.ambientColour, 0.6));
+    const Vec3 lit = add (add (v.airglow, scaled (v.keyColour, 0.9 * v.keyStrength * keyUp)), scaled (v.ambientColour, 0.6));
     v.farColour = times (Vec3 { 0.8, 0.7, 0.32 }, lit);
 }
 

@@ -1,4 +1,5 @@
 #include "editions/b/world/QuorMeshes.h"
+#include "editions/b/world/QuorVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +10,6 @@ namespace kestruneamp::quor
 {
 namespace
 {
-Vec3 unit (const Vec3& v) noexcept
-{
-    double length = std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0)
-        length = 1.0;
-    return { v[0] / length, v[1] / length, v[2] / length };
-}
-
 bool pictureFits (std::span<const std::uint8_t> rgba, int width, int height) noexcept
 {
     return width > 0 && height > 0 && rgba.size() == static_cast<std::size_t> (width) * static_cast<std::size_t> (height) * 4;
@@ -30,7 +23,7 @@ int rockMidpoint (MidpointCache& cache, std::vector<Vec3>& vertices, int a, int 
         return found->second;
     const Vec3& p = vertices[static_cast<std::size_t> (a)];
     const Vec3& q = vertices[static_cast<std::size_t> (b)];
-    vertices.push_back (unit ({ (p[0] + q[0]) * 0.5, (p[1] + q[1]) * 0.5, (p[2] + q[2]) * 0.5 }));
+    vertices.push_back (normalised ({ (p[0] + q[0]) * 0.5, (p[1] + q[1]) * 0.5, (p[2] + q[2]) * 0.5 }));
     const int index = static_cast<int> (vertices.size()) - 1;
     cache.emplace (key, index);
     return index;
@@ -42,10 +35,8 @@ void buildRockMesh (std::vector<float>& out, bool fine)
     std::vector<Vec3> vertices;
     for (const Vec3& v : { Vec3 { -1, phi, 0 }, Vec3 { 1, phi, 0 }, Vec3 { -1, -phi, 0 }, Vec3 { 1, -phi, 0 }, Vec3 { 0, -1, phi }, Vec3 { 0, 1, phi }, Vec3 { 0, -1, -phi },
                            Vec3 { 0, 1, -phi }, Vec3 { phi, 0, -1 }, Vec3 { phi, 0, 1 }, Vec3 { -phi, 0, -1 }, Vec3 { -phi, 0, 1 } })
-        vertices.push_back (unit (v));
-    std::vector<std::array<int, 3>> faces { { 0, 11, 5 }, { 0, 5, 1 },  { 0, 1, 7 },  { 0, 7, 10 }, { 0, 10, 11 }, { 1, 5, 9 }, { 5, 11, 4 },
-                                            { 11, 10, 2 }, { 10, 7, 6 }, { 7, 1, 8 },  { 3, 9, 4 },  { 3, 4, 2 },   { 3, 2, 6 }, { 3, 6, 8 },
-                                            { 3, 8, 9 },   { 4, 9, 5 },  { 2, 4, 11 }, { 6, 2, 10 }, { 8, 6, 7 },   { 9, 8, 1 } };
+        vertices.push_back (normalised (v));
+    std::vector<std::array<int, 3>> faces { { 0, 11, 5 }, { 0, 5, 1 }, { 0, 1, 7 }, { 0, 7, 10 }, { 0, 10, 11 }, { 1, 5, 9 }, { 5, 11, 4 }, { 11, 10, 2 }, { 10, 7, 6 }, { 7, 1, 8 }, { 3, 9, 4 }, { 3, 4, 2 }, { 3, 2, 6 }, { 3, 6, 8 }, { 3, 8, 9 }, { 4, 9, 5 }, { 2, 4, 11 }, { 6, 2, 10 }, { 8, 6, 7 }, { 9, 8, 1 } };
     if (fine)
     {
         MidpointCache cache;
@@ -77,11 +68,11 @@ void buildRockMesh (std::vector<float>& out, bool fine)
         const Vec3& q = vertices[static_cast<std::size_t> (face[1])];
         const Vec3& r = vertices[static_cast<std::size_t> (face[2])];
         const Vec3 e1 { q[0] - p[0], q[1] - p[1], q[2] - p[2] }, e2 { r[0] - p[0], r[1] - p[1], r[2] - p[2] };
-        const Vec3 n = unit ({ e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0] });
+        const Vec3 n = normalised ({ e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0] });
         for (const int index : face)
         {
             const Vec3& v = vertices[static_cast<std::size_t> (index)];
-            const Vec3 normal = unit ({ 0.45 * v[0] + 0.55 * n[0], 0.45 * v[1] + 0.55 * n[1], 0.45 * v[2] + 0.55 * n[2] });
+            const Vec3 normal = normalised ({ 0.45 * v[0] + 0.55 * n[0], 0.45 * v[1] + 0.55 * n[1], 0.45 * v[2] + 0.55 * n[2] });
             out.insert (out.end(), { static_cast<float> (v[0]), static_cast<float> (v[1]), static_cast<float> (v[2]), static_cast<float> (normal[0]), static_cast<float> (normal[1]),
                                      static_cast<float> (normal[2]) });
         }

@@ -75,6 +75,14 @@ TEST (QuorSceneInstances, aStillCameraKeepsItsCellAndACellBorderRebuildsTheSameP
     EXPECT_EQ (w.hardwareMemo.size(), 1640u);
     EXPECT_EQ (placedPieces (w, key.column - 19, key.column + 19), kept);
     EXPECT_TRUE (placedPieces (w, key.column - 20, key.column - 20).empty());
+
+    // A camera gone astray gives an empty frame and leaves the scene's state alone.
+    w.cameraZ = std::nan ("");
+    buildSceneFrame (frame, w);
+    EXPECT_TRUE (frame.smallRocks.empty());
+    EXPECT_EQ (frame.hardware[0].cast, 0);
+    EXPECT_EQ (frame.values.origin, (Double2 {}));
+    EXPECT_EQ (w.hardwareCellKey, (CellKey { key.column + 1, key.row }));
 }
 
 TEST (QuorSceneInstances, aCellDecisionFollowsItsRules)
