@@ -85,11 +85,10 @@ void placeHardware (QuorWorld& world)
     for (std::int64_t r = key.row - 20; r < key.row + 20; ++r)
         for (std::int64_t c = key.column - 20; c < key.column + 20; ++c)
         {
-            const HardwareDecision* decision = world.hardwareMemo.find ({ c, r });
-            if (decision == nullptr)
-                decision = &world.hardwareMemo.remember ({ c, r }, decideHardwareCell (world, c, r));
-            if (decision->holds)
-                world.hardwareByKind[static_cast<std::size_t> (decision->piece.kind)].push_back (decision->piece);
+            auto known = world.hardwareMemo.find ({ c, r });
+            const HardwarePlacement* piece = known.known ? known.thing : world.hardwareMemo.remember ({ c, r }, decideHardwareCell (world, c, r));
+            if (piece != nullptr)
+                world.hardwareByKind[static_cast<std::size_t> (piece->kind)].push_back (*piece);
         }
     const auto near = [&world] (const HardwarePlacement& p, double within) { return std::abs (p.x - world.cameraX) <= within && std::abs (p.z - world.cameraZ) <= within; };
     const auto file = [&world] (const HardwarePlacement& p) {
@@ -149,12 +148,11 @@ void placeRocks (SceneFrame& frame, QuorWorld& world)
             const double o = eye.distance (cx, cz);
             if (o > 89.0 || (o > 14.0 && eye.ahead (cx, cz) < 0.35 * o - 4.0))
                 continue;
-            const RockDecision* rock = world.rockMemo.find ({ c, r });
-            if (rock == nullptr)
-                rock = &world.rockMemo.remember ({ c, r }, decideRockCell (world, c, r));
-            if (rock->holds)
+            auto known = world.rockMemo.find ({ c, r });
+            const RockPlacement* rock = known.known ? known.thing : world.rockMemo.remember ({ c, r }, decideRockCell (world, c, r));
+            if (rock != nullptr)
             {
-                RockDecision relative = *rock;
+                RockPlacement relative = *rock;
                 relative.x -= frame.values.origin[0];
                 relative.z -= frame.values.origin[1];
                 fileRock (frame, relative);
@@ -274,11 +272,11 @@ bool historyRowAwake (const QuorWorld& world, std::int32_t row) noexcept
                         [] (std::uint8_t v) { return v >= 2; });
 }
 
-HardwareDecision decideHardwareCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept
+std::optional<HardwarePlacement> decideHardwareCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept
 {
     const auto c = static_cast<double> (column), r = static_cast<double> (row);
     const auto h = [c, r] (std::uint32_t seed) { return hardwareHash (c, r, seed); };
-    HardwareDecision none;
+    constexpr std::nullopt_t none = std::nullopt;
     if (! (h (602) <= 0.008))
         return none;
     const double x = (c + 0.2 + 0.6 * h (603)) * hardwareCell;
@@ -325,9 +323,7 @@ HardwareDecision decideHardwareCell (const QuorWorld& world, std::int64_t column
         const double a = i * twoPi / 6.0;
         ground = std::min (ground, groundHeight (world, x + 2.5 * ts::cos (a), z + 2.5 * ts::sin (a)));
     }
-    HardwareDecision decision;
-    decision.holds = true;
-    HardwarePlacement& p = decision.piece;
+    HardwarePlacement p;
     p.kind = kind;
     p.x = x;
     p.z = z;
@@ -341,22 +337,21 @@ HardwareDecision decideHardwareCell (const QuorWorld& world, std::int64_t column
     p.group = c;
     p.part = r;
     p.seed = h (611);
-    return decision;
+    return p;
 }
 
-RockDecision decideRockCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept
+std::optional<RockPlacement> decideRockCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept
 {
     const auto c = static_cast<double> (column), r = static_cast<double> (row);
     const auto h = [c, r] (std::uint32_t seed) { return cellHash (c, r, seed); };
-    RockDecision rock;
     if (! (h (41) <= 0.3))
-        return rock;
+        return std::nullopt;
     const double x = (c + 0.15 + 0.7 * h (42)) * rockCell;
     const double z = (r + 0.15 + 0.7 * h (43)) * rockCell;
     const double size = h (44) > 0.97 ? 1.2 + 1.6 * h (45) : 0.18 + 0.55 * h (45) * h (45);
     if (! (std::abs (sampleRoadMap (world, x, z).distance) >= size + 4.5) || calderaFieldAt (world, x, z).weight > 0.5)
-        return rock;
-    rock.holds = true;
+        return std::nullopt;
+    RockPlacement rock;
     rock.x = x;
     rock.z = z;
     rock.scaleX = size * (1.0 + 0.4 * h (47));
@@ -369,7 +364,7 @@ RockDecision decideRockCell (const QuorWorld& world, std::int64_t column, std::i
     return rock;
 }
 
-void fileRock (SceneFrame& frame, const RockDecision& rock) noexcept
+void fileRock (SceneFrame& frame, const RockPlacement& rock) noexcept
 {
     auto& list = rock.scaleX < 0.45 ? frame.smallRocks : frame.bigRocks;
     if (list.size() >= static_cast<std::size_t> (maxRocksPerList) * 8)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One rendered frame of edition B's world as the render passes take it: the values every world
@@ -123,11 +124,13 @@ void buildSceneFrame (SceneFrame& frame, QuorWorld& world);
 
 // The 70 m cell holding a point, as `hardwareCellKey` keeps it.
 CellKey hardwareCellOf (double x, double z) noexcept;
-// The decision for one 70 m cell and one 4.5 m cell (what the memos remember).
-HardwareDecision decideHardwareCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept;
-RockDecision decideRockCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept;
-// Files a rock into the frame's big or small list (a full list takes no more).
-void fileRock (SceneFrame& frame, const RockDecision& rock) noexcept;
+// The decision for one 70 m cell and one 4.5 m cell (what the memos remember): its piece or rock,
+// or none.
+std::optional<HardwarePlacement> decideHardwareCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept;
+std::optional<RockPlacement> decideRockCell (const QuorWorld& world, std::int64_t column, std::int64_t row) noexcept;
+// Files a rock (at a relative position) into the frame's big or small list; a full list takes no
+// more.
+void fileRock (SceneFrame& frame, const RockPlacement& rock) noexcept;
 // Whether a history row has been awake in its last 64 s (holds a value of 2 or more).
 bool historyRowAwake (const QuorWorld& world, std::int32_t row) noexcept;
 

@@ -114,17 +114,9 @@ struct HardwarePlacement
 
 inline constexpr int hardwareKinds = 10;
 
-// What the scene decided for one 70 m cell: a piece of hardware or none.
-struct HardwareDecision
+// A rock the scene placed in a 4.5 m cell: where, how turned and sized, its tint.
+struct RockPlacement
 {
-    bool holds = false;
-    HardwarePlacement piece;
-};
-
-// What the scene decided for one 4.5 m cell: a rock (where, how turned and sized, its tint) or none.
-struct RockDecision
-{
-    bool holds = false;
     double x = 0.0, z = 0.0, y = 0.0;
     double yaw = 0.0;
     double scaleX = 0.0, scaleY = 0.0, scaleZ = 0.0;
@@ -272,8 +264,10 @@ struct QuorWorld
     // placed anew only when the camera enters another 70 m cell, and the memos of the cells decided.
     std::array<std::vector<HardwarePlacement>, hardwareKinds> hardwareByKind;
     std::optional<CellKey> hardwareCellKey;
-    CellMemo<HardwareDecision> hardwareMemo { 40000 };
-    CellMemo<RockDecision> rockMemo { 30000 };
+    // About one 70 m cell in 125 holds a piece, and under a third of the 4.5 m cells a rock: the
+    // lists of things are reserved far above what a full memo is expected to hold.
+    CellMemo<HardwarePlacement> hardwareMemo { 40000, 1024 };
+    CellMemo<RockPlacement> rockMemo { 30000, 12000 };
     // Scratch lists of the frame's sorts, reserved once.
     std::vector<LavaLightCandidate> lightScratch;
     std::vector<HullCandidate> hullScratch;

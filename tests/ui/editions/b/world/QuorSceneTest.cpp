@@ -100,23 +100,23 @@ TEST (QuorSceneInstances, aCellDecisionFollowsItsRules)
                                              : k < 0.72  ? 2
                                              : k < 0.9   ? 3
                                                          : 4;
-            const HardwareDecision d = decideHardwareCell (w, c, r);
-            const HardwareDecision bare = decideHardwareCell (without, c, r);
-            if (bare.holds)
+            const auto d = decideHardwareCell (w, c, r);
+            const auto bare = decideHardwareCell (without, c, r);
+            if (bare)
             {
                 ++pieces;
-                EXPECT_EQ (bare.piece.kind, plainKind) << "no patera, no piece near one";
-                EXPECT_EQ (bare.piece.present, 0);
-                EXPECT_EQ (bare.piece.group, double (c));
-                EXPECT_EQ (bare.piece.part, double (r));
-                EXPECT_GE (std::abs (sampleRoadMap (w, bare.piece.x, bare.piece.z).distance), 17.0);
-                EXPECT_GE (bare.piece.x, (c + 0.2) * 70.0);
-                EXPECT_LE (bare.piece.x, (c + 0.8) * 70.0);
+                EXPECT_EQ (bare->kind, plainKind) << "no patera, no piece near one";
+                EXPECT_EQ (bare->present, 0);
+                EXPECT_EQ (bare->group, double (c));
+                EXPECT_EQ (bare->part, double (r));
+                EXPECT_GE (std::abs (sampleRoadMap (w, bare->x, bare->z).distance), 17.0);
+                EXPECT_GE (bare->x, (c + 0.2) * 70.0);
+                EXPECT_LE (bare->x, (c + 0.8) * 70.0);
             }
-            if (d.holds && d.piece.kind != plainKind)
+            if (d && d->kind != plainKind)
             {
                 ++nearPatera;
-                EXPECT_EQ (d.piece.kind, 4);
+                EXPECT_EQ (d->kind, 4);
                 EXPECT_LT (k, 0.6);
             }
         }
@@ -239,8 +239,7 @@ TEST (QuorSceneInstances, burstsLiveAsEmittersFromZeroTo7Point5Seconds)
 TEST (QuorSceneInstances, rocksFileBySizeUpTo700AList)
 {
     SceneFrame frame;
-    RockDecision rock;
-    rock.holds = true;
+    RockPlacement rock;
     rock.scaleX = 0.45;
     fileRock (frame, rock);
     EXPECT_EQ (frame.bigRocks.size(), 8u);
@@ -279,8 +278,8 @@ TEST (QuorSceneInstances, emptyingTheMemosMidDriveChangesNoFrame)
 {
     QuorWorld unbounded = settledWorld();
     QuorWorld bounded = unbounded;
-    bounded.hardwareMemo = CellMemo<HardwareDecision> (1700);
-    bounded.rockMemo = CellMemo<RockDecision> (400);
+    bounded.hardwareMemo = CellMemo<HardwarePlacement> (1700, 16);
+    bounded.rockMemo = CellMemo<RockPlacement> (400, 16);
     SceneFrame a, b;
     std::size_t smallestRocks = 1000000;
     for (int i = 0; i < 300; ++i)
