@@ -225,12 +225,13 @@ struct FramedRide : Ride
     }
 };
 
+// The step alone, in mean wall time like the frames it is compared with.
 double stepMs (Ride& ride)
 {
-    const double start = threadCpuMs();
-    for (int i = 0; i < 100; ++i)
+    const auto start = Clock::now();
+    for (int i = 0; i < 1000; ++i)
         ride.step();
-    return (threadCpuMs() - start) / 100.0;
+    return msSince (start) / 1000.0;
 }
 
 void sceneFrame (benchmark::State& state)
