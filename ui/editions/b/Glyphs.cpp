@@ -325,10 +325,7 @@ void drawLitPanel (juce::Graphics& g, const PanelInk& ink, juce::Rectangle<float
             boxBlur (mask, radius);
             boxBlur (mask, radius);
             g.setColour (inkWarm.withAlpha (static_cast<juce::uint8> (t >= 1.0f ? 255 : juce::roundToInt (255.0f * t))));
-            g.drawImageTransformed (mask,
-                                    juce::AffineTransform::scale (area.getWidth() / static_cast<float> (width), area.getHeight() / static_cast<float> (height))
-                                        .translated (area.getX(), area.getY()),
-                                    true);
+            face::fillMask (g, mask, area);
         }
     }
     ink (g, inkCool.interpolatedWith (inkWarm, t), false);
