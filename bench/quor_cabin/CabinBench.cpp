@@ -6,8 +6,7 @@
 //
 // Counters: ms (per paint), vs_fill (its time over the fill's) and frame_share (its share of a 30 Hz
 // frame; aims: a rebuild at most 0.5, a warm repaint at most 0.25).
-#include "../support/FrameShare.h"
-#include "../support/PaintAgainstFill.h"
+#include "../support/OpeningWindow.h"
 #include "Dashboards.h"
 #include "editions/b/Cabin.h"
 #include "face/EditionFaces.h"
@@ -28,21 +27,11 @@ void paintWindow (benchmark::State& state, bool rebuild)
     kestruneamp::quor::Cabin cabin { dashboard };
     cabin.setSize (kestruneamp::face::Picture::designWidth, kestruneamp::face::Picture::designHeight);
     cabin.glow = 0.5f;
-    juce::Image window (juce::Image::ARGB, 1024, 576, true, juce::SoftwareImageType());
-    const auto scale = 1024.0f / static_cast<float> (kestruneamp::face::Picture::designWidth);
     bool flip = false;
-    const auto paint = [&] (juce::Graphics& g) {
+    kestrune::bench::paintOpeningWindow (state, cabin, [&] {
         if (rebuild)
-            cabin.glow = (flip = ! flip) ? 0.5f : 0.5f + 1.0f / 64.0f; // a new stamp each paint
-        g.addTransform (juce::AffineTransform::scale (scale));
-        cabin.paint (g);
-    };
-    {
-        juce::Graphics g (window);
-        paint (g); // warms the cache and the typefaces
-    }
-    const auto ms = kestrune::bench::paintAgainstFill (state, window, paint);
-    state.counters["frame_share"] = ms / kestrune::bench::frameMs;
+            cabin.glow = (flip = ! flip) ? 0.5f + 1.0f / 64.0f : 0.5f; // a new stamp each paint
+    });
 }
 
 void warmRepaint (benchmark::State& state)
