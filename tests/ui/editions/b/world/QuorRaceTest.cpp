@@ -23,7 +23,7 @@ TEST (QuorWorldRace, twoDrivesOnTwoThreadsBuildTheSameWorld)
         std::vector<float> rocks;
     };
     const auto drive = [] (Result& out) {
-        QuorDrive d { HitMask {} };
+        QuorDrive d { Art {} };
         d.setListening (true);
         for (int i = 0; i < 30; ++i)
         {
