@@ -194,6 +194,8 @@ public:
     // An RGBA8 texture of a picture (optionally premultiplied, with mipmaps); 0 for an empty or
     // inconsistent picture or one larger than the context allows.
     GLuint makeTexture (const Picture& picture, bool premultiply, bool mipmaps);
+    // The bound 2D texture's filters and wrap on both axes.
+    static void textureParameters (GLint minFilter, GLint magFilter, GLint wrap);
     // Declares the jelly instance attributes (divisor 1) of the bound vertex array from a buffer.
     void bindJellyInstances (GLuint buffer);
 
@@ -341,6 +343,9 @@ private:
     void setCommonUniforms (GLuint program) const;
     void setLightUniforms (GLuint program) const;
     void setPanelUniforms (GLuint program) const;
+    // Uses a scene program and sets its common and light uniforms; the program.
+    GLuint useSceneProgram (int index) const;
+    void setMaskScale (GLuint program) const;
     void drawVisitor();
 
     bool boxHidden (double x0, double x1, double y0, double y1, double z0, double z1) const;

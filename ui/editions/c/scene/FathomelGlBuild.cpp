@@ -100,10 +100,7 @@ void worldTexture (GLuint& texture, GLint internalFormat, GLenum type, const voi
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
     if (mipmaps)
         glGenerateMipmap (GL_TEXTURE_2D);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    FathomelGl::textureParameters (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_LINEAR, GL_REPEAT);
 }
 
 // Deletes each named object that exists with the GL's delete call for its kind and zeroes it.
@@ -125,6 +122,14 @@ void drainErrors()
     }
 }
 } // namespace
+
+void FathomelGl::textureParameters (GLint minFilter, GLint magFilter, GLint wrap)
+{
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
 
 bool FathomelGl::makeProgram (GLuint& handle, const char* vertexPath, const char* fragmentPath, const char* label,
                               const tallowby::ShaderSnippets& snippets)
@@ -192,10 +197,7 @@ GLuint FathomelGl::makeTexture (const Picture& picture, bool premultiply, bool m
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
     if (mipmaps)
         glGenerateMipmap (GL_TEXTURE_2D);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textureParameters (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glBindTexture (GL_TEXTURE_2D, 0);
     return texture;
 }
@@ -273,10 +275,7 @@ void FathomelGl::buildArt()
     glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RG8, columns, rows, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textureParameters (GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
 
     const auto cover = coverRectangles (panelMask);
     coverVertexCount = static_cast<int> (cover.size() / 2);

@@ -132,10 +132,7 @@ bool FathomelGl::ensureTarget (Target& target, int width, int height, bool depth
     {
         glBindTexture (GL_TEXTURE_2D, target.colour);
         glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        textureParameters (GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour, 0);
     }
     if (depthTexture)
@@ -143,10 +140,7 @@ bool FathomelGl::ensureTarget (Target& target, int width, int height, bool depth
         // Sampled as a value by the post pass: no compare mode.
         glBindTexture (GL_TEXTURE_2D, target.depth);
         glTexImage2D (GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        textureParameters (GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.depth, 0);
     }
@@ -285,6 +279,22 @@ void FathomelGl::setLightUniforms (GLuint program) const
     uniform2f (program, "uHitT", std::min (world.attackAge, 10000.0), world.attackStrength);
 }
 
+GLuint FathomelGl::useSceneProgram (int index) const
+{
+    const GLuint program = programs[static_cast<std::size_t> (index)];
+    glUseProgram (program);
+    setCommonUniforms (program);
+    setLightUniforms (program);
+    return program;
+}
+
+void FathomelGl::setMaskScale (GLuint program) const
+{
+    const bool hasMask = panelMask.columns > 0;
+    uniform2f (program, "uMaskScale", hasMask ? static_cast<double> (panelMask.pictureWidth) / panelMask.blockSize : 1.0,
+               hasMask ? static_cast<double> (panelMask.pictureHeight) / panelMask.blockSize : 1.0);
+}
+
 void FathomelGl::setPanelUniforms (GLuint program) const
 {
     setLightUniforms (program);
@@ -292,9 +302,7 @@ void FathomelGl::setPanelUniforms (GLuint program) const
     uniform1i (program, "uSea", 6);
     uniform1i (program, "uMask", 7);
     uniform1i (program, "uPost", 3);
-    const bool hasMask = panelMask.columns > 0;
-    uniform2f (program, "uMaskScale", hasMask ? static_cast<double> (panelMask.pictureWidth) / panelMask.blockSize : 1.0,
-               hasMask ? static_cast<double> (panelMask.pictureHeight) / panelMask.blockSize : 1.0);
+    setMaskScale (program);
     uniform1f (program, "uFlat", upperBlend);
     uniform2f (program, "uCauScale", 6.0, 3.4);
     const double d = 0.08 * world.odometer;
@@ -318,10 +326,7 @@ void FathomelGl::multiDraw (GLuint array, const std::vector<int>& firsts, const 
 
 void FathomelGl::drawFloor()
 {
-    const GLuint program = programs[floorProgram];
-    glUseProgram (program);
-    setCommonUniforms (program);
-    setLightUniforms (program);
+    const GLuint program = useSceneProgram (floorProgram);
     uniform1i (program, "uDetail", 1);
     uniform2f (program, "uDetOff0", values.detOff0);
     uniform2f (program, "uDetOff1", values.detOff1);
@@ -335,10 +340,7 @@ void FathomelGl::drawFloor()
 
 void FathomelGl::drawParticles()
 {
-    const GLuint program = programs[particleProgram];
-    glUseProgram (program);
-    setCommonUniforms (program);
-    setLightUniforms (program);
+    const GLuint program = useSceneProgram (particleProgram);
     uniform3f (program, "uCamR", values.right);
     uniform3f (program, "uCamU", values.up);
     uniform1f (program, "uAmount", 1.0);
@@ -357,10 +359,7 @@ void FathomelGl::drawVisitor()
     if (! sprite.shown)
         return;
     bindTexture (5, atlasTexture);
-    GLuint program = programs[spriteProgram];
-    glUseProgram (program);
-    setCommonUniforms (program);
-    setLightUniforms (program);
+    GLuint program = useSceneProgram (spriteProgram);
     uniform1i (program, "uAtlas", 5);
     uniform1f (program, "uLightK", 1.35);
     uniform1f (program, "uFade", sprite.fade);
@@ -373,10 +372,7 @@ void FathomelGl::drawVisitor()
     glBindVertexArray (zeroArray);
     glDrawArrays (GL_TRIANGLES, 0, 6);
 
-    program = programs[glowProgram];
-    glUseProgram (program);
-    setCommonUniforms (program);
-    setLightUniforms (program);
+    program = useSceneProgram (glowProgram);
     glBlendFunc (GL_ONE, GL_ONE);
     std::array<Glow, 2> glows;
     for (const auto& [cell, weight] : { std::pair { sprite.cell0, 1.0 - sprite.mix }, std::pair { sprite.cell1, sprite.mix } })
@@ -484,10 +480,7 @@ void FathomelGl::render (int sw, int sh, int w, int h)
     };
     const auto cellsOf = [this] (int kind) { return kindRanges[static_cast<std::size_t> (kind)].count; };
     const double thin = (1.0 - lowerBlend) * 250.0 + 40.0;
-    GLuint program = programs[rockProgram];
-    glUseProgram (program);
-    setCommonUniforms (program);
-    setLightUniforms (program);
+    GLuint program = useSceneProgram (rockProgram);
     for (const int kind : { 0, 1 })
     {
         if (cellsOf (kind) == 0)
@@ -504,10 +497,7 @@ void FathomelGl::render (int sw, int sh, int w, int h)
 
     if (cellsOf (2) > 0)
     {
-        program = programs[wormProgram];
-        glUseProgram (program);
-        setCommonUniforms (program);
-        setLightUniforms (program);
+        program = useSceneProgram (wormProgram);
         uniform1i (program, "uWormM", placedKinds[2].modulus);
         uniform1f (program, "uWormCell", placedKinds[2].cell);
         uniform2f (program, "uThin", thin - 15.0, thin);
@@ -515,10 +505,7 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         glDrawElementsInstanced (GL_TRIANGLES, wormIndexCount, GL_UNSIGNED_SHORT, nullptr, cellsOf (2));
     }
 
-    program = programs[floraProgram];
-    glUseProgram (program);
-    setCommonUniforms (program);
-    setLightUniforms (program);
+    program = useSceneProgram (floraProgram);
     uniform1f (program, "uSpeed", world.speed);
     uniform2f (program, "uThin", thin - 15.0, thin);
     for (int k = 0; k < floraKinds; ++k)
@@ -565,10 +552,7 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         for (const auto& [index, array, count] : { std::tuple { tendrilProgram, tendrilArray, tendrilIndexCount },
                                                    std::tuple { bellProgram, bellArray, bellIndexCount } })
         {
-            program = programs[static_cast<std::size_t> (index)];
-            glUseProgram (program);
-            setCommonUniforms (program);
-            setLightUniforms (program);
+            program = useSceneProgram (index);
             uniform3f (program, "uCamR", v.right);
             uniform3f (program, "uCamU", v.up);
             glBindVertexArray (array);
@@ -604,9 +588,7 @@ void FathomelGl::render (int sw, int sh, int w, int h)
     uniform1f (program, "uFar", farPlane);
     uniform1f (program, "uShaftGain", 3.3);
     uniform1i (program, "uMask", 7);
-    const bool hasMask = panelMask.columns > 0;
-    uniform2f (program, "uMaskScale", hasMask ? static_cast<double> (panelMask.pictureWidth) / panelMask.blockSize : 1.0,
-               hasMask ? static_cast<double> (panelMask.pictureHeight) / panelMask.blockSize : 1.0);
+    setMaskScale (program);
     uniform1f (program, "uMaskOn", v.maskOn ? 1.0 : 0.0);
     glBindVertexArray (zeroArray);
     glDrawArrays (GL_TRIANGLES, 0, 3);

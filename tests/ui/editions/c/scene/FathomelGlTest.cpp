@@ -132,6 +132,7 @@ TEST (FathomelRenderer, buildsItsFifteenProgramsDrawsAtTheRenderScaleAndReleases
     std::pair<int, int> tiny, scaled;
     std::vector<std::uint8_t> pixels;
     int width = 0, height = 0, maskColumns = -1, tinyRead = 0;
+    GLuint atlas = 1;
     GLint maskWidth = 0, maskHeight = 0;
     GLenum error = GL_NO_ERROR;
     GLuint postAtFull = 1;
@@ -139,6 +140,7 @@ TEST (FathomelRenderer, buildsItsFifteenProgramsDrawsAtTheRenderScaleAndReleases
         built = drive.buildGl();
         readBefore = drive.readPixels (pixels, width, height);
         maskColumns = gl.panelMask.columns;
+        atlas = gl.atlasTexture;
         glBindTexture (GL_TEXTURE_2D, gl.maskTexture);
         glGetTexLevelParameteriv (GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &maskWidth);
         glGetTexLevelParameteriv (GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &maskHeight);
@@ -171,6 +173,7 @@ TEST (FathomelRenderer, buildsItsFifteenProgramsDrawsAtTheRenderScaleAndReleases
     EXPECT_TRUE (std::none_of (afterBuild.begin(), afterBuild.end(), [] (GLuint n) { return n == 0; }));
     // Without art: no panel, an all-zero 1 x 1 mask, no visitor and not ready.
     EXPECT_EQ (maskColumns, 0);
+    EXPECT_EQ (atlas, 0u);
     EXPECT_EQ (std::make_pair (maskWidth, maskHeight), std::make_pair (1, 1));
     EXPECT_FALSE (drive.ready());
     EXPECT_TRUE (readAfter);
@@ -336,6 +339,50 @@ TEST (FathomelRenderer, eachPassDrawsTheSceneAndMovesTheJelliesOnceAndTheTargetG
             const bool inside = x >= 8 && x < 24 && y >= 4 && y < 13;
             EXPECT_EQ (target[static_cast<std::size_t> (y * 32 + x) * 4 + 3] != 0, inside) << x << ", " << y;
         }
+}
+
+TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethFrameOnTheCpu)
+{
+    GlHost host;
+    FathomelDrive queried, sampled;
+    sampled.renderer().allowTimerQueries = false;
+    bool queries = false;
+    std::pair<int, int> ring;
+    double before = 0.0, after = 1.0;
+    std::vector<float> cpu;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        if (! queried.buildGl() || ! sampled.buildGl())
+            return;
+        auto& gl = queried.renderer();
+        queries = gl.timerQueries;
+        // Four queries out and none finished (names that never ran a query have no result).
+        glDeleteQueries (4, gl.queries.data());
+        glGenQueries (4, gl.queries.data());
+        gl.queriesInFlight = 4;
+        gl.writeQuery = 2;
+        before = gl.frameMs;
+        queried.render (32, 18, 0, 0, 0, 1.0f);
+        ring = { gl.queriesInFlight, gl.writeQuery };
+        after = gl.frameMs;
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        for (int frame = 0; frame < 61; ++frame)
+        {
+            sampled.render (32, 18, 0, 0, 0, 1.0f);
+            cpu.push_back (sampled.frameMillis());
+        }
+        queried.releaseGl();
+        sampled.releaseGl();
+    }));
+    ASSERT_TRUE (queries); // Mesa's llvmpipe offers time-elapsed queries
+    EXPECT_EQ (ring, std::make_pair (4, 2));
+    EXPECT_EQ (after, before);
+    ASSERT_EQ (cpu.size(), 61u);
+    EXPECT_GE (cpu[0], 0.0f);
+    for (std::size_t frame = 1; frame < 60; ++frame)
+        EXPECT_EQ (cpu[frame], cpu[0]) << frame;
+    EXPECT_NE (cpu[60], cpu[0]);
 }
 
 TEST (FathomelRenderer, theShadersFloorAndAttackFlashMatchTheWorlds)
