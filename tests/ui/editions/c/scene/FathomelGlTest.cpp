@@ -43,6 +43,9 @@ std::vector<GLuint> optionalHandlesOf (const FathomelGl& gl)
              gl.queries[0], gl.queries[1], gl.queries[2], gl.queries[3] };
 }
 
+// A GL job's wait: llvmpipe draws on the CPU, which the suite shares with every other test.
+constexpr int jobWait = 120000;
+
 bool allZero (const std::vector<GLuint>& names)
 {
     return std::all_of (names.begin(), names.end(), [] (GLuint n) { return n == 0; });
@@ -161,7 +164,8 @@ TEST (FathomelRenderer, buildsItsFifteenProgramsDrawsAtTheRenderScaleAndReleases
         drive.releaseGl();
         afterRelease = handlesOf (gl);
         optionalAfterRelease = optionalHandlesOf (gl);
-    }));
+    },
+                                     jobWait));
     ASSERT_TRUE (built) << drive.glError();
     EXPECT_EQ (drive.glError(), "");
     EXPECT_FALSE (readBefore);
@@ -204,7 +208,8 @@ TEST (FathomelRenderer, aProgramThatDoesNotBuildNamesItselfAndLeavesNothingBehin
         floorStillProgram = glIsProgram (floor) == GL_TRUE;
         drive.render (64, 36, 0, 0, 0, 1.0f);
         names = handlesOf (gl);
-    }));
+    },
+                                     jobWait));
     EXPECT_FALSE (built);
     const std::string prefix = "the rock shader did not build — fragment: ";
     EXPECT_EQ (drive.glError().rfind (prefix, 0), 0u) << drive.glError();
@@ -263,7 +268,8 @@ TEST (FathomelRenderer, theLowerRungsDrawSmallerFadeToTheFlatPanelAndTheStillsDr
         record (drive, still);
         drive.releaseGl();
         low.releaseGl();
-    }));
+    },
+                                     jobWait));
     ASSERT_EQ (drive.glError(), "");
     EXPECT_TRUE (ready);
     EXPECT_FALSE (readyStill);
@@ -329,7 +335,8 @@ TEST (FathomelRenderer, eachPassDrawsTheSceneAndMovesTheJelliesOnceAndTheTargetG
         glDeleteFramebuffers (1, &framebuffer);
         glDeleteRenderbuffers (1, &colour);
         drive.releaseGl();
-    }));
+    },
+                                     jobWait));
     ASSERT_EQ (steps.size(), 2u);
     EXPECT_GT (steps[0], 0.0);
     EXPECT_NEAR (steps[1], 4.0 * steps[0], 1e-9);
@@ -374,7 +381,8 @@ TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethF
         }
         queried.releaseGl();
         sampled.releaseGl();
-    }));
+    },
+                                     jobWait));
     ASSERT_TRUE (queries); // Mesa's llvmpipe offers time-elapsed queries
     EXPECT_EQ (ring, std::make_pair (4, 2));
     EXPECT_EQ (after, before);
@@ -423,7 +431,8 @@ TEST (FathomelRenderer, theShadersFloorAndAttackFlashMatchTheWorlds)
             hitError);
         flashes.insert (flashes.end(), late.begin(), late.end());
         drive.releaseGl();
-    }));
+    },
+                                     jobWait));
     ASSERT_EQ (floorError, "");
     ASSERT_EQ (hitError, "");
     ASSERT_EQ (heights.size(), 1024u);
@@ -495,7 +504,8 @@ TEST (FathomelRenderer, itsStillIsTheSameTwiceShowsASceneAndOnlyALiveFrameCarrie
             d->releaseGl();
         }
         tallowby::resetGlState();
-    }));
+    },
+                                     jobWait));
     ASSERT_EQ (withPanel.size(), 320u * 180u * 4u);
     ASSERT_EQ (without.size(), withPanel.size());
     // Row 5 from the bottom lies under the opaque frame: the dashboard's colour, its green 40 give or
