@@ -49,15 +49,22 @@ inline Vec tanhOf (Vec x)
     // e^2a: 2a = n ln 2 + r, a polynomial for e^r, 2^n into the exponent. tanh rounds to 1 from
     // about 9.01 on; limiting a to 10 keeps e^2a finite for any input. NaN takes the series below,
     // which passes it on. (The reduction's error, n times that of ln 2 in single precision, stays
-    // below 6e-8 of e^2a, and tanh takes a small share of it.)
-    const Vec y = atMost (a, 10.0f) * 2.0f;
+    // below 6e-8 of e^2a, and tanh takes a small share of it.) The reduction works on a and h = r / 2
+    // with every constant scaled by the matching power of two, which rounds exactly as 2a and r
+    // would and saves doubling a.
+    const Vec limited = atMost (a, 10.0f);
     // Adding 1.5 × 2^23 rounds to an integer, which then sits in the low bits of t.
-    const Vec t = y * 1.44269504088896341f + 12582912.0f;
+    const Vec t = limited * (2.0f * 1.44269504088896341f) + 12582912.0f;
     const Vec n = t - 12582912.0f;
-    const Vec r = y - n * 0.693147180559945f;
-    const Vec exponentialOfR = (((((1.3981999507e-3f * r + 8.3632936e-3f) * r + 4.1665795894e-2f) * r + 1.6666576e-1f) * r + 5.0000001201e-1f) * r
-                                + 1.0f)
-                                   * r
+    const Vec h = limited - n * (0.5f * 0.693147180559945f);
+    // e^r with each term's coefficient times 2^k, as a polynomial in h.
+    const Vec exponentialOfR = ((((((64.0f * 1.3981999507e-3f) * h + 32.0f * 8.3632936e-3f) * h + 16.0f * 4.1665795894e-2f) * h
+                                  + 8.0f * 1.6666576e-1f)
+                                     * h
+                                 + 4.0f * 5.0000001201e-1f)
+                                    * h
+                                + 2.0f)
+                                   * h
                                + 1.0f;
     const Vec scale = (Vec) (((Int) t - splat (0x4B400000 - 127)) << 23);
     const Vec exponential = 1.0f - 2.0f / (exponentialOfR * scale + 1.0f);
