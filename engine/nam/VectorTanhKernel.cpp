@@ -53,9 +53,10 @@ inline Vec tanhOf (Vec x)
     // with every constant scaled by the matching power of two, which rounds exactly as 2a and r
     // would and saves doubling a.
     const Vec limited = atMost (a, 10.0f);
-    // Adding 1.5 × 2^23 rounds to an integer, which then sits in the low bits of t.
-    const Vec t = limited * (2.0f * 1.44269504088896341f) + 12582912.0f;
-    const Vec n = t - 12582912.0f;
+    // Adding 1.5 × 2^23 + 127 rounds to an integer, which then sits in the low bits of t with the
+    // exponent's bias already added (n + 127 stays within the low nine bits).
+    const Vec t = limited * (2.0f * 1.44269504088896341f) + (12582912.0f + 127.0f);
+    const Vec n = t - (12582912.0f + 127.0f);
     const Vec h = limited - n * (0.5f * 0.693147180559945f);
     // e^r with each term's coefficient times 2^k, as a polynomial in h.
     const Vec exponentialOfR = ((((((64.0f * 1.3981999507e-3f) * h + 32.0f * 8.3632936e-3f) * h + 16.0f * 4.1665795894e-2f) * h
@@ -66,7 +67,8 @@ inline Vec tanhOf (Vec x)
                                 + 2.0f)
                                    * h
                                + 1.0f;
-    const Vec scale = (Vec) (((Int) t - splat (0x4B400000 - 127)) << 23);
+    // Shifting the bits of t up by 23 leaves only n + 127, in the exponent's place: 2^n.
+    const Vec scale = (Vec) ((Int) t << 23);
     const Vec exponential = 1.0f - 2.0f / (exponentialOfR * scale + 1.0f);
 
 #if defined(__AVX__) && ! defined(__AVX512F__)
