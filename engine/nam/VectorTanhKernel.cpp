@@ -29,7 +29,7 @@ inline Vec atMost (Vec a, float limit)
 #endif
 }
 
-// Within 2 ulp of tanh computed in double precision and rounded, for every finite float (1.21 at
+// Within 2 ulp of tanh computed in double precision and rounded, for every finite float (1.37 at
 // worst, measured over every float); keeps the sign of zero and passes NaN through. Works on the
 // magnitude and puts the sign back last, so tanh stays odd and -0 stays -0. Both polynomials run
 // one term after the other (Horner): the fewest operations, which is what bounds the pass (a chain
