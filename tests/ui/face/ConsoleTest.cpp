@@ -41,7 +41,9 @@ TEST (Console, showsAndBindsTheFilterKeysAndPlatesOnlyWhenItsPlacesAskForThem)
                 EXPECT_EQ (console.keyCaptions[static_cast<size_t> (k)], filterKeys ? (k == 0 ? "HIGHPASS" : "LOWPASS") : "");
             }
             if (filterKeys)
+            {
                 EXPECT_EQ (console.keys[0]->getBounds(), face::filterKeyBounds (places, 0));
+            }
             setPlain (*rig.processor, "cab_hpf_on", 1.0f);
             EXPECT_EQ (console.keys[0]->on, filterKeys);
 
@@ -118,4 +120,43 @@ TEST (Console, postsTheWebExportOnceAfterOpeningAndNeverAfterAnEarlyClose)
         rig.console.reset(); // the posted export finds the console gone
         kestrune::testing::pumpMessages (50);
     }
+}
+
+TEST (Console, handsItsBadgeTheProductsLinksAndItsMarkFittedIntoTheLogoSquare)
+{
+    ConsoleRig rig;
+    const auto& config = rig->badge.config;
+    EXPECT_TRUE (config.makerUrl.endsWith ("?utm_source=cindralbass&utm_medium=plugin")) << config.makerUrl;
+    EXPECT_FALSE (config.notice.contains ("KestruneAmp"));
+    EXPECT_EQ (rig->badge.formatName, juce::AudioProcessor::getWrapperTypeDescription (rig.processor->wrapperType));
+
+    // The wide mark at size 100 about (100, 100): 100 wide, 50 high, centred.
+    ASSERT_TRUE (static_cast<bool> (config.markPainter));
+    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g (image);
+        config.markPainter (g, 100.0f, 100.0f, 100.0f);
+    }
+    const auto opaque = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 200; };
+    EXPECT_TRUE (opaque (51, 76));
+    EXPECT_TRUE (opaque (148, 123));
+    EXPECT_FALSE (opaque (48, 100));
+    EXPECT_FALSE (opaque (151, 100));
+    EXPECT_FALSE (opaque (100, 73));
+    EXPECT_FALSE (opaque (100, 127));
+}
+
+TEST (Console, aHoverSpotReportsTheMouseEnteringAndLeaving)
+{
+    face::Console::HoverSpot spot;
+    std::vector<bool> reports;
+    spot.setBounds (0, 0, 10, 10);
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent event (source, juce::Point<float>(), juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f,
+                                  0.0f, 0.0f, 0.0f, &spot, &spot, juce::Time(), juce::Point<float>(), juce::Time(), 1, false);
+    spot.mouseEnter (event); // without a callback: ignored
+    spot.onHover = [&reports] (bool entered) { reports.push_back (entered); };
+    spot.mouseEnter (event);
+    spot.mouseExit (event);
+    EXPECT_EQ (reports, (std::vector<bool> { true, false }));
 }
