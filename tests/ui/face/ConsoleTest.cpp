@@ -1,4 +1,6 @@
+#include "ComponentImage.h"
 #include "ConsoleFixture.h"
+#include "GoldenImage.h"
 
 #include "MessageLoop.h"
 #include "ScopedVariable.h"
@@ -159,4 +161,35 @@ TEST (Console, aHoverSpotReportsTheMouseEnteringAndLeaving)
     spot.mouseEnter (event);
     spot.mouseExit (event);
     EXPECT_EQ (reports, (std::vector<bool> { true, false }));
+}
+
+TEST (Console, thePlainConsoleOverTheGeneratedArtLooksAsBlessed)
+{
+    const auto art = juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass");
+    const kestrune::testing::ScopedVariable variable ("CINDRAL_ART_DIR", art.getFullPathName().toStdString());
+    kestrune::testing::ConsoleProcessor processor (kestrune::testing::cindralProduct(),
+                                                   kestrune::testing::channels::devicesFor (cindral::lineup()));
+    auto console = face::openPlainConsole (*processor, "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), cindral::faceLook());
+    ASSERT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
+    EXPECT_TRUE (console->midiText.isNotEmpty());
+    EXPECT_NE (console->driveKnob.picture, nullptr);
+    console->versionLegend.valueText = "v1.0.0"; // the image outlives a version change
+    const auto image = kestrune::testing::paintComponent (*console);
+    EXPECT_TRUE (kestrune::testing::matchesGoldenImage (image, juce::File (KESTRUNE_GOLDEN_DIR).getChildFile ("console-plain-1024x576.png")));
+}
+
+TEST (Console, clearsItsCallbacksWhenItClosesAndOpensAgainAHundredTimes)
+{
+    ConsoleRig rig;
+    auto& workspace = rig.processor->workspace();
+    for (int i = 0; i < 100; ++i)
+    {
+        EXPECT_TRUE (static_cast<bool> (workspace.onHistoryChanged));
+        EXPECT_TRUE (static_cast<bool> (rig.processor.engine().onChange));
+        rig.console.reset();
+        EXPECT_FALSE (static_cast<bool> (workspace.onHistoryChanged));
+        EXPECT_FALSE (static_cast<bool> (rig.processor.engine().onChange));
+        rig.open (consolePlaces());
+    }
+    kestrune::testing::pumpMessages (50); // the posts of the closed consoles find them gone
 }
