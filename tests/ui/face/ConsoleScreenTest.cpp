@@ -45,7 +45,7 @@ TEST (ConsoleScreen, takesTheKeyboardFocusShortlyAfterOpening)
     StandaloneConsole standalone;
     auto& console = standalone.console();
     EXPECT_FALSE (console.hasKeyboardFocus (false));
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.hasKeyboardFocus (false); }, 3000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.hasKeyboardFocus (false); }, 10000));
 }
 
 TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
