@@ -45,12 +45,17 @@ juce::File CabinetFiles::userFolder() const
     return device::IrLibrary::userFolder (processor.getProduct().chainKind == 1 ? "Bass IRs" : "IRs");
 }
 
-juce::File CabinetFiles::chooserFolder() const
+juce::File rememberedFolder (const Product& product, const juce::Identifier& key)
 {
-    const auto setting = wendmark::appkit::SettingsStore::forProduct (processor.getProduct()).get (keys::cabFolder, "").toString();
+    const auto setting = wendmark::appkit::SettingsStore::forProduct (product).get (key, "").toString();
     if (juce::File::isAbsolutePath (setting) && juce::File (setting).isDirectory())
         return juce::File (setting);
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+juce::File CabinetFiles::chooserFolder() const
+{
+    return rememberedFolder (processor.getProduct(), keys::cabFolder);
 }
 
 juce::File CabinetFiles::suggestedSaveFile (const juce::File& entry) const

@@ -5,7 +5,8 @@
 namespace kestruneamp
 {
 class AmpProcessor;
-}
+struct Product;
+} // namespace kestruneamp
 
 namespace kestruneamp::channels
 {
@@ -14,6 +15,10 @@ class Channels;
 
 namespace kestruneamp::face
 {
+// The folder a file chooser of the console starts in: the product's machine setting of that key
+// when it names an existing folder, else the user's documents folder.
+juce::File rememberedFolder (const Product& product, const juce::Identifier& key);
+
 // The file side of the console's cabinet keys Save, Rename and Remove: where a saved copy goes
 // and under which name, a copy that never loses the file it replaces, a rename inside the user's
 // impulse-response folder that the channels' cabinet names follow, and a removal into the Trash.

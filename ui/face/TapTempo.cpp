@@ -9,17 +9,12 @@
 
 namespace kestruneamp::face
 {
-TapTempo::TapTempo (Workspace& ws) : workspace (ws)
+TapTempo::TapTempo()
 {
     gapsMs.reserve (5);
 }
 
-TapTempo::~TapTempo()
-{
-    end();
-}
-
-std::optional<int> TapTempo::tap()
+std::optional<int> TapTempo::tap (Workspace& workspace)
 {
     const auto now = faceMilliseconds();
     std::optional<int> bpm;
@@ -45,7 +40,7 @@ std::optional<int> TapTempo::tap()
     return bpm;
 }
 
-bool TapTempo::end()
+bool TapTempo::end (Workspace& workspace)
 {
     if (! active)
         return false;

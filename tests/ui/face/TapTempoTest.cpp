@@ -18,13 +18,13 @@ struct TempoState
 };
 
 // Taps at the given gaps (the first tap at 0) and returns what each tap gave (0 for none).
-std::vector<int> tapAt (TapTempo& tempo, kestrune::testing::ManualClock& clock, const std::vector<double>& gaps)
+std::vector<int> tapAt (TapTempo& tempo, Workspace& ws, kestrune::testing::ManualClock& clock, const std::vector<double>& gaps)
 {
-    std::vector<int> given { tempo.tap().value_or (0) };
+    std::vector<int> given { tempo.tap (ws).value_or (0) };
     for (const auto gap : gaps)
     {
         clock.advanceMs (gap);
-        given.push_back (tempo.tap().value_or (0));
+        given.push_back (tempo.tap (ws).value_or (0));
     }
     return given;
 }
@@ -48,8 +48,8 @@ TEST (TapTempo, eachTapAfterTheFirstGivesTheMeanOfTheLastFourGapsWithinTheTempoR
     {
         kestrune::testing::ManualClock clock;
         TempoState state;
-        TapTempo tempo (state.workspace);
-        EXPECT_EQ (tapAt (tempo, clock, c.gaps), c.given);
+        TapTempo tempo;
+        EXPECT_EQ (tapAt (tempo, state.workspace, clock, c.gaps), c.given);
         EXPECT_LE (tempo.gaps().size(), 4u);
     }
 }
@@ -58,21 +58,22 @@ TEST (TapTempo, aRunIsOneLabelledStepFromItsFirstTapToItsEnd)
 {
     kestrune::testing::ManualClock clock;
     TempoState state;
-    TapTempo tempo (state.workspace);
-    EXPECT_FALSE (tempo.end());
+    TapTempo tempo;
+    auto& ws = state.workspace;
+    EXPECT_FALSE (tempo.end (ws));
 
-    tempo.tap();
+    tempo.tap (ws);
     EXPECT_TRUE (tempo.isActive());
     EXPECT_EQ (state.workspace.editDepthNow(), 1);
     for (const int bpm : { 120, 125 })
     {
         clock.advanceMs (480);
-        tempo.tap();
+        tempo.tap (ws);
         state.live.setProperty ("bpm", bpm, nullptr);
     }
     EXPECT_TRUE (state.workspace.activeHistory().undoSteps.empty());
 
-    EXPECT_TRUE (tempo.end());
+    EXPECT_TRUE (tempo.end (ws));
     EXPECT_FALSE (tempo.isActive());
     EXPECT_TRUE (tempo.gaps().empty());
     ASSERT_EQ (state.workspace.activeHistory().undoSteps.size(), 1u);
@@ -80,7 +81,7 @@ TEST (TapTempo, aRunIsOneLabelledStepFromItsFirstTapToItsEnd)
 
     // The next tap opens a new run: its own first tempo needs a second tap.
     clock.advanceMs (100);
-    EXPECT_FALSE (tempo.tap().has_value());
+    EXPECT_FALSE (tempo.tap (ws).has_value());
     clock.advanceMs (600);
-    EXPECT_EQ (tempo.tap(), 100);
+    EXPECT_EQ (tempo.tap (ws), 100);
 }
