@@ -74,7 +74,6 @@ wendmark::appkit::AboutConfig aboutTheProduct (const Product& product, const juc
 }
 } // namespace
 
-
 //==============================================================================
 Console::Pulse::~Pulse()
 {
