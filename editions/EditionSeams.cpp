@@ -10,6 +10,7 @@
 // live here, above the engine, so that the processor library never links the channel library that
 // builds on it.
 #include "Products.h"
+#include "StandaloneInputLines.h"
 
 #include "channels/Engine.h"
 #include "face/EditionArt.h"
@@ -28,7 +29,8 @@ namespace kestruneamp
 {
 namespace
 {
-// The console's way into the standalone application, once per process.
+// The editors' way into the standalone application, once per process: the holder, the input
+// picker (whose lines edition A's input menu also lists) and the window position.
 void linkStandalone()
 {
     static const bool linked = [] {
@@ -46,7 +48,7 @@ void linkStandalone()
             if (auto* holder = standalone::Holder::current())
                 holder->saveAudioDeviceState();
         };
-        hooks.startInputPicker = [] { standaloneInputs::installPicker(); };
+        hooks.startInputPicker = [] { connectStandaloneInputPicker(); };
         hooks.addInputLines = [] (juce::PopupMenu& menu, bool withHeader) { return standaloneInputs::addTo (menu, withHeader); };
         hooks.storeWindowPosition = [] (int x, int y) { standalone::storeWindowPosition (x, y); };
         hooks.firstRunStereoStep = [] { standalone::runFirstRunStereoStep(); };
@@ -77,6 +79,7 @@ juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor)
         return true;
     }();
     juce::ignoreUnused (toolsInstalled);
+    linkStandalone();
     return new AmpEditor (processor);
 }
 juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)

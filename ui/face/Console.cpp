@@ -326,7 +326,8 @@ void Console::startUp (const Look& look)
     reverbLegend.setBounds (roundedBounds (places.sliderNames[0]));
     reverbLegend.onClick = [this] { showReverbMenu(); };
     reverbTypeAttachment = attachParameter ("reverb_type", [this] (float) { refreshReverbCaption(); });
-    reverbTypeAttachment->sendInitialUpdate();
+    if (reverbTypeAttachment != nullptr)
+        reverbTypeAttachment->sendInitialUpdate();
 
     for (auto* legend : { &tapLegend, &divisionLegend, &bpmLegend })
     {
@@ -523,14 +524,9 @@ void Console::startUp (const Look& look)
 
     face.addChildComponent (nameTag);
 
-    setResizable (true, true);
-    if (auto* constrainer = getConstrainer())
-    {
-        constrainer->setFixedAspectRatio (faceWidth / faceHeight);
-        constrainer->setSizeLimits (960, 540, 2048, 1153);
-    }
     setResizeLimits (960, 540, 2048, 1153);
-    getConstrainer()->setFixedAspectRatio (faceWidth / faceHeight);
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (faceWidth / faceHeight));
+    setResizable (true, false);
     setSize (1024, 576);
 
     const auto exportFolder = juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_WEB_EXPORT", {});

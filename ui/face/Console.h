@@ -163,6 +163,9 @@ public:
     // Events' operations.
     void setFullScreen (bool on);
     void importCabs (const juce::StringArray& paths);
+    // The CPU legend's number colour at a load in percent, and the MEM legend's value text.
+    static juce::Colour loadColourOf (float load, const Places& places, const Ink& ink);
+    static juce::String memoryText (double megabytes);
     // The MIDI poll that pulse runs 100 times a second.
     void pollMidi();
     // The normalised tone value of a MIDI controller value, centred at 64.

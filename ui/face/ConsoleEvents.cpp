@@ -70,6 +70,14 @@ int letterKeyOf (juce::juce_wchar upper)
     }
 }
 
+// Upper case for the letter keys, the basic Cyrillic letters included whatever the locale says.
+juce::juce_wchar upperOf (juce::juce_wchar c)
+{
+    if (c >= 0x0430 && c <= 0x044F)
+        return c - 0x20;
+    return juce::CharacterFunctions::toUpperCase (c);
+}
+
 void showOptionsButtons (juce::Component& window, bool shown)
 {
     for (auto* child : window.getChildren())
@@ -187,7 +195,7 @@ bool Console::keyPressed (const juce::KeyPress& key)
     auto typed = key.getTextCharacter();
     if (typed == 0)
         typed = static_cast<juce::juce_wchar> (key.getKeyCode());
-    const int letter = letterKeyOf (juce::CharacterFunctions::toUpperCase (typed));
+    const int letter = letterKeyOf (upperOf (typed));
     if (letter < 0)
         return false;
     if (letter == 4)
@@ -352,6 +360,21 @@ void Console::timerCallback()
     refreshStatus();
 }
 
+juce::Colour Console::loadColourOf (float load, const Places& places, const Ink& ink)
+{
+    const bool statusSet = places.statusColour.getAlpha() != 0;
+    if (load > 80.0f)
+        return ink.state;
+    if (load > 50.0f)
+        return statusSet ? places.statusColour.interpolatedWith (ink.state, 0.5f) : ink.value;
+    return statusSet ? places.statusColour : inkStatusColour (ink);
+}
+
+juce::String Console::memoryText (double megabytes)
+{
+    return megabytes < 1000.0 ? juce::String (juce::roundToInt (megabytes)) + " MB" : juce::String (megabytes / 1024.0, 1) + " GB";
+}
+
 void Console::refreshStatus()
 {
     const bool update = processor.updateChecker().storedUpdateAvailable();
@@ -386,14 +409,7 @@ void Console::refreshStatus()
         driveKnob.repaint();
 
     const float load = processor.renderChain().published().load.cpuLoad();
-    const bool statusSet = places.statusColour.getAlpha() != 0;
-    juce::Colour loadColour;
-    if (load > 80.0f)
-        loadColour = ink.state;
-    else if (load > 50.0f)
-        loadColour = statusSet ? places.statusColour.interpolatedWith (ink.state, 0.5f) : ink.value;
-    else
-        loadColour = statusSet ? places.statusColour : inkStatusColour (ink);
+    const auto loadColour = loadColourOf (load, places, ink);
     const auto loadText = juce::String (juce::roundToInt (load)) + "%";
     if (loadLegend.valueColour != loadColour || loadLegend.text != "CPU" || loadLegend.valueText != loadText)
     {
@@ -409,8 +425,7 @@ void Console::refreshStatus()
         const bool shown = megabytes > 0.0;
         if (shown)
         {
-            const auto text = megabytes < 1000.0 ? juce::String (juce::roundToInt (megabytes)) + " MB"
-                                                 : juce::String (megabytes / 1024.0, 1) + " GB";
+            const auto text = memoryText (megabytes);
             if (memoryLegend.text != "MEM" || memoryLegend.valueText != text)
             {
                 memoryLegend.text = "MEM";

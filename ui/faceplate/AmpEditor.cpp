@@ -1,8 +1,8 @@
 #include "AmpEditor.h"
 
-#include "StandaloneInputLines.h"
 #include "WebFaceplateHooks.h"
 #include "kit/ShowMenuAsync.h"
+#include "kit/StandaloneLink.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockTable.h"
 #include "processor/PreferenceCells.h"
@@ -56,7 +56,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     sizeConstraint.maxAspect = 2.0;
     chrome.refreshRegisters();
 
-    connectStandaloneInputPicker();
+    standaloneLink::startInputPicker();
 
     addAndMakeVisible (chrome);
     addAndMakeVisible (faceplate);
