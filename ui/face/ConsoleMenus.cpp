@@ -3,6 +3,7 @@
 // gate, register and settings menus with the gate key, the drive steps and the history resync.
 #include "Console.h"
 #include "ConsoleParameters.h"
+#include "MidiPanel.h"
 
 #include "channels/Channels.h"
 #include "channels/Engine.h"
@@ -380,6 +381,13 @@ juce::PopupMenu Console::buildSettingsMenu()
     addChoice (menu, "Learn", gateLearner.isActive(), [] (Console& c) { c.startGateLearn(); });
     const bool gateOn = parameterValue (processor, "gate_on") > 0.5f;
     addChoice (menu, "On", gateOn, [gateOn] (Console& c) { setParameterValue (c.processor, "gate_on", gateOn ? 0.0f : 1.0f); });
+
+    if (standaloneLink::holderExists())
+    {
+        menu.addSeparator();
+        addChoice (menu, "MIDI...", false,
+                   [] (Console& c) { c.showSheet (std::make_unique<MidiPanel> (c.processor.getProduct().name, c.midiText)); });
+    }
 
     const bool bass = processor.getProduct().chainKind == 1;
     if (demoLoopsAvailable (bass))

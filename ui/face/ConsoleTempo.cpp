@@ -10,6 +10,19 @@
 
 namespace kestruneamp::face
 {
+namespace
+{
+// Shows the menu attached to its caption; the answer goes to the console while it exists.
+void showAttached (Console& console, const juce::PopupMenu& menu, juce::Component& caption, void (Console::*answer) (int))
+{
+    showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&caption),
+                   [weak = juce::WeakReference<Console> (&console), answer] (int chosen) {
+                       if (auto* alive = weak.get())
+                           (alive->*answer) (chosen);
+                   });
+}
+} // namespace
+
 void Console::tap()
 {
     if (! tapEnabled)
@@ -57,11 +70,7 @@ juce::PopupMenu Console::buildDelayMenu()
 
 void Console::showDelayMenu()
 {
-    showMenuAsync (buildDelayMenu(), juce::PopupMenu::Options().withTargetComponent (&divisionLegend),
-                   [weak = juce::WeakReference<Console> (this)] (int chosen) {
-                       if (auto* console = weak.get())
-                           console->delayChosen (chosen);
-                   });
+    showAttached (*this, buildDelayMenu(), divisionLegend, &Console::delayChosen);
 }
 
 void Console::delayChosen (int chosen)
@@ -87,11 +96,7 @@ juce::PopupMenu Console::buildReverbMenu()
 
 void Console::showReverbMenu()
 {
-    showMenuAsync (buildReverbMenu(), juce::PopupMenu::Options().withTargetComponent (&reverbLegend),
-                   [weak = juce::WeakReference<Console> (this)] (int chosen) {
-                       if (auto* console = weak.get())
-                           console->reverbChosen (chosen);
-                   });
+    showAttached (*this, buildReverbMenu(), reverbLegend, &Console::reverbChosen);
 }
 
 void Console::reverbChosen (int chosen)

@@ -3,10 +3,13 @@
 #include "IrFileBytes.h"
 
 #include "MenuCatcher.h"
+#include "TempoHead.h"
 #include "MessageLoop.h"
 #include "WidgetHarness.h"
 #include "cabir/IrLibrary.h"
 #include "face/CabPanel.h"
+#include "face/MidiPanel.h"
+#include "kit/StandaloneLink.h"
 #include "chrome/UiServices.h"
 #include "processor/SavedState.h"
 #include "processor/DemoLoops.h"
@@ -18,6 +21,7 @@
 
 using namespace kestruneamp;
 using kestrune::testing::menuLines;
+using kestrune::testing::TempoHead;
 using kestrune::testing::console::ConsoleRig;
 using Lines = std::vector<std::string>;
 
@@ -80,18 +84,6 @@ juce::String setting (const Product& product, const juce::Identifier& key)
 {
     return wendmark::appkit::SettingsStore::forProduct (product).get (key, "").toString();
 }
-
-struct TempoHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm > 0.0)
-            info.setBpm (bpm);
-        return info;
-    }
-    double bpm = 0.0;
-};
 
 // A component that says when it goes.
 struct Watched : juce::Component
@@ -209,6 +201,22 @@ TEST (ConsoleMenus, theInputAndSettingsMenusFollowTheInputsTheWrapperAndTheDemoL
     EXPECT_EQ (*(demo + 1), "Play #" + std::to_string (demo - lines.begin() + 2));
     EXPECT_EQ (static_cast<int> (lines.end() - demo), 2 + table.names.size());
     EXPECT_NE ((demo + 2)->find ("ticked"), std::string::npos); // the first loop while none is loaded
+
+    // With the standalone holder the MIDI command panel follows the gate, on the sheet.
+    const auto before = standaloneLink::hooks();
+    standaloneLink::Hooks holder;
+    holder.holderExists = [] { return true; };
+    standaloneLink::install (holder);
+    const auto menu = rig->buildSettingsMenu();
+    const auto withMidi = menuLines (menu);
+    const auto on = std::find_if (withMidi.begin(), withMidi.end(), [] (const std::string& line) { return line.rfind ("On #", 0) == 0; });
+    ASSERT_LT (on + 2, withMidi.end());
+    EXPECT_EQ (*(on + 1), "---");
+    EXPECT_EQ ((on + 2)->rfind ("MIDI... #", 0), 0u);
+    choose (menu, "MIDI...");
+    ASSERT_NE (rig->sheet, nullptr);
+    EXPECT_NE (dynamic_cast<face::MidiPanel*> (rig->sheet->content.get()), nullptr);
+    standaloneLink::install (before);
 }
 
 TEST (ConsoleMenus, theDriveDelayAndReverbMenusHaveTheirOwnIds)
@@ -464,17 +472,17 @@ TEST (ConsoleMenus, presetCommandsSayWhatFailedAndALoadIsOneStepKeepingTheTrimAn
 
 namespace
 {
-const Product& fileModeProduct()
+const Product& fileCabinetProduct()
 {
     return kestrune::testing::withChannelEngine<editions::quorvaleBass, kestrune::testing::channels::fileModeLineup>();
 }
 
 // Edition B's console with its cabinet taken from files.
-struct FileModeRig : ConsoleRig
+struct FileCabinetRig : ConsoleRig
 {
-    FileModeRig()
+    FileCabinetRig()
         : ConsoleRig (kestrune::testing::console::consolePlaces(),
-                      kestrune::testing::channels::devicesFor (kestrune::testing::channels::fileModeLineup()), fileModeProduct())
+                      kestrune::testing::channels::devicesFor (kestrune::testing::channels::fileModeLineup()), fileCabinetProduct())
     {
     }
 };
@@ -482,7 +490,7 @@ struct FileModeRig : ConsoleRig
 
 TEST (ConsoleMenus, theCabinetPlateKeepsItsStepWhenTheCountChangesAndOneEntryDimsIt)
 {
-    FileModeRig rig;
+    FileCabinetRig rig;
     auto& console = *rig;
     auto& slider = *console.plates[2];
     auto& model = rig.processor.channels();
@@ -523,10 +531,12 @@ TEST (ConsoleMenus, theCabinetKeysWorkOnTheCurrentUserFileThroughTheirDialogs)
 {
     AnsweringServices services;
     ScopedUiServices scope (services);
-    FileModeRig rig;
+    FileCabinetRig rig;
     auto& console = *rig;
     auto& model = rig.processor.channels();
     const auto folder = device::IrLibrary::userFolder ("Bass IRs");
+    folder.deleteRecursively(); // what other tests dropped there
+    folder.createDirectory();
     for (const auto* name : { "a.wav", "b.wav", "c.wav" })
     {
         const auto bytes = kestrune::testing::wavBytes ({ 0.5f, 0.25f, 0.0f }, { 24, false, 1, 48000.0 });
