@@ -14,6 +14,7 @@
 #include "PushButton.h"
 #include "SegmentMeter.h"
 #include "Sheet.h"
+#include "TapTempo.h"
 #include "TunerFace.h"
 #include "chrome/VersionBadge.h"
 #include "kit/GateLearner.h"
@@ -171,8 +172,9 @@ public:
     static float toneCurveOf (int value);
 
     //==============================================================================
-    // The menus' entry points. Their bodies come with the console menus (ConsoleMenus.cpp);
-    // until then each one is a seam that does nothing (and answers false).
+    // The menus, the sheet, the momentary caption and the delay readout (ConsoleMenus.cpp); the
+    // cabinet choice and cabinet files (ConsoleCabinets.cpp); the preset and drive menus with the
+    // capture export (ConsolePresetMenu.cpp); the tap tempo, delay and reverb (ConsoleTempo.cpp).
     void addChoice (juce::PopupMenu& menu, const juce::String& text, bool ticked, std::function<void (Console&)> action,
                     bool enabled = true);
     void showSheet (std::unique_ptr<juce::Component> content);
@@ -207,6 +209,33 @@ public:
     void saveCab();
     void renameCab();
     void removeCab();
+
+    // The menus as they are shown, built anew at every opening (tests walk them), and what the
+    // menus that answer with an id do with the answer.
+    juce::PopupMenu buildTunerMenu();
+    juce::PopupMenu buildOutputMenu();
+    juce::PopupMenu buildGateMenu();
+    juce::PopupMenu buildRegisterMenu (int from);
+    juce::PopupMenu buildSettingsMenu();
+    juce::PopupMenu buildDrawnCabsMenu();
+    juce::PopupMenu buildPresetMenu();
+    juce::PopupMenu buildDriveMenu();
+    juce::PopupMenu buildDelayMenu();
+    juce::PopupMenu buildReverbMenu();
+    void presetChosen (int chosen, const juce::StringArray& names, const juce::String& current, bool exists);
+    void delayChosen (int chosen);
+    void reverbChosen (int chosen);
+    // Loads a preset by name; a file that is no preset of this chain says "Not loaded".
+    void loadPreset (const juce::String& name);
+    // Saves the sound under the name; a write that fails says "Not saved" with the file's path.
+    void savePresetAs (const juce::String& name);
+    // Loads list entry i as the cabinet unless it is the current one (an index outside the list
+    // loads nothing).
+    void pickCab (int index);
+    // The cabinet plate's steps, step callback and dimming for the number of cabinets.
+    void fitCabinetPlate();
+    // Destroys the sheet shown, its panel first.
+    void closeSheet();
 
     //==============================================================================
     // The web export of the face into a folder; a seam until the web export comes.
@@ -274,10 +303,8 @@ public:
     bool tapEnabled = true;
     After after;
     Pulse pulse;
-    // The tap tempo's run: the gaps between taps (ms), the time of the last tap (ms), whether a run is open.
-    std::vector<double> tapGaps;
-    double lastTapMs = 0.0;
-    bool tapOpen = false;
+    // The tap tempo's run: its gaps, the time of its last tap and its open workspace edit.
+    TapTempo tapTempo;
     ColumnFader inFader, outFader;
     bool driveSteps = false;
     int sayCount = 0;

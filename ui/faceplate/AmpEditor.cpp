@@ -33,16 +33,6 @@ bool machineSetting (const AmpProcessor& processor, const char* key)
 }
 } // namespace
 
-bool demoLoopsAvailable (bool bassChain)
-{
-    const auto& table = demoLoops (bassChain);
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (table.folder);
-    for (const auto& name : table.files)
-        if (folder.getChildFile (name).existsAsFile())
-            return true;
-    return false;
-}
-
 AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     : juce::AudioProcessorEditor (processorToUse),
       minWidth (minimumLogicalWidth (processorToUse)),
