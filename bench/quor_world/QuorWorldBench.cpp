@@ -27,7 +27,7 @@
 
 namespace
 {
-using kestruneamp::quor::HitMask;
+using kestruneamp::quor::Art;
 using kestruneamp::quor::QuorDrive;
 using kestruneamp::quor::QuorWorld;
 using Clock = std::chrono::steady_clock;
@@ -124,7 +124,7 @@ void nearestLoopPoint (benchmark::State& state)
 // A rover in the fast gear hearing a bass note struck every 1.6 s, with the light on.
 struct Ride
 {
-    QuorDrive drive { HitMask {} };
+    QuorDrive drive { Art {} };
     int frame = 0;
 
     Ride()

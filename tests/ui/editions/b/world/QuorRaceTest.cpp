@@ -19,7 +19,7 @@ TEST (QuorWorldRace, twoDrivesOnTwoThreadsBuildTheSameWorld)
         double x = 0.0, separation = 0.0, europa = 0.0;
     };
     const auto drive = [] (Result& out) {
-        QuorDrive d { HitMask {} };
+        QuorDrive d { Art {} };
         d.setListening (true);
         for (int i = 0; i < 30; ++i)
         {
