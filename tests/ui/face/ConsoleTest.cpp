@@ -200,5 +200,6 @@ TEST (Console, clearsItsCallbacksWhenItClosesAndOpensAgainAHundredTimes)
             rig.open (consolePlaces());
         ASSERT_NE (rig.console, nullptr);
     }
-    kestrune::testing::pumpMessages (50); // the posts of the closed consoles find them gone
+    // The posts and the delayed focus calls (300 ms) of the closed consoles fire and find them gone.
+    kestrune::testing::pumpMessages (400);
 }
