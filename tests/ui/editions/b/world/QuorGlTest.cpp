@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <set>
 
 using namespace kestruneamp;
@@ -418,4 +419,91 @@ TEST (QuorRenderer, theGroundHeightOnTheGpuIsTheCpusOverRoadPateraeFlowsAndPlain
     EXPECT_GT (compared, 900);
     RecordProperty ("worstMetres", std::to_string (worst));
     std::cout << "worst ground height difference: " << worst << " m over " << compared << " points\n";
+}
+
+namespace
+{
+// A find's model: one triangle per index triple, `triangles` of them over three vertices.
+std::vector<std::uint8_t> findModel (int triangles, bool short_)
+{
+    std::vector<std::uint8_t> bytes { 'V', 'B', 'M', 'E', 'S', 'H', '1', 0 };
+    const auto put = [&bytes] (const void* data, std::size_t size) {
+        const auto* b = static_cast<const std::uint8_t*> (data);
+        bytes.insert (bytes.end(), b, b + size);
+    };
+    const std::uint32_t counts[2] = { 3, static_cast<std::uint32_t> (3 * triangles) };
+    put (counts, sizeof counts);
+    for (int v = 0; v < 3; ++v)
+    {
+        const float floats[8] = { v == 1 ? 2.0f : 0.0f, 0.0f, v == 2 ? 3.0f : 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f };
+        put (floats, sizeof floats);
+        const std::uint8_t tail[8] = { 200, 180, 90, 0, 0, 0, 0, 0 };
+        put (tail, sizeof tail);
+    }
+    for (int i = 0; i < 3 * triangles; ++i)
+    {
+        const std::uint32_t index = static_cast<std::uint32_t> (i % 3);
+        put (&index, sizeof index);
+    }
+    if (short_)
+        bytes.pop_back();
+    return bytes;
+}
+} // namespace
+
+TEST (QuorRenderer, theFindsReplaceTheirKindsModelAndTheTubebaseSizesTheSkylight)
+{
+    GlHost host;
+    quor::Art art;
+    art.finds = [] { return std::vector<std::string> { "crater3d/x", "TUBEBASE3d/x", "rover3d/a", "rover3d/b", "mast3d/short" }; };
+    art.findText = [] (const std::string& path) { return path == "TUBEBASE3d/x.txt" ? std::string ("Skylight tube, PIT: 14 m across") : std::string(); };
+    art.findBytes = [] (const std::string& path) {
+        if (path == "rover3d/a.mesh")
+            return findModel (1, false);
+        if (path == "rover3d/b.mesh" || path == "crater3d/x.mesh")
+            return findModel (2, false);
+        if (path == "mast3d/short.mesh")
+            return findModel (1, true);
+        return std::vector<std::uint8_t> {};
+    };
+    QuorDrive drive { std::move (art) };
+    drive.setDriveKnob (1.0);
+    auto& gl = drive.renderer();
+    bool built = false;
+    std::map<int, int> finds;
+    GLenum error = GL_NO_ERROR;
+    std::array<int, 2> countersBefore {}, countersAfter {};
+    bool shadowedBefore = false, shadowedAfter = true;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        built = drive.buildGl();
+        if (! built)
+            return;
+        for (const auto& [kind, mesh] : gl.findMeshes)
+            finds[kind] = mesh.indexCount;
+        drive.pose (1, false);
+        for (int frame = 0; frame < 2; ++frame)
+            drive.render (96, 54, 0, 0, 0, 1.0f);
+        shadowedBefore = gl.lastShadowsOn;
+        // A shadow map that is not complete turns shadows off and stops the cascades' counters.
+        countersBefore = { gl.cascades.nearFrames, gl.cascades.farFrames };
+        gl.farShadow.complete = false;
+        drive.render (96, 54, 0, 0, 0, 1.0f);
+        shadowedAfter = gl.lastShadowsOn;
+        countersAfter = { gl.cascades.nearFrames, gl.cascades.farFrames };
+        error = glGetError();
+        drive.releaseGl();
+        tallowby::resetGlState();
+    },
+                                     jobWait));
+    ASSERT_TRUE (built) << drive.glError();
+    EXPECT_EQ (finds, (std::map<int, int> { { 5, 6 } })); // the later rover; the short mast and the crater are skipped
+    const auto& paterae = drive.scene().paterae;
+    const auto skylight = std::find_if (paterae.begin(), paterae.end(), [] (const quor::Patera& p) { return p.skylight; });
+    ASSERT_NE (skylight, paterae.end());
+    EXPECT_DOUBLE_EQ (skylight->floorRadius + skylight->wallWidth, 14.0);
+    EXPECT_DOUBLE_EQ (skylight->outerRadius, 19.0);
+    EXPECT_EQ (error, static_cast<GLenum> (GL_NO_ERROR));
+    EXPECT_TRUE (shadowedBefore);
+    EXPECT_FALSE (shadowedAfter);
+    EXPECT_EQ (countersBefore, countersAfter);
 }
