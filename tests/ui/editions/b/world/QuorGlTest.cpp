@@ -96,6 +96,7 @@ TEST (QuorRenderer, buildsItsSixteenProgramsDrawsFramesAndReleasesEverythingTwic
     int width = 0, height = 0;
     GLenum error = GL_NO_ERROR;
     std::array<bool, 2> firstDue {};
+    double firstThin = 0.0;
     ASSERT_TRUE (host.runOnGlThread ([&] {
         built = drive.buildGl();
         if (! built)
@@ -109,6 +110,7 @@ TEST (QuorRenderer, buildsItsSixteenProgramsDrawsFramesAndReleasesEverythingTwic
         drive.pose (1, false);
         drive.render (1, 1, 0, 0, 0, 0.5f);
         tiny = { drive.width(), drive.height() };
+        firstThin = gl.thinFactor;
         drive.render (96, 54, 0, 0, 0, 0.5f);
         scaled = { drive.width(), drive.height() };
         error = glGetError();
@@ -135,6 +137,7 @@ TEST (QuorRenderer, buildsItsSixteenProgramsDrawsFramesAndReleasesEverythingTwic
     EXPECT_FALSE (readBefore);
     EXPECT_EQ (error, static_cast<GLenum> (GL_NO_ERROR));
     EXPECT_EQ (tiny, std::make_pair (2, 2));
+    EXPECT_EQ (firstThin, 1.0); // the first frame at the ladder's foot thins at once
     EXPECT_EQ (scaled, std::make_pair (48, 27));
     EXPECT_TRUE (std::none_of (afterBuild.begin(), afterBuild.end(), [] (GLuint n) { return n == 0; }));
     EXPECT_TRUE (readAfter);
