@@ -37,6 +37,11 @@ public:
     static void replaceRunner (Runner runner);
     static const Runner& currentRunner();
 
+    // How a hook waits for its delay: the framework's delayed call, unless a test puts in its own
+    // (null puts the framework's back), so that the schedule is tested without waiting.
+    using Delay = std::function<void (int milliseconds, std::function<void()> call)>;
+    static void replaceDelay (Delay delay);
+
 private:
     static void schedule (AmpEditor& editor, Request request);
 };
