@@ -35,18 +35,22 @@ const WebFaceplateHooks::Runner& WebFaceplateHooks::currentRunner() { return run
 
 void WebFaceplateHooks::replaceDelay (Delay replacement) { delay() = std::move (replacement); }
 
+void WebFaceplateHooks::after (int milliseconds, std::function<void()> call)
+{
+    if (delay())
+        delay() (milliseconds, std::move (call));
+    else
+        juce::Timer::callAfterDelay (milliseconds, std::move (call));
+}
+
 void WebFaceplateHooks::schedule (AmpEditor& editor, Request request)
 {
-    auto call = [weak = juce::Component::SafePointer<AmpEditor> (&editor), request] {
+    after (delayMs, [weak = juce::Component::SafePointer<AmpEditor> (&editor), request] {
         if (weak == nullptr)
             return;
         // A copy: a runner may replace itself while it runs.
         if (const auto current = runner())
             current (*weak, request);
-    };
-    if (delay())
-        delay() (delayMs, std::move (call));
-    else
-        juce::Timer::callAfterDelay (delayMs, std::move (call));
+    });
 }
 } // namespace kestruneamp

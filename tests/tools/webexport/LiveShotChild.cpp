@@ -4,8 +4,11 @@
 // run until something stops it. The shot stops it in a standalone application. A plug-in's shot
 // leaves it running: the child then notes that the loop ran on after "done.txt"
 // ("loop-ran-on.txt" beside the shot's folder) and ends itself. A run that hangs ends after a
-// minute with exit code 3.
+// minute with exit code 3. The hooks' and the shot's delays are waited a tenth of, so a run takes
+// a second and not twelve; each delay asked for is noted, one a line, in the file that
+// KESTRUNE_TEST_DELAYS names.
 #include "EditorFixture.h"
+#include "faceplate/WebFaceplateHooks.h"
 #include "webexport/WebFaceplate.h"
 
 #include <cstdlib>
@@ -58,6 +61,11 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI framework;
     kestruneamp::WebFaceplate::installRunner();
+    const juce::File delays (juce::SystemStats::getEnvironmentVariable ("KESTRUNE_TEST_DELAYS", {}));
+    kestruneamp::WebFaceplateHooks::replaceDelay ([delays] (int milliseconds, std::function<void()> call) {
+        delays.appendText (juce::String (milliseconds) + "\n");
+        juce::Timer::callAfterDelay (milliseconds / 10, std::move (call));
+    });
     juce::AudioProcessor::setTypeOfNextNewPlugin (plugIn ? juce::AudioProcessor::wrapperType_LV2
                                                          : juce::AudioProcessor::wrapperType_Standalone);
     auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestrune::testing::editionWithEditor());
