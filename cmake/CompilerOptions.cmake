@@ -42,13 +42,14 @@ function(kestrune_precompile_headers target)
 endfunction()
 
 # kestrune_links(<result> <library> <targets>...): whether the targets link the library, directly or
-# through the libraries they link.
+# through the libraries they link (a static library's private links count).
 function(kestrune_links result library)
     set(pending ${ARGN})
     set(seen "")
     set(${result} FALSE PARENT_SCOPE)
     while(pending)
         list(POP_FRONT pending item)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
         if(item STREQUAL library)
             set(${result} TRUE PARENT_SCOPE)
             return()

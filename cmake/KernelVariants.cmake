@@ -35,6 +35,9 @@ function(kestrune_add_kernel_variants library)
         return()
     endif()
 
+    # The test programs over these libraries run their cases on the baseline kernels too.
+    set_property(GLOBAL APPEND PROPERTY KESTRUNE_KERNEL_LIBRARIES ${library})
+
     set(variant avx2)
     set(objects ${library}_kernels_${variant})
     add_library(${objects} OBJECT ${ARG_SOURCES})

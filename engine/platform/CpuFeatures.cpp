@@ -21,6 +21,8 @@ KernelPath chooseKernelPath() noexcept
 // Chosen when the library loads; a kernel called before that (by another library's start-up)
 // reads the zero it starts from, the baseline, which every processor runs.
 std::atomic<KernelPath> currentPath { chooseKernelPath() }; // any thread (atomic)
+// Set once and then only read, so that the kernels' threads never contend for its cache line.
+std::atomic<bool> pathAsked { false }; // any thread (atomic)
 } // namespace
 
 bool cpuSupports (KernelPath path) noexcept
@@ -41,10 +43,17 @@ bool cpuSupports (KernelPath path) noexcept
 
 KernelPath activeKernelPath() noexcept
 {
+    if (! pathAsked.load (std::memory_order_relaxed))
+        pathAsked.store (true, std::memory_order_relaxed);
     return currentPath.load (std::memory_order_relaxed);
 }
 
-ScopedKernelPath::ScopedKernelPath (KernelPath path) noexcept : previous (activeKernelPath())
+bool kernelPathAsked() noexcept
+{
+    return pathAsked.load (std::memory_order_relaxed);
+}
+
+ScopedKernelPath::ScopedKernelPath (KernelPath path) noexcept : previous (currentPath.load (std::memory_order_relaxed))
 {
     if (cpuSupports (path))
         currentPath.store (path, std::memory_order_relaxed);

@@ -24,6 +24,11 @@ bool cpuSupports (KernelPath path) noexcept;
 // loads; the path is always one the processor supports. any thread; wait-free
 KernelPath activeKernelPath() noexcept;
 
+// Whether anything in this process has asked for the active path (a kernel table's choice, an
+// FFT's set-up): the test programs run a case once more on the baseline kernels only when it did.
+// any thread; wait-free
+bool kernelPathAsked() noexcept;
+
 // Puts another path in place while it lives (tests and benchmarks run each path in one process);
 // a path the processor lacks leaves the active one. Install it before the threads that run the
 // kernels start, and before preparing what the kernels serve (an FFT keeps the path of its init).

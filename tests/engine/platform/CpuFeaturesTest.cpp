@@ -15,7 +15,7 @@ TEST (CpuFeatures, offersTheBaselineFirstAndRunsTheWidestPathUnlessTheEnvironmen
     for (const KernelPath path : paths)
         EXPECT_TRUE (wendmark::platform::cpuSupports (path)) << wendmark::platform::kernelPathName (path);
 
-    // The suite runs this test once as it is and once more with the baseline forced.
+    // The test may run with the baseline forced.
     const char* requested = std::getenv ("KESTRUNE_KERNELS");
     const KernelPath expected = requested != nullptr && std::string (requested) == "baseline" ? KernelPath::baseline : paths.back();
     EXPECT_EQ (wendmark::platform::activeKernelPath(), expected);
