@@ -48,10 +48,11 @@ function(kestrune_add_kernel_variants library)
     target_compile_definitions(${objects} PRIVATE KESTRUNE_KERNEL_VARIANT=${variant})
 
     set(marker kestrune_kernels_${library}_${variant})
+    # Written only when its text changes, so that configuring again relinks nothing.
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${marker}.ld")
-    file(WRITE "${script}"
-         "SECTIONS\n{\n  .text.${marker} :\n  {\n    ${marker}_begin = .;\n    *(.text .text.*)\n"
-         "    ${marker}_end = .;\n  }\n}\n")
+    string(CONCAT text "SECTIONS\n{\n  .text.${marker} :\n  {\n    ${marker}_begin = .;\n    *(.text .text.*)\n"
+                  "    ${marker}_end = .;\n  }\n}\n")
+    file(CONFIGURE OUTPUT "${script}" CONTENT "${text}")
 
     set(symbol_options "")
     foreach(symbol IN LISTS ARG_KEEP)

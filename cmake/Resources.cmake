@@ -9,7 +9,8 @@
 #
 # Beside the namespace, the set's whole list goes into a listing file for the tests, one
 # "identifier|file name|path" line per entry in list order, present or not; the target's property
-# KESTRUNE_RESOURCE_LISTING names that file.
+# KESTRUNE_RESOURCE_LISTING names that file, and KESTRUNE_RESOURCE_ENTRIES holds the list itself
+# (for tables that follow it, such as the scene frame's shader paths).
 
 set(KESTRUNE_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/ResourceIdentifiers.cmake")
@@ -54,5 +55,6 @@ function(kestrune_add_resource_set target)
 
     add_library(${target} STATIC "${out_dir}/${ARG_NAMESPACE}.cpp" "${out_dir}/${ARG_NAMESPACE}.h")
     target_include_directories(${target} PUBLIC "${out_dir}")
-    set_target_properties(${target} PROPERTIES KESTRUNE_RESOURCE_LISTING "${out_dir}/listing.txt")
+    set_target_properties(${target} PROPERTIES KESTRUNE_RESOURCE_LISTING "${out_dir}/listing.txt"
+                                               KESTRUNE_RESOURCE_ENTRIES "${ARG_ENTRIES}")
 endfunction()

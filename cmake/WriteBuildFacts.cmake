@@ -1,7 +1,10 @@
 # Writes the build facts header (see BuildFacts.cmake). Script mode:
-#   cmake -DSOURCE_DIR=<checkout> -DOUTPUT=<header> [-DGIT=<git>] -P WriteBuildFacts.cmake
+#   cmake -DSOURCE_DIR=<checkout> -DOUTPUT=<header> [-DGIT=<git>] [-DSTAMP=<file> -DDEPFILE=<file>]
+#         -P WriteBuildFacts.cmake
 # The header is replaced only when its text changes, so its time stamp, and with it every object
-# that includes it, stays put while the facts do.
+# that includes it, stays put while the facts do. With STAMP and DEPFILE it also writes the build
+# tool's dependency file: STAMP depends on the existing files whose change can change a fact; then
+# STAMP is touched.
 
 set(commit "")
 set(time 0)
@@ -66,4 +69,27 @@ if(EXISTS "${OUTPUT}")
 endif()
 if(NOT previous STREQUAL text)
     file(WRITE "${OUTPUT}" "${text}")
+endif()
+
+if(DEFINED STAMP AND DEFINED DEPFILE)
+    set(watched "")
+    if(NOT commit STREQUAL "")
+        run_git(git_dir rev-parse --absolute-git-dir)
+        run_git(common_dir rev-parse --git-common-dir)
+        run_git(ref rev-parse --symbolic-full-name HEAD)
+        get_filename_component(common_dir "${common_dir}" ABSOLUTE BASE_DIR "${SOURCE_DIR}")
+        run_git(tracked -c core.quotePath=false ls-files)
+        string(REPLACE "\n" ";" tracked "${tracked}")
+        list(TRANSFORM tracked PREPEND "${SOURCE_DIR}/")
+        foreach(file "${git_dir}/HEAD" "${git_dir}/index" "${git_dir}/logs/HEAD" "${common_dir}/packed-refs"
+                     "${common_dir}/${ref}" ${tracked})
+            # A file that is not there would make the build tool run this on every build.
+            if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+                string(REPLACE " " "\\ " file "${file}")
+                string(APPEND watched " \\\n  ${file}")
+            endif()
+        endforeach()
+    endif()
+    file(WRITE "${DEPFILE}" "${STAMP}:${watched}\n")
+    file(TOUCH "${STAMP}")
 endif()

@@ -3,7 +3,8 @@
 # (QuorvaleBass), c (MarluneBass) or d (CindralBass). Installs what is missing, builds the
 # application and the factory folder, installs the folder into a prefix inside the build folder (no
 # root needed) and starts the application with that prefix's share folder first in XDG_DATA_DIRS.
-# Without a display it runs the headless smoke check (the first run of every edition) instead.
+# Without a display it runs the headless smoke check (the first run of every edition) instead. A
+# start after one that changed nothing builds nothing and copies nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,8 +35,15 @@ else
     targets=(kestrune_smoke_check)
 fi
 cmake --build "$release" --parallel "$(nproc)" --target "${targets[@]}" factory_folder
-rm -rf "$prefix/share/Vashtrel/Factory" # a device the build no longer writes must not linger
+# The install copies only what changed, keeping the files' times; a file it no longer lays down (a
+# device the build no longer writes) must not linger.
 cmake --install "$release" --component factory --prefix "$prefix"
+factory="$prefix/share/Vashtrel/Factory"
+manifest="$release/install_manifest_factory.txt"
+if [ -d "$factory" ] && [ -f "$manifest" ]; then
+    find "$factory" -type f | { grep -vxFf "$manifest" || true; } | while IFS= read -r stale; do rm -f -- "$stale"; done
+    find "$factory" -mindepth 1 -type d -empty -delete
+fi
 export XDG_DATA_DIRS="$prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 
 if [ -z "${DISPLAY:-}" ]; then

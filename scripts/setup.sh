@@ -13,7 +13,7 @@ packages=(
     # engine libraries
     libeigen3-dev nlohmann-json3-dev libwebp-dev libopus-dev libopusfile-dev libopusenc-dev
     # tests, benchmarks, headless editors and plug-in checks
-    googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
+    googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0
     lilv-utils liblilv-dev
     python3-numpy
     # fonts

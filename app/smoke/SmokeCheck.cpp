@@ -13,9 +13,12 @@
 #include "QuorData.h"
 #include "ShaderData.h"
 #include "SignalLevels.h"
+#include "cabir/CabIrChoice.h"
+#include "cabir/Cabinets.h"
 #include "editions/Products.h"
 #include "platform/Folders.h"
 #include "platform/MakerFolders.h"
+#include "processor/ChannelMemory.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
 
@@ -108,6 +111,31 @@ bool playOnce (const std::vector<float>& signal)
     return true;
 }
 
+// The device as the editors' device menus name it: its item's title, with the channel's label when
+// the item holds several.
+juce::String shownDevice (const kestruneamp::AmpProcessor& processor, const kestruneamp::device::DeviceLibrary::Pack& device)
+{
+    const auto tree = kestruneamp::device::DeviceLibrary::buildFolders (processor.capturedBlock().devices());
+    const int index = kestruneamp::currentDeviceIndex (processor);
+    const auto* item = kestruneamp::findMenuItem (tree, index);
+    if (item == nullptr)
+        return device.displayName();
+    const int k = item->devices.indexOf (index);
+    return item->devices.size() > 1 && k >= 0 && k < item->labels.size() ? item->title + " " + item->labels[k] : item->title;
+}
+
+// The cabinet as the editors name it: a drawn cabinet by its catalog name or drawn label, a file by
+// its name.
+juce::String shownCabinet (const kestruneamp::AmpProcessor& processor)
+{
+    const auto choice = processor.currentCabIr();
+    if (choice.embedded == nullptr)
+        return "none";
+    const auto parsed = cabir::State::fromText (choice.from.toRawUTF8());
+    return parsed.ok ? kestruneamp::device::Cabinets::shownName (parsed.state, processor.getProduct().chainKind == 1 ? 1 : 2)
+                     : choice.name;
+}
+
 struct EditionResult
 {
     juce::String name;
@@ -134,7 +162,7 @@ EditionResult runEdition (const kestruneamp::Product& product, const juce::File&
 
     if (const auto* device = sound.device())
     {
-        std::cout << "  default device: " << device->displayName() << " (id " << device->id;
+        std::cout << "  default device: " << shownDevice (sound.processor(), *device) << " (id " << device->id;
         const auto& settings = sound.processor().capturedBlock().player().controlValues().settings;
         for (const auto& selector : sound.processor().capturedBlock().selectors())
             if (const auto value = settings.find (selector.name.toStdString()); value != settings.end())
@@ -143,7 +171,7 @@ EditionResult runEdition (const kestruneamp::Product& product, const juce::File&
     }
     else
         std::cout << "  default device: none\n";
-    std::cout << "  default cabinet: " << sound.cabinetName() << (sound.cabinetStaged() ? ", staged" : ", not staged") << '\n';
+    std::cout << "  default cabinet: " << shownCabinet (sound.processor()) << (sound.cabinetStaged() ? ", staged" : ", not staged") << '\n';
 
     rendered = sound.render (kestruneamp::firstrun::bassPhrase (EditionSound::rate));
     result.levels = kestruneamp::firstrun::levelsOf (rendered);

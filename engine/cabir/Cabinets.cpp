@@ -1,4 +1,5 @@
 #include "cabir/Cabinets.h"
+#include "cabir/DrawnCabinetLabel.h"
 
 #include "BinaryData.h"
 #include "GuitarCabData.h"
@@ -283,6 +284,15 @@ const std::vector<Cabinet>& all (std::int32_t kind)
     }
     static const std::vector<Cabinet> bass = readAll (1);
     return bass;
+}
+
+juce::String shownName (const cabir::State& description, std::int32_t kind)
+{
+    for (const auto* list : { &featured (kind), &all (kind) })
+        for (const auto& cabinet : *list)
+            if (cabinet.state == description)
+                return cabinet.name;
+    return drawnCabinetLabel (description);
 }
 
 juce::String presetText (std::int32_t kind, const juce::String& stem)

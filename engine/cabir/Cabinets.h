@@ -29,6 +29,10 @@ struct Cabinet
 const std::vector<Cabinet>& featured (std::int32_t kind);
 const std::vector<Cabinet>& all (std::int32_t kind);
 
+// The name the editors show for a drawn cabinet of the kind: the first featured cabinet equal to
+// the description, else the first of the full list, else its drawn label ("4x10 · MD421").
+juce::String shownName (const cabir::State& description, std::int32_t kind);
+
 // The featured list read anew, as featured builds it once.
 std::vector<Cabinet> readFeatured (std::int32_t kind);
 

@@ -3,7 +3,7 @@
 // nothing: the saved state, the undo history and the preset name stay as they were (the other
 // kind shows its notice once). A file it accepts becomes the live state as at most one undo step
 // named after the preset.
-#include "TempHome.h"
+#include "../FuzzProcessor.h"
 #include "chrome/Chrome.h"
 #include "chrome/PresetFolder.h"
 #include "processor/AmpProcessor.h"
@@ -11,15 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
+using kestrune::fuzzing::require;
+using kestrune::fuzzing::savedState;
 
 struct Bench
 {
@@ -34,31 +30,13 @@ struct Bench
     kestruneamp::Chrome bar { processor };
     int notices = 0;
 };
-
-// Made on the first input, on the thread that runs the inputs, which becomes the message thread;
-// never destroyed, so nothing of the framework is torn down while the process ends.
-Bench& bench()
-{
-    static auto* home = new kestrune::testing::ScopedTempHome();
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    static auto* instance = new Bench();
-    juce::ignoreUnused (home, framework);
-    return *instance;
-}
-
-juce::MemoryBlock saved (kestruneamp::AmpProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using namespace kestruneamp;
 
-    auto& b = bench();
+    auto& b = kestrune::fuzzing::forTheRun<Bench>();
     const PresetFolder folder (b.processor.getProduct().name);
     if (! folder.fileFor ("Fuzzed").replaceWithData (data, size))
         return 0;
@@ -67,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const bool readable = tree.isValid();
     const bool accepted = readable && b.processor.chainMatches (tree);
 
-    const auto before = saved (b.processor);
+    const auto before = savedState (b.processor);
     const auto steps = b.processor.workspace().activeHistory().undoSteps.size();
     const auto name = b.bar.currentPresetName();
     const auto notices = b.notices;
@@ -77,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (! accepted)
     {
-        require (saved (b.processor) == before);
+        require (savedState (b.processor) == before);
         require (history.undoSteps.size() == steps);
         require (b.bar.currentPresetName() == name);
         require (b.notices == notices + (readable ? 1 : 0));

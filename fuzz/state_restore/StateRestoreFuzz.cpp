@@ -2,8 +2,7 @@
 // leaves the state exactly as it was (the saved bytes, the embedded impulse responses and the
 // input mode); one it accepts is applied at once on the message thread, leaves no restore
 // pending, and saves to bytes that restore and save to the very same bytes again.
-#include "TempHome.h"
-#include "processor/AmpProcessor.h"
+#include "../FuzzProcessor.h"
 #include "processor/Editions.h"
 #include "processor/SavedState.h"
 #include "processor/StateBlob.h"
@@ -11,36 +10,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
+using kestrune::fuzzing::require;
+using kestrune::fuzzing::savedState;
 
-// Made on the first input, on the thread that runs the inputs, which becomes the message thread;
-// never destroyed, so nothing of the framework is torn down while the process ends.
+// Made on the first input; never destroyed (as the framework).
 kestruneamp::AmpProcessor& processor()
 {
-    static auto* home = new kestrune::testing::ScopedTempHome();
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    kestrune::fuzzing::startFramework();
     static auto* instance = [] {
         auto* p = new kestruneamp::AmpProcessor (kestruneamp::editions::kestruneBass());
         p->stopTimer();
         return p;
     }();
-    juce::ignoreUnused (home, framework);
     return *instance;
-}
-
-juce::MemoryBlock saved (kestruneamp::AmpProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
 }
 
 // How deep the reader nested to read the element: a text block is read in its element's turn,
@@ -79,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     auto& p = processor();
-    const auto before = saved (p);
+    const auto before = savedState (p);
     const auto irs = p.embeddedIrs().size();
     const auto input = p.renderChain().inputMode();
 
@@ -87,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const bool accepted = tree.isValid() && savedstate::isRestorable (tree) && p.chainMatches (tree);
 
     restore (p, data, size);
-    const auto after = saved (p);
+    const auto after = savedState (p);
 
     if (! accepted)
     {
@@ -99,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     requireNestingCounted (data, size);
     restore (p, after.getData(), after.getSize());
-    require (saved (p) == after);
+    require (savedState (p) == after);
     return 0;
 }

@@ -133,7 +133,8 @@ public:
     // 9000 ms later, while the editor lives, the shot.
     void playAndShoot (const juce::File& riff);
     // The shot: "live.png" and "live-16x9.png", the riff stopped, "done.txt", and in a standalone
-    // application the message loop stopped.
+    // application the processor's state put back as the shot found it (the application saves it
+    // as it quits: the shot's pose must not become the user's sound) and the message loop stopped.
     void shootLive();
     // Stops the riff player, waiting at most the time-out (-1: until it has ended).
     void stopRiff (int timeoutMs);
@@ -185,6 +186,8 @@ public:
     juce::ValueTree savedChannels;
     // The live shot's riff thread while the run plays (null otherwise).
     std::unique_ptr<juce::Thread> riffPlayer;
+    // The processor's state as the live shot found it; empty before the shot starts.
+    juce::MemoryBlock stateAsFound;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (WebFaceplate)

@@ -147,6 +147,7 @@ void WebFaceplate::playAndShoot (const juce::File& riffFile)
     folder.createDirectory();
     folder.getChildFile ("done.txt").deleteFile();
 
+    processor.getStateInformation (stateAsFound);
     freeze();
 
     if (const auto width = setting ("KESTRUNEAMP_LIVE_SHOT_WIDTH").getIntValue(); width > 0)
@@ -216,6 +217,10 @@ void WebFaceplate::shootLive()
 
     stopRiff (stopWaitMs);
     writeText (folder.getChildFile ("done.txt"), "done");
+    // The pose is not put back in a plug-in's editor, which stays open; a standalone application
+    // ends here and saves what the processor holds.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && stateAsFound.getSize() > 0)
+        processor.setStateInformation (stateAsFound.getData(), static_cast<int> (stateAsFound.getSize()));
     stopLoop (processor);
 }
 

@@ -239,7 +239,9 @@ VersionBadge::Panel::Panel (VersionBadge& badgeToUse, Config configToUse, juce::
         noticeHeight = static_cast<int> (std::ceil (layout.getBoundingBox (0, -1, true).getHeight() + noticeFont.getHeight())) + 18;
     }
     const auto rows = static_cast<int> (creditLines.size());
-    setSize (textColumns + 48, 346 + 18 * rows + noticeHeight - (config.supportUrl.isEmpty() ? 72 : 0));
+    // The product link has a line of its own under the licence.
+    const auto linkLine = config.productUrl.isNotEmpty() ? 18 : 0;
+    setSize (textColumns + 48, 346 + 18 * rows + linkLine + noticeHeight - (config.supportUrl.isEmpty() ? 72 : 0));
 
     // The hint strip follows the links, the title and the paw.
     for (auto* child : getChildren())
@@ -460,11 +462,13 @@ void VersionBadge::Panel::resized()
     area.setTop (juce::jmin (area.getBottom(), tableBottom));
 
     area.removeFromTop (juce::jmin (6, area.getHeight()));
-    auto line = area.removeFromTop (juce::jmin (18, area.getHeight()));
+    licenceLabel.setBounds (area.removeFromTop (juce::jmin (18, area.getHeight())));
     if (productLink.isVisible())
-        productLink.setBounds (line.removeFromRight (juce::jmin (static_cast<int> (textWidth (monospaced (13.0f), productLink.getButtonText())) + 10,
-                                                                 area.getWidth())));
-    licenceLabel.setBounds (line);
+    {
+        auto line = area.removeFromTop (juce::jmin (18, area.getHeight()));
+        productLink.setBounds (line.removeFromLeft (juce::jmin (static_cast<int> (textWidth (monospaced (13.0f), productLink.getButtonText())) + 10,
+                                                                line.getWidth())));
+    }
     infoLabel.setBounds (area.removeFromTop (juce::jmin (18, area.getHeight())));
 
     area.removeFromTop (juce::jmin (8, area.getHeight()));

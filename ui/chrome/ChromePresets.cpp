@@ -94,8 +94,10 @@ void Chrome::storeIntoCurrentSlot (const juce::ValueTree& tree, const juce::Stri
 
 void Chrome::loadPreset (const juce::String& name)
 {
+    // Only a parameter state is a preset: any other tree (a whole workspace, say) would replace the
+    // live state with one that holds none of the parameters.
     auto tree = PresetFolder (processor.getProduct().name).read (name);
-    if (! tree.isValid())
+    if (! tree.hasType (processor.parameters().state.getType()))
         return;
 
     if (! processor.chainMatches (tree))

@@ -7,6 +7,11 @@ namespace kestruneamp
 {
 PresetFolder::PresetFolder (juce::String product) : productName (std::move (product)) {}
 
+PresetFolder::PresetFolder (juce::String product, juce::String fileExtension)
+    : productName (std::move (product)), extension (std::move (fileExtension))
+{
+}
+
 juce::File PresetFolder::folder() const
 {
     const auto dir = juce::File (juce::String (wendmark::platform::userApplicationSupport().string()))

@@ -11,6 +11,9 @@ namespace kestruneamp
 struct PresetFolder
 {
     explicit PresetFolder (juce::String product);
+    // A product whose preset files carry an extension of their own (with its dot), so that only
+    // its own files are listed.
+    PresetFolder (juce::String product, juce::String fileExtension);
 
     // The preset folder, created (with its parents) when it is not a folder yet; the path is
     // returned whether or not that worked.

@@ -2,6 +2,7 @@
 
 #include "kit/FaceplateTypeface.h"
 #include "kit/LiveSpectrum.h"
+#include "kit/ThemeScrollBars.h"
 #include "kit/TrackedText.h"
 
 #include "analysis/Tunings.h"
@@ -78,7 +79,7 @@ SetupPanel::SetupPanel (AmpProcessor& owner, Library libraryViews) : processor (
                                             "pack_level_comp", false) });
 
     viewport.setScrollBarsShown (true, false, false, false);
-    viewport.setScrollBarThickness (8);
+    themeScrollBars (viewport);
     buildViewPage();
     viewport.setViewedComponent (&viewRows, false);
     addAndMakeVisible (viewport);

@@ -154,10 +154,12 @@ void BlockFrame::dimWhenIdle (juce::Component& child, juce::RangedAudioParameter
 juce::Rectangle<int> BlockFrame::measureTitle() const
 {
     const auto font = setFaceplateFont (loadFaceplateTypeface(), titleHeight);
-    const auto width = juce::roundToInt (trackedTextWidth (title, font, titleTracking)) + 1;
+    const auto width = juce::roundToInt (trackedTextWidth (shownTitle(), font, titleTracking)) + 1;
     const auto height = std::max (static_cast<int> (titleHeight) + 6, barHeight);
     return { 18, barHeight / 2 - height / 2 + 1, width, height };
 }
+
+juce::String BlockFrame::shownTitle() const { return title.toUpperCase(); }
 
 juce::Rectangle<int> BlockFrame::titleBounds() const
 {
@@ -231,7 +233,7 @@ void BlockFrame::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (static_cast<float> (titleArea.getX() - 6), static_cast<float> (halfBar),
                                             static_cast<float> (titleArea.getWidth() + 12), 3.5f));
         g.setColour (accentOverride ? *accentOverride : (accentIndex == 0 ? theme::orange : theme::lilac));
-        drawTrackedText (g, title, setFaceplateFont (loadFaceplateTypeface(), titleHeight), juce::Justification::centredLeft,
+        drawTrackedText (g, shownTitle(), setFaceplateFont (loadFaceplateTypeface(), titleHeight), juce::Justification::centredLeft,
                          titleArea.toFloat(), titleTracking);
     }
 

@@ -70,7 +70,10 @@ public:
     void setPowerSwitchShown (bool shown);
     bool isPowerSwitchShown() const noexcept { return showPowerSwitch; }
     void setAccentOverride (juce::Colour colour);
+    // The title as the block's menus and the web export name it ("Amp"), and as the frame draws
+    // it: every block's title in capitals ("AMP").
     const juce::String& getTitle() const noexcept { return title; }
+    juce::String shownTitle() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void childrenChanged() override;

@@ -154,6 +154,8 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
     // The sketch lies over the wave view and draws only drawn cabinets.
     connectWaveView();
     sketch.setInterceptsMouseClicks (false, false);
+    // The sketch shares the wave view's bounds and keeps its labels and info line readable.
+    sketch.keepClear = [this] { return std::vector<juce::Rectangle<float>> { waveView.levelLabelArea(), waveView.infoTextArea() }; };
     addAndMakeVisible (sketch);
     for (const auto* id : { "cab_hpf_hz", "cab_lpf_hz", "cab_trim", "cab_trim_on", "cab_hpf_slope", "cab_lpf_slope" })
         attachWaveParameter (id);

@@ -65,15 +65,24 @@ public:
 
         std::int32_t drawnBoxIndex = -1; // into the bass vocabulary's boxes
         Model model;
+        // The texts of the view under the sketch (in the sketch's coordinates) that its box keeps
+        // clear of; none when unset.
+        std::function<std::vector<juce::Rectangle<float>>()> keepClear;
 
         // The description's box and the parts of it the picture shows; the defaults for none.
         void show (const cabir::State* description);
 
-        // Draws the picture of a box into a view of the size (W, H).
+        // Draws the picture of a box into a view of the size (W, H), its box clear of the texts.
         static void draw (cabir::ui::Graphics& g, const cabir::ui::Palette& palette, std::int32_t boxIndex,
-                          const Model& model, float width, float height);
-        // Pixels per metre of the picture in a view of the size.
+                          const Model& model, float width, float height,
+                          const std::vector<juce::Rectangle<float>>& keepClear = {});
+        // Pixels per metre of the picture in a view of the size, before it yields to any text.
         static float scaleFor (float width, float height);
+        // Where a box of the size (in metres) lies in a view of the size: right-aligned 28 px from
+        // the right edge and 8 px above the bottom at scaleFor's scale, then smaller, moved left or
+        // lifted so that it keeps 4 px from each of the texts.
+        static juce::Rectangle<float> boxArea (float boxWidth, float boxHeight, float width, float height,
+                                               const std::vector<juce::Rectangle<float>>& keepClear);
 
         void paint (juce::Graphics& g) override;
     };
@@ -104,6 +113,10 @@ public:
 
     // The width the block needs; the faceplate lays the blocks out with it.
     static int minimumWidth() { return 226; }
+
+    // From now on a popup click on the wave view opens the block's menu (when one is set) instead
+    // of the trim menu, whose items the block menu carries.
+    void pictureMenuIsBlockMenu();
 
     // One step through the featured cabinets, or through the user's files while one is chosen;
     // positive forward, else back; both wrap. The arrow keys of the editor call it.

@@ -121,18 +121,54 @@ float CabinetBlock::Sketch::scaleFor (float width, float height)
     return std::min (0.5f * width / largestBox().width, e / largestBox().height);
 }
 
+juce::Rectangle<float> CabinetBlock::Sketch::boxArea (float boxWidth, float boxHeight, float width, float height,
+                                                      const std::vector<juce::Rectangle<float>>& keepClear)
+{
+    // Right-aligned 28 px from the right edge, the bottom 8 px above the bottom edge.
+    float right = width - 28.0f;
+    float bottom = 14.0f + std::max (std::max (height - 14.0f, 0.0f) - 8.0f, 0.0f);
+    float s = scaleFor (width, height);
+    const auto at = [&] { return juce::Rectangle<float> (right - s * boxWidth, bottom - s * boxHeight, s * boxWidth, s * boxHeight); };
+
+    // It yields to the texts under it: one to its right moves it left; one to its left either
+    // narrows it or lifts its bottom above the text, whichever keeps it larger.
+    constexpr float gap = 4.0f;
+    for (const auto& text : keepClear)
+    {
+        if (text.isEmpty() || ! at().intersects (text.expanded (gap)))
+            continue;
+        if (text.getCentreX() > at().getCentreX())
+        {
+            right = std::min (right, text.getX() - gap);
+            s = std::clamp (right / std::max (boxWidth, 1e-6f), 0.0f, s);
+            continue;
+        }
+        const float narrowed = std::max ((right - text.getRight() - gap) / std::max (boxWidth, 1e-6f), 0.0f);
+        const float liftedBottom = text.getY() - gap;
+        const float lifted = std::clamp (std::min ((liftedBottom - 14.0f) / largestBox().height, 0.5f * width / largestBox().width), 0.0f, s);
+        if (lifted > narrowed)
+        {
+            bottom = liftedBottom;
+            s = lifted;
+        }
+        else
+            s = std::min (s, narrowed);
+    }
+    return at();
+}
+
 void CabinetBlock::Sketch::draw (cabir::ui::Graphics& g, const cabir::ui::Palette& palette, std::int32_t boxIndex,
-                                 const Model& model, float width, float height)
+                                 const Model& model, float width, float height, const std::vector<juce::Rectangle<float>>& keepClear)
 {
     const auto& vocabulary = device::Cabinets::bassVocabulary();
     if (boxIndex < 0 || boxIndex >= static_cast<std::int32_t> (vocabulary.boxes.size()))
         return;
     const auto& box = vocabulary.boxes[static_cast<size_t> (boxIndex)];
 
-    const float e = std::max (std::max (height - 14.0f, 0.0f) - 8.0f, 0.0f);
-    const float s = scaleFor (width, height);
-    const float bw = s * box.width, bh = s * box.height;
-    const float ox = width - 28.0f - bw, oy = 14.0f + e - bh;
+    const auto area = boxArea (box.width, box.height, width, height, keepClear);
+    const float s = box.width > 0.0f ? area.getWidth() / box.width : 0.0f;
+    const float bw = area.getWidth(), bh = area.getHeight();
+    const float ox = area.getX(), oy = area.getY();
     const Frame f { ox + bw / 2.0f, oy + bh / 2.0f, s };
     const float corner = box.family == 1 ? 4.0f : 2.0f;
 
@@ -178,7 +214,8 @@ void CabinetBlock::Sketch::paint (juce::Graphics& g)
 
     g.beginTransparencyLayer (0.85f);
     cabir::CabPicker::Drawn drawn (g);
-    draw (drawn, uiLook, drawnBoxIndex, model, static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    draw (drawn, uiLook, drawnBoxIndex, model, static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+          keepClear ? keepClear() : std::vector<juce::Rectangle<float>> {});
     g.endTransparencyLayer();
 }
 } // namespace kestruneamp

@@ -87,6 +87,16 @@ void CabinetBlock::connectWaveView()
     addAndMakeVisible (waveView);
 }
 
+void CabinetBlock::pictureMenuIsBlockMenu()
+{
+    waveView.onTrimMenu = [this] {
+        if (onMenu)
+            onMenu();
+        else
+            showTrimMenu();
+    };
+}
+
 void CabinetBlock::attachWaveParameter (const char* parameterId)
 {
     if (auto* parameter = processor.parameter (parameterId))

@@ -2,6 +2,7 @@
 
 #include "BlockBinders.h"
 #include "HeatColours.h"
+#include "NightPanel.h"
 #include "capture/CapturedBlock.h"
 #include "kit/BlockMenu.h"
 #include "kit/DisplayProvider.h"
@@ -468,6 +469,7 @@ void CapturedBlockPanel::refreshDevice()
         showChannels ({}, -1);
 
     deviceName = {};
+    deviceLoaded = unit != nullptr;
     if (unit != nullptr)
     {
         const auto make = juce::String (unit->gear.make).trim(), model = juce::String (unit->gear.model).trim();
@@ -1581,23 +1583,6 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
     }
 
     const int headerTop = barHeight / 2 + 12 + (headerExtra() > 0 ? headerExtra() + 12 : 0);
-    if (deviceName.isEmpty())
-    {
-        static const bool present = factoryDataPresent();
-        auto area = juce::Rectangle<int> (12, headerTop, getWidth() - 24, getHeight() - headerTop).toFloat();
-        if (! present)
-        {
-            const auto lower = area.removeFromBottom (area.getHeight() / 2.0f).withTrimmedLeft (24.0f).withTrimmedRight (24.0f);
-            g.setColour (colours::greyLavender);
-            g.setFont (font);
-            g.drawFittedText ("The amps' data folder is missing. It belongs in "
-                                  + juce::StringArray::fromLines (factoryFolderText()).joinIntoString (" or ") + ".",
-                              lower.toNearestInt(), juce::Justification::centredTop, 4);
-        }
-        g.setColour (colours::dimGrey.withAlpha (static_cast<juce::uint8> (0x80)));
-        drawTrackedText (g, "No device loaded", font, juce::Justification::centred, area, 0.1f);
-    }
-
     if (expanded)
         return;
     g.setColour (colours::violetRule);
@@ -1618,6 +1603,43 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         g.setColour (position == 0 && slot.offOn ? colours::greyLavender : colours::orange);
         drawTrackedText (g, text, font, juce::Justification::centredLeft, zone, 0.08f);
     }
+}
+
+void CapturedBlockPanel::paintOverChildren (juce::Graphics& g)
+{
+    // The picture covers the body, so the status lies over the picture, in its own colours, on a
+    // plate of its ground that keeps the curves' lines from striking it through.
+    // Keyed on the loaded unit, not its name: a capture without its gear's name is loaded all the same.
+    if (deviceLoaded || pictureArea.isEmpty() || theater != nullptr)
+        return;
+    if (! isPowered())
+        g.beginTransparencyLayer (theme::offAlpha);
+
+    static const bool present = factoryDataPresent();
+    const auto font = font13();
+    const auto area = pictureArea.toFloat().reduced (12.0f, 0.0f);
+    if (! present)
+    {
+        const auto lower = area.withTrimmedTop (area.getHeight() / 2.0f).reduced (12.0f, 0.0f);
+        g.setColour (nightpanel::nightBlack.withAlpha (static_cast<juce::uint8> (0xd9)));
+        g.fillRoundedRectangle (lower, 4.0f);
+        g.setColour (colours::greyLavender);
+        g.setFont (font);
+        g.drawFittedText ("The amps' data folder is missing. It belongs in "
+                              + juce::StringArray::fromLines (factoryFolderText()).joinIntoString (" or ") + ".",
+                          lower.reduced (6.0f, 4.0f).toNearestInt(), juce::Justification::centredTop, 4);
+    }
+    // In the upper half, clear of the EQ's markers on the picture's middle line.
+    const auto text = juce::String ("No device loaded");
+    const auto plate = juce::Rectangle<float> (std::min (tracked (text, 0.1f) + 20.0f, area.getWidth()), std::min (22.0f, area.getHeight()))
+                           .withCentre ({ area.getCentreX(), area.getY() + area.getHeight() / 4.0f });
+    g.setColour (nightpanel::nightBlack.withAlpha (static_cast<juce::uint8> (0xd9)));
+    g.fillRoundedRectangle (plate, 4.0f);
+    g.setColour (nightpanel::dimGrey);
+    drawTrackedText (g, text, font, juce::Justification::centred, plate, 0.1f);
+
+    if (! isPowered())
+        g.endTransparencyLayer();
 }
 
 void CapturedBlockPanel::mouseMove (const juce::MouseEvent& e)

@@ -209,6 +209,8 @@ public:
     void childrenChanged() override;
     void layoutBody (juce::Rectangle<int> body) override;
     void paintBody (juce::Graphics& g) override;
+    // The no-device status, over the picture where it is seen.
+    void paintOverChildren (juce::Graphics& g) override;
     void powerChanged (bool on) override;
     juce::String getTooltip() override;
 
@@ -263,6 +265,7 @@ private:
     std::unique_ptr<ScopeTheater> theater;
     float tagFade = 0.0f;
     juce::String deviceName;
+    bool deviceLoaded = false; // the block plays a unit (whether or not it names its gear)
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment;
     std::unique_ptr<juce::ParameterAttachment> deviceAttachment;
     bool bassChain = true;

@@ -3,6 +3,7 @@
 #include "HeatColours.h"
 #include "LibraryWidgets.h"
 
+#include "kit/ThemeScrollBars.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ DeviceListView::DeviceListView (const juce::String& product, device::DeviceLibra
     : productName (product), slot (listSlot)
 {
     viewport.setScrollBarsShown (true, false, true, false);
+    themeScrollBars (viewport);
     viewport.setViewedComponent (&content, false);
     addAndMakeVisible (viewport);
 

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/ImageFromWebp.h"
+#include "kit/ThemeScrollBars.h"
 #include "kit/TrackedText.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ DisclaimerPanel::DisclaimerPanel (const juce::String& productName)
     for (auto* view : { &proseView, &tableView })
     {
         view->setScrollBarsShown (true, false);
-        view->setScrollBarThickness (8);
+        themeScrollBars (*view);
         addAndMakeVisible (*view);
     }
     proseView.setViewedComponent (&prose, false);
@@ -466,7 +467,7 @@ void DisclaimerPanel::Table::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (dimmerText));
         g.setFont (juce::Font (13.0f));
-        g.drawFittedText ("No packs installed. Drop an .kestrunerig pack into the Devices folder and every device it names appears here.",
+        g.drawFittedText ("No packs installed. Drop a .kestrunerig pack into the Devices folder and every device it names appears here.",
                           { 0, 29, W, 40 }, juce::Justification::topLeft, 2, 1.0f);
     }
 }

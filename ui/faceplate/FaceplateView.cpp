@@ -51,8 +51,10 @@ FaceplateView::FaceplateView (AmpProcessor& p)
     for (juce::Component* block : { static_cast<juce::Component*> (&amp), static_cast<juce::Component*> (&delay),
                                     static_cast<juce::Component*> (&reverb), static_cast<juce::Component*> (&cabinet) })
         addAndMakeVisible (block);
-    delay.setPowerSwitchShown (false);
-    reverb.setPowerSwitchShown (false);
+    // Their menus carry the "ON" item instead.
+    for (BlockFrame* block : { static_cast<BlockFrame*> (&amp), static_cast<BlockFrame*> (&delay),
+                               static_cast<BlockFrame*> (&reverb), static_cast<BlockFrame*> (&cabinet) })
+        block->setPowerSwitchShown (false);
 
     if (bassChain || product.guitarCompressor)
     {
@@ -130,9 +132,12 @@ FaceplateView::FaceplateView (AmpProcessor& p)
             compressor->onMenu = menuOf ("COMP");
         octave->BlockFrame::onMenu = menuOf ("OCTAVE");
         envelope->onMenu = menuOf ("ENVELOPE");
+        amp.onMenu = menuOf ("AMP");
         chorus->onMenu = menuOf ("CHORUS");
         delay.onMenu = menuOf ("DELAY");
         reverb.onMenu = menuOf ("REVERB");
+        cabinet.onMenu = menuOf ("CAB IR");
+        cabinet.pictureMenuIsBlockMenu();
     }
     else
     {

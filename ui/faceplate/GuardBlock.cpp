@@ -200,6 +200,8 @@ void GuardBlock::layoutBody (juce::Rectangle<int> body)
     const auto tw = juce::roundToInt (trackedTextWidth (name, font, 0.15f));
     const auto d = static_cast<int> (titleHeight) + 6;
     titleRect = { getWidth() / 2 - (tw + 1) / 2, barHeight / 2 - d / 2 + 1, tw + 1, d };
+    // The border line breaks under the title, as it does under every frame's own title.
+    borderGap = titleRect;
 
     auto x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
 

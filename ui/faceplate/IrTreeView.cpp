@@ -3,6 +3,7 @@
 #include "DeviceImport.h"
 #include "chrome/TextPrompt.h"
 #include "kit/ShowMenuAsync.h"
+#include "kit/ThemeScrollBars.h"
 
 #include "cabir/IrImport.h"
 #include "platform/Trash.h"
@@ -290,6 +291,8 @@ IrTreeView::IrTreeView (const juce::String& name) : folderName (name)
     tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::transparentBlack);
     tree.setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colour (0x479778ffu));
     tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, juce::Colour (0xffff8a3du));
+    if (auto* scroller = tree.getViewport())
+        themeScrollBars (*scroller);
     addAndMakeVisible (tree);
 
     for (auto* button : { &addButton, &newFolderButton, &revealButton })

@@ -286,33 +286,58 @@ void IrWaveView::paint (juce::Graphics& g)
         g.fillAll (juce::Colour (0xa8141417u));
 }
 
+std::array<IrWaveView::LevelLine, 3> IrWaveView::levelLines (float k) const
+{
+    const auto dbHeight = [this, k] (float level) {
+        return k * std::clamp ((std::max (level, dbFloor) - dbFloor) / (0.0f - dbFloor), 0.0f, 1.0f);
+    };
+    if (dbScale)
+        return { { { "-12", dbHeight (-12.0f) }, { "-24", dbHeight (-24.0f) }, { "-36", dbHeight (-36.0f) } } };
+    return { { { "-6", 0.5011872f * k }, { "-12", 0.25118864f * k }, { "-18", 0.12589253f * k } } };
+}
+
+juce::Rectangle<float> IrWaveView::infoTextArea() const
+{
+    const auto& text = shortInfo ? shortInfoLine : infoLine;
+    if (envelope.empty() || text.isEmpty())
+        return {};
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const float s = std::max (h - 16.0f, 0.0f), m = std::min (s, 18.0f);
+    const auto font = plainFont (12.0f);
+    return { 8.0f, s + 8.0f - std::min (font.getHeight(), m), std::min (font.getStringWidthFloat (text), std::max (w - 16.0f, 0.0f)),
+             std::min (font.getHeight(), m) };
+}
+
+juce::Rectangle<float> IrWaveView::levelLabelArea() const
+{
+    if (envelope.empty())
+        return {};
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const auto font = plainFont (9.0f);
+    juce::Rectangle<float> area;
+    for (const auto& line : levelLines (0.46f * h))
+    {
+        const float upper = std::floor (h / 2.0f - line.d);
+        const float tw = std::min (font.getStringWidthFloat (line.text), 24.0f);
+        area = area.getUnion ({ w - 2.0f - tw, upper - 6.0f, tw, 12.0f });
+    }
+    return area;
+}
+
 void IrWaveView::paintGrid (juce::Graphics& g, float w, float cy, float k) const
 {
     g.setColour (juce::Colour (0x14ffffffu));
     g.fillRect (0.0f, std::floor (cy), w, 1.0f);
 
-    struct Level
-    {
-        const char* text;
-        float d;
-    };
-    const auto dbHeight = [this, k] (float level) {
-        return k * std::clamp ((std::max (level, dbFloor) - dbFloor) / (0.0f - dbFloor), 0.0f, 1.0f);
-    };
-    const Level levels[] = { { "-12", dbScale ? dbHeight (-12.0f) : 0.5011872f * k },
-                             { "-24", dbScale ? dbHeight (-24.0f) : 0.25118864f * k },
-                             { "-36", dbScale ? dbHeight (-36.0f) : 0.12589253f * k } };
-    const char* const linearTexts[] = { "-6", "-12", "-18" };
     g.setFont (plainFont (9.0f));
-    for (size_t i = 0; i < std::size (levels); ++i)
+    for (const auto& line : levelLines (k))
     {
-        const float upper = std::floor (cy - levels[i].d), lower = std::floor (cy + levels[i].d);
+        const float upper = std::floor (cy - line.d), lower = std::floor (cy + line.d);
         g.setColour (juce::Colour (0x12ffffffu));
         g.fillRect (0.0f, upper, w, 1.0f);
         g.fillRect (0.0f, lower, w, 1.0f);
         g.setColour (juce::Colour (0x55b0b0b0u));
-        g.drawText (dbScale ? levels[i].text : linearTexts[i], juce::Rectangle<float> (w - 26.0f, upper - 6.0f, 24.0f, 12.0f),
-                    juce::Justification::centredRight, false);
+        g.drawText (line.text, juce::Rectangle<float> (w - 26.0f, upper - 6.0f, 24.0f, 12.0f), juce::Justification::centredRight, false);
     }
 
     if (! (lengthMs > 0.0))

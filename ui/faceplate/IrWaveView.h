@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // The x of a filter handle at a frequency, and the curve's y there.
     float handleX (float hz) const noexcept;
     float curveY (float hz) const noexcept;
+    // Where the info line's text and the level labels' texts lie; empty while no response is
+    // loaded. A picture laid over the view keeps clear of them.
+    juce::Rectangle<float> infoTextArea() const;
+    juce::Rectangle<float> levelLabelArea() const;
     // One animation tick, as the timer runs it; whether the window still moves.
     void tick() { timerCallback(); }
     bool isAnimating() const noexcept { return isTimerRunning(); }
@@ -87,6 +92,14 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
+    // A level line's label and its distance from the middle, for an envelope half-height k.
+    struct LevelLine
+    {
+        const char* text;
+        float d;
+    };
+    std::array<LevelLine, 3> levelLines (float k) const;
+
     void timerCallback() override;
     void clear();
     void dragTo (juce::Point<float> at, bool free);

@@ -47,6 +47,10 @@ Knob::Knob (juce::String knobName, juce::Colour knobAccent, int stepCount)
     setVelocityBasedMode (false);
 
     valueField.setEditable (true, false, false);
+    // A click still opens typed entry, but the field never holds the keyboard focus itself: the
+    // framework hands a click's focus to the first field that wants it, and the arrow keys would
+    // then nudge this knob (a slider) instead of reaching the editor's key commands.
+    valueField.setWantsKeyboardFocus (false);
     valueField.setFont (faceplateFont (13.0f));
     valueField.setJustificationType (juce::Justification::centred);
     valueField.setMouseCursor (juce::MouseCursor::IBeamCursor);

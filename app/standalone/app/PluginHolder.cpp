@@ -1,5 +1,7 @@
 #include "PluginHolder.h"
 
+#include <iostream>
+
 namespace kestruneamp::standalone
 {
 PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
@@ -20,8 +22,16 @@ PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory fac
         savedSetup = settingsFile->getXmlValue ("audioSetup");
         muteInput.store (settingsFile->getBoolValue ("shouldMuteInput", true));
     }
-    // Without a device the application starts silent: the error text is of no use.
-    devices.initialise (processorInputs, plugin->getMainBusNumOutputChannels(), savedSetup.get(), true);
+    // Without a device the application starts silent, and says so once on standard error.
+    const auto error = devices.initialise (processorInputs, plugin->getMainBusNumOutputChannels(), savedSetup.get(), true);
+    if (devices.getCurrentAudioDevice() == nullptr)
+    {
+        const auto tried = devices.getAudioDeviceSetup();
+        const auto* type = devices.getCurrentDeviceTypeObject();
+        deviceProblem = noDeviceLine (plugin->getName(), tried.outputDeviceName.isNotEmpty() ? tried.outputDeviceName : tried.inputDeviceName,
+                                      type != nullptr ? type->getTypeName() : juce::String(), error);
+        std::cerr << deviceProblem << std::endl;
+    }
     if (savedSetup == nullptr) // the first start: every MIDI input plays until the user says otherwise
         for (const auto& input : juce::MidiInput::getAvailableDevices())
             devices.setMidiInputDeviceEnabled (input.identifier, true);
@@ -37,6 +47,18 @@ PluginHolder::~PluginHolder()
     devices.removeAudioCallback (this);
     player.setProcessor (nullptr);
     devices.closeAudioDevice();
+}
+
+juce::String PluginHolder::noDeviceLine (const juce::String& product, const juce::String& device, const juce::String& type,
+                                         const juce::String& error)
+{
+    const auto kind = type.isNotEmpty() ? " (" + type + ")" : juce::String();
+    auto line = product + ": ";
+    if (device.isEmpty())
+        line << "no audio device found" << kind;
+    else
+        line << "could not open the audio device \"" << device << "\"" << kind << (error.isNotEmpty() ? ": " + error : juce::String());
+    return line + "; playing nothing until one is chosen under Options";
 }
 
 void PluginHolder::setInputPicker (InputPicker* picker)

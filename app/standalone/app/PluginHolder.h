@@ -48,6 +48,13 @@ public:
     void askUserToSaveState();
     void askUserToLoadState();
 
+    // What the start said on standard error when it could open no audio device; empty when it
+    // opened one.
+    const juce::String& audioDeviceProblem() const noexcept { return deviceProblem; }
+    // That line: the product, the device tried (empty: none found), its type and the error.
+    static juce::String noDeviceLine (const juce::String& product, const juce::String& device, const juce::String& type,
+                                      const juce::String& error);
+
     // While the input is muted the processor and the picker get silence (any thread).
     bool isInputMuted() const noexcept { return muteInput.load (std::memory_order_relaxed); }
     void setInputMuted (bool muted);
@@ -74,5 +81,6 @@ private:
     juce::AudioBuffer<float> silence;           // device callbacks: the inputs while muted
     std::atomic<bool> muteInput { true };       // message thread writes, audio thread reads
     std::unique_ptr<juce::FileChooser> chooser; // message thread
+    juce::String deviceProblem;                 // message thread
 };
 } // namespace kestruneamp::standalone

@@ -158,4 +158,23 @@ TEST_F (PluginHolderTest, theProcessorStateTravelsAsBase64)
     startHolder();
     EXPECT_EQ (recorder->restoredSize, 4);
 }
+
+TEST_F (PluginHolderTest, aStartWithoutAnyDeviceNamesWhatItFoundAndOneWithADeviceSaysNothing)
+{
+    EXPECT_TRUE (holder->audioDeviceProblem().isEmpty());
+    PluginHolder silent (
+        settings.get(), [] { return std::make_unique<RecordingProcessor>(); },
+        std::make_unique<kestrune::testing::FakeAudioDeviceType> (juce::StringArray {}));
+    EXPECT_EQ (silent.deviceManager().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (silent.audioDeviceProblem(), "BareProcessor: no audio device found (Fake); playing nothing until one is chosen under Options");
+}
+
+TEST (PluginHolderLine, namesTheDeviceItsTypeAndTheError)
+{
+    EXPECT_EQ (PluginHolder::noDeviceLine ("KestruneBass", "hw:1", "ALSA", "Device or resource busy"),
+               "KestruneBass: could not open the audio device \"hw:1\" (ALSA): Device or resource busy; playing nothing until "
+               "one is chosen under Options");
+    EXPECT_EQ (PluginHolder::noDeviceLine ("KestruneBass", "hw:1", {}, {}),
+               "KestruneBass: could not open the audio device \"hw:1\"; playing nothing until one is chosen under Options");
+}
 } // namespace

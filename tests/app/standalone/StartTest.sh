@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts one standalone application on the test's virtual screen, with a home of its own and no
 # audio device, waits for its window, interrupts it as Ctrl-C in a terminal does and checks that it
-# quits within 5 seconds with exit status 0, leaving the processor state ("filterState") in its
-# settings file.
+# said once that it found no audio device, quit within 5 seconds with exit status 0, and left the
+# processor state ("filterState") in its settings file.
 set -uo pipefail
 
 app=$1
@@ -56,6 +56,9 @@ wait "$pid"
 status=$?
 pid=""
 [ "$status" -eq 0 ] || { cat "$home/output" >&2; fail "exit status $status"; }
+
+grep -qx "$name: no audio device found (ALSA); playing nothing until one is chosen under Options" "$home/output" \
+    || { cat "$home/output" >&2; fail "did not say on standard error that it found no audio device"; }
 
 settings="$XDG_DATA_HOME/$name.settings"
 [ -f "$settings" ] || fail "no settings file at $settings"

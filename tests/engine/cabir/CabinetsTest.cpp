@@ -1,4 +1,5 @@
 #include "cabir/Cabinets.h"
+#include "cabir/DrawnCabinetLabel.h"
 
 #include "BinaryData.h"
 #include "GuitarCabData.h"
@@ -272,4 +273,16 @@ TEST (CabinetCatalog, everyFactoryPresetIsAValidDescriptionOfItsKindInTheWriters
         }
         EXPECT_EQ (presets, set.presets);
     }
+}
+
+TEST (CabinetCatalog, aDrawnCabinetShowsItsCatalogNameElseItsDrawnLabel)
+{
+    namespace Cabinets = kestruneamp::device::Cabinets;
+    const auto& featured = Cabinets::featured (1);
+    ASSERT_FALSE (featured.empty());
+    EXPECT_EQ (Cabinets::shownName (featured.front().state, 1), featured.front().name);
+    auto moved = featured.front().state;
+    moved.micA.x += 0.123;
+    EXPECT_EQ (Cabinets::shownName (moved, 1), kestruneamp::drawnCabinetLabel (moved));
+    EXPECT_TRUE (Cabinets::shownName (moved, 1).isNotEmpty());
 }

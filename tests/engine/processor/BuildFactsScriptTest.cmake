@@ -67,3 +67,25 @@ expect_fact("${WORK}/repo.h" "buildDirty = false;")
 file(WRITE "${WORK}/repo/tracked.txt" "two\n")
 write_facts("${WORK}/repo" "${WORK}/repo.h")
 expect_fact("${WORK}/repo.h" "buildDirty = true;")
+
+# For the build tool: the stamp, touched, depends on the repository's HEAD and index and on every
+# tracked file that is there, never on an untracked one; outside a checkout on nothing.
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK}/repo" "-DOUTPUT=${WORK}/repo.h" "-DGIT=${GIT}"
+                        "-DSTAMP=${WORK}/repo.stamp" "-DDEPFILE=${WORK}/repo.d" -P "${SCRIPT}" RESULT_VARIABLE status)
+file(READ "${WORK}/repo.d" depends)
+foreach(watched "${WORK}/repo.stamp:" "/.git/HEAD" "/.git/index" "${WORK}/repo/tracked.txt")
+    string(FIND "${depends}" "${watched}" at)
+    if(NOT status EQUAL 0 OR at EQUAL -1 OR NOT EXISTS "${WORK}/repo.stamp")
+        message(FATAL_ERROR "the dependency file lacks ${watched}:\n${depends}")
+    endif()
+endforeach()
+string(FIND "${depends}" "untracked.txt" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the dependency file names an untracked file:\n${depends}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK}/plain" "-DOUTPUT=${WORK}/plain.h" "-DGIT=${GIT}"
+                        "-DSTAMP=${WORK}/plain.stamp" "-DDEPFILE=${WORK}/plain.d" -P "${SCRIPT}")
+file(READ "${WORK}/plain.d" depends)
+if(NOT depends STREQUAL "${WORK}/plain.stamp:\n")
+    message(FATAL_ERROR "outside a checkout the stamp depends on something:\n${depends}")
+endif()

@@ -4,11 +4,17 @@
 #include "AllocationCounter.h"
 #include "ChainFixture.h"
 #include "MessageLoop.h"
+#include "cabir/Cabinets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <numbers>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace kestruneamp;
 using namespace kestrune::testing;
@@ -190,4 +196,101 @@ TEST (RenderChainSession, theAudioThreadRunsAgainstTheTimerAndTheStateCalls)
     }
     audio.join();
     EXPECT_TRUE (finite.load());
+}
+
+// A player steps through drawn cabinets while a 120 Hz tone plays through the cabinet alone: each
+// is previewed (a live render) and then chosen (the final render), as the cabinet block's slots do.
+// Each change crossfades within its 50 ms and is steady again after it (the output repeats its
+// period), no step from one sample to the next goes far beyond the steady tone's own, and the
+// audio thread never allocates.
+TEST (RenderChainSession, switchingDrawnCabinetsWhilePlayingCrossfadesWithinFiftyMillisecondsAndNeverAllocates)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256, period = 400; // 120 Hz
+    auto processor = preparedProcessor (rate, block, false, true);
+    setRaw (*processor, "cab_on", 1.0f);
+    setRaw (*processor, "cab_mix", 100.0f);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    std::vector<float> out;
+    std::int64_t allocations = 0;
+    const auto play = [&] {
+        for (int i = 0; i < block; ++i)
+        {
+            const auto x = static_cast<float> (0.25 * std::sin (2.0 * std::numbers::pi * static_cast<double> (out.size() + static_cast<std::size_t> (i)) / period));
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, x);
+        }
+        {
+            ScopedAllocationCounter counter;
+            processor->processBlock (buffer, midi);
+            allocations += counter.count();
+        }
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    };
+    // Plays on, with the message thread's timer steps and deliveries in between, until the
+    // condition holds (30 s at most), then half a second more.
+    const auto playUntil = [&] (const std::function<bool()>& condition) {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        bool held = false;
+        while (! held && juce::Time::getMillisecondCounterHiRes() - start < 30000.0)
+        {
+            play();
+            runTimerStep (*processor);
+            drainMessages();
+            held = condition();
+            juce::Thread::sleep (1);
+        }
+        for (int i = 0; i < static_cast<int> (rate / 2) / block; ++i)
+        {
+            play();
+            runTimerStep (*processor);
+        }
+        return held;
+    };
+
+    // The edition's default drawn cabinet first, then three others, each previewed and chosen.
+    ASSERT_TRUE (playUntil ([&] { return processor->publishedCabIr() != nullptr; }));
+    const auto settled = out.size();
+    const auto& featured = device::Cabinets::featured (1);
+    ASSERT_GE (featured.size(), 10u);
+    int changes = 0;
+    for (const std::size_t pick : { 3u, 6u, 9u })
+        for (const bool live : { true, false })
+        {
+            processor->requestCabSynth (featured[pick].state, live);
+            const auto asked = processor->requestedCabGeneration();
+            ASSERT_TRUE (playUntil ([&] { return processor->lastAppliedCabGeneration() >= asked; })) << pick << (live ? " live" : " final");
+            ++changes;
+        }
+
+    // The steady tone's largest step from one sample to the next, and where the output is not
+    // repeating its period (a change under way).
+    double largest = 0.0, steadyLargest = 0.0;
+    for (std::size_t n = settled + 1; n < out.size(); ++n)
+        largest = std::max (largest, static_cast<double> (std::abs (out[n] - out[n - 1])));
+    for (std::size_t n = settled - period; n < settled; ++n)
+        steadyLargest = std::max (steadyLargest, static_cast<double> (std::abs (out[n] - out[n - 1])));
+    std::vector<std::pair<std::size_t, std::size_t>> changing;
+    for (std::size_t n = settled; n < out.size(); ++n)
+        if (std::abs (out[n] - out[n - period]) > 1e-4f)
+        {
+            if (! changing.empty() && n - changing.back().second <= period)
+                changing.back().second = n;
+            else
+                changing.push_back ({ n, n });
+        }
+
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float y) { return std::isfinite (y); }));
+    EXPECT_GT (steadyLargest, 0.0);
+    EXPECT_LT (largest, 2.0 * steadyLargest) << "a click: a step of " << largest << " against the tone's " << steadyLargest;
+    EXPECT_GE (changing.size(), 3u) << "the three cabinets sound different";
+    EXPECT_LE (changing.size(), static_cast<std::size_t> (changes));
+    for (const auto& [from, to] : changing)
+        EXPECT_LE (to - from, static_cast<std::size_t> (rate * 0.05) + period) << "a change from sample " << from;
+    if (allocationCountingWorks())
+    {
+        EXPECT_EQ (allocations, 0);
+    }
 }

@@ -6,7 +6,9 @@
 // ("loop-ran-on.txt" beside the shot's folder) and ends itself. A run that hangs ends after a
 // minute with exit code 3. The hooks' and the shot's delays are waited a tenth of, so a run takes
 // a second and not twelve; each delay asked for is noted, one a line, in the file that
-// KESTRUNE_TEST_DELAYS names.
+// KESTRUNE_TEST_DELAYS names. With KESTRUNE_LIVE_CHILD_STATE naming a file, the child keeps its
+// processor's state there as a standalone application keeps it in its settings: read at the start
+// when the file exists, written when the editor has closed.
 #include "EditorFixture.h"
 #include "faceplate/WebFaceplateHooks.h"
 #include "webexport/WebFaceplate.h"
@@ -70,6 +72,9 @@ int main (int argc, char** argv)
                                                          : juce::AudioProcessor::wrapperType_Standalone);
     auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestrune::testing::editionWithEditor());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    const auto stateFile = juce::SystemStats::getEnvironmentVariable ("KESTRUNE_LIVE_CHILD_STATE", {});
+    if (juce::MemoryBlock state; stateFile.isNotEmpty() && juce::File (stateFile).loadFileAsData (state))
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     bool hung = false;
     {
@@ -77,6 +82,12 @@ int main (int argc, char** argv)
         Watchdog watchdog (plugIn, juce::File (juce::SystemStats::getEnvironmentVariable ("KESTRUNEAMP_LIVE_SHOT", {})));
         juce::MessageManager::getInstance()->runDispatchLoop();
         hung = watchdog.hung;
+    }
+    if (stateFile.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        juce::File (stateFile).replaceWithData (state.getData(), state.getSize());
     }
     processor.reset();
     return hung ? 3 : 0;

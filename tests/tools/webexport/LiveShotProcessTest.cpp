@@ -1,7 +1,9 @@
 #include "webexport/WebFaceplate.h"
 
+#include "EditorFixture.h"
 #include "ExportTestHelpers.h"
 #include "LiveShotFiles.h"
+#include "MessageLoop.h"
 #include "tables/Palette.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +49,42 @@ juce::File shotFolder (const juce::String& name)
 }
 } // namespace
 
+// The shot also leaves the user's saved state as it found it: the processor's state the
+// application saves as it quits, and the machine settings, byte for byte.
 TEST (LiveShotProcess, aStandaloneShotWritesBothPicturesAndDoneThenEndsTheApplication)
 {
     const auto folder = shotFolder ("live-standalone");
     const auto riff = kestrune::testing::writeRiff (folder.getSiblingFile ("riff.wav"), 2, 48000.0, 9600);
+
+    // The user's sound as an earlier run saved it: settled on its drawn default cabinet, whose
+    // response the state carries, with a few controls moved.
+    const auto stateFile = folder.getSiblingFile ("state.bin");
+    juce::MemoryBlock savedState;
+    {
+        kestruneamp::AmpProcessor user (kestrune::testing::editionWithEditor());
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&user] { return user.parameters().state.hasProperty ("cab_ir_user"); }, 60000));
+        for (const auto& [id, plain] : { std::pair { "preamp_gain", 3.5f }, { "delay_mix", 12.0f }, { "preamp_eq_lo_db", -2.0f } })
+            if (auto* parameter = user.parameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        user.getStateInformation (savedState);
+    }
+    ASSERT_TRUE (stateFile.replaceWithData (savedState.getData(), savedState.getSize()));
+    const auto& store = wendmark::appkit::SettingsStore::forProduct (kestrune::testing::editionWithEditor());
+    store.set ("show_spectra", false);
+    juce::MemoryBlock savedSettings;
+    ASSERT_TRUE (store.settingsFile().loadFileAsData (savedSettings));
+
     const auto run = runApplication ("standalone", { "KESTRUNEAMP_LIVE_SHOT=" + folder.getFullPathName(),
                                                      "KESTRUNEAMP_LIVE_SHOT_DI=" + riff.getFullPathName(),
                                                      "KESTRUNEAMP_LIVE_SHOT_PACK=Nothing Here",
-                                                     "KESTRUNEAMP_LIVE_SHOT_SCALE=x" });
+                                                     "KESTRUNEAMP_LIVE_SHOT_SCALE=x",
+                                                     "KESTRUNE_LIVE_CHILD_STATE=" + stateFile.getFullPathName() });
     ASSERT_TRUE (run.finished);
+    juce::MemoryBlock stateAfter, settingsAfter;
+    EXPECT_TRUE (stateFile.loadFileAsData (stateAfter));
+    EXPECT_TRUE (stateAfter == savedState) << "the shot's pose was saved over the user's sound";
+    EXPECT_TRUE (store.settingsFile().loadFileAsData (settingsAfter));
+    EXPECT_TRUE (settingsAfter == savedSettings);
     EXPECT_EQ (run.exitCode, 0u);
     EXPECT_EQ (run.delays, "3000\n9000\n"); // three seconds to the start, nine of riff
     EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "done");
@@ -72,7 +101,7 @@ TEST (LiveShotProcess, aStandaloneShotWritesBothPicturesAndDoneThenEndsTheApplic
     EXPECT_EQ (wide.getPixelAt (2, 2), theme::ground);
     const int x = (wide.getWidth() - face.getWidth()) / 2, y = (wide.getHeight() - face.getHeight()) / 2;
     EXPECT_EQ (wide.getPixelAt (x + face.getWidth() / 2, y + face.getHeight() / 2), face.getPixelAt (face.getWidth() / 2, face.getHeight() / 2));
-    EXPECT_TRUE (kestrune::testing::allInside (folder, { "riff.wav" }));
+    EXPECT_TRUE (kestrune::testing::allInside (folder, { "riff.wav", "state.bin" }));
     std::cout << "live shot: " << run.seconds << " s, face " << face.getWidth() << " x " << face.getHeight() << "\n";
 }
 

@@ -100,8 +100,11 @@ TEST (AboutPanel, isAsHighAsItsRowsNoticeAndSupportArea)
     auto badge = fixture.badge();
     auto panel = badge->makePanel();
     EXPECT_EQ (panel->rowCount(), 7);
-    EXPECT_EQ (panel->getHeight(), 346 + 18 * 7);
+    EXPECT_EQ (panel->getHeight(), 346 + 18 * 7 + 18); // the product link's own line
     EXPECT_GE (panel->getWidth(), 512 + 48);
+
+    fixture.config.productUrl = {};
+    EXPECT_EQ (fixture.badge()->makePanel()->getHeight(), 346 + 18 * 7);
 
     fixture.config.supportUrl = {};
     EXPECT_EQ (fixture.badge()->makePanel()->getHeight(), 346 + 18 * 7 - 72);

@@ -226,7 +226,7 @@ TEST (BuildStamp, theProductsAboutConfigurationCarriesTheCreditsAndTexts)
     ASSERT_NE (logoOf (c), nullptr);
     EXPECT_NE (logoOf (c), logoOf (other));
     EXPECT_EQ (logoOf (c), logoOf (copy));
-    EXPECT_TRUE (c.notice.contains ("KestruneAmp"));
+    EXPECT_TRUE (c.notice.startsWith ("This program is made by Vashtrel."));
     EXPECT_EQ (c.notice, c.notice.trim());
 
     ASSERT_EQ (c.credits.size(), 6u);

@@ -363,6 +363,22 @@ TEST_F (ChromeFixture, aGuitarPresetInABassEditionIsRefusedWithANotice)
     EXPECT_TRUE (workspace().activeHistory().undoSteps.empty());
 }
 
+TEST_F (ChromeFixture, aFileWhoseRootIsNotAParameterStateLoadsNothing)
+{
+    auto tree = processor.parameters().copyState();
+    savedstate::parameterChild (tree, "cab_mix").setProperty ("value", 5.0f, nullptr);
+    juce::ValueTree workspaceRoot ("Workspace");
+    workspaceRoot.setProperty ("chain", "bass", nullptr);
+    workspaceRoot.appendChild (tree, nullptr);
+    ASSERT_TRUE (folder().write ("Whole Workspace", workspaceRoot));
+    const auto state = processor.parameters().copyState();
+
+    choose ("Whole Workspace");
+    EXPECT_TRUE (processor.parameters().copyState().isEquivalentTo (state));
+    EXPECT_EQ (bar.currentPresetName(), "Default");
+    EXPECT_TRUE (workspace().activeHistory().undoSteps.empty());
+}
+
 TEST_F (ChromeFixture, deletingKeepsTheStateAndShowsDefault)
 {
     setPlain (processor, "cab_mix", 33.0f);

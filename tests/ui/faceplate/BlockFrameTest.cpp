@@ -66,6 +66,12 @@ TEST (BlockFrame, theTitleSitsOnTheTopBorderLine)
     EXPECT_EQ (title.getCentreY(), 12) << "the plate's top edge runs through the bar's middle";
     block.showTitle = false;
     EXPECT_TRUE (block.titleBounds().isEmpty());
+
+    // Every title shows in capitals; the block keeps its own for its menus.
+    TestBlock amp ("Amp");
+    EXPECT_EQ (amp.getTitle(), "Amp");
+    EXPECT_EQ (amp.shownTitle(), "AMP");
+    EXPECT_EQ (amp.measureTitle(), TestBlock ("AMP").measureTitle());
 }
 
 TEST (BlockFrame, aClickTogglesOnlyOnTheSwitchTrack)

@@ -71,6 +71,31 @@ TEST (CabinetSketch, scalesToTheLargestBoxAndRightAlignsTheBox)
     EXPECT_NEAR (body.w, 0.64f * 50.0f, 1e-3);
 }
 
+// In the wave of a 226 px cabinet block the box would cover the info line at the bottom left: it
+// lifts itself above it (here that keeps it larger than narrowing would), and it moves left of a
+// text at its right; each time 4 px away.
+TEST (CabinetSketch, theBoxYieldsToTheWavesTextsUnderIt)
+{
+    const float w = 148.0f, h = 110.0f, boxWidth = 0.64f, boxHeight = 1.24f;
+    const auto free = Sketch::boxArea (boxWidth, boxHeight, w, h, {});
+    const juce::Rectangle<float> info (8.0f, h - 20.0f, 72.0f, 12.0f), labels (w - 18.0f, 20.0f, 16.0f, 40.0f);
+    ASSERT_TRUE (free.intersects (info.expanded (4.0f))) << "the fixture covers the info line";
+
+    const auto lifted = Sketch::boxArea (boxWidth, boxHeight, w, h, { info });
+    EXPECT_NEAR (lifted.getBottom(), info.getY() - 4.0f, 1e-3);
+    EXPECT_NEAR (lifted.getRight(), free.getRight(), 1e-3);
+    EXPECT_GT (lifted.getWidth(), free.getRight() - info.getRight() - 4.0f) << "wider than the narrowed box";
+
+    const juce::Rectangle<float> wideInfo (8.0f, 20.0f, 75.0f, 80.0f); // a tall text: narrowing keeps more
+    const auto narrowed = Sketch::boxArea (boxWidth, boxHeight, w, h, { wideInfo });
+    EXPECT_NEAR (narrowed.getX(), wideInfo.getRight() + 4.0f, 1e-3);
+    EXPECT_NEAR (narrowed.getBottom(), free.getBottom(), 1e-3);
+
+    const auto moved = Sketch::boxArea (boxWidth, boxHeight, w, h, { labels.withX (free.getRight() - 6.0f) });
+    EXPECT_NEAR (moved.getRight(), free.getRight() - 10.0f, 1e-3);
+    EXPECT_EQ (Sketch::boxArea (boxWidth, boxHeight, w, h, { labels }), free) << "a text clear of the box moves nothing";
+}
+
 TEST (CabinetSketch, roundBoxesHaveFourPixelCornersAndTheOthersTwo)
 {
     EXPECT_FLOAT_EQ (sketched ("4x10-round").calls.front().corner, 4.0f);

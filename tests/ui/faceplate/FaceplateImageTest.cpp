@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using kestrune::testing::setPlain;
 
 namespace
@@ -33,6 +35,28 @@ TEST (FaceplateImage, theFaceplateAt1130By588)
     PaintedPlate p;
     p.tickLamps();
     EXPECT_TRUE (p.matches (p.view, "faceplate-1130x588.png"));
+}
+
+// Without a device the AMP block says so where it is seen: over its picture, whose children cover
+// the body. The status's letters are there in the picture's dim grey.
+TEST (FaceplateImage, theNoDeviceStatusShowsOverThePicture)
+{
+    PaintedPlate p;
+    auto& amp = p.view.ampPanel();
+    const auto image = kestrune::testing::paintComponent (amp);
+    const auto picture = amp.pictureBounds();
+    ASSERT_FALSE (picture.isEmpty());
+    const auto status = juce::Rectangle<int> (60, 8).withCentre ({ picture.getCentreX(), picture.getY() + picture.getHeight() / 4 });
+    int lettered = 0; // pixels of the letters' light grey, which the picture has nowhere there
+    for (int y = status.getY(); y < status.getBottom(); ++y)
+        for (int x = status.getX(); x < status.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            const auto low = std::min ({ pixel.getRed(), pixel.getGreen(), pixel.getBlue() });
+            const auto high = std::max ({ pixel.getRed(), pixel.getGreen(), pixel.getBlue() });
+            lettered += low > 0x40 && high - low < 0x30 ? 1 : 0;
+        }
+    EXPECT_GT (lettered, 30);
 }
 
 TEST (FaceplateImage, guardBlocksSwitchedOnWithActivityAndSwitchedOff)

@@ -26,6 +26,26 @@ struct ShownFaceplate
     kestruneamp::FaceplateView view { processor };
     kestrune::testing::MenuCatcher menus;
 };
+
+// The ID of the item with the text, in the sub-menu of that title (empty: the menu itself); 0 for none.
+int itemId (const juce::PopupMenu& menu, const juce::String& subMenu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (subMenu.isEmpty() && item.text == text)
+            return item.itemID;
+        if (item.subMenu != nullptr && item.text == subMenu)
+            return itemId (*item.subMenu, {}, text);
+    }
+    return 0;
+}
+
+float plain (kestruneamp::AmpProcessor& processor, const char* id)
+{
+    const auto* p = processor.parameter (id);
+    return p->convertFrom0to1 (p->getValue());
+}
 } // namespace
 
 TEST (FaceplateMenus, openMenuShowsOnlyTheMenusOfShowingBlocksThatHaveOne)
@@ -56,4 +76,39 @@ TEST (FaceplateMenus, rightClicksOnTheOctaveRailsAndBodyOpenTheOctaveMenu)
     ASSERT_EQ (f.menus.shown.size(), 3u);
     for (auto& shown : f.menus.shown)
         EXPECT_EQ (kestrune::testing::menuLines (shown.menu).back().substr (0, 5), "RESET");
+}
+
+TEST (FaceplateMenus, rightClicksOnTheAmpAndCabinetBodiesOpenTheirBlockMenus)
+{
+    ShownFaceplate f;
+    EXPECT_FALSE (f.view.ampPanel().isPowerSwitchShown());
+    EXPECT_FALSE (f.view.cabinetBlock().isPowerSwitchShown());
+
+    // The AMP menu: its settings, and RESET puts the crossover back.
+    setPlain (f.processor, "amp_blend_hz", 250.0f);
+    kestrune::testing::rightClick (f.view.ampPanel(), { 6.0f, 100.0f });
+    ASSERT_EQ (f.menus.shown.size(), 1u);
+    const auto amp = kestrune::testing::menuLines (f.menus.last().menu);
+    EXPECT_EQ (amp.front().substr (0, 2), "ON");
+    EXPECT_EQ (amp[2].substr (0, 15), "BLEND CROSSOVER");
+    f.menus.last().choose (itemId (f.menus.last().menu, {}, "RESET"));
+    EXPECT_EQ (plain (f.processor, "amp_blend_hz"), f.processor.parameter ("amp_blend_hz")->convertFrom0to1 (f.processor.parameter ("amp_blend_hz")->getDefaultValue()));
+
+    // The CAB IR menu, from the body and from the wave view alike: a MIX step and a TRIM KEEPS
+    // step, then RESET, which puts back the trim and leaves the mix.
+    auto& cabinet = f.view.cabinetBlock();
+    kestrune::testing::rightClick (cabinet, { 6.0f, 100.0f });
+    kestrune::testing::rightClick (cabinet.wave(), { 20.0f, 20.0f });
+    ASSERT_EQ (f.menus.shown.size(), 3u);
+    const auto cab = kestrune::testing::menuLines (f.menus.shown[1].menu);
+    EXPECT_EQ (cab, kestrune::testing::menuLines (f.menus.shown[2].menu));
+    EXPECT_EQ (cab[2].substr (0, 3), "MIX");
+    f.menus.shown[1].choose (itemId (f.menus.shown[1].menu, "MIX", "50 % CAB"));
+    EXPECT_FLOAT_EQ (plain (f.processor, "cab_mix"), 50.0f);
+    f.menus.shown[2].choose (itemId (f.menus.shown[2].menu, "TRIM KEEPS", "50 % of the IR"));
+    EXPECT_FLOAT_EQ (plain (f.processor, "cab_trim"), 0.5f);
+    kestrune::testing::rightClick (cabinet, { 6.0f, 100.0f });
+    f.menus.last().choose (itemId (f.menus.last().menu, {}, "RESET"));
+    EXPECT_FLOAT_EQ (f.processor.parameter ("cab_trim")->getValue(), f.processor.parameter ("cab_trim")->getDefaultValue());
+    EXPECT_FLOAT_EQ (plain (f.processor, "cab_mix"), 50.0f);
 }

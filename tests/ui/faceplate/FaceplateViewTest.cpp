@@ -122,6 +122,35 @@ TEST (FaceplateView, guitarBottomRowSharesItsWidthEquallyAfterTheLimiter)
     EXPECT_EQ (f.view.ampPanel().getBounds(), juce::Rectangle<int> (94, 2, 606, 200));
 }
 
+// The AMP, DELAY, REVERB and CAB IR blocks carry their "ON" switch in their menus, not in their
+// headers; so at the opening size, with DELAY and REVERB shown, the cabinet's selector has the room
+// for every featured cabinet's whole name.
+TEST (FaceplateView, blocksWithMenusHaveNoHeaderSwitchAndTheCabinetSelectorFitsEveryFeaturedName)
+{
+    Faceplate f;
+    f.layOut (1130, 588);
+    for (kestruneamp::BlockFrame* block : { static_cast<kestruneamp::BlockFrame*> (&f.view.ampPanel()),
+                                            static_cast<kestruneamp::BlockFrame*> (&f.view.delayBlock()),
+                                            static_cast<kestruneamp::BlockFrame*> (&f.view.reverbBlock()),
+                                            static_cast<kestruneamp::BlockFrame*> (&f.view.cabinetBlock()) })
+        EXPECT_FALSE (block->isPowerSwitchShown()) << block->getTitle();
+
+    auto& cabinet = f.view.cabinetBlock();
+    ASSERT_TRUE (f.view.delayBlock().isVisible() && f.view.reverbBlock().isVisible());
+    EXPECT_EQ (cabinet.getWidth(), kestruneamp::CabinetBlock::minimumWidth());
+    auto& selector = cabinet.selector();
+    const auto& featured = kestruneamp::device::Cabinets::featured (1);
+    ASSERT_FALSE (featured.empty());
+    EXPECT_EQ (featured.front().name, "1: 8x10 STACK");
+    for (const auto& entry : featured)
+    {
+        selector.setItems ({ { entry.name } });
+        cabinet.resized();
+        float height = 0.0f;
+        EXPECT_EQ (selector.fittedLabel (height), entry.name) << "shortened";
+    }
+}
+
 TEST (FaceplateView, buildsTheBlocksInChainOrderBackToFront)
 {
     Faceplate f;

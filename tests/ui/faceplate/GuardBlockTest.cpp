@@ -1,3 +1,4 @@
+#include "ComponentImage.h"
 #include "FaceplateTestProcessor.h"
 #include "SyntheticInput.h"
 #include "faceplate/BlockBinders.h"
@@ -175,4 +176,22 @@ TEST (GuardLamp, aClickOnTheValueTypesAndAClickOnTheEdgeOnlyClearsTheDot)
     kestrune::testing::click (lamp, centre);
     EXPECT_TRUE (block.rail.editor.isVisible());
     EXPECT_EQ (block.rail.decimals, 1);
+}
+
+// The border line breaks under each guard's centred title, as under every frame's own title: the
+// line's pixel just left of the title has the plate's colour, not the border's.
+TEST (GuardBlocks, theirTitlesStandClearOfTheBorderLine)
+{
+    Guards g;
+    setPlain (g.processor, "gate_on", 1.0f);
+    for (auto* guard : { &g.view.gateBlock(), &g.view.limitBlock(), g.view.octaveBlock() })
+    {
+        const auto image = kestrune::testing::paintComponent (*guard);
+        const auto title = guard->titleBounds();
+        const int x = title.getX() - 3, line = guard->barHeight / 2 + 1;
+        const auto onLine = image.getPixelAt (x, line), inPlate = image.getPixelAt (x, line + 4);
+        const auto farOnLine = image.getPixelAt (guard->getWidth() / 2, guard->getHeight() - 1);
+        EXPECT_LT (std::abs (onLine.getBrightness() - inPlate.getBrightness()), 0.03f) << guard->getTitle();
+        EXPECT_GT (std::abs (farOnLine.getBrightness() - inPlate.getBrightness()), 0.1f) << guard->getTitle() << ": the border itself";
+    }
 }

@@ -1,0 +1,319 @@
+#include "editions/d/walker/WalkerDrive.h"
+
+#include "windscreen/GlProgram.h"
+#include "windscreen/ShaderSource.h"
+#include "windscreen/Windscreen.h"
+
+#include "GlHost.h"
+#include "MessageLoop.h"
+#include "StubDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace kestruneamp;
+using namespace juce::gl;
+using cindral::WalkerDrive;
+using cindral::WalkerGl;
+using kestrune::testing::GlHost;
+
+namespace
+{
+// Every GL name the renderer holds.
+std::vector<GLuint> handlesOf (const WalkerGl& gl)
+{
+    std::vector<GLuint> names (gl.programs.begin(), gl.programs.end());
+    for (const auto& slot : gl.slots)
+        names.insert (names.end(), { slot.instanceBuffer, slot.meshArray, slot.quadArray });
+    names.insert (names.end(), { gl.heightTexture, gl.detailTexture, gl.lightTexture, gl.lightFramebuffer, gl.groundVertexBuffer, gl.groundIndexBuffer,
+                                 gl.groundArray, gl.meshVertexBuffer, gl.meshIndexBuffer, gl.zeroArray, gl.zeroBuffer, gl.legVertexBuffer,
+                                 gl.legIndexBuffer, gl.legArray, gl.sceneFramebuffer, gl.colourBuffer, gl.depthBuffer });
+    return names;
+}
+
+bool allZero (const std::vector<GLuint>& names)
+{
+    return std::all_of (names.begin(), names.end(), [] (GLuint n) { return n == 0; });
+}
+
+void drainErrors()
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+} // namespace
+
+TEST (WalkerRenderer, buildsItsObjectsDrawsAtTheRenderScaleAndReleasesThemAll)
+{
+    GlHost host;
+    WalkerDrive drive;
+    std::vector<std::uint8_t> pixels (5, 9);
+    int width = -1, height = -1;
+    bool readBeforeRender = true, built = false, readAfter = false;
+    std::vector<std::uint8_t> pixelsBeforeRender;
+    std::pair<int, int> sizeBeforeRender;
+    std::vector<GLuint> afterBuild, afterRelease;
+    std::pair<int, int> tiny, scaled;
+    GLenum error = GL_NO_ERROR;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        built = drive.buildGl();
+        readBeforeRender = drive.readPixels (pixels, width, height);
+        pixelsBeforeRender = pixels;
+        sizeBeforeRender = { width, height };
+        drive.pose (2, false);
+        drive.render (1, 1, 0, 0, 0, 1.0f);
+        tiny = { drive.width(), drive.height() };
+        drive.render (320, 180, 0, 0, 0, 0.5f);
+        scaled = { drive.width(), drive.height() };
+        error = glGetError();
+        afterBuild = handlesOf (drive.glObjects());
+        readAfter = drive.readPixels (pixels, width, height);
+        drive.releaseGl();
+        afterRelease = handlesOf (drive.glObjects());
+    }));
+    ASSERT_TRUE (built) << drive.glError();
+    EXPECT_EQ (drive.glError(), "");
+    EXPECT_FALSE (readBeforeRender);
+    EXPECT_EQ (pixelsBeforeRender, std::vector<std::uint8_t> (5, 9));
+    EXPECT_EQ (sizeBeforeRender, std::make_pair (-1, -1));
+    EXPECT_EQ (error, static_cast<GLenum> (GL_NO_ERROR));
+    EXPECT_EQ (tiny, std::make_pair (2, 2));
+    EXPECT_EQ (scaled, std::make_pair (160, 90));
+    EXPECT_TRUE (std::none_of (afterBuild.begin(), afterBuild.end(), [] (GLuint n) { return n == 0; }));
+    EXPECT_TRUE (readAfter);
+    EXPECT_EQ (width, 160);
+    EXPECT_EQ (height, 90);
+    EXPECT_EQ (pixels.size(), 160u * 90u * 4u);
+    EXPECT_TRUE (allZero (afterRelease));
+    EXPECT_EQ (drive.width(), 0);
+}
+
+TEST (WalkerRenderer, aShaderThatDoesNotBuildNamesItsProgramAndLeavesNoObject)
+{
+    GlHost host;
+    WalkerDrive drive;
+    drive.glObjects().shaderText = [] (std::string_view path) {
+        return path == "walker/splat.frag" ? std::string ("out vec4 c;\nvoid main() { c = undeclaredGlow; }\n") : tallowby::loadShader (path);
+    };
+    bool built = true;
+    std::vector<GLuint> names;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        built = drive.buildGl();
+        drive.render (64, 48, 0, 0, 0, 1.0f);
+        names = handlesOf (drive.glObjects());
+    }));
+    EXPECT_FALSE (built);
+    EXPECT_EQ (drive.glError().rfind ("the light map shader did not build — fragment: ", 0), 0u) << drive.glError();
+    EXPECT_GT (drive.glError().size(), std::string ("the light map shader did not build — fragment: ").size());
+    EXPECT_TRUE (allZero (names));
+    EXPECT_EQ (drive.width(), 0);
+}
+
+TEST (WalkerRenderer, instanceWindowsAreGatheredAgainOnlyWhenTheirCornerMovesOrAfterARebuild)
+{
+    GlHost host;
+    WalkerDrive drive;
+    auto& gl = drive.glObjects();
+    std::array<int, 3> first {}, still {}, moved {}, rebuilt {};
+    int instances = 0;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        drive.buildGl();
+        drive.render (32, 18, 0, 0, 0, 1.0f);
+        first = gl.windows.gathers;
+        for (const auto& slot : gl.slots)
+            instances += slot.instances;
+        drive.render (32, 18, 0, 0, 0, 1.0f);
+        still = gl.windows.gathers;
+        drive.scene().walkerX += 3.0; // one or two small cells, less than a medium one
+        drive.render (32, 18, 0, 0, 0, 1.0f);
+        moved = gl.windows.gathers;
+        drive.releaseGl();
+        drive.buildGl();
+        drive.render (32, 18, 0, 0, 0, 1.0f);
+        rebuilt = gl.windows.gathers;
+        drive.releaseGl();
+    }));
+    EXPECT_EQ (first, (std::array<int, 3> { 1, 1, 1 }));
+    EXPECT_GT (instances, 100);
+    EXPECT_EQ (still, first);
+    EXPECT_EQ (moved[0], 2);
+    EXPECT_EQ (rebuilt[0], moved[0] + 1);
+    EXPECT_EQ (rebuilt[1], moved[1] + 1);
+    EXPECT_EQ (rebuilt[2], moved[2] + 1);
+}
+
+TEST (WalkerRenderer, sporesAreDrawnOnlyAboveALevelOfHalfAPercent)
+{
+    GlHost host;
+    WalkerDrive drive;
+    std::vector<int> frames;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        drive.buildGl();
+        for (const double level : { 0.0, 0.005, 0.0051, 0.24 })
+        {
+            drive.scene().sporesLevel = level;
+            drive.render (32, 18, 0, 0, 0, 1.0f);
+            frames.push_back (drive.glObjects().sporeFrames);
+        }
+        drive.releaseGl();
+    }));
+    EXPECT_EQ (frames, (std::vector<int> { 0, 0, 1, 2 }));
+}
+
+TEST (WalkerRenderer, timesFramesWithAtMostFourQueriesOrEverySixtiethFrameOnTheCpu)
+{
+    GlHost host;
+    WalkerDrive queried, sampled;
+    sampled.glObjects().allowTimerQueries = false;
+    bool queries = false;
+    int inFlight = -1, next = -1;
+    float before = 0.0f, after = 0.0f;
+    std::vector<float> cpu;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        queried.buildGl();
+        auto& gl = queried.glObjects();
+        queries = gl.timerQueries;
+        if (queries)
+        {
+            // Four queries out, none finished (names that never ran a query have no result).
+            glDeleteQueries (4, gl.queries.data());
+            glGenQueries (4, gl.queries.data());
+            gl.queriesInFlight = 4;
+            gl.nextQuery = 2;
+            before = gl.frameMs;
+            queried.render (32, 18, 0, 0, 0, 1.0f);
+            inFlight = gl.queriesInFlight;
+            next = gl.nextQuery;
+            after = gl.frameMs;
+            drainErrors();
+        }
+        queried.releaseGl();
+
+        sampled.buildGl();
+        for (int frame = 0; frame < 61; ++frame)
+        {
+            sampled.render (32, 18, 0, 0, 0, 1.0f);
+            cpu.push_back (sampled.frameMillis());
+        }
+        sampled.releaseGl();
+    }));
+    ASSERT_TRUE (queries); // Mesa's llvmpipe offers time-elapsed queries
+    {
+        EXPECT_EQ (inFlight, 4);
+        EXPECT_EQ (next, 2);
+        EXPECT_EQ (after, before);
+    }
+    ASSERT_EQ (cpu.size(), 61u);
+    EXPECT_GE (cpu[0], 0.0f);
+    for (std::size_t frame = 1; frame < 60; ++frame)
+        EXPECT_EQ (cpu[frame], cpu[0]) << frame;
+    EXPECT_NE (cpu[60], cpu[0]);
+}
+
+TEST (WalkerRenderer, aPosedWalkersStillIsTheSameTwiceAndShowsAScene)
+{
+    GlHost host;
+    tallowby::Windscreen windscreen { std::make_unique<kestrune::testing::StubDrive>(), [] { return 10.0; } };
+    windscreen.setHostContext (&host.context());
+    ASSERT_TRUE (host.waitUntilCreated());
+    windscreen.gear = 2;
+    std::vector<juce::Image> stills;
+    for (int i = 0; i < 2; ++i)
+        windscreen.firstFrame (std::make_unique<WalkerDrive>(), 320, 180, [&stills] (juce::Image image) { stills.push_back (image); });
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return stills.size() == 2; }, 60000));
+    ASSERT_TRUE (stills[0].isValid());
+    ASSERT_TRUE (stills[1].isValid());
+    EXPECT_EQ (stills[0].getWidth(), 320);
+    EXPECT_EQ (stills[0].getHeight(), 180);
+    std::set<juce::uint32> colours;
+    int differing = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+        {
+            const auto a = stills[0].getPixelAt (x, y), b = stills[1].getPixelAt (x, y);
+            colours.insert (a.getARGB());
+            differing += a != b ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (colours.size(), 200u);
+}
+
+TEST (WalkerRenderer, theShadersGroundMatchesTheWorldsWithinTheHalfFloatMapsPrecision)
+{
+    constexpr int side = 32; // 1024 points
+    const float camX = 2033.25f, camZ = 6125.5f;
+    const auto offsetOf = [] (int i) { return std::pair { static_cast<float> (i % side) * 13.37f - 210.0f, static_cast<float> (i / side) * 11.13f - 175.0f }; };
+    const std::string vertex = "#version 150\nin float aZero;\nvoid main() {\n"
+                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+                               "    gl_Position = vec4(p + aZero, 0.0, 1.0);\n}\n";
+    const std::string fragment = "#version 150\n" + tallowby::loadShader ("walker/common.glsl")
+                                 + "out vec4 height;\nvoid main() {\n"
+                                   "    int i = int(gl_FragCoord.y) * 32 + int(gl_FragCoord.x);\n"
+                                   "    vec2 offset = vec2(float(i % 32) * 13.37 - 210.0, float(i / 32) * 11.13 - 175.0);\n"
+                                   "    height = vec4(groundAt0(offset), 0.0, 0.0, 1.0);\n}\n";
+    GlHost host;
+    WalkerDrive drive;
+    std::vector<float> heights (side * side * 4, -999.0f);
+    std::string error;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        if (! drive.buildGl())
+            return;
+        const auto program = tallowby::buildProgram (vertex, fragment, error);
+        if (program == 0)
+            return;
+        GLuint target = 0, framebuffer = 0, buffer = 0;
+        glGenTextures (1, &target);
+        glBindTexture (GL_TEXTURE_2D, target);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, side, side, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glGenFramebuffers (1, &framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        const auto vertexArray = tallowby::zeroVertexArray (buffer);
+        glViewport (0, 0, side, side);
+        glUseProgram (program);
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, drive.glObjects().heightTexture);
+        glUniform1i (glGetUniformLocation (program, "uHeight"), 0);
+        glUniform2f (glGetUniformLocation (program, "uCamXZ"), camX, camZ);
+        glBindVertexArray (vertexArray);
+        glDrawArrays (GL_TRIANGLES, 0, 3);
+        glReadPixels (0, 0, side, side, GL_RGBA, GL_FLOAT, heights.data());
+        glBindVertexArray (0);
+        glUseProgram (0);
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        glDeleteVertexArrays (1, &vertexArray);
+        glDeleteBuffers (1, &buffer);
+        glDeleteFramebuffers (1, &framebuffer);
+        glDeleteTextures (1, &target);
+        glDeleteProgram (program);
+        drive.releaseGl();
+    }));
+    ASSERT_EQ (error, "");
+
+    // A half float keeps 11 significant bits: a texel's height may be off by one unit in its last
+    // place, 2^-10 of its size (the upload need not round to nearest); the filter's weights carry
+    // at least 8 bits of the texel fraction on each axis, so up to 2/256 of the difference across
+    // the four texels blended.
+    const auto& world = drive.scene();
+    const auto& map = world.groundLevels.front();
+    for (int i = 0; i < side * side; ++i)
+    {
+        const auto [dx, dz] = offsetOf (i);
+        const double x = static_cast<double> (camX + dx), z = static_cast<double> (camZ + dz);
+        const int column = static_cast<int> (std::floor (x * 0.5 - 0.5)), row = static_cast<int> (std::floor (z * 0.5 - 0.5));
+        double lowest = 1e9, highest = -1e9, largest = 0.0;
+        for (const int r : { row, row + 1 })
+            for (const int c : { column, column + 1 })
+            {
+                const double h = map[static_cast<std::size_t> (((r & 511) * 512 + (c & 511)) * 4)];
+                lowest = std::min (lowest, h);
+                highest = std::max (highest, h);
+                largest = std::max (largest, std::abs (h));
+            }
+        const double tolerance = largest * 0x1p-10 + (highest - lowest) * 2.0 / 256.0 + 1e-4;
+        ASSERT_NEAR (heights[static_cast<std::size_t> (i) * 4], world.groundAt (x, z), tolerance) << "point " << i;
+    }
+}

@@ -1,0 +1,72 @@
+#include "GlHost.h"
+
+#include "MessageLoop.h"
+
+#include <memory>
+
+namespace kestrune::testing
+{
+GlHost::GlHost (int width, int height, Callbacks callbacksToUse) : callbacks (std::move (callbacksToUse))
+{
+    setSize (width, height);
+    setOpaque (true);
+    addToDesktop (0);
+    setVisible (true);
+
+    glContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    glContext.setComponentPaintingEnabled (false);
+    glContext.setContinuousRepainting (false);
+    if (callbacks.created || callbacks.render || callbacks.closing)
+        glContext.setRenderer (this);
+    glContext.attachTo (*this);
+}
+
+GlHost::~GlHost()
+{
+    glContext.detach();
+}
+
+bool GlHost::waitUntilCreated (int timeoutMilliseconds)
+{
+    // The native context exists once the window shows; jobs run once it is initialised.
+    if (! created)
+        created = runMessagesUntil ([this] { return glContext.getRawContext() != nullptr; }, timeoutMilliseconds)
+                  && runJob ([] {}, timeoutMilliseconds);
+    return created;
+}
+
+bool GlHost::runOnGlThread (std::function<void()> job, int timeoutMilliseconds)
+{
+    return waitUntilCreated (timeoutMilliseconds) && runJob (std::move (job), timeoutMilliseconds);
+}
+
+bool GlHost::runJob (std::function<void()> job, int timeoutMilliseconds)
+{
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    glContext.executeOnGLThread (
+        [job, done] (juce::OpenGLContext&) {
+            job();
+            *done = true;
+        },
+        false);
+    return runMessagesUntil ([done] { return done->load(); }, timeoutMilliseconds);
+}
+
+void GlHost::newOpenGLContextCreated()
+{
+    if (callbacks.created)
+        callbacks.created();
+}
+
+void GlHost::renderOpenGL()
+{
+    if (callbacks.render)
+        callbacks.render (*this);
+}
+
+void GlHost::openGLContextClosing()
+{
+    if (callbacks.closing)
+        callbacks.closing();
+}
+} // namespace kestrune::testing

@@ -1,0 +1,6 @@
+#include "windscreen/Drive.h"
+
+namespace kestruneamp::tallowby
+{
+Drive::~Drive() = default;
+} // namespace kestruneamp::tallowby

@@ -1,0 +1,377 @@
+// The windscreen on the message thread: construction, inputs, modes, the pulse, painting and
+// steering.
+#include "windscreen/Windscreen.h"
+
+#include "windscreen/SceneClock.h"
+
+#include <algorithm>
+
+namespace kestruneamp::tallowby
+{
+Windscreen::Windscreen (std::unique_ptr<Drive> driveToOwn, Clock clockToUse, SoftwareView::SeedSource softwareSeed)
+    : scene (std::move (driveToOwn)),
+      software (clockToUse ? clockToUse : Clock (monotonicSeconds), std::move (softwareSeed)),
+      clock (clockToUse ? std::move (clockToUse) : Clock (monotonicSeconds)),
+      pulseAttachment (this, [this] { pulse(); })
+{
+    jassert (scene != nullptr);
+    ownContext.setPixelFormat (juce::OpenGLPixelFormat (8, 8, 16, 0));
+    ownContext.setMultisamplingEnabled (false);
+    ownContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    ownContext.setRenderer (this);
+    ownContext.setComponentPaintingEnabled (false);
+    ownContext.setContinuousRepainting (false);
+
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    scratch.reserve (frameRing.size());
+    lastPaced = lastFpsTick = clock();
+}
+
+Windscreen::~Windscreen()
+{
+    // Stops the own context's render thread, which releases the scene's GL objects, before any
+    // member goes.
+    if (attached && hostContext == nullptr)
+        ownContext.detach();
+    attached = false;
+}
+
+void Windscreen::setHostContext (juce::OpenGLContext* context)
+{
+    if (attached)
+    {
+        if (hostContext == nullptr)
+            ownContext.detach();
+        attached = false;
+        ready = false;
+    }
+    hostContext = context;
+    setOpaque (false);
+}
+
+void Windscreen::setStillSource (std::function<juce::Image()> source)
+{
+    stillSource = std::move (source);
+    if (stillFromSource)
+    {
+        stillImage = {};
+        stillFromSource = false;
+    }
+    if (currentMode == 2)
+        showStill();
+}
+
+juce::OpenGLContext& Windscreen::drawingContext() noexcept
+{
+    auto* host = hostContext.load();
+    return host != nullptr ? *host : ownContext;
+}
+
+void Windscreen::startGlPath()
+{
+    if (attached)
+        return;
+    ready = false;
+    if (hostContext == nullptr)
+        ownContext.attachTo (*this);
+    attached = true;
+}
+
+void Windscreen::stopGlPath()
+{
+    if (! attached)
+        return;
+    if (hostContext == nullptr)
+        ownContext.detach();
+    attached = false;
+    ready = false;
+}
+
+void Windscreen::triggerGlRepaint()
+{
+    drawingContext().triggerRepaint();
+}
+
+void Windscreen::chooseMode (int newMode)
+{
+    currentMode = (newMode >= 0 && newMode <= 2) ? newMode : 0;
+    message.clear();
+    scale = maxScale;
+    frameMillis = -1.0f;
+    frames = 0;
+    ringConsumed = ringCounter;
+    software.frames = 0;
+    software.millis = -1.0f;
+    loadJudge.reset();
+    lastFpsTick = clock();
+    restart();
+}
+
+void Windscreen::restart()
+{
+    captureRequested = false;
+    captured = false;
+    if (currentMode == 2)
+    {
+        showStill();
+        return;
+    }
+    if (stillFromSource)
+    {
+        stillImage = {};
+        stillFromSource = false;
+    }
+    if (currentMode == 0 && failed)
+        currentMode = 1;
+
+    if (currentMode == 0)
+    {
+        startGlPath();
+        repaint();
+        triggerGlRepaint();
+        return;
+    }
+    stopGlPath();
+    drawSoftwareFrame (false);
+    repaint();
+}
+
+void Windscreen::showStill()
+{
+    if (stillSource && ! stillFromSource)
+    {
+        auto image = stillSource();
+        if (image.isValid())
+        {
+            stillImage = image;
+            stillFromSource = true;
+        }
+    }
+    if (stillFromSource)
+    {
+        stopGlPath();
+        repaint();
+        return;
+    }
+    if (failed)
+    {
+        stopGlPath();
+        drawSoftwareFrame (false);
+        stillImage = software.image().createCopy();
+        repaint();
+        return;
+    }
+    startGlPath();
+    captureRequested = true;
+    triggerGlRepaint();
+}
+
+WindscreenStatus Windscreen::status() const
+{
+    WindscreenStatus s;
+    s.mode = currentMode;
+    s.scale = scale;
+    s.framesPerSecond = framesPerSecond;
+    s.failed = failed;
+    s.message = message;
+    if (currentMode == 0)
+    {
+        s.millis = frameMillis;
+        s.width = sceneWidth;
+        s.height = sceneHeight;
+    }
+    else if (currentMode == 1)
+    {
+        s.millis = software.millis;
+        s.width = software.columns();
+        s.height = software.rows();
+    }
+    else
+    {
+        s.millis = 0.0f;
+        s.width = stillImage.isValid() ? stillImage.getWidth() : 0;
+        s.height = stillImage.isValid() ? stillImage.getHeight() : 0;
+    }
+    return s;
+}
+
+bool Windscreen::sceneShowing() const
+{
+    return isVisible() && currentMode == 0 && attached && ! failed && ready;
+}
+
+void Windscreen::drawSoftwareFrame (bool advance)
+{
+    SoftwareInputs inputs;
+    inputs.width = getWidth();
+    inputs.height = getHeight();
+    inputs.renderScale = scale;
+    inputs.gear = gear;
+    inputs.parked = parked;
+    inputs.steer = steerMouse + steerKeys;
+    inputs.look = scene->softwareLook();
+    software.draw (advance, inputs);
+}
+
+void Windscreen::pulse()
+{
+    const double now = clock();
+
+    const bool readyNow = currentMode == 0 && attached && ! failed && ready;
+    if (readyNow != readyShown)
+    {
+        readyShown = readyNow;
+        if (auto* parent = getParentComponent())
+            parent->repaint();
+    }
+
+    const double elapsed = now - lastFpsTick;
+    if (elapsed >= 1.0)
+    {
+        const int n = currentMode == 0 ? frames.exchange (0) : software.frames;
+        software.frames = 0;
+        framesPerSecond = static_cast<float> (n / elapsed);
+        lastFpsTick = now;
+        if (failed && currentMode == 0)
+        {
+            message = "the GPU's shaders did not build";
+            currentMode = 1;
+            restart();
+        }
+        else if (n > 0 && autoScale && (currentMode == 0 || currentMode == 1))
+        {
+            judgeLoad();
+        }
+    }
+
+    if (currentMode == 2)
+    {
+        if (captured.exchange (false))
+        {
+            {
+                const std::lock_guard<ReadBackMutex> guard (readBackMutex);
+                stillImage = imageFromReadBack (pixels, pixelWidth, pixelHeight);
+            }
+            stopGlPath();
+            repaint();
+        }
+        return;
+    }
+
+    if (now - lastPaced < 1.0 / targetFps - 0.004)
+        return;
+    lastPaced = now;
+    if (currentMode == 1)
+    {
+        drawSoftwareFrame (true);
+        repaint();
+    }
+    else if (attached)
+    {
+        triggerGlRepaint();
+    }
+}
+
+// This second's sample: the software frame's time in mode 1, else the median of the GPU times
+// written since the last judgement (at most the newest 256).
+void Windscreen::judgeLoad()
+{
+    float sample = software.millis;
+    if (currentMode == 0)
+    {
+        const std::uint32_t counter = ringCounter;
+        const std::uint32_t count = std::min<std::uint32_t> (counter - ringConsumed, static_cast<std::uint32_t> (frameRing.size()));
+        if (count == 0)
+            return;
+        scratch.clear();
+        for (auto i = counter - count; i != counter; ++i)
+            scratch.push_back (frameRing[i % frameRing.size()]);
+        std::nth_element (scratch.begin(), scratch.begin() + count / 2, scratch.end());
+        sample = scratch[count / 2];
+        ringConsumed = counter;
+    }
+
+    if (const auto change = loadJudge.judge (sample, currentMode == 0, scale, maxScale))
+    {
+        scale = change->scale;
+        message = change->message;
+        frameMillis = -1.0f;
+        ringConsumed = ringCounter;
+        software.millis = -1.0f;
+    }
+}
+
+void Windscreen::paint (juce::Graphics& g)
+{
+    if (hostContext != nullptr && currentMode == 0)
+        return;
+    g.fillAll (juce::Colours::black);
+    if (currentMode == 1 && software.image().isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (software.image(), getLocalBounds().toFloat());
+    }
+    else if (currentMode == 2 && stillImage.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (stillImage, getLocalBounds().toFloat());
+    }
+}
+
+void Windscreen::resized()
+{
+    viewWidth = getWidth();
+    viewHeight = getHeight();
+    if (currentMode == 2)
+        showStill();
+}
+
+bool Windscreen::hitTest (int x, int y)
+{
+    if (getWidth() > 0 && getHeight() > 0)
+        return scene->hitTest ((static_cast<float> (x) + 0.5f) / static_cast<float> (getWidth()),
+                               (static_cast<float> (y) + 0.5f) / static_cast<float> (getHeight()));
+    return Component::hitTest (x, y);
+}
+
+void Windscreen::mouseDown (const juce::MouseEvent& e)
+{
+    grabKeyboardFocus();
+    dragAnchorX = e.position.x;
+}
+
+void Windscreen::mouseDrag (const juce::MouseEvent& e)
+{
+    const float reach = std::max (static_cast<float> (getWidth()) * 0.25f, 40.0f);
+    steerMouse = std::clamp ((e.position.x - dragAnchorX) / reach, -1.0f, 1.0f);
+}
+
+void Windscreen::mouseUp (const juce::MouseEvent&)
+{
+    steerMouse = 0.0f;
+}
+
+bool Windscreen::keyPressed (const juce::KeyPress& key)
+{
+    return key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey;
+}
+
+bool Windscreen::keyStateChanged (bool)
+{
+    return arrowsChanged (juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::leftKey),
+                          juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::rightKey));
+}
+
+bool Windscreen::arrowsChanged (bool leftDown, bool rightDown)
+{
+    steerKeys = (rightDown ? 1.0f : 0.0f) - (leftDown ? 1.0f : 0.0f);
+    return leftDown || rightDown;
+}
+
+void Windscreen::focusLost (FocusChangeType)
+{
+    steerKeys = 0.0f;
+}
+} // namespace kestruneamp::tallowby

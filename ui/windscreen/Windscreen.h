@@ -1,0 +1,202 @@
+#pragma once
+
+#include "windscreen/Drive.h"
+#include "windscreen/Ear.h"
+#include "windscreen/LoadJudge.h"
+#include "windscreen/ReadBack.h"
+#include "windscreen/SoftwareView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kestruneamp::tallowby
+{
+// What the window menu shows of a windscreen.
+struct WindscreenStatus
+{
+    int mode = 0;
+    float scale = 1.0f;
+    float millis = -1.0f; // mode 0: the scene's GPU time; mode 1: the software frame's; mode 2: 0
+    float framesPerSecond = 0.0f;
+    int width = 0; // mode 0: the scene framebuffer; mode 1: the software map; mode 2: the still
+    int height = 0;
+    bool failed = false; // the GPU view could not start
+    juce::String message;
+};
+
+// The component behind the glass of the console editions. It owns one scene and shows it in one of
+// three modes: 0 live OpenGL, 1 the software landscape, 2 a still picture. It paces frames to the
+// display, measures each frame's GPU time and lowers or raises the render resolution to keep the
+// GPU calm, steers the scene from the mouse and the arrow keys, and logs a line to "gpu.log" when
+// the GPU view cannot start, falling back to the software landscape.
+//
+// It can run its own context, but the editors host it: each editor's context (attached to the
+// whole editor) is handed over with setHostContext, and the editor forwards its renderer callbacks
+// (creation, each render through renderInto with the glass rectangle, closing).
+//
+// Threads: the message thread constructs it, runs the pulse, paint, input, mode changes, status
+// and stills; the GL render thread of whichever context draws runs frame, renderOpenGL,
+// renderInto, newOpenGLContextCreated, openGLContextClosing and the still jobs. What crosses is
+// atomic; the read-back pixels are guarded by a recursive mutex. Large (the software view's maps
+// live inside): allocate it on the heap or inside a heap-allocated editor.
+class Windscreen : public juce::Component, public juce::OpenGLRenderer
+{
+public:
+    using Clock = std::function<double()>; // monotonic seconds
+
+    // Takes the scene over for its whole life. Nothing renders until chooseMode or restart. The
+    // clock (tests give their own) times frames, pacing and the software view.
+    explicit Windscreen (std::unique_ptr<Drive> scene, Clock clock = {}, SoftwareView::SeedSource softwareSeed = {});
+    ~Windscreen() override;
+
+    Drive& drive() const noexcept { return *scene; }
+
+    // Inputs. Message thread: the label and the feeds, installed before the GL path starts (the
+    // feeds are then called on the GL thread once a frame); any thread: gear and parked.
+    juce::String label { "a windscreen of no amp" }; // the owner's name in the GPU log
+    std::function<worlds::Ear::Heard()> ear;         // called only while listening
+    std::function<bool()> listening;                 // empty: not listening
+    std::function<double()> tempo;                   // host tempo in bpm; empty: 0
+    std::atomic<int> gear { 1 };
+    std::atomic<bool> parked { false };
+    bool autoScale = true; // the render scale follows the measured load (message thread)
+
+    // The editor's context (or null): the windscreen then never attaches its own and draws only
+    // through renderInto. Message thread.
+    void setHostContext (juce::OpenGLContext* context);
+    // What mode 2 shows when it gives a valid image; otherwise the still is captured from the scene.
+    // A still taken from the previous source is dropped.
+    void setStillSource (std::function<juce::Image()> source);
+    // 60, or 30 for anything below 60.
+    void setTargetFps (int fps) noexcept { targetFps = fps < 60 ? 30 : 60; }
+
+    // The user's choice of mode (0, 1 or 2; anything else is 0): clears the message and the frame
+    // statistics, returns to the full scale and restarts.
+    void chooseMode (int newMode);
+    // Applies the current mode.
+    void restart();
+    // Makes mode 2's picture: the still source's, else a capture of the scene's next GL frame, else
+    // (GPU failed) the software landscape.
+    void showStill();
+    WindscreenStatus status() const;
+    // The live scene is what shows behind the glass.
+    bool sceneShowing() const;
+    int mode() const noexcept { return currentMode; }
+    float renderScale() const noexcept { return scale.load(); }
+    bool isAttached() const noexcept { return attached.load(); }
+    bool glFailed() const noexcept { return failed.load(); }
+    float steering() const noexcept { return steerMouse.load() + steerKeys.load(); }
+    float mouseSteering() const noexcept { return steerMouse.load(); }
+    float keySteering() const noexcept { return steerKeys.load(); }
+    const SoftwareView& softwareView() const noexcept { return software; }
+
+    // The once-a-vertical-blank step on the message thread: readiness, the once-a-second tick with
+    // the load judgement and the fall-back, still conversion and frame pacing.
+    void pulse();
+    // One software frame into the software view's image (message thread).
+    void drawSoftwareFrame (bool advance);
+
+    // One GL frame into the viewport at (x, y), GL's bottom-left origin (GL thread). Calls only the
+    // scene and the feeds: no GL call, and nothing allocated after the first frame.
+    void frame (int x, int y, int width, int height);
+    // The host's render callback: the windscreen's rectangle in the host framebuffer's pixels, top
+    // left origin. Leaves the GL state as the host expects it.
+    void renderInto (juce::Rectangle<int> area, int fullWidth, int fullHeight);
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    // Renders one posed frame of another, freshly built scene offscreen on the GL thread of the
+    // context that draws the windscreen, with the current gear and parked inputs, and hands the
+    // picture (null on any failure) to `done` on the message thread, later. `done` must not be
+    // empty; it is not called when the context is shutting down or the application quits.
+    void firstFrame (std::unique_ptr<Drive> stillScene, int width, int height, std::function<void (juce::Image)> done);
+
+    // Arrow-key steering from the keys held now: -1 left, 1 right, 0 both or none. True while
+    // either is held.
+    bool arrowsChanged (bool leftDown, bool rightDown);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool hitTest (int x, int y) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
+
+private:
+    juce::OpenGLContext& drawingContext() noexcept;
+    void startGlPath();
+    void stopGlPath();
+    void triggerGlRepaint();
+    void judgeLoad();
+    void feedScene (int x, int y, int width, int height);
+    void failScene (const juce::String& reason);
+    void logFailure (const juce::String& reason);
+
+    std::unique_ptr<Drive> scene; // never empty; its operations run on the GL thread (see Drive)
+    juce::OpenGLContext ownContext;
+    std::atomic<juce::OpenGLContext*> hostContext { nullptr }; // set on the message thread, read by renderInto
+    std::atomic<bool> attached { false };                      // the GL path runs; message thread writes, GL thread reads
+    std::atomic<bool> failed { false };                        // the GPU view could not start; GL thread writes
+
+    // Written on the GL thread each frame, read by the pulse and status (any thread, atomic).
+    std::atomic<float> frameMillis { -1.0f };
+    std::atomic<float> speed { 2.4f };
+    std::atomic<int> frames { 0 };
+    std::array<std::atomic<float>, 256> frameRing {}; // a late or torn sample only moves one median
+    std::atomic<std::uint32_t> ringCounter { 0 };
+    std::atomic<int> sceneWidth { 0 };
+    std::atomic<int> sceneHeight { 0 };
+
+    std::atomic<int> viewWidth { 0 }; // the component's size, for the own context's GL thread
+    std::atomic<int> viewHeight { 0 };
+    double lastFrameTime = 0.0; // GL thread
+
+    SoftwareView software; // message thread
+
+    std::atomic<bool> captureRequested { false }; // the still handshake: message thread asks,
+    std::atomic<bool> captured { false };         // the GL thread answers
+    ReadBackMutex readBackMutex;
+    std::vector<std::uint8_t> pixels; // guarded by readBackMutex (GL thread fills, the pulse converts)
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+
+    // Message thread.
+    juce::Image stillImage;
+    std::function<juce::Image()> stillSource;
+    bool stillFromSource = false;
+
+    std::atomic<bool> ready { false }; // the scene's last answer; GL thread writes
+    bool readyShown = false;           // message thread
+
+    std::atomic<float> steerMouse { 0.0f }; // message thread writes, GL thread reads
+    std::atomic<float> steerKeys { 0.0f };
+    float dragAnchorX = 0.0f;
+
+    std::atomic<float> scale { 1.0f }; // the render scale; message thread writes, GL thread reads
+
+    // Message thread.
+    float maxScale = 1.0f;
+    int currentMode = 0;
+    int targetFps = 60;
+    Clock clock; // also called on the GL thread; the clocks given must be thread-safe
+    double lastPaced = 0.0;
+    double lastFpsTick = 0.0;
+    float framesPerSecond = 0.0f;
+    juce::String message;
+    std::uint32_t ringConsumed = 0;
+    std::vector<float> scratch; // the median's room, reserved once
+    LoadJudge loadJudge;
+
+    juce::VBlankAttachment pulseAttachment;
+};
+} // namespace kestruneamp::tallowby

@@ -1,0 +1,186 @@
+// The windscreen on the GL render thread: the per-frame feed of the scene, the renderer callbacks
+// and the GPU log line of a view that would not start. No exception leaves these callbacks: a scene
+// that throws counts as a failed build with the exception's text as the reason.
+#include "windscreen/GlProgram.h"
+#include "windscreen/GpuLog.h"
+#include "windscreen/Windscreen.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace kestruneamp::tallowby
+{
+using namespace juce::gl;
+
+namespace
+{
+juce::String reasonOf (const std::exception& e)
+{
+    return juce::String (e.what());
+}
+
+const juce::String unnamedException = "the scene threw an exception without a message";
+
+// "renderer / vendor / version" of the current context, "?" for a string it does not give.
+juce::String glIdentity()
+{
+    juce::StringArray parts;
+    for (const auto name : { GL_RENDERER, GL_VENDOR, GL_VERSION })
+    {
+        const auto* text = reinterpret_cast<const char*> (glGetString (name));
+        parts.add (text != nullptr ? juce::String (text) : juce::String ("?"));
+    }
+    return parts.joinIntoString (" / ");
+}
+} // namespace
+
+void Windscreen::frame (int x, int y, int width, int height)
+{
+    if (width < 1 || height < 1 || failed)
+        return;
+    try
+    {
+        feedScene (x, y, width, height);
+    }
+    catch (const std::exception& e)
+    {
+        failScene (reasonOf (e));
+    }
+    catch (...)
+    {
+        failScene (unnamedException);
+    }
+}
+
+void Windscreen::feedScene (int x, int y, int width, int height)
+{
+    const double now = clock();
+    const double dt = now - lastFrameTime;
+    lastFrameTime = now;
+
+    auto& s = *scene;
+    const int currentGear = gear;
+    s.setGear (currentGear);
+    s.setHaste (false);
+    s.setParked (parked);
+    s.steer (std::clamp (steerMouse + steerKeys, -1.0f, 1.0f));
+    s.setOption (1);
+    s.setSwitches (false, false);
+
+    const bool isListening = listening ? listening() : false;
+    s.setListening (isListening);
+    s.setTempo (tempo ? tempo() : 0.0);
+    if (isListening && ear)
+    {
+        const auto heard = ear();
+        s.hear (heard.level, heard.light);
+    }
+
+    const bool capturing = captureRequested;
+    if (capturing)
+        s.pose (currentGear, false);
+    else
+        s.advance (std::clamp (dt, 0.0, 0.05));
+
+    speed = s.speed();
+    s.setLive (! capturing);
+    s.render (width, height, 0, x, y, scale);
+    ready = s.ready();
+
+    const float ms = s.frameMillis();
+    frameMillis = ms;
+    if (ms >= 0.0f)
+    {
+        frameRing[ringCounter % frameRing.size()] = ms;
+        ++ringCounter;
+    }
+    sceneWidth = s.width();
+    sceneHeight = s.height();
+    ++frames;
+
+    if (capturing && captureRequested.exchange (false))
+    {
+        const std::lock_guard<ReadBackMutex> guard (readBackMutex);
+        if (s.readPixels (pixels, pixelWidth, pixelHeight))
+            captured = true;
+    }
+}
+
+void Windscreen::renderOpenGL()
+{
+    glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const double renderingScale = ownContext.getRenderingScale();
+    frame (0, 0, juce::roundToInt (viewWidth * renderingScale), juce::roundToInt (viewHeight * renderingScale));
+}
+
+void Windscreen::renderInto (juce::Rectangle<int> area, int fullWidth, int fullHeight)
+{
+    if (hostContext == nullptr || ! attached || failed)
+        return;
+    frame (area.getX(), fullHeight - (area.getY() + area.getHeight()), area.getWidth(), area.getHeight());
+    resetGlState();
+    glViewport (0, 0, fullWidth, fullHeight);
+}
+
+void Windscreen::newOpenGLContextCreated()
+{
+    const auto* context = juce::OpenGLContext::getCurrentContext();
+    juce::String reason;
+    if (context == nullptr || ! context->areShadersAvailable())
+    {
+        reason = "this GL runs no shaders";
+    }
+    else
+    {
+        try
+        {
+            if (scene->buildGl())
+            {
+                lastFrameTime = clock();
+                return;
+            }
+            reason = scene->glError();
+        }
+        catch (const std::exception& e)
+        {
+            reason = reasonOf (e);
+        }
+        catch (...)
+        {
+            reason = unnamedException;
+        }
+    }
+    failed = true;
+    logFailure (reason);
+    lastFrameTime = clock();
+}
+
+void Windscreen::openGLContextClosing()
+{
+    ready = false;
+    try
+    {
+        scene->releaseGl();
+    }
+    catch (...)
+    {
+        // The context is going; nothing of the scene's can be kept or reported any more.
+    }
+}
+
+void Windscreen::failScene (const juce::String& reason)
+{
+    ready = false;
+    if (! failed.exchange (true))
+        logFailure (reason);
+}
+
+void Windscreen::logFailure (const juce::String& reason)
+{
+    const auto identity = juce::OpenGLContext::getCurrentContext() != nullptr ? glIdentity() : juce::String();
+    const auto headline = juce::String (scene->name()) + ": " + (reason.isNotEmpty() ? reason : juce::String ("its GPU view would not start"));
+    appendGpuLog (oneLine (label) + "  |  GL: " + (identity.isNotEmpty() ? oneLine (identity) : juce::String ("no context")) + "  |  "
+                  + oneLine (headline));
+}
+} // namespace kestruneamp::tallowby
