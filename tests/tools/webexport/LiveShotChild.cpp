@@ -65,7 +65,7 @@ int main (int argc, char** argv)
     kestruneamp::WebFaceplate::installRunner();
     const juce::File delays (juce::SystemStats::getEnvironmentVariable ("KESTRUNE_TEST_DELAYS", {}));
     kestruneamp::WebFaceplateHooks::replaceDelay ([delays] (int milliseconds, std::function<void()> call) {
-        delays.appendText (juce::String (milliseconds) + "\n");
+        delays.appendText (juce::String (milliseconds) + "\n", false, false, "\n");
         juce::Timer::callAfterDelay (milliseconds / 10, std::move (call));
     });
     juce::AudioProcessor::setTypeOfNextNewPlugin (plugIn ? juce::AudioProcessor::wrapperType_LV2
