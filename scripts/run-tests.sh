@@ -19,15 +19,16 @@ ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeo
 
 # The lock-free hand-overs under ThreadSanitizer, each raced by a writer and a reader: the tuner
 # ring; the channel engine's blend override, read by the processor's amp-blend update on another
-# thread while channels switch; a spectrum tap's frames against the editors' live spectrum
-# analyser; the amp scope feed, with bin-count requests, against a reading scope; the compressor
-# history and octave ring against the faceplate's graph and scope; the chorus's phase ring and the
-# envelope filter's cutoff ring against the chorus picture and the envelope curve; the level
-# meters against the volume columns and the gate learner; the demo loop's play button against
+# thread while channels switch, and the amp block's players, played by the audio thread while the
+# units of switched channels load and unload; a spectrum tap's frames against the editors' live
+# spectrum analyser; the amp scope feed, with bin-count requests, against a reading scope; the
+# compressor history and octave ring against the faceplate's graph and scope; the chorus's phase
+# ring and the envelope filter's cutoff ring against the chorus picture and the envelope curve; the
+# level meters against the volume columns and the gate learner; the demo loop's play button against
 # processBlock; and the standalone input picker's block against its choices and meters. Only the
 # program of their files (tests_races) is built in this folder, at -O1 with line tables only: that
-# builds in about half the time of -O2 with full debug information, and every report still names
-# its functions and lines.
+# builds in about half the time of -O2 with full debug information, and every report still names its
+# functions and lines.
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$build/tsan" --target tests_races --parallel "$jobs"

@@ -17,6 +17,9 @@ const device::DeviceLibrary::Pack* EditionSound::device() const
 
 bool EditionSound::captureLive() const
 {
+    // A selection still coming in (or the one it replaced still fading out) is not yet what sounds.
+    if (sound->capturedBlock().switching())
+        return false;
     const auto& player = sound->capturedBlock().player();
     if (! player.appliedUnit().active)
         return false;

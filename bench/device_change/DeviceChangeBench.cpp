@@ -2,18 +2,22 @@
 // a processor at 48 kHz in blocks of 128 with its 30 Hz timer and message loop running switches
 // between two rig folders. Each iteration measures the wall time from the device parameter's
 // change until the new model is live for the audio thread, with the audio side's request posted
-// on the first block boundary after the unit changed, then adds what the audio thread plays before
-// the new capture is at full level: one block to take the switch, the warm-up and the crossfade.
+// on the first block boundary after the unit changed (in the player the selection loaded), then
+// adds what the audio thread plays before the new capture is at full level: one block to take the
+// switch, the warm-up (or the successor's least time on the live input, when that is longer) and
+// the crossfade from the device heard until then.
 //
 // Counters: ms_to_live (message side), ms_to_full_level (the figure that matters; aim: under 200).
 #include "RigPackWriter.h"
 
+#include "capture/MinimumPhaseFir.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +50,7 @@ void deviceChange (benchmark::State& state)
         kestruneamp::AmpProcessor processor (product);
         processor.prepareToPlay (rate, block);
         auto* device = processor.parameters().getParameter ("preamp_device");
-        auto& player = processor.capturedBlock().player();
-        const auto& cells = player.handOver();
+        auto& captured = processor.capturedBlock();
         int choice = 0;
 
         for (auto _ : state)
@@ -56,25 +59,30 @@ void deviceChange (benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             auto nextBlock = start;
             device->setValueNotifyingHost (device->convertTo0to1 (static_cast<float> (choice)));
-            player.takePendingInstall();
-            const auto generation = player.appliedUnit().generation;
+            captured.player().takePendingInstall();
 
-            while (! cells.install.pending.load())
+            for (;;)
             {
+                // The player the selection loads, once the timer has made it.
+                auto& player = captured.player();
+                const auto& cells = player.handOver();
+                if (captured.selectedIndex() == choice && cells.install.pending.load())
+                    break;
                 const auto now = std::chrono::steady_clock::now();
                 if (now >= nextBlock)
                 {
                     // The audio side's block: once the new unit is in, it asks for slot A's model.
                     nextBlock += std::chrono::microseconds (static_cast<long> (1.0e6 * block / rate));
-                    const auto& applied = player.appliedUnit();
-                    if (applied.generation != generation && applied.active && cells.wanted.modelA.load() != 0)
+                    if (captured.selectedIndex() == choice && player.appliedUnit().active && cells.wanted.modelA.load() != 0)
                         player.postLoadRequest (cells.wanted.modelA.load(), 0);
                 }
                 if (! juce::dispatchNextMessageOnSystemQueue (true))
                     std::this_thread::sleep_for (std::chrono::microseconds (200));
             }
+            const auto& player = captured.player();
+            const double warm = std::max (static_cast<double> (player.handOver().install.prewarm.load()), static_cast<double> (wendmark::rigplayer::minimumPhaseFirLength));
             const double live = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            const double audio = (block + static_cast<double> (cells.install.prewarm.load()) + static_cast<double> (player.hostSetup().crossfadeSamples)) / rate;
+            const double audio = (block + warm + static_cast<double> (player.hostSetup().crossfadeSamples)) / rate;
             state.SetIterationTime (live + audio);
             toLive += live;
             toFull += live + audio;

@@ -1,5 +1,6 @@
 #include "StringModel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -85,6 +86,96 @@ StringModel solveStringModel (const ModelPoint* points, std::int32_t count) noex
     model.lnF0 = lnF0;
     model.b = b;
     return model;
+}
+
+FirstPartial fitFirstPartial (const WeightedPartial* partials, std::int32_t count) noexcept
+{
+    FirstPartial fit;
+    double weightSum = 0.0, meanY = 0.0;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        weightSum += partials[i].weight;
+        meanY += partials[i].weight * partials[i].y;
+    }
+    if (! (weightSum > 0.0) || ! std::isfinite (meanY))
+        return fit;
+    meanY /= weightSum;
+
+    // A string without stiffness: the weighted mean of ln (omega_k / k).
+    double lnF0 = meanY, b = 0.0;
+    if (count >= 3)
+    {
+        // Gauss-Newton on (ln f0, B) from B = 0, whose first step is the fit linear in B; the model
+        // is nearly linear in B, so a few steps settle it. Where the best B is not positive the
+        // string is taken as not stiff.
+        double a = meanY, stiffness = 0.0;
+        bool solved = true;
+        for (int iteration = 0; iteration < 6 && solved; ++iteration)
+        {
+            double m01 = 0.0, m11 = 0.0, g0 = 0.0, g1 = 0.0;
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                const double x = static_cast<double> (partials[i].k) * partials[i].k;
+                const double w = partials[i].weight;
+                const double r = 0.5 * x / (1.0 + stiffness * x);
+                const double o = partials[i].y - a - 0.5 * std::log1p (stiffness * x);
+                m01 += w * r;
+                m11 += w * r * r;
+                g0 += w * o;
+                g1 += w * o * r;
+            }
+            const double determinant = weightSum * m11 - m01 * m01;
+            solved = determinant > 1.0e-300 * weightSum * m11;
+            if (! solved)
+                break;
+            a += (m11 * g0 - m01 * g1) / determinant;
+            stiffness = std::min (stiffness + (weightSum * g1 - m01 * g0) / determinant, maxFittedStiffness);
+            solved = stiffness > 0.0;
+        }
+        if (solved && std::isfinite (a))
+        {
+            lnF0 = a;
+            b = stiffness;
+        }
+    }
+
+    // The variance of ln f1 from the fit: the weights need not be the inverse variances, so the
+    // spread of the estimate is the sandwich of the weighted normal equations around the
+    // partials' own variances.
+    if (b > 0.0)
+    {
+        double m00 = 0.0, m01 = 0.0, m11 = 0.0, v00 = 0.0, v01 = 0.0, v11 = 0.0;
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const double x = static_cast<double> (partials[i].k) * partials[i].k;
+            const double w = partials[i].weight;
+            const double r = 0.5 * x / (1.0 + b * x);
+            const double ww = w * w * partials[i].variance;
+            m00 += w;
+            m01 += w * r;
+            m11 += w * r * r;
+            v00 += ww;
+            v01 += ww * r;
+            v11 += ww * r * r;
+        }
+        const double determinant = m00 * m11 - m01 * m01;
+        // The gradient of ln f1 = ln f0 + 1/2 ln (1 + B), taken through the inverse normal matrix.
+        const double g0 = 1.0, g1 = 0.5 / (1.0 + b);
+        const double h0 = (m11 * g0 - m01 * g1) / determinant;
+        const double h1 = (m00 * g1 - m01 * g0) / determinant;
+        fit.variance = h0 * h0 * v00 + 2.0 * h0 * h1 * v01 + h1 * h1 * v11;
+    }
+    else
+    {
+        double spread = 0.0;
+        for (std::int32_t i = 0; i < count; ++i)
+            spread += partials[i].weight * partials[i].weight * partials[i].variance;
+        fit.variance = spread / (weightSum * weightSum);
+    }
+    fit.valid = std::isfinite (lnF0) && std::isfinite (fit.variance);
+    fit.b = b;
+    fit.lnFirst = lnF0 + 0.5 * std::log1p (b);
+    return fit;
 }
 
 StringModel fitStringModel (const PartialTrack* tracks,

@@ -12,9 +12,7 @@ namespace
 using Complex = std::complex<double>;
 constexpr double twoPi = 6.283185307179586476925;
 constexpr double centsPerLog = 1731.2340490667561; // 1,200 / ln 2
-constexpr double twoCentsSquared = 1.3345917053283373e-6;
-constexpr double varianceFloor = 8.341198158302109e-12;
-constexpr double steadyDecay = 0.125; // per second: slower counts as an undamped tone
+constexpr double steadyDecay = 0.125;              // per second: slower counts as an undamped tone
 constexpr std::int32_t maxTracksPerPass = 128;
 constexpr std::int32_t maxGroupsPerPass = 128;
 
@@ -300,63 +298,44 @@ std::pair<double, double> StringVerdicts::refineFundamental (std::int32_t a, std
             overlaps[k] = overlap ? 1 : 0;
         }
 
-    // A stiff-string fit of the clean partials stands in for the overlapped ones.
-    std::array<ModelPoint, 41> points {};
-    std::int32_t pointCount = 0;
+    // The clean partials, fitted to the stiff-string model, give the first partial: a stiff
+    // string's partials sit sharp of k f1, so their mean would read sharp. An overlapped partial
+    // measures another string as much as this one and is left out, unless no clean one is left.
+    std::array<WeightedPartial, 41> clean {}, every {};
+    std::int32_t cleanCount = 0, everyCount = 0;
     bool anyOverlapped = false;
     for (std::int32_t t = 0; t < fit->trackCount; ++t)
     {
         const PartialTrack& track = fit->tracks[t];
-        if (! usable (track))
-            continue;
-        const auto k = static_cast<std::size_t> (track.harmonic);
-        if (overlaps[k])
-            anyOverlapped = true;
-        else if (pointCount < 41)
-            points[static_cast<std::size_t> (pointCount++)] = { double (k) * double (k),
-                                                                std::log (track.omega / double (k)),
-                                                                track.omegaVariance / (track.omega * track.omega) + varianceFloor };
-    }
-    StringModel model;
-    if (anyOverlapped && pointCount > 0)
-        model = solveStringModel (points.data(), pointCount);
-    if (pass == 0)
-        refined[static_cast<std::size_t> (a)] = model.valid;
-
-    double weightSum = 0.0, estimate = 0.0, variance = 0.0;
-    for (std::int32_t t = 0; t < fit->trackCount; ++t)
-    {
-        const PartialTrack& track = fit->tracks[t];
-        if (! usable (track))
+        if (! usable (track) || everyCount == 41)
             continue;
         const auto k = static_cast<std::size_t> (track.harmonic);
         const double w = weights[k];
         if (! (w > 0.0))
             continue;
-        double value, var;
-        if (model.valid && overlaps[k])
-        {
-            value = model.predictedLog (track.harmonic);
-            var = model.predictedVariance (track.harmonic) + twoCentsSquared;
-        }
+        double var = track.omegaVariance / (track.omega * track.omega);
+        if (track.priorOmegaSigma > 0.0)
+            var = 1.0 / (std::pow (track.priorOmega / track.priorOmegaSigma, 2.0) + 1.0 / var);
+        const WeightedPartial partial { track.harmonic, std::log (track.omega / double (k)), w, var };
+        every[static_cast<std::size_t> (everyCount++)] = partial;
+        if (overlaps[k])
+            anyOverlapped = true;
         else
-        {
-            value = std::log (track.omega);
-            var = track.omegaVariance / (track.omega * track.omega);
-            if (track.priorOmegaSigma > 0.0)
-                var = 1.0 / (std::pow (track.priorOmega / track.priorOmegaSigma, 2.0) + 1.0 / var);
-        }
-        weightSum += w;
-        estimate += w * (value - std::log (double (k)));
-        variance += w * w * var;
+            clean[static_cast<std::size_t> (cleanCount++)] = partial;
     }
+    const auto first = cleanCount > 0 ? fitFirstPartial (clean.data(), cleanCount) : fitFirstPartial (every.data(), everyCount);
+    if (pass == 0)
+        refined[static_cast<std::size_t> (a)] = anyOverlapped && cleanCount > 0 && first.valid;
 
-    if (! (weightSum > 0.0))
+    if (everyCount == 0)
     {
         const PartialTrack& fundamental = fit->tracks[b];
         return { trackHz (fundamental, decimatedRate), std::sqrt (fundamental.omegaVariance) / fundamental.omega * centsPerLog };
     }
-    return { std::exp (estimate / weightSum) * decimatedRate / twoPi, std::sqrt (variance) / weightSum * centsPerLog };
+    // A fit that overflowed is no number, and the verdict takes it for no measurement.
+    if (! first.valid)
+        return { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
+    return { std::exp (first.lnFirst) * decimatedRate / twoPi, std::sqrt (first.variance) * centsPerLog };
 }
 
 StringReading StringVerdicts::judge (std::int32_t a) noexcept

@@ -63,7 +63,8 @@ public:
     bool retryFlag = false;
     std::array<double, 6> avoidedFundamentals {};
 
-    // Per pass (levels, mains flag, decays) and from pass 0 (weights, overlaps, refined flags).
+    // Per pass (levels, mains flag, decays) and from pass 0 (weights, overlaps, refined flags: a
+    // partial was left out of the string's estimate as overlapped).
     std::array<double, 6> levels {};
     double loudestLevel = 0.0;
     bool mainsInterference = false;
@@ -81,7 +82,9 @@ public:
 
     bool isSteadyHarmonicSeries (std::int32_t a, std::int32_t fundamentalTrack) const noexcept;
     bool hasSubharmonicEvidence (std::int32_t a, double frequency, double tolerance) const noexcept;
-    // The string's fundamental (Hz) and its sigma (cents) from all its partials.
+    // The string's first partial (Hz) and its sigma (cents), from the stiff-string fit of its
+    // clean partials (all of them when every one is overlapped); the fundamental track alone
+    // when none has a weight, and not a number when the fit overflowed.
     std::pair<double, double> refineFundamental (std::int32_t a, std::int32_t fundamentalTrack) noexcept;
 
 private:

@@ -169,6 +169,26 @@ void TunerAnalysis::analyse (const TunerRing& ring) noexcept
     if (preparedRate <= 0.0)
         return;
 
+    const double w0 = workDone;
+    listen (ring);
+    const auto now = static_cast<std::int64_t> (decimatedCount);
+    if (! (analysisRunning && windowOnsetId == onsetCount && now - windowStart < historySize))
+    {
+        analysisRunning = false;
+        tryStartWindow();
+        if (! analysisRunning)
+            return;
+    }
+    while (estimatePitch() == 0 && workDone - w0 < workBudget)
+    {
+    }
+}
+
+void TunerAnalysis::listen (const TunerRing& ring) noexcept
+{
+    if (preparedRate <= 0.0)
+        return;
+
     const bool first = ! cursorStarted;
     if (first)
     {
@@ -187,21 +207,9 @@ void TunerAnalysis::analyse (const TunerRing& ring) noexcept
     for (std::uint32_t i = 0; i < read.copied; ++i)
         takeSample (static_cast<double> (intake[i]));
 
-    const double w0 = workDone;
     const auto now = static_cast<std::int64_t> (decimatedCount);
     if (now - humLastRun >= static_cast<std::int64_t> (decimatedRate))
         searchHum();
-
-    if (! (analysisRunning && windowOnsetId == onsetCount && now - windowStart < historySize))
-    {
-        analysisRunning = false;
-        tryStartWindow();
-        if (! analysisRunning)
-            return;
-    }
-    while (estimatePitch() == 0 && workDone - w0 < workBudget)
-    {
-    }
 }
 
 void TunerAnalysis::takeSample (double x) noexcept

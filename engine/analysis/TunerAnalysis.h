@@ -16,7 +16,8 @@ namespace kestruneamp
 {
 // The polyphonic pitch analyser: the strings of the selected tuning with their targets, and the
 // record it publishes per string. The processor owns it; the tuner driver keeps its strings in
-// step with the tuning and runs it in the polyphonic displays. Message thread only: every member
+// step with the tuning, runs it in the polyphonic displays and lets it listen (its intake, onsets
+// and hum search) in the others, where the needle uses the hum it finds. Message thread only: every member
 // below is touched by the message thread alone; the ring is the only thing shared with the audio
 // thread.
 //
@@ -131,6 +132,9 @@ public:
     // The 30 Hz step: takes the ring's new samples, updates the history, the onsets and the hum,
     // and advances the pitch window. Allocates nothing; does nothing before prepare.
     void analyse (const TunerRing& ring) noexcept;
+    // The step without the pitch window: the ring's new samples, the history, the onsets and the
+    // hum search, which the needle's pitch track needs in every display.
+    void listen (const TunerRing& ring) noexcept;
     double rate() const noexcept { return preparedRate; }
     // Tests: called between the intake's copy from the ring and its overrun check, where a writer
     // may lap the reader (the ring's own hook).

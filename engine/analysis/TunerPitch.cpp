@@ -1,11 +1,14 @@
 // The pitch track's detector: the normalised square difference (McLeod's method) of the newest
 // decimated samples since the latest onset, its first strong peak refined by a parabola, then the
-// frequency refined by the phase advance of the harmonics.
+// first partial refined by the phase advance of the partials under the stiff-string model.
+#include "StringModel.h"
 #include "TunerTrack.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <numbers>
 
 namespace kestruneamp
@@ -101,14 +104,155 @@ int onsetStart (const float* x, int n, double rate, double lowestHz, double floo
     return 0;
 }
 
-// The frequency refined by the phase advance of the first harmonics between two stretches a whole
-// number of periods apart: a decaying note keeps its phase, so this holds where the square
-// difference of a short, decaying window leans. Each stretch's harmonics are fitted together (least
-// squares under a Hann window), so one harmonic's phase is not pulled by its neighbours, which a
-// stretch of a few periods cannot tell apart otherwise. Weighted by the harmonics' amplitudes, so
-// a stiff string's sharp upper partials pull it little. 0 when x holds fewer than two and a half
-// periods: too few to measure.
-double refineByPhase (const float* x, int n, double rate, double hz) noexcept
+// The Hann-windowed sum of e^(i theta n) over n < length, under the window the stretches of the
+// joint fit below are taken with, 0.5 - 0.5 cos (2 pi (n + 1/2) / length): the closed form of the
+// geometric series, so that the fit's normal equations need no pass over the samples.
+std::complex<double> windowedSum (double theta, int length) noexcept
+{
+    const auto series = [length] (double phi) {
+        const double half = 0.5 * std::remainder (phi, 2.0 * std::numbers::pi);
+        const double s = std::sin (half);
+        if (std::abs (s) < 1.0e-12)
+            return std::complex<double> (length, 0.0);
+        return std::polar (std::sin (length * half) / s, half * (length - 1));
+    };
+    const double step = 2.0 * std::numbers::pi / length;
+    return 0.5 * series (theta) - 0.25 * std::polar (1.0, 0.5 * step) * series (theta + step)
+           - 0.25 * std::polar (1.0, -0.5 * step) * series (theta - step);
+}
+
+// The sines of the joint fit: a string's first partials, then the mains lines beside them.
+struct Sines
+{
+    static constexpr int maxPartials = 8, maxHumLines = 12, capacity = maxPartials + maxHumLines;
+    std::array<double, capacity> omega {}; // radians per sample
+    int partials = 0;
+    int count = 0;
+};
+
+// Fits the sines and a constant together, by least squares under the Hann window, to the two
+// stretches x[0, length) and x[shift, shift + length); each sine's complex amplitude in each
+// stretch (the model is Re (a e^(i omega n)) from the stretch's first sample). Fitted together, a
+// sine's phase is not pulled by its neighbours, which a stretch of a few periods cannot tell apart
+// otherwise. False when the sines are too close to tell apart.
+bool fitStretches (const float* x, int length, int shift, const Sines& sines, std::complex<double>* first, std::complex<double>* second) noexcept
+{
+    constexpr int maxTerms = 2 * Sines::capacity + 1;
+    const int count = sines.count;
+    const int terms = 2 * count + 1; // cos and sin of each sine, then the constant
+    const auto at = [] (int i) { return static_cast<std::size_t> (i); };
+    std::array<std::array<double, maxTerms>, maxTerms> gram {};
+    for (int i = 0; i < count; ++i)
+    {
+        for (int j = i; j < count; ++j)
+        {
+            // cos a cos b = (cos (a - b) + cos (a + b)) / 2, and so on.
+            const auto difference = windowedSum (sines.omega[at (i)] - sines.omega[at (j)], length);
+            const auto total = windowedSum (sines.omega[at (i)] + sines.omega[at (j)], length);
+            gram[at (2 * i)][at (2 * j)] = 0.5 * (difference.real() + total.real());
+            gram[at (2 * i + 1)][at (2 * j + 1)] = 0.5 * (difference.real() - total.real());
+            gram[at (2 * i)][at (2 * j + 1)] = 0.5 * (total.imag() - difference.imag());
+            gram[at (2 * i + 1)][at (2 * j)] = 0.5 * (total.imag() + difference.imag());
+        }
+        const auto alone = windowedSum (sines.omega[at (i)], length);
+        gram[at (2 * i)][at (terms - 1)] = alone.real();
+        gram[at (2 * i + 1)][at (terms - 1)] = alone.imag();
+    }
+    gram[at (terms - 1)][at (terms - 1)] = windowedSum (0.0, length).real();
+
+    // The projections of both stretches; the sines turn as phasors, the window's cosine too, from
+    // half a step in. The turns are written out: a complex product of the library also guards
+    // against infinities, which costs more than the turn itself.
+    std::array<double, maxTerms> fitA {}, fitB {};
+    std::array<double, Sines::capacity> re {}, im {}, stepRe {}, stepIm {};
+    for (int i = 0; i < count; ++i)
+    {
+        re[at (i)] = 1.0;
+        stepRe[at (i)] = std::cos (sines.omega[at (i)]);
+        stepIm[at (i)] = std::sin (sines.omega[at (i)]);
+    }
+    const double windowStep = 2.0 * std::numbers::pi / length;
+    const double turnRe = std::cos (windowStep), turnIm = std::sin (windowStep);
+    double cosRe = std::cos (0.5 * windowStep), cosIm = std::sin (0.5 * windowStep);
+    for (int n = 0; n < length; ++n)
+    {
+        const double window = 0.5 - 0.5 * cosRe;
+        const double nextCos = cosRe * turnRe - cosIm * turnIm;
+        cosIm = cosRe * turnIm + cosIm * turnRe;
+        cosRe = nextCos;
+        const double a = window * x[n], b = window * x[n + shift];
+        for (int i = 0; i < count; ++i)
+        {
+            const auto k = at (i);
+            fitA[2 * k] += a * re[k];
+            fitA[2 * k + 1] += a * im[k];
+            fitB[2 * k] += b * re[k];
+            fitB[2 * k + 1] += b * im[k];
+            const double nextRe = re[k] * stepRe[k] - im[k] * stepIm[k];
+            im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
+            re[k] = nextRe;
+        }
+        fitA[at (terms - 1)] += a;
+        fitB[at (terms - 1)] += b;
+    }
+
+    // Cholesky factor of the normal equations (upper triangle in place), then both solutions.
+    for (int r = 0; r < terms; ++r)
+    {
+        auto& row = gram[at (r)];
+        double d = row[at (r)];
+        for (int k = 0; k < r; ++k)
+            d -= gram[at (k)][at (r)] * gram[at (k)][at (r)];
+        if (d <= 1e-9 * length)
+            return false;
+        d = std::sqrt (d);
+        row[at (r)] = d;
+        for (int c = r + 1; c < terms; ++c)
+        {
+            double v = row[at (c)];
+            for (int k = 0; k < r; ++k)
+                v -= gram[at (k)][at (r)] * gram[at (k)][at (c)];
+            row[at (c)] = v / d;
+        }
+    }
+    for (auto* fit : { &fitA, &fitB })
+    {
+        auto& y = *fit;
+        for (int r = 0; r < terms; ++r)
+        {
+            double v = y[at (r)];
+            for (int k = 0; k < r; ++k)
+                v -= gram[at (k)][at (r)] * y[at (k)];
+            y[at (r)] = v / gram[at (r)][at (r)];
+        }
+        for (int r = terms - 1; r >= 0; --r)
+        {
+            double v = y[at (r)];
+            for (int k = r + 1; k < terms; ++k)
+                v -= gram[at (r)][at (k)] * y[at (k)];
+            y[at (r)] = v / gram[at (r)][at (r)];
+        }
+    }
+    // c cos + s sin = Re ((c - i s) e^(i omega n)).
+    for (int i = 0; i < count; ++i)
+    {
+        first[i] = { fitA[at (2 * i)], -fitA[at (2 * i + 1)] };
+        second[i] = { fitB[at (2 * i)], -fitB[at (2 * i + 1)] };
+    }
+    return true;
+}
+
+// The first partial of the note by the phase advance of its partials between two stretches a
+// whole number of periods apart: a decaying note keeps its phase, so this holds where the square
+// difference of a short, decaying window leans. Partial k is looked for where a stiff string puts
+// it, k f0 sqrt (1 + B k^2), and the partials' frequencies give f0 and B by the string model's fit,
+// so that a stiff string's sharp upper partials do not pull the reading sharp of the first
+// partial, the one that sounds. The first round fits three partials from the pitch found, the
+// next ones (one or two) all of them from the model the round before fitted. The mains lines of the hum the
+// hum search found (the harmonics of humHz) are fitted beside the partials they lean on and so
+// taken out of what those measure; a partial too close to a line to tell apart is left out
+// instead. 0 when x holds fewer than two and a half periods: too few to measure.
+double refineFirstPartial (const float* x, int n, double rate, double hz, double humHz) noexcept
 {
     const double period = rate / hz;
     const int periodsApart = std::max (1, static_cast<int> (n / (3.0 * period)));
@@ -117,131 +261,103 @@ double refineByPhase (const float* x, int n, double rate, double hz) noexcept
     if (length < 1.5 * period)
         return 0.0;
 
-    constexpr int maxHarmonics = 8, maxTerms = 2 * maxHarmonics + 1;
-    const int harmonics = std::clamp (static_cast<int> (std::ceil (std::min (1400.0, 0.45 * rate) / hz)) - 1, 1, maxHarmonics);
-    // Terms 2k and 2k + 1 are cos and -sin of harmonic k + 1; the last is a constant: the mean
-    // taken off a stretch of a few periods is not the note's, and what is left of it must not lean
-    // on the harmonics.
-    const int terms = 2 * harmonics + 1;
-    const auto at = [] (int i) { return static_cast<std::size_t> (i); };
+    const double top = std::min (1400.0, 0.45 * rate);
+    const int partials = std::clamp (static_cast<int> (std::ceil (top / hz)) - 1, 1, Sines::maxPartials);
+    // Closer than this to a partial, a mains line cannot be told apart from it in the stretch.
+    const double apart = 0.75 * rate / length;
 
-    // The windowed sums of cos and sin of m w t for m = 0..2 x harmonics give every product of
-    // two terms; the phasors of those orders turn by complex steps.
-    const int orders = 2 * harmonics + 1;
-    std::array<double, maxTerms> re {}, im {}, stepRe {}, stepIm {}, sumCos {}, sumSin {}, fitA {}, fitB {};
-    for (int m = 0; m < orders; ++m)
+    double lnFirst = std::log (hz), b = 0.0;
+    for (int round = 0; round < 3; ++round)
     {
-        const double w = 2.0 * std::numbers::pi * m * hz / rate;
-        re[at (m)] = 1.0;
-        stepRe[at (m)] = std::cos (w);
-        stepIm[at (m)] = std::sin (w);
-    }
-    // The window's cosine turns as a phasor too, from half a step in.
-    const double windowStep = 2.0 * std::numbers::pi / length;
-    const double turnRe = std::cos (windowStep), turnIm = std::sin (windowStep);
-    double cosRe = std::cos (0.5 * windowStep), cosIm = std::sin (0.5 * windowStep);
-    for (int i = 0; i < length; ++i)
-    {
-        const double window = 0.5 - 0.5 * cosRe;
-        const double nextCos = cosRe * turnRe - cosIm * turnIm;
-        cosIm = cosRe * turnIm + cosIm * turnRe;
-        cosRe = nextCos;
+        Sines sines;
+        sines.partials = round == 0 ? std::min (partials, 3) : partials;
+        const double f0 = std::exp (lnFirst) / std::sqrt (1.0 + b);
+        for (int k = 1; k <= sines.partials; ++k)
+            sines.omega[static_cast<std::size_t> (k - 1)] = 2.0 * std::numbers::pi * k * f0 * std::sqrt (1.0 + b * k * k) / rate;
+        sines.count = sines.partials;
+        // A partial on a mains line measures the hum as much as the string: it is left out, and
+        // the line with it, which the stretch cannot tell from it. A line near enough to a
+        // partial to lean on it is fitted beside it; one further off does not matter.
+        std::array<bool, Sines::maxPartials> onHum {};
+        for (int q = 1; q <= 20 && humHz > 0.0 && q * humHz <= top; ++q)
+        {
+            const double line = q * humHz;
+            double nearest = top;
+            int nearestPartial = 0;
+            for (int k = 0; k < sines.partials; ++k)
+            {
+                const double distance = std::abs (line - sines.omega[static_cast<std::size_t> (k)] * rate / (2.0 * std::numbers::pi));
+                if (distance < nearest)
+                {
+                    nearest = distance;
+                    nearestPartial = k;
+                }
+            }
+            if (nearest < apart)
+                onHum[static_cast<std::size_t> (nearestPartial)] = true;
+            else if (nearest < 4.0 * rate / length && sines.count < Sines::capacity)
+                sines.omega[static_cast<std::size_t> (sines.count++)] = 2.0 * std::numbers::pi * line / rate;
+        }
 
-        const double a = window * x[i], b = window * x[i + shift];
-        for (int m = 0; m < orders; ++m)
+        std::array<std::complex<double>, Sines::capacity> first {}, second {};
+        if (! fitStretches (x, length, shift, sines, first.data(), second.data()))
         {
-            sumCos[at (m)] += window * re[at (m)];
-            sumSin[at (m)] += window * im[at (m)];
+            // Mains lines the stretch cannot tell from each other: without them.
+            sines.count = sines.partials;
+            if (! fitStretches (x, length, shift, sines, first.data(), second.data()))
+                return round == 0 ? hz : std::exp (lnFirst);
         }
-        for (int k = 0; k < harmonics; ++k)
-        {
-            fitA[at (2 * k)] += a * re[at (k + 1)];
-            fitA[at (2 * k + 1)] -= a * im[at (k + 1)];
-            fitB[at (2 * k)] += b * re[at (k + 1)];
-            fitB[at (2 * k + 1)] -= b * im[at (k + 1)];
-        }
-        fitA[at (terms - 1)] += a;
-        fitB[at (terms - 1)] += b;
-        for (int m = 1; m < orders; ++m)
-        {
-            const double nextRe = re[at (m)] * stepRe[at (m)] - im[at (m)] * stepIm[at (m)];
-            im[at (m)] = re[at (m)] * stepIm[at (m)] + im[at (m)] * stepRe[at (m)];
-            re[at (m)] = nextRe;
-        }
-    }
 
-    // The normal equations: cos a cos b = (cos (a - b) + cos (a + b)) / 2 and so on.
-    const auto sumSinOf = [&] (int m) { return m >= 0 ? sumSin[at (m)] : -sumSin[at (-m)]; };
-    std::array<std::array<double, maxTerms>, maxTerms> gram {};
-    for (int p = 1; p <= harmonics; ++p)
-        for (int q = p; q <= harmonics; ++q)
+        std::array<WeightedPartial, Sines::maxPartials> points {};
+        double heaviest = 0.0;
+        for (int k = 1; k <= sines.partials; ++k)
         {
-            const double difference = sumCos[at (q - p)], total = sumCos[at (p + q)];
-            gram[at (2 * p - 2)][at (2 * q - 2)] = 0.5 * (difference + total);
-            gram[at (2 * p - 1)][at (2 * q - 1)] = 0.5 * (difference - total);
-            gram[at (2 * p - 2)][at (2 * q - 1)] = 0.5 * (sumSinOf (p - q) - sumSinOf (p + q));
-            if (q > p)
-                gram[at (2 * p - 1)][at (2 * q - 2)] = 0.5 * (sumSinOf (q - p) - sumSinOf (p + q));
+            const auto i = static_cast<std::size_t> (k - 1);
+            // The advance of the partial beyond what its sine predicts, within half a turn.
+            const double advance = std::arg (second[i] * std::conj (first[i]));
+            const double beyond = std::remainder (advance - sines.omega[i] * shift, 2.0 * std::numbers::pi);
+            const double omega = sines.omega[i] + beyond / shift;
+            const double weight = static_cast<double> (k) * k * std::abs (first[i]) * std::abs (second[i]);
+            points[i] = { k, std::log (omega * rate / (2.0 * std::numbers::pi * k)), weight, weight > 0.0 ? 1.0 / weight : 0.0 };
+            heaviest = std::max (heaviest, weight);
         }
-    for (int p = 1; p <= harmonics; ++p)
-    {
-        gram[at (2 * p - 2)][at (terms - 1)] = sumCos[at (p)];
-        gram[at (2 * p - 1)][at (terms - 1)] = -sumSin[at (p)];
-    }
-    gram[at (terms - 1)][at (terms - 1)] = sumCos[0];
-
-    // Cholesky factor of the normal equations (upper triangle in place), then both solutions.
-    for (int r = 0; r < terms; ++r)
-    {
-        auto& row = gram[static_cast<std::size_t> (r)];
-        double d = row[static_cast<std::size_t> (r)];
-        for (int k = 0; k < r; ++k)
-            d -= gram[static_cast<std::size_t> (k)][static_cast<std::size_t> (r)] * gram[static_cast<std::size_t> (k)][static_cast<std::size_t> (r)];
-        if (d <= 1e-12 * length)
-            return hz; // harmonics too close to tell apart: keep the estimate
-        d = std::sqrt (d);
-        row[static_cast<std::size_t> (r)] = d;
-        for (int c = r + 1; c < terms; ++c)
+        // Partials that are hardly there (a node of the pluck) neither count nor weigh; those on
+        // mains lines only when too few others are left to fit the string's stiffness.
+        const auto keep = [&] (bool evenOnHum) {
+            int kept = 0;
+            for (int k = 0; k < sines.partials; ++k)
+            {
+                const auto& point = points[static_cast<std::size_t> (k)];
+                if (point.weight > 1.0e-6 * heaviest && std::isfinite (point.y) && (evenOnHum || ! onHum[static_cast<std::size_t> (k)]))
+                    points[static_cast<std::size_t> (kept++)] = point;
+            }
+            return kept;
+        };
+        int kept = 0;
         {
-            double v = row[static_cast<std::size_t> (c)];
-            for (int k = 0; k < r; ++k)
-                v -= gram[static_cast<std::size_t> (k)][static_cast<std::size_t> (r)] * gram[static_cast<std::size_t> (k)][static_cast<std::size_t> (c)];
-            row[static_cast<std::size_t> (c)] = v / d;
+            const auto all = points;
+            kept = keep (false);
+            if (kept < 3)
+            {
+                points = all;
+                kept = keep (true);
+            }
         }
+        const auto fit = fitFirstPartial (points.data(), kept);
+        if (! fit.valid)
+            return round == 0 ? hz : std::exp (lnFirst);
+        // Once every partial looked for lies within a hundredth of the stretch's resolution of
+        // where the model now puts it, another round would find the same.
+        const double nextF0 = std::exp (fit.lnFirst) / std::sqrt (1.0 + fit.b);
+        double moved = 0.0;
+        for (int k = 1; k <= sines.partials; ++k)
+            moved = std::max (moved, std::abs (2.0 * std::numbers::pi * k * nextF0 * std::sqrt (1.0 + fit.b * k * k) / rate - sines.omega[static_cast<std::size_t> (k - 1)]));
+        lnFirst = fit.lnFirst;
+        b = fit.b;
+        if (round > 0 && moved * length < 0.01 * 2.0 * std::numbers::pi)
+            break;
     }
-    for (auto* fit : { &fitA, &fitB })
-    {
-        auto& y = *fit;
-        for (int r = 0; r < terms; ++r)
-        {
-            double v = y[static_cast<std::size_t> (r)];
-            for (int k = 0; k < r; ++k)
-                v -= gram[static_cast<std::size_t> (k)][static_cast<std::size_t> (r)] * y[static_cast<std::size_t> (k)];
-            y[static_cast<std::size_t> (r)] = v / gram[static_cast<std::size_t> (r)][static_cast<std::size_t> (r)];
-        }
-        for (int r = terms - 1; r >= 0; --r)
-        {
-            double v = y[static_cast<std::size_t> (r)];
-            for (int k = r + 1; k < terms; ++k)
-                v -= gram[static_cast<std::size_t> (r)][static_cast<std::size_t> (k)] * y[static_cast<std::size_t> (k)];
-            y[static_cast<std::size_t> (r)] = v / gram[static_cast<std::size_t> (r)][static_cast<std::size_t> (r)];
-        }
-    }
-
-    double sum = 0.0, weights = 0.0;
-    for (int k = 0; k < harmonics; ++k)
-    {
-        const double aRe = fitA[static_cast<std::size_t> (2 * k)], aIm = fitA[static_cast<std::size_t> (2 * k + 1)];
-        const double bRe = fitB[static_cast<std::size_t> (2 * k)], bIm = fitB[static_cast<std::size_t> (2 * k + 1)];
-        // The advance of the harmonic beyond what the estimate predicts, within half a turn.
-        const double advance = std::atan2 (bIm * aRe - bRe * aIm, bRe * aRe + bIm * aIm);
-        const double predicted = 2.0 * std::numbers::pi * (k + 1) * hz / rate * shift;
-        const double beyond = std::remainder (advance - predicted, 2.0 * std::numbers::pi);
-        const double weight = std::sqrt ((aRe * aRe + aIm * aIm) * (bRe * bRe + bIm * bIm));
-        sum += weight * beyond * rate / (2.0 * std::numbers::pi * (k + 1) * shift);
-        weights += weight;
-    }
-    return weights > 0.0 ? hz + sum / weights : hz;
+    return std::exp (lnFirst);
 }
 } // namespace
 
@@ -334,11 +450,11 @@ TunerTrack::Detection TunerTrack::detectPitch() noexcept
         return none;
     const double period = peak + delta;
 
-    // The phase advance of the harmonics refines the estimate; it also stands in for the square
+    // The phase advance of the partials refines the estimate; it also stands in for the square
     // difference at a multiple of the period, which it leaves nothing to add to.
-    const double hz = refineByPhase (x, n, rd, rd / period);
+    const double hz = refineFirstPartial (x, n, rd, rd / period, humHz);
     if (hz <= 0.0)
         return none;
-    return { static_cast<float> (hz), static_cast<float> (clarity) };
+    return { static_cast<float> (hz), static_cast<float> (clarity), onset > 0 ? 1000.0 * n / rd : -1.0 };
 }
 } // namespace kestruneamp

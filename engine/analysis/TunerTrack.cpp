@@ -49,7 +49,9 @@ TunerTrack::Measurement TunerTrack::measure (const TunerRing& ring) noexcept
     Measurement m;
     if (lastRate <= 0.0 || ! ring.snapshot (snapshot.data()))
         return m;
-    m.pitch = detectPitch().pitch;
+    const auto detection = detectPitch();
+    m.pitch = detection.pitch;
+    m.onsetAgoMs = detection.onsetAgoMs;
 
     const auto count = static_cast<int> (std::clamp<long> (std::lround (lastRate * 100.0 / 1000.0), 1, TunerRing::size));
     double sum = 0.0, squares = 0.0;
@@ -64,9 +66,21 @@ TunerTrack::Measurement TunerTrack::measure (const TunerRing& ring) noexcept
     return m;
 }
 
-void TunerTrack::pushPitch (float pitch, std::int32_t now) noexcept
+void TunerTrack::pushPitch (float pitch, std::int32_t now, double onsetAgoMs) noexcept
 {
     bool restart = false;
+    if (onsetAgoMs >= 0.0)
+    {
+        // What was heard before the note (the hum, the note before) is no reading of it, nor is
+        // the hum heard through it.
+        const auto onset = static_cast<std::int32_t> (static_cast<std::uint32_t> (now) - static_cast<std::uint32_t> (std::lround (onsetAgoMs)));
+        const auto end = std::remove_if (pitchHistory.begin(), pitchHistory.begin() + historySize, [onset] (const PitchEntry& e) {
+            return elapsedMs (onset, e.ms) > 0 || mainsOf (e.pitch) != 0;
+        });
+        historySize = static_cast<int> (end - pitchHistory.begin());
+        if (mainsOf (pitch) != 0)
+            pitch = 0.0f;
+    }
     if (pitch > 0.0f)
     {
         if (historySize == 0 || elapsedMs (now, lastPitchMs) > 100)
@@ -79,7 +93,7 @@ void TunerTrack::pushPitch (float pitch, std::int32_t now) noexcept
             std::copy (pitchHistory.begin() + 1, pitchHistory.end(), pitchHistory.begin());
             --historySize;
         }
-        pitchHistory[static_cast<std::size_t> (historySize++)] = pitch;
+        pitchHistory[static_cast<std::size_t> (historySize++)] = { pitch, now };
         lastPitchMs = now;
     }
     else if (historySize == 0 || elapsedMs (now, lastPitchMs) > 700)
@@ -89,7 +103,9 @@ void TunerTrack::pushPitch (float pitch, std::int32_t now) noexcept
         return;
     }
 
-    std::array<float, historyCapacity> sorted = pitchHistory;
+    std::array<float, historyCapacity> sorted {};
+    for (int i = 0; i < historySize; ++i)
+        sorted[static_cast<std::size_t> (i)] = pitchHistory[static_cast<std::size_t> (i)].pitch;
     for (int i = 1; i < historySize; ++i)
         for (int j = i; j > 0 && sorted[static_cast<std::size_t> (j - 1)] > sorted[static_cast<std::size_t> (j)]; --j)
             std::swap (sorted[static_cast<std::size_t> (j - 1)], sorted[static_cast<std::size_t> (j)]);

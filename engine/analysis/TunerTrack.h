@@ -50,12 +50,14 @@ public:
     {
         float pitch = 0.0f; // Hz; 0 for none
         float clarity = 0.0f;
+        double onsetAgoMs = -1.0; // measured from a note's onset this long before the snapshot's end; -1 none
     };
 
     struct Measurement
     {
         float pitch = 0.0f;  // Hz; 0 for none
         double level = -1.0; // standard deviation of the newest 100 ms; -1 without ring data
+        double onsetAgoMs = -1.0;
     };
 
     struct LevelEntry
@@ -77,7 +79,10 @@ public:
     Detection detectPitch() noexcept;
 
     // One tick's pitch into the history (0 for none): the upper median and the smoothed cents.
-    void pushPitch (float pitch, std::int32_t now) noexcept;
+    // Once a note has started (its onset lies onsetAgoMs before now, in the tick's snapshot), what
+    // was read before the onset is no reading of it, nor is a pitch the mains test calls hum: the
+    // history drops such pitches and takes none.
+    void pushPitch (float pitch, std::int32_t now, double onsetAgoMs = -1.0) noexcept;
 
     // The note state machine and the mains-hum test, once per tick with ring data.
     void updateNoteState (std::int32_t now, double level, float pitch) noexcept;
@@ -88,13 +93,17 @@ public:
     static std::int32_t mainsOf (float pitchHz) noexcept;
 
     int pitchCount() const noexcept { return historySize; }
-    float pitchAt (int index) const noexcept { return pitchHistory[static_cast<std::size_t> (index)]; }
+    float pitchAt (int index) const noexcept { return pitchHistory[static_cast<std::size_t> (index)].pitch; }
     const LevelEntry& entry (int age) const noexcept; // 0 the newest
 
     // Settings taken every tick.
     double lowestHz = 40.0;        // the lowest pitch searched
     double floorAmplitude = 0.001; // below this deviation there is no pitch
     float referenceHz = 440.0f;    // the reference in use
+    // The mains frequency of the hum the hum search found, 0 for none. The detector takes every
+    // harmonic of it up to the 20th for a line: the search confirms only the lines that stand
+    // steady through its stretch, and a weak one it leaves out still pulls a partial beside it.
+    double humHz = 0.0;
 
     TunerDecimator decimator;
     double lastRate = 0.0; // 0 before the first set-up
@@ -119,7 +128,12 @@ private:
     std::vector<float> nsdf;
     std::vector<double> energy;
     std::array<float, TunerRing::size> snapshot {};
-    std::array<float, historyCapacity> pitchHistory {};
+    struct PitchEntry
+    {
+        float pitch = 0.0f;
+        std::int32_t ms = 0; // when it was read
+    };
+    std::array<PitchEntry, historyCapacity> pitchHistory {};
     int historySize = 0;
     std::array<LevelEntry, levelHistorySize> levelHistory {};
 

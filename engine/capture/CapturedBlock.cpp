@@ -58,6 +58,8 @@ void CapturedBlock::select (int index)
 {
     chosenIndex = index;
     const bool inList = index >= 0 && index < list.size();
+    // The unit goes into a player of its own; the one sounding plays on until it is ready.
+    auto& rig = beginSelection();
     if (! inList && list.isEmpty())
     {
         chosenId = {};
@@ -65,6 +67,7 @@ void CapturedBlock::select (int index)
         ++fitState.generation;
         fitState.plan.clear();
         rig.unload();
+        endSelection();
         ownToneFlag.store (hasOwnTone());
         return;
     }
@@ -81,6 +84,7 @@ void CapturedBlock::select (int index)
         rig.unload();
 
     rig.setSmoothing (applied.smooth);
+    endSelection();
 
     chosen = std::move (copy);
     ++fitState.generation;
@@ -97,6 +101,7 @@ void CapturedBlock::select (int index)
 juce::Array<CapturedBlock::Selector> CapturedBlock::selectors() const
 {
     juce::Array<Selector> result;
+    const auto& rig = player();
     if (! rig.appliedUnit().active)
         return result;
 
@@ -117,19 +122,20 @@ juce::Array<CapturedBlock::Selector> CapturedBlock::selectors() const
 
 bool CapturedBlock::hasOwnTone() const
 {
-    const auto sections = rig.allSections();
+    const auto sections = player().allSections();
     return std::any_of (sections.begin(), sections.end(), countsAsOwnTone);
 }
 
 void CapturedBlock::applyToneSections()
 {
+    auto& rig = player();
     for (const auto& section : rig.allSections())
         rig.setControlText (section.name, section.reference);
 }
 
 juce::String CapturedBlock::measurementPositionName (int section, float value) const
 {
-    const auto sections = rig.allSections();
+    const auto sections = player().allSections();
     if (section < 0 || static_cast<std::size_t> (section) >= sections.size())
         return {};
     const auto& s = sections[static_cast<std::size_t> (section)];
@@ -140,27 +146,36 @@ juce::String CapturedBlock::measurementPositionName (int section, float value) c
     return juce::String::fromUTF8 (s.positions[k].value.c_str());
 }
 
-int CapturedBlock::liveLatencySamples() const noexcept
-{
-    return std::max (rig.liveStage (0).latencySamples(), rig.liveStage (1).latencySamples());
-}
-
 void CapturedBlock::pump (juce::ThreadPool* pool)
 {
+    // The players the audio thread has left give their captures back; the latency reported then
+    // is the unit's that sounds.
+    bool released = false;
+    const auto current = roles();
+    for (int p = 0; p < playerCount; ++p)
+        if (auto& left = rigs[static_cast<std::size_t> (p)]; ! current.inPlay (p) && left.appliedUnit().active)
+        {
+            left.unload();
+            released = true;
+        }
+    if (released && loadedCallback)
+        loadedCallback();
+
     if (pool == nullptr)
         return;
+    auto& rig = player();
     auto job = rig.takeLoadJob();
     if (! job)
         return;
 
     auto shared = std::make_shared<RigPlayer::LoadJob> (std::move (*job));
-    pool->addJob ([shared, alive = lifetime, block = this] {
+    pool->addJob ([shared, alive = lifetime, target = &rig, block = this] {
         auto loaded = std::make_shared<RigPlayer::Loaded> (RigPlayer::runLoadJob (std::move (*shared)));
-        juce::MessageManager::callAsync ([loaded, alive, block] {
+        juce::MessageManager::callAsync ([loaded, alive, target, block] {
             const auto token = alive.lock();
             if (token == nullptr)
                 return;
-            block->rig.onLoaded (std::move (*loaded));
+            target->onLoaded (std::move (*loaded));
             if (block->loadedCallback)
                 block->loadedCallback();
         });

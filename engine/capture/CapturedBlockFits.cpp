@@ -23,6 +23,7 @@ void CapturedBlock::planFits()
     plan.clear();
     fitState.results.clear();
     fitState.declared.clear();
+    const auto& rig = player();
     if (! fitState.armed || chosen == nullptr || ! rig.appliedUnit().active)
         return;
 
@@ -92,6 +93,7 @@ void CapturedBlock::takeFits (int generation, const Matches& result)
 
 void CapturedBlock::applyFits (const Matches& result)
 {
+    auto& rig = player();
     auto next = rig.alignment();
     next.cleanMatches = fitState.declared;
     for (const auto& entry : result)

@@ -159,6 +159,15 @@ void RigPlayer::unload()
     applied.modelRates.clear();
 }
 
+void RigPlayer::takeOverFrom (const RigPlayer& previous)
+{
+    if (&previous == this)
+        return;
+    const MessageSideLock guard (messageSide);
+    applied.generation = std::max (applied.generation, previous.applied.generation);
+    carried = previous.carried;
+}
+
 std::vector<Section> RigPlayer::allSections() const
 {
     return applied.unit.tone;

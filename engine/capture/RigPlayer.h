@@ -95,7 +95,7 @@ public:
         int maxBlock = 0;
         int channels = 1;
         bool prepared = false;
-        std::int64_t crossfadeSamples = 720; // 15 ms: stage switches and filter hand-overs
+        std::int64_t crossfadeSamples = 720; // 15 ms: stage switches, filter hand-overs and the captured block's unit crossfade
         double previousRate = 0.0;           // the rate the slots' delays were last scaled for
     };
 
@@ -266,6 +266,14 @@ public:
     void process (float* const* channelData, int numChannels, int numSamples) noexcept;
     // Written by the render chain before every block: whether the captures' own input levels apply.
     void setLevelCompensation (bool on) noexcept;
+    // In place of process for a player that is not heard: moves its process counts on, so that the
+    // message thread frees what it retired, and touches no audio.
+    void idle() noexcept;
+    // The slots play, warmed up and at full level, each capture the gain position lets be heard
+    // in the share it asks for (a capture wanted in both slots plays as well from either); or no
+    // capture can be heard (none wanted); or one failed to load and no load is still out; or the
+    // player is not prepared. What the audio thread's last chunk left; audio thread.
+    bool settled() const noexcept;
 
     // ---- The unit (message thread) -------------------------------------------------------------
     // Unloads, then applies a nam unit with its device reader and its captures' alignment:
@@ -274,6 +282,9 @@ public:
     void loadUnit (const RigUnit& unitToPlay, ReadFile reader, Alignment unitAlignment);
     // Back to holding no unit; prepared state, own stages and convolvers survive.
     void unload();
+    // A player about to play the unit selected after another player's: it continues the other's
+    // unit count (so that unit keys stay unique across players) and its alignment carry.
+    void takeOverFrom (const RigPlayer& previous);
     // The unit's high-pass and low-pass descriptions into the filter cells; off for anything not
     // exactly valid, and for a unit that is not nam.
     void applyUnitFilters();

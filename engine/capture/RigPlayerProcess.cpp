@@ -1,6 +1,7 @@
 #include "capture/RigPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The rig player's audio thread: one process call cut into chunks of at most the prepared block,
 // each running the unit's input level and filters, the dry copy, the pre sections, the two model
@@ -40,6 +41,54 @@ void RigPlayer::process (float* const* channelData, int numChannels, int numSamp
         processChunk (channelData, numChannels, offset, n);
         offset += n;
     }
+}
+
+void RigPlayer::idle() noexcept
+{
+    cells.processCount.fetch_add (1);
+    const bool loudness = cells.levels.loudnessOn.load (std::memory_order_relaxed);
+    for (auto& live : cells.live)
+        live.load()->process (nullptr, 0, 0, loudness);
+}
+
+bool RigPlayer::settled() const noexcept
+{
+    if (! host.prepared)
+        return true;
+    const auto& wanted = cells.wanted;
+    const std::array<std::uint64_t, 2> models { wanted.modelA.load (std::memory_order_relaxed), wanted.modelB.load (std::memory_order_relaxed) };
+    const double position = std::clamp (static_cast<double> (wanted.position.load (std::memory_order_relaxed)), 0.0, 1.0);
+    const auto& held = slots.slots;
+    const std::array<double, 2> heardWeight { 1.0 - slots.mix, slots.mix };
+    const std::array<double, 2> wantedWeight { 1.0 - position, position };
+    constexpr double tolerance = 1.0e-9;
+
+    // By model, not by slot: a capture wanted in both slots plays as well from either.
+    const auto heardOf = [&] (std::uint64_t model) {
+        return (held[0].model == model ? heardWeight[0] : 0.0) + (held[1].model == model ? heardWeight[1] : 0.0);
+    };
+    const auto wantedOf = [&] (std::uint64_t model) {
+        return (models[0] == model ? wantedWeight[0] : 0.0) + (models[1] == model ? wantedWeight[1] : 0.0);
+    };
+    bool heard = false;
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        const auto model = models[s];
+        if (wantedWeight[s] <= tolerance || model == 0)
+            continue;
+        // A capture that failed to load is never heard: what the slots hold then is all there is.
+        if ((held[0].failed == model || held[1].failed == model) && held[0].model != model && held[1].model != model)
+            return ! held[0].pending && ! held[1].pending;
+        if (std::abs (heardOf (model) - wantedOf (model)) > tolerance)
+            return false;
+        heard = true;
+    }
+    if (! heard)
+        return true;
+    for (std::size_t s = 0; s < 2; ++s)
+        if (heardWeight[s] > tolerance && (held[s].pending || held[s].run < held[s].prewarm || wantedOf (held[s].model) <= tolerance))
+            return false;
+    return slots.level > 1.0 - tolerance;
 }
 
 void RigPlayer::processChunk (float* const* hostChannels, int numChannels, int offset, int n) noexcept

@@ -98,7 +98,7 @@ void RenderChain::runAmpAndEq (Call& call) noexcept
 
         carried.boostGain.setTarget (decibelsToGainOrSilence (handed.boostDb.load (std::memory_order_relaxed)));
         carried.boostGain.apply (ch, front, n);
-        inputs.captured.player().process (ch, front, n);
+        inputs.captured.process (ch, front, n);
         if (scope)
             feeds->ampScope.feed (buffers.ampInput.getReadPointer (0), ch[0], n);
     }

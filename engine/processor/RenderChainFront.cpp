@@ -143,7 +143,7 @@ void RenderChain::enter (Call& call, bool clear) noexcept
     refreshAmpEq();
     refreshDelayTempo();
     refreshReverbType();
-    inputs.captured.player().setLevelCompensation (value (raw.rawPackLevelComp, 0.0f) > 0.5f);
+    inputs.captured.setLevelCompensation (value (raw.rawPackLevelComp, 0.0f) > 0.5f);
 
     if (call.bassChain)
     {

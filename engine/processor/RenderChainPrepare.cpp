@@ -76,7 +76,7 @@ void RenderChain::prepare (double sampleRate, int samplesPerBlock)
 
     // The rig player with its neural stages and filter convolvers; when a unit is applied its
     // filters and delays are rebuilt for the new rate.
-    inputs.captured.player().prepare (fs48, block, channels12);
+    inputs.captured.prepare (fs48, block, channels12);
 
     feeds->ampScope.prepare (fs);
     carried.appliedCaptureGain = handed.captureInputGain.load (std::memory_order_relaxed);

@@ -42,14 +42,14 @@ void SelectionSync::syncSelections()
     auto& parameters = owner.parameters();
     auto& chain = owner.renderChain();
     auto& block = owner.capturedBlock();
-    auto& player = block.player();
     auto& last = block.lastApplied();
     const bool bassChain = owner.getProduct().chainKind == 1;
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
 
-    // Device.
+    // Device: its unit goes into a player of its own, which everything below then works on.
     if (const auto d = read (parameters.getRawParameterValue ("preamp_device")); d && roundHalfEven (*d) != block.selectedIndex())
         block.select (roundHalfEven (*d));
+    auto& player = block.player();
 
     // Boost selector: a unit with a boost of its own keeps the processor's boost off.
     auto selectors = block.selectors();
@@ -164,7 +164,7 @@ void SelectionSync::syncSelections()
     }
 
     // Garbage, pending filters, then the background jobs.
-    player.collectGarbage();
+    block.collectGarbage();
     block.pump (&capturePool);
     block.serveFit (&capturePool);
 
@@ -207,14 +207,14 @@ void SelectionSync::updateAmpBlend()
     {
         last.cleanShare = share;
         if (std::isfinite (share))
-            block.player().setCleanShare (std::clamp (share, 0.0f, 1.0f));
+            block.setCleanShare (std::clamp (share, 0.0f, 1.0f));
     }
     if (! std::isnan (hz) && valuesDiffer (hz, last.splitHz))
     {
         last.splitHz = hz;
         if (std::isfinite (hz))
-            block.player().setCleanSplitHz (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f
-                                                                                   : std::min (hz, 2000.0f));
+            block.setCleanSplitHz (hz >= 20000.0f ? 20000.0f : hz < 20.0f ? 20.0f
+                                                                          : std::min (hz, 2000.0f));
     }
 }
 } // namespace kestruneamp

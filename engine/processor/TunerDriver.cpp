@@ -39,8 +39,15 @@ void TunerDriver::tick (const TunerContext& context, const TunerRing& ring) noex
     track.referenceHz = context.referenceHz > 0 ? static_cast<float> (context.referenceHz) : 440.0f;
     const std::int32_t now = context.clock != nullptr ? context.clock() : 0;
 
+    // The pitch track fits the mains lines the analyser's hum search found beside the note; the
+    // polyphonic displays run the whole analyser further down, the others only its listening.
+    const bool polyphonic = context.display == poly || context.display == autoDisplay;
+    if (! polyphonic && prepareAnalyser (context))
+        analysis.listen (ring);
+    track.humHz = analysis.humHz;
+
     const auto measured = track.measure (ring);
-    track.pushPitch (measured.pitch, now);
+    track.pushPitch (measured.pitch, now, measured.onsetAgoMs);
     if (measured.level >= 0.0)
         track.updateNoteState (now, measured.level, track.pitchHz);
     else
@@ -82,19 +89,8 @@ void TunerDriver::runPolyphonic (const TunerContext& context, const TunerRing& r
     if (context.display == poly)
         mode.showPoly = true;
     const double rate = context.sampleRate;
-    if (rate > 0.0)
+    if (prepareAnalyser (context))
     {
-        if (rate != mode.analyserRate)
-        {
-            analysis.prepare (rate);
-            mode.analyserRate = rate;
-        }
-        if (! mode.floorValid || context.floorDb != mode.cachedFloorDb)
-        {
-            analysis.floorAmplitude = std::pow (10.0, context.floorDb / 20.0);
-            mode.cachedFloorDb = context.floorDb;
-            mode.floorValid = true;
-        }
         analysis.analyse (ring);
         mode.analyserLive = true;
     }
@@ -118,6 +114,25 @@ void TunerDriver::runPolyphonic (const TunerContext& context, const TunerRing& r
         }
     }
     mode.showPoly = mode.autoPoly;
+}
+
+bool TunerDriver::prepareAnalyser (const TunerContext& context) noexcept
+{
+    const double rate = context.sampleRate;
+    if (! (rate > 0.0))
+        return false;
+    if (rate != mode.analyserRate)
+    {
+        analysis.prepare (rate);
+        mode.analyserRate = rate;
+    }
+    if (! mode.floorValid || context.floorDb != mode.cachedFloorDb)
+    {
+        analysis.floorAmplitude = std::pow (10.0, context.floorDb / 20.0);
+        mode.cachedFloorDb = context.floorDb;
+        mode.floorValid = true;
+    }
+    return true;
 }
 
 void TunerDriver::leavePolyphonic() noexcept

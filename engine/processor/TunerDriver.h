@@ -29,9 +29,10 @@ struct TunerContext
 };
 
 // The tuner's clock: on every 30 Hz tick it keeps the analyser's strings in step with the tuning
-// and, while an editor is open and the tuner on, measures the ring's pitch, runs the note state
-// and the hum-tone test, and drives what the display needs (the strobe readout, or the
-// polyphonic analyser). It owns the tuner's records, which the displays read after the tick.
+// and, while an editor is open and the tuner on, measures the ring's pitch (beside the mains lines
+// the analyser's hum search found, which listens in every display), runs the note state and the
+// hum-tone test, and drives what the display needs (the strobe readout, or the polyphonic
+// analyser). It owns the tuner's records, which the displays read after the tick.
 // Message thread only; after the set-up at a new rate no tick allocates.
 class TunerDriver
 {
@@ -54,6 +55,8 @@ public:
 private:
     void syncTuning (const TunerContext& context) noexcept;
     void runPolyphonic (const TunerContext& context, const TunerRing& ring) noexcept;
+    // The analyser prepared for the rate and the floor; false without a rate.
+    bool prepareAnalyser (const TunerContext& context) noexcept;
     void leavePolyphonic() noexcept;
     void idle (std::int32_t display) noexcept;
 };

@@ -1,8 +1,8 @@
 // Arbitrary bytes as a preset file in the user's preset folder, loaded through the top bar as the
-// preset menu loads it. A file the guarded reader refuses, or one of the other amp kind, changes
-// nothing: the saved state, the undo history and the preset name stay as they were (the other
-// kind shows its notice once). A file it accepts becomes the live state as at most one undo step
-// named after the preset.
+// preset menu loads it. A file the guarded reader refuses, a tree that is not a parameter state, or
+// a state of the other amp kind, changes nothing: the saved state, the undo history and the preset
+// name stay as they were (the other kind shows its notice once). A file it accepts becomes the live
+// state as at most one undo step named after the preset.
 #include "../FuzzProcessor.h"
 #include "chrome/Chrome.h"
 #include "chrome/PresetFolder.h"
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     const auto tree = PresetFolder::parse (data, size);
-    const bool readable = tree.isValid();
-    const bool accepted = readable && b.processor.chainMatches (tree);
+    const bool isState = tree.hasType (b.processor.parameters().state.getType());
+    const bool accepted = isState && b.processor.chainMatches (tree);
 
     const auto before = savedState (b.processor);
     const auto steps = b.processor.workspace().activeHistory().undoSteps.size();
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         require (savedState (b.processor) == before);
         require (history.undoSteps.size() == steps);
         require (b.bar.currentPresetName() == name);
-        require (b.notices == notices + (readable ? 1 : 0));
+        require (b.notices == notices + (isState ? 1 : 0));
         return 0;
     }
 

@@ -50,36 +50,7 @@ void TunerStrip::mouseDown (const juce::MouseEvent& event)
 
 tunerdraw::StringRows TunerStrip::stringRows() const
 {
-    tunerdraw::StringRows rows;
-    rows.count = std::clamp (analysis.stringCount, 0, 6);
-    const auto& result = analysis.result;
-    for (int i = 0; i < rows.count; ++i)
-    {
-        auto& row = rows.rows[static_cast<size_t> (i)];
-        row.note = analysis.midiNotes[static_cast<size_t> (i)];
-        if (i >= result.count)
-            continue;
-        const auto& reading = result.readings[static_cast<size_t> (i)];
-        switch (reading.state)
-        {
-            case 3:
-                row.state = 3;
-                row.sharp = reading.cents > 0.0f;
-                break;
-            case 2:
-                row.state = 2;
-                row.cents = std::clamp (reading.cents, -50.0f, 50.0f);
-                row.inTune = std::abs (reading.cents) <= 2.5f;
-                row.sharp = reading.cents > 0.0f;
-                break;
-            case 1:
-                row.state = 1;
-                break;
-            default:
-                break;
-        }
-    }
-    return rows;
+    return tunerdraw::stringRowsFrom (analysis);
 }
 
 TunerStrip::MonoReading TunerStrip::monoReading() const

@@ -1,5 +1,7 @@
 #include "DetentLever.h"
 
+#include "Spring.h"
+
 #include <cmath>
 
 namespace kestruneamp::face
@@ -49,15 +51,8 @@ void DetentLever::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 
 void DetentLever::timerCallback()
 {
-    constexpr float dt = 1.0f / 60.0f;
-    velocity += ((target - position) * stiffness - damping * velocity) * dt;
-    position += velocity * dt;
-    if (std::abs (target - position) < 1.0e-4f && std::abs (velocity) < 0.001f)
-    {
-        position = target;
-        velocity = 0.0f;
+    if (stepSpring (position, velocity, target, stiffness, damping, 1.0f / 60.0f))
         stopTimer();
-    }
     repaint();
     if (onTravel)
         onTravel (position);

@@ -2,6 +2,7 @@
 
 #include "FaceplateTypeface.h"
 
+#include "analysis/TunerAnalysis.h"
 #include "analysis/TunerReadout.h"
 
 #include <algorithm>
@@ -32,6 +33,40 @@ Style stripStyle()
     Style style;
     style.font = setFaceplateFont (loadFaceplateTypeface(), 13.0f).withExtraKerningFactor (0.05f);
     return style;
+}
+
+StringRows stringRowsFrom (const TunerAnalysis& analysis)
+{
+    StringRows rows;
+    rows.count = std::clamp (analysis.stringCount, 0, 6);
+    const auto& result = analysis.result;
+    for (int i = 0; i < rows.count; ++i)
+    {
+        auto& row = rows.rows[static_cast<size_t> (i)];
+        row.note = analysis.midiNotes[static_cast<size_t> (i)];
+        if (i >= result.count)
+            continue;
+        const auto& reading = result.readings[static_cast<size_t> (i)];
+        switch (reading.state)
+        {
+            case 3:
+                row.state = 3;
+                row.sharp = reading.cents > 0.0f;
+                break;
+            case 2:
+                row.state = 2;
+                row.cents = std::clamp (reading.cents, -50.0f, 50.0f);
+                row.inTune = std::abs (reading.cents) <= 2.5f;
+                row.sharp = reading.cents > 0.0f;
+                break;
+            case 1:
+                row.state = 1;
+                break;
+            default:
+                break;
+        }
+    }
+    return rows;
 }
 
 juce::String noteName (int midiNote)

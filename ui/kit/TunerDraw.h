@@ -7,8 +7,9 @@
 
 namespace kestruneamp
 {
+class TunerAnalysis;
 class TunerReadout;
-}
+} // namespace kestruneamp
 
 namespace kestruneamp::tunerdraw
 {
@@ -48,6 +49,11 @@ struct StringRows
     std::int32_t count = 0; // 0..6
     std::array<StringRow, 6> rows {};
 };
+
+// The row of the analyser's strings (count clamped to 0..6) with its published readings: state 2
+// gives the cents clamped to -50..50, in tune within 2.5 cents and sharp above 0; state 3 only
+// sharp; state 1 only the state; anything else, or a string without a reading, state 0.
+StringRows stringRowsFrom (const TunerAnalysis& analysis);
 
 // "C" … "B" for the MIDI note (modulo 12 taken positive).
 juce::String noteName (int midiNote);

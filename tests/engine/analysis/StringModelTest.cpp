@@ -97,3 +97,59 @@ TEST (StringModel, fitStringModelUsesMeasuredTracksAndDropsAnOutlier)
     EXPECT_NEAR (without.lnF0, std::log (f0), 1.0e-7);
     EXPECT_FALSE (kestruneamp::fitStringModel (tracks.data(), static_cast<int> (tracks.size()), 5, -1, true).valid);
 }
+
+TEST (StringModel, theFirstPartialFitTakesF0AndStiffnessTogetherAndFallsBackToTheMean)
+{
+    // Partials of a string 1.2 % above 0.02 rad/sample; y = ln (omega_k / k), weights (k A_k)^2 of
+    // a pluck's 1/k amplitudes (all 1), each partial measured to 0.01 cent.
+    const double lnF0 = std::log (0.02);
+    const auto partials = [&] (double b, std::vector<int> ks, double shiftOfFirst = 0.0) {
+        std::vector<kestruneamp::WeightedPartial> out;
+        for (const int k : ks)
+            out.push_back ({ k, lnF0 + 0.5 * std::log1p (b * k * k) + (k == 1 ? shiftOfFirst : 0.0), 1.0, 3.3e-11 });
+        return out;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<kestruneamp::WeightedPartial> points;
+        double b; // expected
+    };
+    const Case cases[] = {
+        { "harmonic", partials (0.0, { 1, 2, 3, 4, 5, 6, 7, 8 }), 0.0 },
+        { "stiff", partials (5.0e-4, { 1, 2, 3, 4, 5, 6, 7, 8 }), 5.0e-4 },
+        { "stiff, a node at 5", partials (1.0e-3, { 1, 2, 3, 4, 6, 7, 8, 9 }), 1.0e-3 },
+        { "stiff without its fundamental", partials (2.0e-4, { 2, 3, 4, 5 }), 2.0e-4 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fit = kestruneamp::fitFirstPartial (c.points.data(), static_cast<int> (c.points.size()));
+        ASSERT_TRUE (fit.valid) << c.name;
+        EXPECT_NEAR (fit.b, c.b, 1.0e-9) << c.name;
+        EXPECT_NEAR (fit.lnFirst, lnF0 + 0.5 * std::log1p (c.b), 1.0e-10) << c.name; // the first partial, not f0
+        EXPECT_GT (fit.variance, 0.0) << c.name;
+    }
+
+    // Two partials, or partials that would call for a negative stiffness, give B = 0 and the
+    // weighted mean of ln (omega_k / k) with the one-unknown spread sum (w^2 v) / (sum w)^2.
+    for (const auto& points : { partials (5.0e-4, { 1, 2 }), partials (0.0, { 1, 2, 3, 4 }, 2.0e-4) })
+    {
+        const auto fit = kestruneamp::fitFirstPartial (points.data(), static_cast<int> (points.size()));
+        ASSERT_TRUE (fit.valid);
+        EXPECT_EQ (fit.b, 0.0);
+        double mean = 0.0;
+        for (const auto& p : points)
+            mean += p.y;
+        EXPECT_NEAR (fit.lnFirst, mean / static_cast<double> (points.size()), 1.0e-12);
+        EXPECT_NEAR (fit.variance, 3.3e-11 / static_cast<double> (points.size()), 1.0e-20);
+    }
+
+    // The stiffness is one more unknown: fitted, the first partial is less certain than a mean.
+    const auto stiff = partials (5.0e-4, { 1, 2, 3, 4, 5, 6 });
+    const auto withB = kestruneamp::fitFirstPartial (stiff.data(), 6);
+    EXPECT_GT (withB.variance, 3.3e-11 / 6.0);
+
+    // No weight, no fit.
+    const auto none = kestruneamp::fitFirstPartial (stiff.data(), 0);
+    EXPECT_FALSE (none.valid);
+}

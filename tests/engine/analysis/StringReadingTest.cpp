@@ -230,20 +230,32 @@ TEST (StringReading, readsWhatIsPlayedAndRejectsWhatOnlyLooksLikeAString)
     }
 }
 
-TEST (StringReading, aStiffStringReadsSharpButNoSharperThanItsHighestPartial)
+// The stiff-string table: every string of a six-string bass, of stiffness B = 0 to 1e-3 (partial
+// k at k f0 sqrt (1 + B k^2)), 0, +7 and -23 cents off, over noise 40 dB under the note, at 44.1
+// and 96 kHz. The reading is the first partial's, what sounds, within 0.3 cent; its sigma covers
+// its error in 95 % of the plucks.
+TEST (StringReading, aStiffStringIsReadAtItsFirstPartialWithASigmaThatCoversItsError)
 {
-    constexpr double rate = 48000.0, stiffness = 1.0e-4;
-    Reader r (rate, "bass-4");
-    auto signal = silence (rate, 2.2);
-    addPluck (signal, rate, 0.3, lowA, 0.3, stiffness);
-    const auto& reading = readBass4 (r, signal).readings[1];
-    ASSERT_EQ (reading.state, 2);
-    // Partial k sits at k f sqrt (1 + B k^2): the reading lies between the first partial and the
-    // stretch of the twelfth, the highest the string has.
-    const double first = 600.0 * std::log2 (1.0 + stiffness);
-    const double twelfth = 600.0 * std::log2 (1.0 + stiffness * 144.0);
-    EXPECT_GT (reading.cents, first);
-    EXPECT_LT (reading.cents, twelfth);
+    int plucks = 0, covered = 0;
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const double stiffness : { 0.0, 2.0e-4, 5.0e-4, 1.0e-3 })
+            for (int s = 0; s < 6; ++s)
+                for (const double offset : { 0.0, 7.0, -23.0 })
+                {
+                    Reader r (rate, "bass-6");
+                    const auto string = static_cast<std::size_t> (s);
+                    const auto pluck = tunertest::stiffPluck (r.a->targets[string], offset, stiffness, rate, static_cast<unsigned> (17 * s + 3));
+                    const auto signal = pluck.render (static_cast<int> (2.3 * rate), static_cast<int> (0.3 * rate));
+                    const std::string where = "B " + std::to_string (stiffness) + ", string " + std::to_string (s) + ", " + std::to_string (offset) + " cents at " + std::to_string (rate);
+                    ASSERT_TRUE (r.readUntilPublished (signal)) << where;
+                    const auto& reading = r.a->result.readings[string];
+                    ASSERT_TRUE (reading.measured()) << where;
+                    const double error = reading.cents - offset;
+                    EXPECT_NEAR (error, 0.0, 0.3) << where;
+                    ++plucks;
+                    covered += reading.sigma >= std::abs (error) ? 1 : 0;
+                }
+    EXPECT_GE (covered, 0.95 * plucks);
 }
 
 TEST (StringReading, aSteadyMainsToneIsRejectedAndThePassRunsAgainWithoutIt)

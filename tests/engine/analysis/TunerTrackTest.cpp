@@ -205,6 +205,33 @@ TEST (TunerTrack, keepsTheUpperMedianOfRecentPitchesAndSmoothsTheCentsOnAnyClock
     }
 }
 
+// Once a note has started, what was read before its onset and what the mains test calls hum are
+// no readings of it.
+TEST (TunerTrack, aNoteStartsItsHistoryWithoutTheHumHeardBeforeOrThroughIt)
+{
+    TunerTrack track;
+    std::int32_t now = 1000;
+    for (int tick = 0; tick < 5; ++tick)
+        track.pushPitch (50.01f, now += 33); // hum, read at 0.2 cent from 50 Hz
+    EXPECT_EQ (track.pitchHz, 50.01f);
+
+    // The A string plucked 40 ms ago: the hum before it is dropped and the note's first pitch
+    // starts afresh.
+    const float a = 55.0f * std::pow (2.0f, 4.0f / 1200.0f);
+    track.pushPitch (a, now += 33, 40.0);
+    EXPECT_EQ (track.pitchCount(), 1);
+    EXPECT_EQ (track.pitchHz, a);
+    EXPECT_NEAR (track.cents, 4.0f, 1e-3f);
+
+    // A mains pitch while the note's onset is in view is not taken (the pitch holds); without an
+    // onset in view it is an ordinary reading again.
+    track.pushPitch (100.0f, now += 33, 73.0);
+    EXPECT_EQ (track.pitchCount(), 1);
+    EXPECT_EQ (track.pitchHz, a);
+    track.pushPitch (100.0f, now += 33);
+    EXPECT_EQ (track.pitchCount(), 2);
+}
+
 TEST (TunerTrack, findsNoPitchBelowTheLowestBoundInNoiseInSilenceOrBelowTheFloor)
 {
     const double rate = 48000.0;
@@ -317,23 +344,25 @@ TEST_P (TunerTrackPlucks, readWithinATenthOfACentSoonAfterThePluck)
 
 INSTANTIATE_TEST_SUITE_P (Rates, TunerTrackPlucks, ::testing::ValuesIn (rates));
 
-TEST (TunerTrack, readsAStiffStringsPluckSharpByAtMostThreeCents)
+// The stiff-string table through the pitch track: every string of a six-string bass, of stiffness
+// B = 0 to 1e-3, 0, +7 and -23 cents off, over noise 40 dB under the note, at 44.1 and 96 kHz.
+// 0.3 s after the pluck the reading is the first partial's, within 0.2 cent up to B = 5e-4 and
+// 0.4 cent at 1e-3: the sharp upper partials of a stiff string do not pull it up.
+TEST (TunerTrack, readsAStiffStringAtItsFirstPartial)
 {
-    for (const int note : bassNotes())
-    {
-        const double hz = noteHz (note, 0.0);
-        const tunertest::Pluck pluck { hz, 48000.0, 1e-4, 0.3, static_cast<unsigned> (note) };
-        int readings = 0;
-        for (const auto& r : playPluck (pluck, 0.5, 0.6))
-            if (r.secondsAfterPluck >= 0.2)
-            {
-                const double cents = tunertest::centsBetween (r.pitchHz, hz);
-                EXPECT_GE (cents, 0.0) << note;
-                EXPECT_LE (cents, 3.0) << note;
-                ++readings;
-            }
-        EXPECT_GT (readings, 0);
-    }
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const double stiffness : { 0.0, 2.0e-4, 5.0e-4, 1.0e-3 })
+            for (const int note : { 23, 28, 33, 38, 43, 48 })
+                for (const double offset : { 0.0, 7.0, -23.0 })
+                {
+                    const auto pluck = tunertest::stiffPluck (noteHz (note, 0.0), offset, stiffness, rate, static_cast<unsigned> (note));
+                    const auto readings = playPluck (pluck, 0.5, 0.35);
+                    const auto settled = std::find_if (readings.begin(), readings.end(), [] (const Reading& r) { return r.secondsAfterPluck >= 0.3; });
+                    ASSERT_NE (settled, readings.end());
+                    ASSERT_GT (settled->pitchHz, 0.0f);
+                    EXPECT_NEAR (tunertest::centsBetween (settled->pitchHz, pluck.firstPartial()), 0.0, stiffness <= 5.0e-4 ? 0.2 : 0.4)
+                        << "note " << note << ", B " << stiffness << ", " << offset << " cents at " << rate;
+                }
 }
 
 TEST (TunerTrack, readsAPluckWithASoftAttackAsSoonAndAsClosely)

@@ -71,22 +71,23 @@ TEST (CapturedBlock, anIndexOutsideTheListSelectsTheFirstDeviceAndAnEmptyListNon
     block.setDevices ({ packOf ("A", "", namUnit ({}, { captureAt ("a.nam", {}) }, "ra")),
                         packOf ("", "Alias", namUnit ({}, { captureAt ("b.nam", {}) }, "")),
                         packOf ("C", "", namUnit ({}, {}, "rc")) });
-    const auto& applied = block.player().appliedUnit();
+    // Each selection's unit is in the player the block hands out after it.
+    const auto applied = [&block]() -> const auto& { return block.player().appliedUnit(); };
 
     block.select (-1);
     EXPECT_EQ (block.selectedIndex(), -1);
     EXPECT_EQ (block.selectedId(), "A");
-    EXPECT_TRUE (applied.active);
-    EXPECT_EQ (applied.unitKey, "rig:ra");
+    EXPECT_TRUE (applied().active);
+    EXPECT_EQ (applied().unitKey, "rig:ra");
 
     block.select (1);
     EXPECT_EQ (block.selectedId(), "Alias");
-    EXPECT_EQ (applied.unitKey, "load:" + std::to_string (applied.generation));
+    EXPECT_EQ (applied().unitKey, "load:" + std::to_string (applied().generation));
 
     block.select (2); // a unit without captures: selected, but nothing plays
     EXPECT_EQ (block.selectedId(), "C");
     EXPECT_NE (block.current(), nullptr);
-    EXPECT_FALSE (applied.active);
+    EXPECT_FALSE (applied().active);
     EXPECT_TRUE (block.selectors().isEmpty());
     EXPECT_EQ (block.lastApplied().gain, -1.0f);
     EXPECT_EQ (block.lastApplied().selectors[0], -1);
@@ -97,7 +98,7 @@ TEST (CapturedBlock, anIndexOutsideTheListSelectsTheFirstDeviceAndAnEmptyListNon
     block.select (0);
     EXPECT_TRUE (block.selectedId().isEmpty());
     EXPECT_EQ (block.current(), nullptr);
-    EXPECT_FALSE (applied.active);
+    EXPECT_FALSE (applied().active);
     EXPECT_FALSE (block.ownTone());
     EXPECT_EQ (block.fits().generation, fits + 1);
 }

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
@@ -38,14 +39,40 @@ std::string captureText (const nlohmann::json& metadata, std::uint64_t seed)
     return nam::testing::makeLinear ({ .receptiveField = 4 }, seed, file).text();
 }
 
-PackFiles capturesOf (const nlohmann::json& rig)
+std::string networkCaptureText (const std::string& network, std::uint64_t seed)
 {
+    if (network == "wavenet")
+    {
+        nam::testing::WaveNetSpec spec;
+        spec.layers = { { .channels = 4, .headSize = 2, .dilations = { 1, 2, 4, 8 } },
+                        { .inputSize = 4, .channels = 2, .headSize = 1, .dilations = { 1, 2, 4, 8 } } };
+        spec.headScale = 0.5f;
+        return nam::testing::makeWaveNet (spec, seed).text();
+    }
+    if (network == "lstm")
+        return nam::testing::makeLstm ({ .hiddenSize = 8 }, seed).text();
+    return captureText (nlohmann::json::object(), seed);
+}
+
+PackFiles capturesOf (const nlohmann::json& rig, const std::string& networks)
+{
+    std::vector<std::string> names;
+    for (std::size_t from = 0; from < networks.size();)
+    {
+        const auto comma = std::min (networks.find (',', from), networks.size());
+        names.push_back (networks.substr (from, comma - from));
+        from = comma + 1;
+    }
     PackFiles files;
     std::uint64_t seed = 1;
     for (const auto& unit : rig.value ("chain", nlohmann::json::array()))
         if (unit.is_object() && unit.value ("kind", "") == "nam")
             for (const auto& capture : unit.value ("files", nlohmann::json::array()))
-                files.emplace_back (capture.value ("file", ""), captureText (nlohmann::json::object(), seed++));
+            {
+                const auto& network = names.empty() ? std::string() : names[files.size() % names.size()];
+                files.emplace_back (capture.value ("file", ""), names.empty() ? captureText (nlohmann::json::object(), seed) : networkCaptureText (network, seed));
+                ++seed;
+            }
     return files;
 }
 

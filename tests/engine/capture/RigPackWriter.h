@@ -35,11 +35,17 @@ nlohmann::json rigTemplate (const RigSpec& spec);
 // The text of a tiny valid ".nam" capture (a short Linear model) with the given metadata.
 std::string captureText (const nlohmann::json& metadata = nlohmann::json::object(), std::uint64_t seed = 1);
 
+// The text of a small neural capture with random weights: "wavenet" (two layer arrays of a few
+// channels and dilations) or "lstm" (one layer of eight cells); any other name gives the tiny
+// Linear capture of captureText.
+std::string networkCaptureText (const std::string& network, std::uint64_t seed);
+
 // Files written into a pack besides "rig.json", by pack-relative name.
 using PackFiles = std::vector<std::pair<std::string, std::string>>;
 
-// The files a rig's capture units name, each a tiny capture.
-PackFiles capturesOf (const nlohmann::json& rig);
+// The files a rig's capture units name, each a tiny capture; with networks (comma-separated
+// names of networkCaptureText) the n-th file is a capture of the n-th name, in turns.
+PackFiles capturesOf (const nlohmann::json& rig, const std::string& networks = {});
 
 // parent / folderName holding "rig.json" (the rig's text, or rigText when given) and files;
 // files defaults to the rig's captures.

@@ -1,6 +1,7 @@
 // The channel engine beside the audio: its idle tick allocates nothing, channel switches during
-// playback leave the audio thread allocation-free, and the amp blend read on another thread while
-// channels switch is free of races (this file's race case also runs under ThreadSanitizer).
+// playback leave the audio thread allocation-free, and the amp blend read on another thread, and
+// the audio playing, while channels switch are free of races (this file's race cases also run
+// under ThreadSanitizer).
 #include "AllocationCounter.h"
 #include "EngineFixture.h"
 #include "MessageLoop.h"
@@ -126,4 +127,48 @@ TEST (ChannelEngineRace, theAmpBlendReadOnAnotherThreadRacesNoChannelSwitch)
 
     EXPECT_EQ (processor.active(), 2);
     EXPECT_FALSE (engine.blendOverride().has_value());
+}
+
+// Edition C's channels (three devices) switched every tenth of a second while an audio thread
+// plays: each switch loads another unit into a player of its own, which the audio thread takes
+// over from the one sounding and crossfades to, while the message thread unloads the one left.
+TEST (ChannelEngineRace, theAudioPlaysOnWhileTheUnitsOfSwitchedChannelsComeAndGo)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    const auto edition = kestrune::testing::engineEditions()[1];
+    ConsoleProcessor processor (edition.product(), edition.devices());
+    auto& engine = processor.engine();
+    processor->prepareToPlay (rate, block);
+    kestrune::testing::drainMessages();
+
+    std::atomic<bool> done { false };
+    std::atomic<long> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        while (! done.load())
+        {
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (0, i, 0.1f * std::sin (0.05f * static_cast<float> (blocks.load() * block + i)));
+            buffer.copyFrom (1, 0, buffer, 0, 0, block);
+            processor->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 30; ++round)
+    {
+        engine.selectChannel ((processor.active() + 1) % 3);
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            runTimerStep (*processor);
+            kestrune::testing::pumpMessages (33);
+        }
+    }
+    done = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (processor->capturedBlock().selectedId(), edition.lineup().channels[static_cast<std::size_t> (processor.active())].device);
 }

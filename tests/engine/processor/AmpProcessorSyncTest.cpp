@@ -163,11 +163,11 @@ TEST (CapturedSession, aSelectedDeviceLoadsItsWantedModelThroughThePoolAndGoesLi
     {
         Session session (kestrune::testing::freshProduct ("CapturedLive"));
         auto& processor = *session.processor;
-        auto& player = processor.capturedBlock().player();
-        const auto& cells = player.handOver();
         int landed = 0;
         processor.capturedBlock().setLoadedCallback ([&] { ++landed; });
         session.choose (id);
+        auto& player = processor.capturedBlock().player(); // the player the selection loaded
+        const auto& cells = player.handOver();
         ASSERT_TRUE (player.appliedUnit().active) << id;
 
         const auto model = session.postWanted();
@@ -194,9 +194,9 @@ TEST (CapturedSession, aMissingCaptureFailsItsSlotAndTheOldModelPlaysOn)
 {
     Session session (kestrune::testing::freshProduct ("CapturedMissing"));
     auto& processor = *session.processor;
+    session.choose ("Broken");
     auto& player = processor.capturedBlock().player();
     const auto& cells = player.handOver();
-    session.choose ("Broken");
     ASSERT_TRUE (player.postLoadRequest (1, 0)); // g0.nam into slot A
     runTimerStep (processor);
     ASSERT_TRUE (session.loadSettles());
@@ -215,13 +215,14 @@ TEST (CapturedSession, aDeviceChangeWhileAJobBuildsDropsItsResult)
 {
     Session session (kestrune::testing::freshProduct ("CapturedStale"));
     auto& processor = *session.processor;
+    session.choose ("Dial");
     const auto& player = processor.capturedBlock().player();
     const auto& install = player.handOver().install;
-    session.choose ("Dial");
     session.postWanted();
     runTimerStep (processor); // the job is out
     ASSERT_TRUE (player.loadInFlight());
-    session.choose ("Zipped");
+    session.choose ("Zipped"); // while Dial still loads: Zipped replaces it in the same player
+    ASSERT_EQ (&processor.capturedBlock().player(), &player);
     ASSERT_TRUE (session.loadSettles());
     EXPECT_FALSE (install.pending.load());
     EXPECT_FALSE (player.ownStage (0).hasModel());
@@ -277,8 +278,8 @@ TEST (CapturedSession, theGainParameterMovesTheDialAndTheBoostAddsLevelBeyondIt)
 {
     Session session (kestrune::testing::freshProduct ("CapturedGain", 2));
     auto& processor = *session.processor;
-    const auto& player = processor.capturedBlock().player();
     session.choose ("Dial");
+    const auto& player = processor.capturedBlock().player();
     setParameter (processor, "preamp_gain", 10.0f);
     runTimerStep (processor);
     EXPECT_EQ (player.controlValues().gainValue, 10.0);
@@ -577,7 +578,6 @@ TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
 {
     Session session (kestrune::testing::freshProduct ("CapturedSwitch"));
     auto& processor = *session.processor;
-    const auto& player = processor.capturedBlock().player();
     for (const char* id : { "cab_on", "limiter_on", "gate_on", "comp", "comp_on", "octave", "filter", "chorus", "delay_on",
                             "reverb_on", "bass_hpf_on", "bass_lpf_on", "preamp_eq_lo_db", "preamp_eq_hi_db", "preamp_eq_b1_db" })
         if (auto* value = processor.parameters().getRawParameterValue (id))
@@ -612,23 +612,35 @@ TEST (CapturedSession, aDeviceChangeCrossfadesToTheNewCaptureWithoutAStep)
     };
 
     play (375); // one second: the first capture is requested, loaded and faded in
-    ASSERT_TRUE (player.ownStage (0).hasModel() || player.ownStage (1).hasModel());
+    const auto& first = processor.capturedBlock().player();
+    ASSERT_TRUE (first.ownStage (0).hasModel() || first.ownStage (1).hasModel());
     const auto settled = out.size();
     const float steady = largestStep (settled - 24000, settled);
     ASSERT_GT (steady, 0.0f) << "the capture plays";
+    const auto quietest = [&] (std::size_t from, std::size_t to) {
+        double lowest = 1.0e9;
+        for (std::size_t at = from; at + 480 <= to; at += 48)
+        {
+            double squares = 0.0;
+            for (std::size_t i = at; i < at + 480; ++i)
+                squares += static_cast<double> (out[i]) * out[i];
+            lowest = std::min (lowest, std::sqrt (squares / 480.0));
+        }
+        return lowest;
+    };
+    const double level = quietest (settled - 24000, settled);
 
     session.choose ("Zipped");
     play (375);
-    EXPECT_TRUE (player.ownStage (0).hasModel() || player.ownStage (1).hasModel()) << "the new capture plays";
+    const auto& block = processor.capturedBlock();
+    EXPECT_FALSE (block.switching()) << "the new capture has taken over";
+    EXPECT_NE (&block.player(), &first) << "in a player of its own";
+    EXPECT_TRUE (block.player().ownStage (0).hasModel() || block.player().ownStage (1).hasModel()) << "the new capture plays";
+    EXPECT_FALSE (first.appliedUnit().active) << "the old unit is unloaded once it is no longer heard";
     EXPECT_GT (largestStep (out.size() - 24000, out.size()), 0.5f * steady);
 
-    // Unloading the old unit clears its stages; what it last played fades to silence within a few
-    // milliseconds instead of stopping dead, and from there the new capture warms up and fades in.
-    // Neither way has a step larger than the signal's own.
-    auto cut = settled;
-    while (cut < out.size() && out[cut] != 0.0f)
-        ++cut;
-    ASSERT_LT (cut - settled, 512u) << "the old capture is gone within a few milliseconds";
-    EXPECT_LT (largestStep (settled - 1, cut + 1), 1.5f * steady) << "the old capture fades out";
-    EXPECT_LT (largestStep (cut + 1, out.size()), 1.5f * steady) << "the new capture fades in";
+    // The old capture plays on until the new one is in and warmed up, then the two crossfade:
+    // the output never falls silent, and no step is larger than the signal's own.
+    EXPECT_GT (quietest (settled, out.size()), 0.5 * level) << "no gap";
+    EXPECT_LT (largestStep (settled - 1, out.size()), 1.5f * steady) << "no step";
 }

@@ -24,6 +24,9 @@ struct TestDevice
     std::string family;                                // devices of one family share a menu item
     std::string picture;                               // the rig's picture file name
     std::string model;                                 // the plate's model
+    nlohmann::json files;                              // when set, the unit's capture files (name and settings) in place of the template's
+    nlohmann::json gainValues;                         // when set, the gain control's values in place of the template's
+    std::string networks;                              // captures of these networks in turns (see capturesOf); tiny Linear ones when empty
 };
 
 // Writes devices into a product's user "Devices" folder and removes them again at the end.
@@ -58,8 +61,12 @@ public:
             unit["tone"] = device.tone;
         for (const auto& control : device.controls)
             unit["controls"].push_back (control);
+        if (! device.files.is_null())
+            unit["files"] = device.files;
+        if (! device.gainValues.is_null())
+            unit["controls"][0]["values"] = device.gainValues;
 
-        folders.push_back (writeRigFolder (folder, device.folder, rig));
+        folders.push_back (writeRigFolder (folder, device.folder, rig.dump (2), capturesOf (rig, device.networks)));
     }
 
     void remove (const std::string& name)

@@ -1,5 +1,7 @@
 #include "processor/TunerDriver.h"
 
+#include "NeedleSession.h"
+
 #include "AllocationCounter.h"
 #include "analysis/Tunings.h"
 
@@ -105,6 +107,42 @@ TEST (TunerDriver, mainsHumInTheRingIsReportedOnceTheToneIsSustained)
         EXPECT_FALSE (humBeforeSustained);
         EXPECT_NEAR (d.driver->track.pitchHz, mains, 0.01);
     }
+}
+
+// Mains hum of 50 or 60 Hz (harmonics 1 to 3, 40 dB under the note) heard before and through a
+// pluck of the stiff-string table: the analyser's hum search finds its lines and the needle fits
+// them beside the note, so that 0.3 s after the pluck it reads the first partial within 0.3 cent
+// on every string; and the hum read before the pluck holds the A string's first reading back by
+// no more than 20 ms.
+TEST (TunerDriver, theNeedleReadsThroughMainsHumAsCloselyAndAsSoonAsWithout)
+{
+    constexpr int bass6 = 6;
+    const double stiffnesses[] = { 0.0, 2.0e-4, 5.0e-4, 1.0e-3 };
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const double mains : { 50.0, 60.0 })
+            for (int s = 0; s < 6; ++s)
+                for (const double offset : { 0.0, 7.0, -23.0 })
+                {
+                    const double target = kestruneamp::stringTargetHz (kestruneamp::tunings[bass6].midiNotes[static_cast<std::size_t> (s)], 440.0);
+                    const double b = stiffnesses[static_cast<std::size_t> (s + static_cast<int> (offset)) % 4];
+                    const auto pluck = tunertest::stiffPluck (target, offset, b, rate, static_cast<unsigned> (17 * s + 3));
+                    EXPECT_NEAR (tunertest::playNeedle (pluck, mains, 0.5, bass6).settledCents, 0.0, 0.3)
+                        << mains << " Hz hum, string " << s << ", B " << b << ", " << offset << " cents at " << rate;
+                }
+
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const double phase : { 0.0, 0.25, 0.5, 0.75 })
+        {
+            const auto pluck = tunertest::stiffPluck (55.0, 7.0, 2.0e-4, rate, 5);
+            const double clean = tunertest::playNeedle (pluck, 0.0, phase, bass6).firstSeconds;
+            ASSERT_GT (clean, 0.0);
+            for (const double mains : { 50.0, 60.0 })
+            {
+                const double withHum = tunertest::playNeedle (pluck, mains, phase, bass6).firstSeconds;
+                EXPECT_GT (withHum, 0.0) << mains << " Hz at " << rate << ", phase " << phase;
+                EXPECT_LE (withHum, clean + 0.02) << mains << " Hz at " << rate << ", phase " << phase;
+            }
+        }
 }
 
 TEST (TunerDriver, aRateChangeSetsTheTrackAndTheReadoutUpAfresh)

@@ -75,3 +75,61 @@ TEST (DetentLever, theWheelStepsOnePlaceAndStopsAtTheEnds)
     wheel (lever, 0.2f);
     EXPECT_EQ (reported, (std::vector<int> { 1, 0 }));
 }
+
+TEST (DetentLever, aDragSnapsOnlyWithinThreeQuartersOfAFifthOfAPlace)
+{
+    const struct
+    {
+        float at, position;
+        int place;
+    } cases[] { { 1.8f, 2.0f, 2 }, { 1.7f, 1.7f, 0 }, { 2.5f, 2.5f, 0 }, { 2.22f, 2.22f, 0 }, { 2.21f, 2.0f, 2 } };
+    for (const auto& c : cases)
+    {
+        Lever lever (4);
+        std::vector<int> reported;
+        lever.onPlace = [&] (int p) { reported.push_back (p); };
+        lever.dragTo (15.0f + 30.0f * c.at);
+        EXPECT_NEAR (lever.position, c.position, 1e-5f) << c.at;
+        EXPECT_EQ (lever.place, c.place) << c.at;
+        EXPECT_EQ (reported.size(), c.place != 0 ? 1u : 0u) << c.at;
+    }
+}
+
+TEST (DetentLever, aWheelNotchUpReportsAtOnceThenGlidesPastTheNewPlaceAndSettles)
+{
+    Lever lever (4);
+    lever.springTo (2);
+    while (lever.isTimerRunning())
+        lever.timerCallback();
+    std::vector<int> reported;
+    std::vector<float> travel;
+    lever.onPlace = [&] (int p) { reported.push_back (p); };
+    lever.onTravel = [&] (float p) { travel.push_back (p); };
+
+    wheel (lever, 0.25f);
+    EXPECT_EQ (reported, (std::vector<int> { 1 }));
+    EXPECT_EQ (lever.place, 1);
+    EXPECT_TRUE (travel.empty()) << "the spring reports the way";
+    auto ticks = 0;
+    while (lever.isTimerRunning() && ticks < 200)
+    {
+        lever.timerCallback();
+        ++ticks;
+    }
+    EXPECT_NEAR (ticks, 44, 1);
+    EXPECT_EQ (lever.position, 1.0f);
+    EXPECT_EQ (travel.size(), static_cast<size_t> (ticks));
+    EXPECT_NEAR (*std::min_element (travel.begin(), travel.end()), 0.974f, 0.003f);
+
+    // A notch beyond the last place keeps it, reports nothing, and the spring stops at once.
+    lever.springTo (3);
+    while (lever.isTimerRunning())
+        lever.timerCallback();
+    reported.clear();
+    wheel (lever, -0.25f);
+    EXPECT_TRUE (reported.empty());
+    EXPECT_TRUE (lever.isTimerRunning());
+    lever.timerCallback();
+    EXPECT_FALSE (lever.isTimerRunning());
+    EXPECT_EQ (lever.position, 3.0f);
+}

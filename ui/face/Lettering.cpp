@@ -1,0 +1,59 @@
+#include "Lettering.h"
+
+#include "FaceDrawing.h"
+#include "chrome/AppFont.h"
+
+namespace kestruneamp::face
+{
+juce::Font kernedFont (float height, float kerning)
+{
+    return appFont (height).withExtraKerningFactor (kerning);
+}
+
+void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour,
+                  int justification, float height)
+{
+    g.setColour (colour);
+    g.setFont (kernedFont (height, 0.08f));
+    g.drawText (text.toUpperCase(), area, juce::Justification (justification), true);
+}
+
+void drawOutlinedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                       float weight)
+{
+    if (weight <= 0.0f)
+    {
+        g.setFont (font);
+        g.drawText (text, area, juce::Justification::centred, false);
+        return;
+    }
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centred);
+    juce::Path outlines;
+    glyphs.createPath (outlines);
+    g.fillPath (outlines);
+    g.strokePath (outlines, juce::PathStrokeType (weight, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawKernedText (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Point<float> position,
+                     juce::Point<float> size, float height, float kerning, float weight)
+{
+    g.setColour (colour);
+    drawOutlinedText (g, text.toUpperCase(), kernedFont (height, kerning), { position.x, position.y, size.x, size.y }, weight);
+}
+
+void drawEngraved (const Ink& ink, juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Point<float> position,
+                   juce::Point<float> size, float height, float kerning)
+{
+    const auto share = static_cast<float> (colour.getAlpha()) / 255.0f;
+    if (ink.above.getAlpha() > 0)
+        drawKernedText (g, text, scaledAlpha (ink.above, share), position + juce::Point<float> (0.0f, -1.0f), size, height,
+                        kerning, ink.weight);
+    if (ink.below.getAlpha() > 0)
+        drawKernedText (g, text, scaledAlpha (ink.below, share), position + juce::Point<float> (0.0f, 1.0f), size, height,
+                        kerning, ink.weight);
+    drawKernedText (g, text, colour, position, size, height, kerning, ink.weight);
+}
+} // namespace kestruneamp::face
