@@ -1,7 +1,8 @@
-// The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor);
-// the consoles' editors come with later issues, and until then the console editions show the
-// framework's generic editor: the console editor issues replace quor::createEditor,
-// fathomel::createEditor and cindral::createEditor.
+// The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor).
+// A console edition whose art folder has no "dashboard.webp" (the shared factory data is missing)
+// opens the page that says where that data belongs; otherwise, until the consoles' editors come,
+// the framework's generic editor: the console editor issues replace consoleEditor in
+// quor::createEditor, fathomel::createEditor and cindral::createEditor.
 //
 // The console editions' engine factories make the channel engine over the edition's line-up. They
 // live here, above the engine, so that the processor library never links the channel library that
@@ -9,6 +10,8 @@
 #include "Products.h"
 
 #include "channels/Engine.h"
+#include "face/EditionArt.h"
+#include "face/FactoryMissingEditor.h"
 #include "faceplate/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
@@ -18,8 +21,12 @@ namespace kestruneamp
 {
 namespace
 {
-juce::AudioProcessorEditor* genericEditor (AmpProcessor& processor)
+// The console edition's editor when its art folder (named by the edition folder and its art
+// variable) holds the dashboard, else the factory-missing page.
+juce::AudioProcessorEditor* consoleEditor (AmpProcessor& processor, const char* editionFolder, const char* artVariable)
 {
+    if (! face::hasArt (editionFolder, "dashboard.webp", artVariable))
+        return new ui::FactoryMissingEditor (processor);
     return new juce::GenericAudioProcessorEditor (processor);
 }
 } // namespace
@@ -35,9 +42,18 @@ juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor)
     juce::ignoreUnused (toolsInstalled);
     return new AmpEditor (processor);
 }
-juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
-juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
-juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor) { return genericEditor (processor); }
+juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)
+{
+    return consoleEditor (processor, "QuorvaleBass", "QUOR_ART_DIR");
+}
+juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor)
+{
+    return consoleEditor (processor, "MarluneBass", "FATHOMEL_ART_DIR");
+}
+juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor)
+{
+    return consoleEditor (processor, "CindralBass", "CINDRAL_ART_DIR");
+}
 
 std::unique_ptr<ProductEngine> quor::createEngine (AmpProcessor& processor)
 {

@@ -5,8 +5,9 @@
 // Each reports, besides Google Benchmark's own time:
 //   ns_per_sample  time per sample;
 //   realtime       how many times faster than real time one instance runs on one core;
-//   bound_ratio    (lstm, convNet) the time per sample ÷ the time the multiply-adds alone would
-//                  take at the machine's multiply-add rate, measured right before;
+//   bound_ratio    (lstm, convNet) the time the multiply-adds alone would take at the machine's
+//                  multiply-add rate, measured right before, ÷ the time per sample (the share of
+//                  the machine's rate the model reaches);
 //   direct_ratio   (linearLong) the same kernel applied directly, its time ÷ the FFT's, measured
 //                  in the same run.
 #include "nam/convnet/ConvNet.h"
@@ -72,7 +73,7 @@ void report (benchmark::State& state, double seconds)
 void reportBound (benchmark::State& state, double seconds, double multiplyAdds, double rate)
 {
     report (state, seconds);
-    state.counters["bound_ratio"] = seconds / (multiplyAdds / rate);
+    state.counters["bound_ratio"] = multiplyAdds / rate / seconds;
 }
 
 void lstm (benchmark::State& state)

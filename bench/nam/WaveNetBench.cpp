@@ -2,10 +2,14 @@
 // each (16 channels, then 8), kernel 3, dilations 1 … 512, tanh, about 13.8 k multiply-adds per
 // sample. Each block size reports, besides Google Benchmark's own time:
 //   ns_per_sample   time per sample;
-//   realtime        how many times faster than real time one instance runs on one core;
-//   bound_ratio     the time per sample ÷ the time the multiply-adds alone would take at the
-//                   machine's multiply-add rate, measured by a tight kernel right before the block
-//                   size runs (1.0 would be the machine's limit);
+//   realtime        how many times faster than real time one instance runs on one core (wall
+//                   time), and realtime_cpu the same over the thread's processor time, which a busy
+//                   machine does not inflate;
+//   bound_ratio     the time the multiply-adds alone would take at the machine's rate of
+//                   eight-lane multiply-adds (AVX2), measured by a tight kernel right before the
+//                   block size runs, ÷ the time per sample: the share of that rate the model
+//                   reaches (1.0 would be the machine's limit); bound_ratio_avx512 the same
+//                   against sixteen-lane multiply-adds, where the processor has them;
 //   activation_share  the share of the time the model's tanh calls take on their own.
 // Each block size runs once per kernel path the processor supports (the label names it).
 #include "nam/Activations.h"
@@ -14,6 +18,7 @@
 
 #include "../support/KernelPaths.h"
 #include "../support/MultiplyAddRate.h"
+#include "../support/ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +30,7 @@
 
 namespace
 {
+using kestrune::bench::threadSeconds;
 using Clock = std::chrono::steady_clock;
 constexpr double sampleRate = 48000.0;
 
@@ -87,7 +93,9 @@ void waveNet (benchmark::State& state)
     long phase = 0;
 
     const double rate = kestrune::bench::multiplyAddRate();
+    const double wideRate = kestrune::bench::wideMultiplyAddRate();
     long blocks = 0;
+    const double cpuStart = threadSeconds();
     const auto start = Clock::now();
     for (auto _ : state)
     {
@@ -98,13 +106,17 @@ void waveNet (benchmark::State& state)
         ++blocks;
     }
     const double seconds = std::chrono::duration<double> (Clock::now() - start).count();
+    const double cpuSeconds = threadSeconds() - cpuStart;
     const double samples = static_cast<double> (blocks) * block;
 
     const double nsPerSample = seconds / samples * 1e9;
-    const double boundNsPerSample = static_cast<double> (model.weightCount) / rate * 1e9;
+    const double multiplyAdds = static_cast<double> (model.weightCount);
     state.counters["ns_per_sample"] = nsPerSample;
     state.counters["realtime"] = 1e9 / sampleRate / nsPerSample;
-    state.counters["bound_ratio"] = nsPerSample / boundNsPerSample;
+    state.counters["realtime_cpu"] = samples / sampleRate / cpuSeconds;
+    state.counters["bound_ratio"] = multiplyAdds / rate * 1e9 / nsPerSample;
+    if (wideRate > 0.0)
+        state.counters["bound_ratio_avx512"] = multiplyAdds / wideRate * 1e9 / nsPerSample;
     state.counters["activation_share"] = activationSeconds (block, blocks) / seconds;
     state.counters["GMAC_per_s"] = rate * 1e-9;
 }

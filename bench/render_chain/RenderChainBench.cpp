@@ -10,6 +10,7 @@
 #include "processor/Editions.h"
 
 #include "../support/BassLine.h"
+#include "../support/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,10 +161,5 @@ int main (int argc, char** argv)
 {
     BenchHome home;
     juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestrune::bench::runBenchmarks (argc, argv);
 }

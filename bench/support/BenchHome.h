@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace kestrune::bench
@@ -21,7 +22,13 @@ struct BenchHome
         ::setenv ("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv ("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     }
-    ~BenchHome() { std::filesystem::remove_all (root); }
+    // A destructor must not throw: a file still being written at exit leaves the folder behind
+    // rather than ending the run.
+    ~BenchHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (root, ignored);
+    }
 
     BenchHome (const BenchHome&) = delete;
     BenchHome& operator= (const BenchHome&) = delete;

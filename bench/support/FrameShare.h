@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace kestrune::bench
@@ -25,7 +26,13 @@ struct ScopedHome
         ::setenv ("XDG_DATA_HOME", (path / "data").c_str(), 1);
         ::setenv ("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
     }
-    ~ScopedHome() { std::filesystem::remove_all (path); }
+    // A destructor must not throw: a file still being written at exit leaves the folder behind
+    // rather than ending the run.
+    ~ScopedHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (path, ignored);
+    }
 
     const std::filesystem::path path;
 };

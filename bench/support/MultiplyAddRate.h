@@ -1,8 +1,8 @@
 #pragma once
 
-// The machine's multiply-add rate, the reference the network benchmarks divide by: a model's
-// time per sample over the time its multiply-adds alone would take is a ratio that survives a
-// noisy machine (1.0 would be the machine's limit).
+// The machine's multiply-add rate, the reference the network benchmarks divide by: the time the
+// multiply-adds of a model's sample alone would take at that rate, over the model's time per
+// sample, is a ratio that survives a noisy machine (1.0 would be the machine's limit).
 
 #include "platform/CpuFeatures.h"
 
@@ -13,11 +13,12 @@
 
 namespace kestrune::bench
 {
-// Multiply-adds per second of twelve independent chains of eight-lane multiply-adds: the most the
-// core can do, with nothing to load. Inlined into a caller built for the instructions to measure.
+// Multiply-adds per second of twelve independent chains of multiply-adds on registers of Vec: the
+// most the core can do, with nothing to load. Inlined into a caller built for the instructions to
+// measure.
+template <typename Vec>
 __attribute__ ((always_inline)) inline double multiplyAddChains()
 {
-    typedef float Vec __attribute__ ((vector_size (32)));
     constexpr int chains = 12;
     Vec acc[chains];
     for (int c = 0; c < chains; ++c)
@@ -34,26 +35,43 @@ __attribute__ ((always_inline)) inline double multiplyAddChains()
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     for (auto& a : acc)
         benchmark::DoNotOptimize (a);
-    return static_cast<double> (rounds) * chains * 8 / seconds;
+    return static_cast<double> (rounds) * chains * static_cast<double> (sizeof (Vec) / sizeof (float)) / seconds;
 }
 
-__attribute__ ((target ("avx2,fma"))) inline double multiplyAddRunRateAvx2() { return multiplyAddChains(); }
+typedef float EightFloats __attribute__ ((vector_size (32)));
+typedef float SixteenFloats __attribute__ ((vector_size (64)));
 
-// The widest multiply-add the processor has, whichever kernel path a case runs: the bound stays
-// the machine's.
-inline double multiplyAddRunRate()
+inline double multiplyAddRunRateBaseline() { return multiplyAddChains<EightFloats>(); }
+__attribute__ ((target ("avx2,fma"))) inline double multiplyAddRunRateAvx2() { return multiplyAddChains<EightFloats>(); }
+__attribute__ ((target ("avx512f,avx512vl,fma"))) inline double multiplyAddRunRateAvx512()
 {
-    if (wendmark::platform::cpuSupports (wendmark::platform::KernelPath::avx2))
-        return multiplyAddRunRateAvx2();
-    return multiplyAddChains();
+    return multiplyAddChains<SixteenFloats>();
 }
 
 // The best of several short runs, so that a moment of preemption does not lower the bound.
-inline double multiplyAddRate()
+template <typename Run>
+double bestOf (Run run)
 {
     double best = 0.0;
-    for (int run = 0; run < 8; ++run)
-        best = std::max (best, multiplyAddRunRate());
+    for (int round = 0; round < 8; ++round)
+        best = std::max (best, run());
     return best;
+}
+
+// The rate of eight-lane multiply-adds (AVX2 with FMA where the processor has it), whichever kernel
+// path a case runs: the bound stays the machine's.
+inline double multiplyAddRate()
+{
+    if (wendmark::platform::cpuSupports (wendmark::platform::KernelPath::avx2))
+        return bestOf (multiplyAddRunRateAvx2);
+    return bestOf (multiplyAddRunRateBaseline);
+}
+
+// The rate of sixteen-lane multiply-adds where the processor has AVX-512, else 0.
+inline double wideMultiplyAddRate()
+{
+    if (wendmark::platform::cpuSupports (wendmark::platform::KernelPath::avx512))
+        return bestOf (multiplyAddRunRateAvx512);
+    return 0.0;
 }
 } // namespace kestrune::bench

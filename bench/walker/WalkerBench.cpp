@@ -11,6 +11,8 @@
 #include "editions/d/walker/InstanceWindows.h"
 #include "editions/d/walker/WalkerDrive.h"
 
+#include "../support/SceneFrameClock.h"
+
 #if KESTRUNE_COUNT_ALLOCATIONS
 #include "AllocationCounter.h"
 #endif
@@ -19,7 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <utility>
 #include <vector>
 
 namespace
@@ -28,22 +30,11 @@ using kestruneamp::cindral::InstanceWindows;
 using kestruneamp::cindral::WalkerDrive;
 using kestruneamp::cindral::WalkerWorld;
 using Clock = std::chrono::steady_clock;
+using kestrune::bench::msSince;
+using kestrune::bench::threadCpuMs;
 
-constexpr double frameSeconds = 1.0 / 60.0;
-constexpr double frameBudgetMs = 1000.0 / 60.0;
-
-double msSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-// The calling thread's CPU time: a frame's own work, without the time the machine gave others.
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) * 1000.0 + static_cast<double> (now.tv_nsec) * 1e-6;
-}
+constexpr double frameSeconds = kestrune::bench::sceneFrameSeconds;
+constexpr double frameBudgetMs = kestrune::bench::sceneFrameMs;
 
 // A walker crossing the forest in its fastest gear, hearing a bass note struck every 1.6 s.
 struct Walk
@@ -127,13 +118,7 @@ void walkingFrame (benchmark::State& state)
         gatherMs = gatherAllMs (walk);
         gathers = 1;
     }
-    const double mean = wallMs / static_cast<double> (frames.size());
-    std::sort (frames.begin(), frames.end());
-    state.counters["ms"] = mean;
-    state.counters["median_ms"] = frames[frames.size() / 2];
-    state.counters["p999_ms"] = frames[frames.size() * 999 / 1000];
-    state.counters["worst_ms"] = frames.back();
-    state.counters["frame_share"] = mean / frameBudgetMs;
+    const double mean = kestrune::bench::reportFrames (state, std::move (frames), wallMs);
     state.counters["vs_gather"] = mean / (gatherMs / gathers);
 }
 

@@ -135,7 +135,7 @@ bool Conv1D::process_packed_ (const InputView& input, const InputView* side, int
         return false;
 
     if (taps > 0)
-        input_buffer.Write (input, num_frames);
+        write_input_ (input, num_frames);
 
     // Every tap reads its own window of the history, one contiguous run of columns each.
     detail::PackedWeights::Input inputs[maxTaps + 1];
@@ -161,7 +161,7 @@ void Conv1D::Process (const InputView& input, int num_frames)
 
     const long taps = get_kernel_size();
     if (taps > 0)
-        input_buffer.Write (input, num_frames);
+        write_input_ (input, num_frames);
 
     auto out = output.leftCols (num_frames);
     out.setZero();
@@ -179,6 +179,14 @@ void Conv1D::Process (const InputView& input, int num_frames)
         out.colwise() += bias;
 
     input_buffer.Advance (num_frames);
+}
+
+float* Conv1D::PrepareInput (int num_frames) { return get_kernel_size() > 0 ? input_buffer.PrepareWrite (num_frames) : nullptr; }
+
+void Conv1D::write_input_ (const InputView& input, int num_frames)
+{
+    if (input.data() != input_buffer.PrepareWrite (num_frames))
+        input_buffer.Write (input, num_frames);
 }
 
 void Conv1D::Process (const InputView& input, const InputView& side, int num_frames)

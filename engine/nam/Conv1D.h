@@ -39,6 +39,10 @@ public:
     // audio thread: convolves the first num_frames columns of input (in_channels rows) into the
     // first num_frames columns of the output and moves the history on. Allocates nothing.
     void Process (const InputView& input, int num_frames);
+    // audio thread: where the history takes the next block (in_channels × num_frames floats, one
+    // column after the other), or null without taps. A producer that writes the block there
+    // passes that place as the input of Process, which then copies nothing.
+    float* PrepareInput (int num_frames);
 
     // A 1x1 mix of a second signal (out_channels × its rows) whose result the convolution adds in
     // the same pass: a WaveNet layer's condition mix. General form only; call after set_weights_.
@@ -66,6 +70,8 @@ private:
     // Writes the block into the history and runs the packed product over every tap's window (and
     // the side signal when given). False when the general form's product cannot take it.
     bool process_packed_ (const InputView& input, const InputView* side, int num_frames);
+    // Puts the block into the history unless it is there already.
+    void write_input_ (const InputView& input, int num_frames);
 
     std::vector<Eigen::MatrixXf> weight;
     std::vector<Eigen::VectorXf> depthwise_weight;

@@ -91,6 +91,11 @@ void Conv1x1::process_ (const InputView& input, const InputView& addend, int num
     compute (input, &addend, output.data(), output.rows(), num_frames);
 }
 
+void Conv1x1::process_into (const InputView& input, const InputView* addend, float* out, int num_frames) const
+{
+    compute (input, addend, out, get_out_channels(), num_frames);
+}
+
 long Conv1x1::get_in_channels() const { return is_depthwise ? channels : weight.cols(); }
 
 long Conv1x1::get_out_channels() const { return is_depthwise ? channels : weight.rows(); }

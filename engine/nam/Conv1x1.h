@@ -33,6 +33,9 @@ public:
     // audio thread: addend + the result, where addend has the output's rows: a residual sum in the
     // same pass.
     void process_ (const InputView& input, const InputView& addend, int num_frames);
+    // audio thread: [addend +] the result into out (out_channels × num_frames floats, one column
+    // after the other) instead of the output: straight into where the next stage reads it.
+    void process_into (const InputView& input, const InputView* addend, float* out, int num_frames) const;
     Eigen::Block<Eigen::MatrixXf, -1, -1, true> GetOutput (int num_frames) { return output.leftCols (num_frames); }
     const Eigen::MatrixXf& GetOutputMatrix() const { return output; }
     // The weights of the general form (out_channels × in_channels).

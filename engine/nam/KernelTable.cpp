@@ -2,5 +2,5 @@
 
 namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 {
-extern const Table table { &packedMultiply, &tanhInPlace, &addInPlace };
+extern const Table table { &packedMultiply, &tanhInPlace, &tanhInPlaceAdding, &addInPlace };
 } // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT

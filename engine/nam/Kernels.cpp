@@ -2,5 +2,5 @@
 
 namespace nam::kernels
 {
-KESTRUNE_KERNEL_TABLES (Table);
+KESTRUNE_KERNEL_TABLES_AVX512 (Table);
 } // namespace nam::kernels

@@ -7,10 +7,10 @@
 #define KESTRUNE_KERNEL_VARIANT baseline
 #endif
 
-// The network's hot kernels, compiled once for the x86-64 baseline and once more for AVX2 with FMA
-// (the kernel sources are built inside the namespace of their path, so that no code of one path can
-// stand in for the other's); a table of each path's entry points, and the one this process runs.
-// Plain pointers and sizes only: no matrix type crosses into a kernel.
+// The network's hot kernels, compiled once for the x86-64 baseline, once more for AVX2 with FMA and
+// once more for AVX-512 (the kernel sources are built inside the namespace of their path, so that no
+// code of one path can stand in for another's); a table of each path's entry points, and the one
+// this process runs. Plain pointers and sizes only: no matrix type crosses into a kernel.
 namespace nam::kernels
 {
 // The packed product's weights are stored in runs of this many output rows, whichever path reads
@@ -26,6 +26,10 @@ struct PackedInput
 
 // Weights in the order PackedWeights::pack writes them: per pass of two runs (one for an odd last
 // run), each matrix's input rows × the pass's runs × runRows; bias is runs × runRows or null.
+// pairedLastRun holds the odd last run's weights once more, two input rows at a time: for each
+// matrix, each pair of input rows (the last alone, beside zeros, for an odd count), each of the
+// run's rows, its weight for the pair's first input row and then its weight for the second; null
+// when the rows make no odd run. (A path whose registers hold two runs reads that run from it.)
 struct PackedLayout
 {
     int rows;
@@ -33,6 +37,7 @@ struct PackedLayout
     int count;         // matrices
     const float* weights;
     const float* bias;
+    const float* pairedLastRun;
 };
 
 struct Table
@@ -42,6 +47,9 @@ struct Table
                             const PackedInput* addend);
     // tanh in place, within 2 ulp of double-precision tanh; see VectorTanh.h.
     void (*tanhInPlace) (float* data, long size);
+    // The same, and sum[i] += the result (the two runs apart): a layer's activation and its share
+    // of the head sum in one pass.
+    void (*tanhInPlaceAdding) (float* data, float* sum, long size);
     // target[i] += source[i] for i < size (the two runs apart).
     void (*addInPlace) (float* target, const float* source, long size);
 };
@@ -56,5 +64,6 @@ namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, float* out, long outStride, int n,
                      const PackedInput* addend);
 void tanhInPlace (float* data, long size);
+void tanhInPlaceAdding (float* data, float* sum, long size);
 void addInPlace (float* target, const float* source, long size);
 } // namespace nam::kernels::KESTRUNE_KERNEL_VARIANT

@@ -39,6 +39,21 @@ void PackedWeights::pack (const std::vector<const Eigen::MatrixXf*>& matrices, c
         run += passRuns;
     }
 
+    // The odd last run once more, its weights interleaved for two input rows at a time.
+    paired.clear();
+    if (runCount % 2 == 1)
+    {
+        const int first = (runCount - 1) * lanes;
+        for (const auto* m : matrices)
+            for (Eigen::Index i = 0; i < m->cols(); i += 2)
+                for (int r = 0; r < lanes; ++r)
+                {
+                    const int row = first + r;
+                    paired.push_back (row < rows ? (*m) (row, i) : 0.0f);
+                    paired.push_back (row < rows && i + 1 < m->cols() ? (*m) (row, i + 1) : 0.0f);
+                }
+    }
+
     hasBias = bias.size() > 0;
     paddedBias.assign (static_cast<size_t> (runCount) * lanes, 0.0f);
     for (Eigen::Index r = 0; r < bias.size() && r < rows; ++r)
@@ -48,8 +63,12 @@ void PackedWeights::pack (const std::vector<const Eigen::MatrixXf*>& matrices, c
 void PackedWeights::multiply (const Input* inputs, float* out, long outStride, int n, const Input* addend,
                               const kernels::Table& with) const
 {
-    const kernels::PackedLayout layout { rows, depths.data(), static_cast<int> (depths.size()), data.data(),
-                                         hasBias ? paddedBias.data() : nullptr };
+    const kernels::PackedLayout layout { rows,
+                                         depths.data(),
+                                         static_cast<int> (depths.size()),
+                                         data.data(),
+                                         hasBias ? paddedBias.data() : nullptr,
+                                         paired.empty() ? nullptr : paired.data() };
     with.packedMultiply (layout, inputs, out, outStride, n, addend);
 }
 } // namespace nam::detail

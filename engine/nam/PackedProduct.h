@@ -38,5 +38,6 @@ private:
     bool hasBias = false;
     std::vector<float> data;       // per pass: each matrix's input rows × the pass's runs × a register
     std::vector<float> paddedBias; // runs × a register
+    std::vector<float> paired;     // the odd last run, two input rows at a time (PackedLayout)
 };
 } // namespace nam::detail

@@ -2,26 +2,41 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 // The packed product of PackedProduct.h, compiled for each kernel path.
 namespace nam::kernels::KESTRUNE_KERNEL_VARIANT
 {
 namespace
 {
-using simd::lanes;
+using simd::lanesOf;
 using simd::load;
 using simd::store;
-using simd::Vec;
 
-// A run of rows is one register on the AVX2 path and two on the baseline.
-constexpr int perRun = runRows / lanes;
-static_assert (perRun * lanes == runRows);
+// How a pass of one or two runs (8 or 16 rows) sits in registers: its rows in `registers` vectors
+// of type Vec, over `columns` frames at a time, so that the accumulators (registers × columns) and
+// the weights of one input row stay in the vector registers (sixteen, or thirty-two with AVX-512).
+template <typename V, int registerCount, int columnCount>
+struct Shape
+{
+    using Vec = V;
+    static constexpr int registers = registerCount;
+    static constexpr int columns = columnCount;
+};
 
-// A pass takes one or two runs at a time so that its accumulators (registers × columns) and its
-// weights stay in the sixteen vector registers: with AVX two runs over six frames or one run over
-// twelve; without, the registers double and the frames halve.
-constexpr int pairColumns = 6 / perRun;
-constexpr int singleColumns = 12 / perRun;
+#if defined(__AVX512F__)
+// Sixteen rows are one register; eight take the lower half's width (still thirty-two registers).
+using PairShape = Shape<simd::Width<16>::Vec, 1, 12>;
+using SingleShape = Shape<simd::Width<8>::Vec, 1, 16>;
+#elif defined(__AVX__)
+using PairShape = Shape<simd::Width<8>::Vec, 2, 6>;
+using SingleShape = Shape<simd::Width<8>::Vec, 1, 12>;
+#else
+using PairShape = Shape<simd::Width<4>::Vec, 4, 3>;
+using SingleShape = Shape<simd::Width<4>::Vec, 2, 6>;
+#endif
+static_assert (PairShape::registers * lanesOf<PairShape::Vec> == 2 * runRows);
+static_assert (SingleShape::registers * lanesOf<SingleShape::Vec> == runRows);
 
 struct Pass
 {
@@ -39,14 +54,14 @@ struct Inputs
     const PackedInput* addend; // or null
 };
 
-template <int runs, int columns, bool fullRuns>
+template <typename V, int registers, int columns, bool fullRuns>
 inline void frames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
 {
-    constexpr int registers = runs * perRun;
-    Vec acc[registers][columns];
+    constexpr int width = lanesOf<V>;
+    V acc[registers][columns];
     for (int r = 0; r < registers; ++r)
     {
-        const Vec start = pass.bias != nullptr ? load (pass.bias + r * lanes) : Vec {};
+        const V start = pass.bias != nullptr ? load<V> (pass.bias + r * width) : V {};
         for (int c = 0; c < columns; ++c)
             acc[r][c] = start;
     }
@@ -56,11 +71,11 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
     {
         const long stride = in.signals[m].stride;
         const float* x = in.signals[m].data + column * stride;
-        for (int i = 0; i < in.depths[m]; ++i, w += registers * lanes)
+        for (int i = 0; i < in.depths[m]; ++i, w += registers * width)
         {
-            Vec weight[registers];
+            V weight[registers];
             for (int r = 0; r < registers; ++r)
-                weight[r] = load (w + r * lanes);
+                weight[r] = load<V> (w + r * width);
             for (int c = 0; c < columns; ++c)
             {
                 const float value = x[c * stride + i];
@@ -73,44 +88,137 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < registers; ++r)
         {
-            const int rowOffset = pass.firstRow + r * lanes;
+            const int rowOffset = pass.firstRow + r * width;
             // A partial last run may leave a register's rows (or all of them) outside the output.
-            const int count = fullRuns ? lanes : std::min (lanes, pass.validRows - r * lanes);
+            const int count = fullRuns ? width : std::min (width, pass.validRows - r * width);
             if (count <= 0)
                 continue;
             if (in.addend != nullptr)
-                acc[r][c] = load (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
-            float* target = out + (column + c) * outStride + rowOffset;
-            store (target, acc[r][c], count);
+                acc[r][c] = load<V> (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
+            store (out + (column + c) * outStride + rowOffset, acc[r][c], count);
         }
 }
 
-template <int runs, int columns, bool fullRuns>
+template <typename S, bool fullRuns>
 void runFrames (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
 {
+    using V = typename S::Vec;
+    constexpr int registers = S::registers;
     long column = 0;
-    for (; column + columns <= n; column += columns)
-        frames<runs, columns, fullRuns> (pass, in, column, out, outStride);
+    for (; column + S::columns <= n; column += S::columns)
+        frames<V, registers, S::columns, fullRuns> (pass, in, column, out, outStride);
 
-    // The last frames, fewer than a full group: fours, then what is left.
+    // The last frames, fewer than a full group: eights (for wide groups), fours, then what is left.
+    if constexpr (S::columns > 8)
+        for (; column + 8 <= n; column += 8)
+            frames<V, registers, 8, fullRuns> (pass, in, column, out, outStride);
     for (; column + 4 <= n; column += 4)
-        frames<runs, 4, fullRuns> (pass, in, column, out, outStride);
+        frames<V, registers, 4, fullRuns> (pass, in, column, out, outStride);
     switch (n - column)
     {
-        case 1: frames<runs, 1, fullRuns> (pass, in, column, out, outStride); break;
-        case 2: frames<runs, 2, fullRuns> (pass, in, column, out, outStride); break;
-        case 3: frames<runs, 3, fullRuns> (pass, in, column, out, outStride); break;
+        case 1: frames<V, registers, 1, fullRuns> (pass, in, column, out, outStride); break;
+        case 2: frames<V, registers, 2, fullRuns> (pass, in, column, out, outStride); break;
+        case 3: frames<V, registers, 3, fullRuns> (pass, in, column, out, outStride); break;
         default: break;
     }
 }
 
-template <int runs, int columns>
+#if defined(__AVX512F__)
+// The odd last run of eight rows on the AVX-512 path: a register holds it for two input rows at
+// once (each row a pair of lanes, one per input row, read from the paired weights), so that every
+// multiply-add is sixteen wide like those of the runs in pairs; each row's two lanes are summed
+// when the frames are done.
+template <int columns, bool fullRuns>
+inline void pairedFrames (const Pass& pass, const Inputs& in, long column, float* out, long outStride)
+{
+    __m512 acc[columns];
+    for (int c = 0; c < columns; ++c)
+        acc[c] = _mm512_setzero_ps();
+
+    const float* w = pass.weights;
+    for (int m = 0; m < in.count; ++m)
+    {
+        const long stride = in.signals[m].stride;
+        const float* x = in.signals[m].data + column * stride;
+        const int depth = in.depths[m];
+        int i = 0;
+        for (; i + 2 <= depth; i += 2, w += 2 * runRows)
+        {
+            const __m512 weight = _mm512_loadu_ps (w);
+            for (int c = 0; c < columns; ++c)
+            {
+                double pair; // two neighbouring input rows, to every pair of lanes
+                std::memcpy (&pair, x + c * stride + i, sizeof pair);
+                acc[c] = _mm512_fmadd_ps (weight, _mm512_castpd_ps (_mm512_set1_pd (pair)), acc[c]);
+            }
+        }
+        if (i < depth) // the last input row of an odd count, beside zero weights
+        {
+            const __m512 weight = _mm512_loadu_ps (w);
+            w += 2 * runRows;
+            for (int c = 0; c < columns; ++c)
+                acc[c] = _mm512_fmadd_ps (weight, _mm512_set1_ps (x[c * stride + i]), acc[c]);
+        }
+    }
+
+    // Two frames at a time: each row's two lanes summed, the first frame's rows in the lower half
+    // of the register, the second's in the upper.
+    using V = simd::Width<8>::Vec;
+    using Wide = simd::Width<16>::Vec;
+    const V bias = pass.bias != nullptr ? load<V> (pass.bias) : V {};
+    const Wide biasTwice = __builtin_shufflevector (bias, bias, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const int count = fullRuns ? runRows : pass.validRows;
+    const auto finish = [&] (long frame, V result) {
+        if (in.addend != nullptr)
+            result = load<V> (in.addend->data + frame * in.addend->stride + pass.firstRow, count) + result;
+        store (out + frame * outStride + pass.firstRow, result, count);
+    };
+#pragma GCC unroll 16
+    for (int c = 0; c + 1 < columns; c += 2)
+    {
+        const Wide first = (Wide) acc[c], second = (Wide) acc[c + 1];
+        const Wide sums = __builtin_shufflevector (first, second, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)
+                          + __builtin_shufflevector (first, second, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)
+                          + biasTwice;
+        finish (column + c, __builtin_shufflevector (sums, sums, 0, 1, 2, 3, 4, 5, 6, 7));
+        finish (column + c + 1, __builtin_shufflevector (sums, sums, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+    if constexpr (columns % 2 == 1)
+    {
+        const Wide last = (Wide) acc[columns - 1];
+        finish (column + columns - 1, __builtin_shufflevector (last, last, 0, 2, 4, 6, 8, 10, 12, 14)
+                                          + __builtin_shufflevector (last, last, 1, 3, 5, 7, 9, 11, 13, 15) + bias);
+    }
+}
+
+template <bool fullRuns>
+void runPairedFrames (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
+{
+    constexpr int columns = 12;
+    long column = 0;
+    for (; column + columns <= n; column += columns)
+        pairedFrames<columns, fullRuns> (pass, in, column, out, outStride);
+    for (; column + 8 <= n; column += 8)
+        pairedFrames<8, fullRuns> (pass, in, column, out, outStride);
+    for (; column + 4 <= n; column += 4)
+        pairedFrames<4, fullRuns> (pass, in, column, out, outStride);
+    switch (n - column)
+    {
+        case 1: pairedFrames<1, fullRuns> (pass, in, column, out, outStride); break;
+        case 2: pairedFrames<2, fullRuns> (pass, in, column, out, outStride); break;
+        case 3: pairedFrames<3, fullRuns> (pass, in, column, out, outStride); break;
+        default: break;
+    }
+}
+#endif
+
+template <typename S, int runs>
 void runPass (const Pass& pass, const Inputs& in, int n, float* out, long outStride)
 {
     if (pass.validRows == runs * runRows)
-        runFrames<runs, columns, true> (pass, in, n, out, outStride);
+        runFrames<S, true> (pass, in, n, out, outStride);
     else
-        runFrames<runs, columns, false> (pass, in, n, out, outStride);
+        runFrames<S, false> (pass, in, n, out, outStride);
 }
 
 int runsFor (int rows) { return (rows + runRows - 1) / runRows; }
@@ -137,9 +245,20 @@ void packedMultiply (const PackedLayout& layout, const PackedInput* inputs, floa
         const Pass pass { w, layout.bias != nullptr ? layout.bias + firstRow : nullptr, firstRow,
                           std::min (rows - firstRow, passRuns * runRows) };
         if (passRuns == 2)
-            runPass<2, pairColumns> (pass, in, n, out, outStride);
+            runPass<PairShape, 2> (pass, in, n, out, outStride);
+#if defined(__AVX512F__)
+        // Worth its final sums only over a few pairs of input rows.
+        else if (layout.pairedLastRun != nullptr && totalDepth >= 16)
+        {
+            const Pass paired { layout.pairedLastRun, pass.bias, firstRow, pass.validRows };
+            if (paired.validRows == runRows)
+                runPairedFrames<true> (paired, in, n, out, outStride);
+            else
+                runPairedFrames<false> (paired, in, n, out, outStride);
+        }
+#endif
         else
-            runPass<1, singleColumns> (pass, in, n, out, outStride);
+            runPass<SingleShape, 1> (pass, in, n, out, outStride);
 
         w += static_cast<size_t> (passRuns) * runRows * totalDepth;
         run += passRuns;

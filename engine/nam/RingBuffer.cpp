@@ -23,11 +23,17 @@ void RingBuffer::Rewind()
     write_pos = max_lookback;
 }
 
-void RingBuffer::Write (const Eigen::Ref<const Eigen::MatrixXf, 0, Eigen::OuterStride<>>& input, int num_frames)
+float* RingBuffer::PrepareWrite (int num_frames)
 {
     assert (num_frames <= max_buffer_size);
     if (NeedsRewind (num_frames))
         Rewind();
+    return storage.data() + write_pos * storage.rows();
+}
+
+void RingBuffer::Write (const Eigen::Ref<const Eigen::MatrixXf, 0, Eigen::OuterStride<>>& input, int num_frames)
+{
+    PrepareWrite (num_frames);
     // A block of whole columns is one contiguous run on both sides.
     if (input.outerStride() == storage.rows())
         std::copy_n (input.data(), storage.rows() * num_frames, storage.col (write_pos).data());

@@ -25,6 +25,9 @@ public:
     // Copies the first num_frames columns of input at the write position, rewinding first when
     // they would pass the end. Does not advance. num_frames is at most max_buffer_size.
     void Write (const Eigen::Ref<const Eigen::MatrixXf, 0, Eigen::OuterStride<>>& input, int num_frames);
+    // Rewinds as Write does and returns where its copy would go (channels × num_frames floats, one
+    // column after the other), for a producer that writes the block there itself.
+    float* PrepareWrite (int num_frames);
     bool NeedsRewind (int num_frames) const;
     void Rewind();
 

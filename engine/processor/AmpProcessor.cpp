@@ -14,8 +14,6 @@ namespace kestruneamp
 {
 namespace
 {
-constexpr int timerHz = 30;
-
 // The parameters whose last finite value stands in for a value that is not finite: the block
 // amounts and the compressor's settings, which must not jump to their defaults mid-performance.
 bool keepsLastGoodValue (const juce::String& id)
@@ -67,7 +65,10 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     addParameter (bypassParameter);
     chainInputs.bypass = bypassParameter;
     chainInputs.hostSwitchedOff = &hostSwitchedOff;
-    chainInputs.modelsLanded = [this] { checkBypassWires(); };
+    chainInputs.modelsLanded = [this] {
+        checkBypassWires();
+        pace.wake(); // the next steps of the selection sync come at 30 Hz
+    };
     // Handed over once here, not by each preparation: a host may prepare on a thread of its own
     // while the message thread runs the callback.
     captured.setLoadedCallback (chainInputs.modelsLanded);
@@ -92,6 +93,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
         restoreCabIrSelection (parameterState.state);
 
     slots.reset();
+    slots.countLiveChanges();
     parameterState.state.addListener (this);
     refreshStateBlob (true);
 
@@ -106,7 +108,7 @@ AmpProcessor::AmpProcessor (const Product& productToUse)
     tunerDriver.analysis.reference = 440.0;
     tunerDriver.analysis.setStrings();
 
-    startTimerHz (timerHz);
+    pace.start();
 }
 
 AmpProcessor::~AmpProcessor()
@@ -115,6 +117,8 @@ AmpProcessor::~AmpProcessor()
         teardownLock = std::make_unique<juce::MessageManagerLock>();
 
     stopTimer();
+    reports.hold();
+    savedState.holdRestores();
     parameterState.state.removeListener (this);
     cabPool.removeAllJobs (true, -1);
     stopWorkerWaiting (cabPool);
@@ -192,6 +196,27 @@ void AmpProcessor::buildNonFiniteGuards()
         const auto reset = ranged->getNormalisableRange().convertFrom0to1 (params::resetValue (*ranged, defaultDeviceIndex()));
         nonFiniteGuards.push_back ({ value, reset, keepsLastGoodValue (ranged->getParameterID()), reset });
     }
+}
+
+void AmpProcessor::releaseResources()
+{
+    holdHostNotifications();
+}
+
+void AmpProcessor::holdHostNotifications()
+{
+    if (wrapperType == wrapperType_Standalone)
+        return;
+    reports.hold();
+    savedState.holdRestores();
+}
+
+void AmpProcessor::resumeHostNotifications()
+{
+    if (wrapperType == wrapperType_Standalone)
+        return;
+    savedState.resumeRestores();
+    reports.resume();
 }
 
 void AmpProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -272,6 +297,7 @@ juce::String AmpProcessor::hostDescription() const
 }
 juce::AudioProcessorEditor* AmpProcessor::createEditor()
 {
+    pace.wake(); // an open editor keeps the timer at 30 Hz
     return product->createEditor != nullptr ? product->createEditor (*this) : nullptr;
 }
 
@@ -291,6 +317,8 @@ double AmpProcessor::getTailLengthSeconds() const
 
 void AmpProcessor::timerCallback()
 {
+    const auto liveChanges = slots.liveChangeCount();
+
     if (engine != nullptr)
         engine->tick();
 
@@ -300,5 +328,19 @@ void AmpProcessor::timerCallback()
     runTunerAnalysis();
     storeDeviceSelection();
     refreshStateBlob (false);
+
+    pace.afterTick (timerHasWork (liveChanges));
+    // A change that came while this tick decided to rest found the timer still running: it wakes
+    // it now. (The change counts before it wakes, and the rest begins before this look.)
+    if (pace.isResting() && slots.liveChangeCount() != liveChanges)
+        pace.wake();
+}
+
+bool AmpProcessor::timerHasWork (std::uint64_t liveChanges)
+{
+    const bool changed = liveChanges != liveChangesSeen;
+    liveChangesSeen = liveChanges;
+    return changed || getActiveEditor() != nullptr || ! slots.settled() || pendingRestores() > 0
+           || devices.remembered().restoreTicks > 0 || isStateDirty() || capturePool.getNumJobs() > 0 || cabPool.getNumJobs() > 0;
 }
 } // namespace kestruneamp

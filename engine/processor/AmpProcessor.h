@@ -4,6 +4,7 @@
 #include "ChainInputs.h"
 #include "DemoLoopPlayer.h"
 #include "DeviceSelection.h"
+#include "LiveStateWatch.h"
 #include "MidiRecord.h"
 #include "NonFiniteGuard.h"
 #include "ParameterReports.h"
@@ -16,6 +17,7 @@
 #include "SavedStateKeeper.h"
 #include "SelectionSync.h"
 #include "StateMigration.h"
+#include "TimerPace.h"
 #include "TunerDriver.h"
 #include "UpdateChecker.h"
 #include "UpdateStore.h"
@@ -55,7 +57,8 @@ public:
     // The host's side (the framework's audio-processor operations).
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    // Keeps what the preparation sized; in a plug-in it holds the host notifications (below).
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer) override;
     // The host switched the processor off with a switch of its own (an LV2 host's enable port):
     // the block runs as with "bypass" on, fading to the latency-aligned input.
@@ -151,6 +154,19 @@ public:
     bool isStateDirty() const noexcept { return savedState.isDirty(); }
     // Restores a host handed over that wait for the message thread; any thread (atomic).
     int pendingRestores() const noexcept { return savedState.pendingRestores(); }
+
+    // A plug-in's wrapper keeps listeners on the processor that a host's thread takes away when
+    // it releases or destroys the instance. Before that, the value reports and the restores that
+    // wait for the message thread are held, and one running there has ended when this returns,
+    // so nothing the processor runs on its message thread reaches a listener that is going. The
+    // next preparation, or resumeHostNotifications (an LV2 host's activation), lets them run
+    // again, the held ones first. Any thread; nothing in the standalone application, whose
+    // message thread is the host's.
+    void holdHostNotifications();
+    void resumeHostNotifications();
+    // The value report asked for runs now (an LV2 wrapper's listeners hear every value). Message
+    // thread.
+    void flushValueReports() { reports.flush(); }
 
     //==============================================================================
     // The device selection of the amp block.
@@ -362,8 +378,14 @@ private:
     std::atomic<bool> hostSwitchedOff { false };         // audio thread: the block came through processBlockBypassed
     RawParameters raw;                                   // looked up at construction
 
-    // State slots and undo history.
+    // The pace of the processor's timer: 30 Hz while it has work, resting otherwise. Declared
+    // before the watches that wake it.
+    TimerPace pace { *this, [this] { timerCallback(); } };
+
+    // State slots and undo history; the watch tells the workspace of every parameter change, and
+    // wakes the resting timer.
     Workspace slots;
+    LiveStateWatch liveWatch { *this, [this] { liveStateChanged(); } };
 
     // Update check; the checker is started only by the editors.
     std::shared_ptr<prefs::UpdateStore> updates;
@@ -445,14 +467,31 @@ private:
     void renderBlock (juce::AudioBuffer<float>& buffer);
 
     void timerCallback() override;
+    // Whether the timer has work beyond its resting checks (TimerPace.h), given the workspace's
+    // count of live-state changes at the start of the tick.
+    bool timerHasWork (std::uint64_t liveChanges);
+    std::uint64_t liveChangesSeen = 0; // message thread: the count the previous tick saw
 
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { markStateDirty(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { markStateDirty(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markStateDirty(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { markStateDirty(); }
-    void valueTreeRedirected (juce::ValueTree&) override
+    // The live state may have changed, on any thread: the workspace counts it and a resting
+    // timer wakes. Nothing locks or allocates.
+    void liveStateChanged() noexcept
+    {
+        slots.liveStateTouched();
+        pace.wake();
+    }
+    // Every change of the parameter tree marks the state dirty and counts as a live-state change.
+    void treeChanged() noexcept
     {
         markStateDirty();
+        liveStateChanged();
+    }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { treeChanged(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { treeChanged(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { treeChanged(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { treeChanged(); }
+    void valueTreeRedirected (juce::ValueTree&) override
+    {
+        treeChanged();
         reports.reportAll();
     }
 

@@ -1,6 +1,7 @@
 // Preparation and the message-thread steps that keep the chain's latency right: the bypass wires
 // with the latency the host is told.
 #include "AmpProcessor.h"
+#include "MessageThreadCall.h"
 
 #include <cstdio>
 
@@ -29,7 +30,28 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     {
         cabinet.sync (false);
         chain.snapGuitarBoost();
-        juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this)] {
+    }
+
+    chain.refreshAmpEq();
+    chain.refreshDelayTempo();
+    chain.refreshReverbType();
+
+    // An LV2 host prepares once, at the plug-in's instantiation: it learns every value now, before
+    // the preparation returns.
+    resumeHostNotifications();
+    reports.reportAll();
+    // The cabinet staged again and the posted steps come with the timer at 30 Hz.
+    pace.wake();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        flushValueReports();
+    }
+    else
+    {
+        // The message thread's part; in an LV2 wrapper the host's thread waits for it, so that the
+        // values are reported before the host runs the instance's first block.
+        auto messageThreadPart = [weak = juce::WeakReference<AmpProcessor> (this)] {
             if (auto* processor = weak.get())
             {
                 processor->syncSelections();
@@ -37,16 +59,14 @@ void AmpProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
                     processor->updateAmpBlend();
                 processor->checkBypassWires();
                 processor->prepareHumAnalysis();
+                processor->flushValueReports();
             }
-        });
+        };
+        if (wrapperType == wrapperType_LV2)
+            callOnMessageThreadAndWait (std::move (messageThreadPart), messageThreadWaitMs);
+        else
+            juce::MessageManager::callAsync (std::move (messageThreadPart));
     }
-
-    chain.refreshAmpEq();
-    chain.refreshDelayTempo();
-    chain.refreshReverbType();
-
-    // An LV2 host prepares once, at the plug-in's instantiation: it learns every value now.
-    reports.reportAll();
 }
 
 void AmpProcessor::checkBypassWires()

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <mutex>
+
 namespace kestruneamp
 {
 // Tells an LV2 host every parameter value the processor holds. The framework's LV2 wrapper hears
@@ -12,8 +15,11 @@ namespace kestruneamp
 // restore, a preset, a slot change, an undo) every parameter announces its value once, on the
 // message thread. The wrapper reads the values when it sends them, so one burst per event is
 // enough and nothing is sent while the values rest. Other wrappers keep the framework's own
-// reports: a VST3 host would take an announcement of every value as the user's edit. Owned by
-// the processor.
+// reports: a VST3 host would take an announcement of every value as the user's edit.
+//
+// The wrapper's listener goes before the processor when the host takes an instance down, on a
+// thread of the host's: before that, hold stops the reports and waits for one that runs, so no
+// report ever calls a listener that is going. Owned by the processor.
 class ParameterReports : private juce::AsyncUpdater
 {
 public:
@@ -25,10 +31,22 @@ public:
     // join into one report. Any thread; nothing when reports are off.
     void reportAll();
 
+    // The report asked for runs now, when one waits and reports are not held. Message thread.
+    void flush() { handleUpdateNowIfNeeded(); }
+
+    // No report starts from now on, and one running on the message thread has ended when this
+    // returns; a report asked for meanwhile waits for resume. Any thread.
+    void hold();
+    // Reports run again, the one that waited first. Any thread.
+    void resume();
+
 private:
     void handleAsyncUpdate() override;
 
     juce::AudioProcessor& processor;
     const bool on;
+    std::mutex running;                 // held by a report while it runs (message thread)
+    std::atomic<bool> held { false };   // any thread (atomic)
+    std::atomic<bool> wanted { false }; // any thread (atomic): a report was asked for and has not run
 };
 } // namespace kestruneamp

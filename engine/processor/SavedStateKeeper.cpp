@@ -4,6 +4,7 @@
 
 #include "AmpProcessor.h"
 #include "CabinetChoice.h"
+#include "MessageThreadCall.h"
 #include "SavedState.h"
 #include "StateBlob.h"
 #include "StateMigration.h"
@@ -17,6 +18,12 @@ namespace kestruneamp
 {
 namespace
 {
+// Whether a plug-in wrapper (VST3, LV2) hosts the processor, with a message thread of its own.
+bool inPluginWrapper (const juce::AudioProcessor& processor)
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_VST3 || processor.wrapperType == juce::AudioProcessor::wrapperType_LV2;
+}
+
 constexpr int blobBuildTicks = 10; // a third of a second of timer ticks between two builds
 } // namespace
 
@@ -121,10 +128,26 @@ void SavedStateKeeper::restore (const void* data, int sizeInBytes)
 
     queue.push (std::move (tree));
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        applyPendingRestores();
-    else
-        postPendingRestores();
+    // In a plug-in, off the message thread, the restore is handed to the plug-in's message thread
+    // and waited for, so that what it tells the wrapper's listeners is told before the host's next
+    // call into the wrapper (which a restore that came later would meet). Elsewhere the message
+    // thread is the host's own, which may be waiting for the thread that restores: the restore is
+    // posted. A held restore waits for resumeRestores instead.
+    if (held)
+        return;
+    if (! inPluginWrapper (owner))
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            applyPendingRestores();
+        else
+            postPendingRestores();
+        return;
+    }
+    callOnMessageThreadAndWait ([this, token = std::weak_ptr<int> (alive)] {
+        if (token.lock() != nullptr)
+            applyPendingRestores();
+    },
+                                messageThreadWaitMs);
 }
 
 void SavedStateKeeper::postPendingRestores()
@@ -143,11 +166,18 @@ void SavedStateKeeper::postPendingRestores()
 // would hand the old one back.
 void SavedStateKeeper::applyPendingRestores()
 {
+    if (held)
+        return; // they wait in the queue for resumeRestores
+
     if (applying || owner.workspace().isBusy())
     {
         postPendingRestores();
         return;
     }
+
+    const std::lock_guard<std::mutex> guard (applyingMutex);
+    if (held)
+        return;
 
     applying = true;
     while (auto tree = queue.pop())
@@ -158,7 +188,27 @@ void SavedStateKeeper::applyPendingRestores()
         --waiting;
         refreshStateBlob (true); // builds once the last waiting restore has run
     }
+    // The restored values reach the wrapper now, while a host thread that handed the restore over
+    // still waits.
+    owner.flushValueReports();
     applying = false;
+}
+
+void SavedStateKeeper::holdRestores()
+{
+    held = true;
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        const std::lock_guard<std::mutex> waitForApplying (applyingMutex);
+}
+
+void SavedStateKeeper::resumeRestores()
+{
+    if (! held.exchange (false) || waiting.load() <= 0)
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingRestores();
+    else
+        postPendingRestores();
 }
 
 void SavedStateKeeper::applyState (juce::ValueTree tree)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kestruneamp
@@ -42,8 +43,8 @@ public:
     // Restore.
 
     // The host's set-state call after the processor noted it; any thread. A blob the processor
-    // accepts is kept as the cached blob and its tree queued for the message thread (applied at
-    // once on it).
+    // accepts is kept as the cached blob and its tree queued for the message thread, applied at
+    // once on it; a host's thread waits for it there (MessageThreadCall.h).
     void restore (const void* data, int sizeInBytes);
     // Applies an accepted tree: its files, tags, migration, cabinet defaults and cabinet choices,
     // then the slots and live state of a "Workspace" or the live state of a bare "state".
@@ -62,6 +63,13 @@ public:
     // The destructor's step: restores posted to the message thread find the keeper gone and do
     // nothing.
     void dropPostedRestores() noexcept { alive.reset(); }
+
+    // Before the wrapper releases the processor or takes it down: accepted restores wait in their
+    // queue from now on, and one being applied on the message thread has ended when this returns,
+    // so no restore's notifications reach a wrapper listener that a host's thread takes away.
+    // resumeRestores applies the waiting ones on the message thread. Any thread.
+    void holdRestores();
+    void resumeRestores();
 
 private:
     void applyPendingRestores();
@@ -83,6 +91,8 @@ private:
     int blobTicks = 0;
     RestoreQueue queue; // any thread (its own lock)
     bool applying = false;
+    std::atomic<bool> held { false };                       // any thread (atomic)
+    std::mutex applyingMutex;                               // held while restores are applied (message thread)
     std::shared_ptr<int> alive = std::make_shared<int> (0); // posted restores hold it weakly
 };
 } // namespace kestruneamp

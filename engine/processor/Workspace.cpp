@@ -94,6 +94,23 @@ void Workspace::flushPending()
     historyChanged();
 }
 
+// The live state as the timer step sees it. Read before the copy, a change that lands during it
+// makes the next step copy again, so no change is missed; the copy's own writing of the
+// parameters' values into the tree counts as one such change.
+juce::ValueTree Workspace::liveForTick()
+{
+    if (! changesCounted)
+        return getLive();
+
+    const auto changes = liveChanges.load();
+    if (changes != tickCopyChanges || ! tickCopy.isValid())
+    {
+        tickCopy = getLive();
+        tickCopyChanges = changes;
+    }
+    return tickCopy;
+}
+
 void Workspace::tick()
 {
     if (busy)
@@ -101,7 +118,8 @@ void Workspace::tick()
 
     const BusyScope scope (*this);
     auto& h = currentHistory();
-    const auto current = getLive();
+    const auto current = liveForTick();
+    restingAtBaseline = false;
 
     if (! h.baseline.isValid())
     {
@@ -130,14 +148,22 @@ void Workspace::tick()
         return;
     }
 
+    // The same state: from now on the step's own copy stands for it, so that while nothing
+    // changes the next steps compare it by identity instead of property by property.
+    h.lastSeen = current;
     if (! differs (current, h.baseline))
+    {
+        h.baseline = current;
+        restingAtBaseline = true;
         return;
+    }
 
     if (++h.settleCount >= settleTicks)
     {
         pushStep (h, { h.baseline, {}, Step::settled });
         h.baseline = current;
         h.settleCount = 0;
+        restingAtBaseline = true;
         historyChanged();
     }
 }

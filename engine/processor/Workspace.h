@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,6 +62,19 @@ public:
 
     // The processor's 30 Hz timer step.
     void tick();
+
+    // The owner reports every change of the live state from now on (its parameters' values, its
+    // tree) through liveStateTouched: a timer step then copies the live state only when it may
+    // have changed since the step's last copy, and uses that copy otherwise. Without it every
+    // step copies.
+    void countLiveChanges() noexcept { changesCounted = true; }
+    // The live state may have changed. Any thread (atomic).
+    void liveStateTouched() noexcept { liveChanges.fetch_add (1); }
+    // How often it may have changed so far. Any thread (atomic).
+    std::uint64_t liveChangeCount() const noexcept { return liveChanges.load(); }
+    // Whether the last timer step found the live state settled: equal to the baseline, with no
+    // change still counting its quiet ticks.
+    bool settled() const noexcept { return restingAtBaseline; }
 
     // A user edit: nested edits join the outermost, which records one step with its label.
     void beginEdit (const juce::String& label);
@@ -133,6 +147,7 @@ private:
     void stepBetween (std::deque<Step> History::*from, std::deque<Step> History::*to);
     void clearHistories();
     void takeAsBaseline (History& history, const juce::ValueTree& state);
+    juce::ValueTree liveForTick();
 
     bool loadable (const juce::ValueTree& tree) const;
     void historyChanged();
@@ -151,5 +166,12 @@ private:
     bool busy = false;
     std::uint64_t revisionCount = 0;
     std::uint64_t savedRevisionCount = 0;
+
+    // The timer step's copy of the live state and the change count it was taken at.
+    bool changesCounted = false;
+    std::atomic<std::uint64_t> liveChanges { 1 }; // any thread (atomic)
+    std::uint64_t tickCopyChanges = 0;
+    juce::ValueTree tickCopy;
+    bool restingAtBaseline = false;
 };
 } // namespace kestruneamp

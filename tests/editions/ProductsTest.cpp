@@ -1,10 +1,13 @@
+#include "ScopedVariable.h"
 #include "editions/Products.h"
+#include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 
 #include <gtest/gtest.h>
 
 using namespace kestruneamp;
+using kestrune::testing::ScopedVariable;
 
 namespace
 {
@@ -48,5 +51,28 @@ TEST (Products, eachShippedEditionOpensAnEditor)
         EXPECT_TRUE (processor.hasEditor());
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         EXPECT_NE (editor, nullptr);
+    }
+}
+
+TEST (Products, aConsoleEditionWithoutItsDashboardOpensTheFactoryMissingPage)
+{
+    const std::pair<const Product&, const char*> consoles[] { { quor::product(), "QUOR_ART_DIR" },
+                                                              { fathomel::product(), "FATHOMEL_ART_DIR" },
+                                                              { cindral::product(), "CINDRAL_ART_DIR" } };
+    for (const auto& [product, variable] : consoles)
+    {
+        SCOPED_TRACE (product.name);
+        AmpProcessor processor (product);
+        {
+            const ScopedVariable unset (variable, std::nullopt);
+            const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            const auto* page = dynamic_cast<ui::FactoryMissingEditor*> (editor.get());
+            ASSERT_NE (page, nullptr);
+            EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 0, 720, 420));
+        }
+        const auto art = juce::File (KESTRUNE_EDITION_ART).getChildFile (product.name);
+        const ScopedVariable set (variable, art.getFullPathName().toStdString());
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        EXPECT_EQ (dynamic_cast<ui::FactoryMissingEditor*> (editor.get()), nullptr);
     }
 }

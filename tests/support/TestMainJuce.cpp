@@ -1,7 +1,7 @@
 // The main of every test executable that uses the framework: a temporary home, the framework
 // initialised, and the main thread as its message thread; a run that reached the audio kernels is
-// repeated on their baseline path.
-#include "BaselineKernels.h"
+// repeated on their narrower paths.
+#include "KernelPathsRun.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 int main (int argc, char** argv)
 {
-    const kestrune::testing::BaselineKernelsRun baseline (argc, argv);
+    const kestrune::testing::KernelPathsRun narrower (argc, argv);
     testing::InitGoogleTest (&argc, argv);
     int result = 0;
     {
@@ -24,5 +24,5 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI framework;
         result = RUN_ALL_TESTS();
     }
-    return baseline.after (result);
+    return narrower.after (result);
 }

@@ -1,5 +1,7 @@
 #include "ImageFromWebp.h"
 
+#include "PictureReaders.h"
+
 #include <webp/decode.h>
 
 #include <cstdint>
@@ -59,9 +61,10 @@ std::optional<juce::Point<int>> jpegSize (const std::uint8_t* p, std::size_t siz
     }
     return std::nullopt;
 }
-} // namespace
 
-juce::Image imageFromWebp (const void* data, std::size_t size)
+// The picture decoded by libwebp in the given byte order straight into the image's pixels, after
+// the header checks; an invalid image on any refusal, a failed allocation or a decoder error.
+juce::Image decodeWebp (const void* data, std::size_t size, WEBP_CSP_MODE order)
 {
     if (data == nullptr || size == 0)
         return {};
@@ -81,8 +84,8 @@ juce::Image imageFromWebp (const void* data, std::size_t size)
     if (pixels.data == nullptr || pixels.pixelStride != 4) // the allocation failed
         return {};
 
-    // The framework's ARGB pixels are premultiplied B, G, R, A in memory on little-endian machines.
-    config.output.colorspace = MODE_bgrA;
+    // The framework's ARGB pixels are B, G, R, A in memory on little-endian machines.
+    config.output.colorspace = order;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = pixels.data;
     config.output.u.RGBA.stride = pixels.lineStride;
@@ -91,6 +94,35 @@ juce::Image imageFromWebp (const void* data, std::size_t size)
     WebPFreeDecBuffer (&config.output);
     if (status != VP8_STATUS_OK)
         return {};
+    return image;
+}
+} // namespace
+
+juce::Image imageFromWebp (const void* data, std::size_t size)
+{
+    // The framework's ARGB pixels are premultiplied.
+    return decodeWebp (data, size, MODE_bgrA);
+}
+
+juce::Image imageFromWebpRounded (const void* data, std::size_t size)
+{
+    auto image = decodeWebp (data, size, MODE_BGRA);
+    if (! image.isValid())
+        return image;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        auto* p = pixels.getLinePointer (y);
+        for (int x = 0; x < pixels.width; ++x, p += 4)
+        {
+            const unsigned alpha = p[3];
+            if (alpha == 255)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t> ((p[c] * alpha + 127) / 255);
+        }
+    }
     return image;
 }
 
@@ -116,6 +148,17 @@ std::optional<juce::Point<int>> pictureHeaderSize (const void* data, std::size_t
     return std::nullopt;
 }
 
+juce::Image imageFromKnownFormat (const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const std::uint8_t*> (data);
+    static const std::uint8_t pngSignature[] { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    if (data != nullptr && size >= 8 && std::memcmp (p, pngSignature, 8) == 0)
+        return imageFromPng (data, size);
+    if (data != nullptr && size >= 2 && p[0] == 0xff && p[1] == 0xd8)
+        return imageFromJpeg (data, size);
+    return juce::ImageFileFormat::loadFrom (data, size);
+}
+
 juce::Image imageFromPicture (const void* data, std::size_t size)
 {
     if (auto image = imageFromWebp (data, size); image.isValid())
@@ -124,6 +167,6 @@ juce::Image imageFromPicture (const void* data, std::size_t size)
     const auto header = pictureHeaderSize (data, size);
     if (! header || ! admitted (header->x, header->y))
         return {};
-    return juce::ImageFileFormat::loadFrom (data, size);
+    return imageFromKnownFormat (data, size);
 }
 } // namespace kestruneamp

@@ -1,5 +1,9 @@
 #include "nam/wavenet/Layer.h"
 
+#include "nam/Kernels.h"
+#include "nam/VectorTanh.h"
+
+#include <cassert>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +75,8 @@ Layer::Layer (const LayerSettings& s)
     mix_in_convolution = conv_post_film == nullptr && input_mixin_post_film == nullptr && ! conv.is_depthwise_form()
                          && ! input_mixin.is_depthwise_form();
     residual_in_layer1x1 = layer1x1 != nullptr && layer1x1_post_film == nullptr;
+    head_in_tanh = head_output_is_z && activation_post_film == nullptr
+                   && dynamic_cast<const activations::ActivationTanh*> (activation.get()) != nullptr;
 }
 
 Eigen::MatrixXf& Layer::sum() { return mix_in_convolution ? conv.GetOutputMatrix() : z; }
@@ -132,8 +138,12 @@ std::array<std::unique_ptr<FiLM>*, 8> Layer::films()
 
 StridedView Layer::activated (int num_frames) { return leftColumns (sum().topRows (bottleneck), num_frames); }
 
-void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames)
+float* Layer::PrepareInput (int num_frames) { return conv_pre_film == nullptr ? conv.PrepareInput (num_frames) : nullptr; }
+
+void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames, float* output,
+                     Eigen::MatrixXf* head_sum)
 {
+    assert (output == nullptr || WritesOutputTo());
     const int n = num_frames;
 
     // The dilated convolution keeps its own history: of the modulated input when the pre stage
@@ -164,9 +174,17 @@ void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& cond
     if (activation_pre_film != nullptr)
         activation_pre_film->process_in_place (leftColumns (zSum, n), condition, n);
 
+    const bool headAdded = head_sum != nullptr && head_in_tanh;
     switch (gating_mode)
     {
-        case GatingMode::NONE: activation->apply (zSum.leftCols (n)); break;
+        case GatingMode::NONE:
+            // Whole columns of the same height on both sides: one contiguous run each.
+            assert (! headAdded || zSum.rows() == head_sum->rows());
+            if (headAdded)
+                activations::tanh_in_place_adding (zSum.data(), head_sum->data(), zSum.rows() * n);
+            else
+                activation->apply (zSum.leftCols (n));
+            break;
         case GatingMode::GATED: gating_activation->apply (zSum, n); break;
         case GatingMode::BLENDED: blend_activation->apply (zSum, n); break;
     }
@@ -184,7 +202,9 @@ void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& cond
         output_head.leftCols (n) = zSum.topRows (bottleneck).leftCols (n); // strided rows made contiguous
 
     // Without the layer 1x1 the layer only feeds the head and passes its input on unchanged.
-    if (residual_in_layer1x1)
+    if (residual_in_layer1x1 && output != nullptr)
+        layer1x1->process_into (activated (n), &input, output, n);
+    else if (residual_in_layer1x1)
         layer1x1->process_ (activated (n), input, n);
     else if (layer1x1 != nullptr)
     {
@@ -194,5 +214,12 @@ void Layer::Process (const Conv1D::InputView& input, const Eigen::MatrixXf& cond
     }
     else
         output_next_layer.leftCols (n) = input.leftCols (n);
+
+    if (head_sum != nullptr && ! headAdded)
+    {
+        const auto& head = GetHeadOutput();
+        assert (head.rows() == head_sum->rows());
+        kernels::tables.active().addInPlace (head_sum->data(), head.data(), head.rows() * n);
+    }
 }
 } // namespace nam::wavenet::detail

@@ -58,7 +58,18 @@ public:
     void set_weights_ (WeightIterator& weights);
 
     // audio thread: input has channels rows, condition condition_size rows; allocates nothing.
-    void Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames);
+    // With output (only where WritesOutputTo holds), the residual output goes there (channels ×
+    // num_frames floats, one column after the other) instead of GetOutputNextLayer. With
+    // head_sum (GetHeadOutputChannels rows), the head output is added into its first num_frames
+    // columns too: for a plain tanh layer in the activation's own pass.
+    void Process (const Conv1D::InputView& input, const Eigen::MatrixXf& condition, int num_frames,
+                  float* output = nullptr, Eigen::MatrixXf* head_sum = nullptr);
+    // audio thread: where the dilated convolution's history takes the next block, so that the
+    // stage before writes it there and Process copies nothing (see Conv1D::PrepareInput); null
+    // when the history holds a modulated input or nothing.
+    float* PrepareInput (int num_frames);
+    // Whether Process can write the residual output where it is told.
+    bool WritesOutputTo() const { return residual_in_layer1x1; }
 
     // The first num_frames columns hold the residual output and the head output after Process.
     const Eigen::MatrixXf& GetOutputNextLayer() const;
@@ -104,5 +115,7 @@ private:
     // 1x1 (unless a stage follows the 1x1). The results are those of the separate steps.
     bool mix_in_convolution = false;
     bool residual_in_layer1x1 = false;
+    // A plain tanh whose result is the head output: the head sum is added in the tanh's pass.
+    bool head_in_tanh = false;
 };
 } // namespace nam::wavenet::detail

@@ -1,21 +1,11 @@
 #include "nam/wavenet/LayerArray.h"
 
-#include "nam/Kernels.h"
-
 #include <algorithm>
-#include <cassert>
 
 namespace nam::wavenet::detail
 {
 namespace
 {
-// target's first n columns += source's; both hold the same rows, so each side is one contiguous run.
-void addColumns (Eigen::MatrixXf& target, const Eigen::MatrixXf& source, int n)
-{
-    assert (source.rows() == target.rows());
-    kernels::tables.active().addInPlace (target.data(), source.data(), target.rows() * n);
-}
-
 LayerSettings settingsOfLayer (const LayerArrayParams& p, size_t i)
 {
     return { p.condition_size,
@@ -89,21 +79,40 @@ void LayerArray::Process (const Conv1D::InputView& layer_inputs, const Eigen::Ma
 void LayerArray::ProcessInner (const Conv1D::InputView& layer_inputs, const Eigen::MatrixXf& condition, int num_frames)
 {
     const int n = num_frames;
-    rechannel.process_ (layer_inputs, n);
+    if (layers.empty())
+    {
+        rechannel.process_ (layer_inputs, n);
+        head_rechannel.Process (head_inputs, n);
+        return;
+    }
+
+    // Each stage writes its output where the next one reads it, where it can: the rechannel and
+    // every layer's residual into the next layer's history, the last layer's into layer_outputs.
+    // Only what cannot go there is copied.
+    const Eigen::Index channels = layer_outputs.rows();
+    const float* input = nullptr;
+    if (float* history = layers.front().PrepareInput (n))
+    {
+        rechannel.process_into (layer_inputs, nullptr, history, n);
+        input = history;
+    }
+    else
+    {
+        rechannel.process_ (layer_inputs, n);
+        input = rechannel.GetOutputMatrix().data();
+    }
+
     for (size_t i = 0; i < layers.size(); ++i)
     {
-        if (i == 0)
-            layers[i].Process (rechannel.GetOutput (n), condition, n);
-        else
-            layers[i].Process (layers[i - 1].GetOutputNextLayer(), condition, n);
-        addColumns (head_inputs, layers[i].GetHeadOutput(), n);
+        const bool last = i + 1 == layers.size();
+        float* output = nullptr;
+        if (layers[i].WritesOutputTo())
+            output = last ? layer_outputs.data() : layers[i + 1].PrepareInput (n);
+        layers[i].Process (Eigen::Map<const Eigen::MatrixXf> (input, channels, n), condition, n, output, &head_inputs);
+        input = output != nullptr ? output : layers[i].GetOutputNextLayer().data();
     }
-    if (! layers.empty())
-    {
-        // Whole columns of the same height on both sides: one contiguous run.
-        const auto& last = layers.back().GetOutputNextLayer();
-        std::copy_n (last.data(), last.rows() * n, layer_outputs.data());
-    }
+    if (input != layer_outputs.data())
+        std::copy_n (input, channels * n, layer_outputs.data()); // whole columns: one contiguous run
     head_rechannel.Process (head_inputs, n);
 }
 

@@ -1,16 +1,18 @@
 cmake_minimum_required(VERSION 3.22)
-# Disassembles built plug-ins: outside the hot kernels' AVX2 build no instruction may need more
-# than the x86-64 baseline, or a host on an older processor would crash while scanning. The AVX2
-# kernels of each library sit between the local symbols kestrune_kernels_<library>_avx2_begin and
-# _end (cmake/KernelVariants.cmake); everything else is disassembled piece by piece and searched for
-# instructions that use the vector extensions (VEX or EVEX encoded, ymm or zmm registers) or the
-# bit-manipulation and byte-order instructions of x86-64-v3, and for direct calls and jumps into a
-# kernel range: the baseline reaches the kernels only through their tables, so an AVX2 copy of an
-# inline function that the linker let stand in for the baseline's shows up either way. Each kernel
-# range must itself show AVX instructions, so a search that finds nothing is known to work.
+# Disassembles built plug-ins: outside the hot kernels' AVX2 and AVX-512 builds no instruction may
+# need more than the x86-64 baseline, or a host on an older processor would crash while scanning.
+# The wide kernels of each library sit between the local symbols
+# kestrune_kernels_<library>_<path>_begin and _end (cmake/KernelVariants.cmake; every library has
+# the avx2 path, some the avx512 path as well); everything else is disassembled piece by piece and
+# searched for instructions that use the vector extensions (VEX or EVEX encoded, ymm or zmm
+# registers) or the bit-manipulation and byte-order instructions of x86-64-v3, and for direct calls
+# and jumps into a kernel range: the baseline reaches the kernels only through their tables, so a
+# wide copy of an inline function that the linker let stand in for the baseline's shows up either
+# way. Each kernel range must itself show AVX instructions, so a search that finds nothing is known
+# to work.
 #
 # -DOBJDUMP=<objdump> -DNM=<nm> -DPLUGINS=<binary|binary|...> -DKERNELS=<library|library|...>
-# (the libraries with AVX2 kernels; empty when the build has none)
+# (the libraries with wide kernels; empty when the build has none)
 
 string(REPLACE "|" ";" plugins "${PLUGINS}")
 string(REPLACE "|" ";" kernels "${KERNELS}")
@@ -24,7 +26,7 @@ BEGIN { count = split(ranges, list, " "); for (i = 1; i <= count; ++i) { split(l
 $2 ~ /^(call|jmp|j[a-z]+)$/ && $3 ~ /^[0-9a-f]+$/ {
     target = pad($3)
     for (i = 1; i <= count; ++i)
-        if (target >= lo[i] && target < hi[i]) { print "a branch into the AVX2 kernels: " $0; next }
+        if (target >= lo[i] && target < hi[i]) { print "a branch into the wide kernels: " $0; next }
 }
 ]=])
 
@@ -50,7 +52,7 @@ endfunction()
 function(find_baseline_breaches plugin from to ranges)
     find_instructions(outside "${plugin}" ${from} ${to} "${ranges}")
     if(NOT outside STREQUAL "")
-        message(FATAL_ERROR "${plugin} needs more than the x86-64 baseline outside the AVX2 kernels "
+        message(FATAL_ERROR "${plugin} needs more than the x86-64 baseline outside the wide kernels "
                             "(addresses ${from} to ${to}, 0 for the end):\n${outside}")
     endif()
 endfunction()
@@ -65,18 +67,23 @@ foreach(plugin IN LISTS plugins)
     # so they sort as text).
     set(ranges "")
     foreach(library IN LISTS kernels)
-        string(REGEX MATCH "([0-9a-f]+) [tT] kestrune_kernels_${library}_avx2_begin" begin "${symbols}")
-        set(begin "${CMAKE_MATCH_1}")
-        string(REGEX MATCH "([0-9a-f]+) [tT] kestrune_kernels_${library}_avx2_end" end "${symbols}")
-        set(end "${CMAKE_MATCH_1}")
-        if(begin STREQUAL "" OR end STREQUAL "")
-            message(FATAL_ERROR "${plugin} shows no AVX2 kernels of ${library}: nothing to tell apart")
-        endif()
-        find_instructions(inside "${plugin}" 0x${begin} 0x${end} "")
-        if(inside STREQUAL "")
-            message(FATAL_ERROR "${plugin}: the AVX2 kernels of ${library} show no AVX instruction; the search is broken")
-        endif()
-        list(APPEND ranges "${begin}:${end}")
+        foreach(path avx2 avx512)
+            string(REGEX MATCH "([0-9a-f]+) [tT] kestrune_kernels_${library}_${path}_begin" begin "${symbols}")
+            set(begin "${CMAKE_MATCH_1}")
+            string(REGEX MATCH "([0-9a-f]+) [tT] kestrune_kernels_${library}_${path}_end" end "${symbols}")
+            set(end "${CMAKE_MATCH_1}")
+            if(begin STREQUAL "" OR end STREQUAL "")
+                if(path STREQUAL "avx2")
+                    message(FATAL_ERROR "${plugin} shows no AVX2 kernels of ${library}: nothing to tell apart")
+                endif()
+                continue()
+            endif()
+            find_instructions(inside "${plugin}" 0x${begin} 0x${end} "")
+            if(inside STREQUAL "")
+                message(FATAL_ERROR "${plugin}: the ${path} kernels of ${library} show no AVX instruction; the search is broken")
+            endif()
+            list(APPEND ranges "${begin}:${end}")
+        endforeach()
     endforeach()
     list(SORT ranges)
     string(REPLACE ";" " " padded "${ranges}")

@@ -91,6 +91,23 @@ struct HeardReports : juce::AudioProcessorParameter::Listener
     int count = 0;
 };
 
+// The output trim, in dB, of the processor state that a VST3 state (the framework host's
+// XML with the component's state in base 64) carries; NaN when it carries none.
+float vst3Trim (const juce::MemoryBlock& state)
+{
+    const auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock blob;
+    if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText()))
+        return NAN;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    if (xml == nullptr)
+        return NAN;
+    const auto live = juce::ValueTree::fromXml (*xml).getChildWithName ("Live").getChild (0);
+    const auto trim = live.getChildWithProperty ("id", "out_trim");
+    return trim.isValid() ? static_cast<float> (trim.getProperty ("value")) : NAN;
+}
+
 // An LV2 state (the host's preset text) whose processor state has "out_trim" set to the value:
 // the processor's blob travels in it as the framework's base-64 text.
 juce::MemoryBlock withLv2Trim (const juce::MemoryBlock& state, float trim)
@@ -225,14 +242,18 @@ void checkInstance (juce::AudioPluginInstance& instance, const Edition& edition,
     juce::MemoryBlock saved;
     if (format == Format::vst3)
     {
+        // Waits for the trim itself: the state may change for other reasons first (the plug-in's
+        // own start-up settling), and such a state still holds the old trim.
         juce::MemoryBlock before;
         instance.getStateInformation (before);
+        const auto trimBefore = vst3Trim (before);
+        ASSERT_FALSE (std::isnan (trimBefore));
         trim->setValueNotifyingHost (0.75f);
 
         ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] {
             runBlock();
             instance.getStateInformation (saved);
-            return saved != before;
+            return vst3Trim (saved) != trimBefore;
         },
                                                           5000))
             << "the state never carried the changed trim";

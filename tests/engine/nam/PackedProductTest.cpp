@@ -24,6 +24,8 @@ TEST (PackedProduct, sumsTheProductsOfEveryMatrixWithItsOwnSignalForAnyShapeOnEv
         { 13, { 7 }, true, false },
         { 24, { 4, 4 }, false, true },
         { 33, { 9 }, true, true },
+        { 21, { 9, 8, 1 }, true, true }, // an odd last run of five rows over pairs of input rows
+        { 8, { 17 }, false, false },
         { 6, {}, true, false },
         { 2, { 0 }, true, false },
     };

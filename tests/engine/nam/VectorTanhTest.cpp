@@ -123,3 +123,30 @@ TEST (VectorTanh, handlesLengthsThatAreNotMultiplesOfItsChunkOnEveryKernelPath)
             EXPECT_EQ (values.back(), 7.0f) << wendmark::platform::kernelPathName (path); // nothing past the end
         }
 }
+
+TEST (VectorTanh, addsExactlyWhatItStoresIntoASumInTheSamePassOnEveryKernelPath)
+{
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+        for (const long n : { 0L, 1L, 7L, 8L, 17L, 1000L })
+        {
+            const char* name = wendmark::platform::kernelPathName (path);
+            const auto& kernels = nam::kernels::tables.forPath (path);
+            std::vector<float> alone (static_cast<size_t> (n) + 1, 7.0f), values (alone), sum (alone);
+            for (long i = 0; i < n; ++i)
+            {
+                alone[static_cast<size_t> (i)] = values[static_cast<size_t> (i)] = 0.37f * static_cast<float> (i % 23) - 4.0f;
+                sum[static_cast<size_t> (i)] = 0.5f * static_cast<float> (i % 5);
+            }
+            const std::vector<float> before (sum);
+            kernels.tanhInPlace (alone.data(), n);
+            kernels.tanhInPlaceAdding (values.data(), sum.data(), n);
+            for (long i = 0; i < n; ++i)
+            {
+                const auto k = static_cast<size_t> (i);
+                EXPECT_EQ (values[k], alone[k]) << name << " at " << i;
+                EXPECT_EQ (sum[k], before[k] + alone[k]) << name << " at " << i;
+            }
+            EXPECT_EQ (values.back(), 7.0f) << name; // nothing past the end
+            EXPECT_EQ (sum.back(), 7.0f) << name;
+        }
+}

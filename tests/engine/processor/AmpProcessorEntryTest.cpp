@@ -203,9 +203,11 @@ TEST (AudioEntry, inAnLv2HostTheEnableSwitchAndTheBypassParameterEachBypassAndTh
 {
     auto processor = processorIn (juce::AudioProcessor::wrapperType_LV2, editions::kestruneBass());
     processor->stopTimer();
+    // An LV2 preparation reports every parameter's value, and the parameter state takes the
+    // values back into its raw ones: the raw values are set after it.
+    processor->prepareToPlay (48000.0, 256);
     makeTransparent (*processor);
     setRaw (*processor, "out_trim", -6.0f); // the processed signal differs from the dry one
-    processor->prepareToPlay (48000.0, 256);
 
     // The wrapper finds no bypass parameter to write the enable port into; "bypass" stays.
     EXPECT_EQ (processor->getBypassParameter(), nullptr);

@@ -57,18 +57,36 @@ struct Change
     float trim; // the output trim the change leaves
     std::function<void (AmpProcessor&)> make;
 };
+
+// An LV2 processor whose timer the test steps by hand, with a wrapper's ear on it.
+struct ListenedLv2Processor
+{
+    ListenedLv2Processor()
+    {
+        processor->stopTimer();
+        processor->addListener (&heard);
+    }
+    ~ListenedLv2Processor() { processor->removeListener (&heard); }
+
+    // Dispatches messages until every value was heard, for at most two seconds.
+    bool heardAll()
+    {
+        return runMessagesUntil ([&] { return heard.values.size() == all; }, 2000);
+    }
+
+    std::unique_ptr<AmpProcessor> processor = processorIn (juce::AudioProcessor::wrapperType_LV2, editions::kestruneBass());
+    HeardValues heard;
+    const std::size_t all = static_cast<std::size_t> (processor->getParameters().size());
+};
 } // namespace
 
 TEST (ParameterReports, anLv2ProcessorReportsEveryValueAfterItsPreparationAndEveryStateReplacementAndNothingAtRest)
 {
-    auto processor = processorIn (juce::AudioProcessor::wrapperType_LV2, editions::kestruneBass());
-    processor->stopTimer();
-    HeardValues heard;
-    processor->addListener (&heard);
-    const auto all = static_cast<std::size_t> (processor->getParameters().size());
+    ListenedLv2Processor lv2;
+    auto& [processor, heard, all] = lv2;
 
     processor->prepareToPlay (48000.0, 256);
-    EXPECT_TRUE (runMessagesUntil ([&] { return heard.values.size() == all; }, 2000)) << heard.values.size() << " of " << all;
+    EXPECT_TRUE (lv2.heardAll()) << heard.values.size() << " of " << all;
     EXPECT_EQ (heard.count, static_cast<int> (all)) << "one report per value";
 
     // At rest (audio blocks, timer steps) nothing is announced.
@@ -100,10 +118,9 @@ TEST (ParameterReports, anLv2ProcessorReportsEveryValueAfterItsPreparationAndEve
         SCOPED_TRACE (change.what);
         heard.clear();
         change.make (*processor);
-        EXPECT_TRUE (runMessagesUntil ([&] { return heard.values.size() == all; }, 2000)) << heard.values.size() << " of " << all;
+        EXPECT_TRUE (lv2.heardAll()) << heard.values.size() << " of " << all;
         EXPECT_NEAR (trimHeard (*processor, heard), change.trim, 1e-4f);
     }
-    processor->removeListener (&heard);
 }
 
 TEST (ParameterReports, otherWrappersHearOnlyTheValuesThatChanged)
@@ -124,4 +141,39 @@ TEST (ParameterReports, otherWrappersHearOnlyTheValuesThatChanged)
         EXPECT_NEAR (trimHeard (*processor, heard), 6.0f, 1e-4f);
         processor->removeListener (&heard);
     }
+}
+
+// A plug-in's host releases the processor before it takes the instance down: from then on neither
+// value reports nor a host's restore reach the wrapper's listeners from the message thread; the
+// restore waits, the state the host asks for is the one it handed over, and the next preparation
+// applies it and reports every value again.
+TEST (ParameterReports, aReleasedProcessorHoldsItsReportsAndRestoresUntilItIsPreparedAgain)
+{
+    ListenedLv2Processor lv2;
+    auto& [processor, heard, all] = lv2;
+    processor->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (lv2.heardAll());
+
+    processor->workspace().storeSlot (processor->workspace().activeSlot(), withTrim (*processor, 6.0f), "Store");
+    juce::MemoryBlock withSix;
+    processor->getStateInformation (withSix);
+    processor->workspace().storeSlot (processor->workspace().activeSlot(), withTrim (*processor, -3.0f), "Store");
+    pumpMessages (50);
+
+    processor->releaseResources();
+    heard.clear();
+    processor->setStateInformation (withSix.getData(), static_cast<int> (withSix.getSize()));
+    pumpMessages (100);
+    EXPECT_EQ (heard.count, 0);
+    EXPECT_EQ (processor->pendingRestores(), 1);
+    EXPECT_NEAR (rawValue (*processor, "out_trim"), -3.0f, 1e-4f);
+    juce::MemoryBlock asked;
+    processor->getStateInformation (asked);
+    EXPECT_EQ (asked, withSix);
+
+    processor->prepareToPlay (48000.0, 256);
+    EXPECT_TRUE (lv2.heardAll()) << heard.values.size() << " of " << all;
+    EXPECT_EQ (processor->pendingRestores(), 0);
+    EXPECT_NEAR (rawValue (*processor, "out_trim"), 6.0f, 1e-4f);
+    EXPECT_NEAR (trimHeard (*processor, heard), 6.0f, 1e-4f);
 }

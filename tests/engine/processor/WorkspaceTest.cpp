@@ -431,3 +431,42 @@ TEST_F (WorkspaceTest, aCopyIntoANeverFilledSlotGivesThatSlotNoStep)
     workspace.copySlot (0, 3);
     EXPECT_EQ (workspace.history (3).undoSteps.size(), 1u);
 }
+
+// With its owner counting every change of the live state, a timer step copies the live state only
+// after a change: at rest the steps copy nothing, and a change is still recorded on the thirteenth
+// step after it, as without counting.
+TEST (WorkspaceCounting, aStepCopiesTheLiveStateOnlyAfterACountedChangeAndStillRecordsIt)
+{
+    auto live = juce::ValueTree ("state").setProperty ("v", 0, nullptr);
+    int copies = 0;
+    Workspace workspace {
+        [&] {
+            ++copies;
+            return live.createCopy();
+        },
+        [&] (const juce::ValueTree& t) { live = t.createCopy(); },
+    };
+    workspace.countLiveChanges();
+
+    for (int i = 0; i < 20; ++i)
+        workspace.tick();
+    copies = 0;
+    for (int i = 0; i < 20; ++i)
+        workspace.tick();
+    EXPECT_EQ (copies, 0) << "copies at rest";
+    EXPECT_TRUE (workspace.settled());
+
+    live.setProperty ("v", 7, nullptr);
+    workspace.liveStateTouched();
+    workspace.tick();
+    EXPECT_EQ (copies, 1);
+    EXPECT_FALSE (workspace.settled());
+    for (int i = 0; i < 11; ++i)
+        workspace.tick();
+    EXPECT_TRUE (workspace.activeHistory().undoSteps.empty());
+    workspace.tick();
+    ASSERT_EQ (workspace.activeHistory().undoSteps.size(), 1u);
+    EXPECT_EQ (static_cast<int> (workspace.activeHistory().undoSteps.back().tree.getProperty ("v")), 0);
+    EXPECT_EQ (copies, 1) << "copies while the change settled";
+    EXPECT_TRUE (workspace.settled());
+}

@@ -1,6 +1,6 @@
 #include "kit/ImageFromWebp.h"
 
-#include <webp/encode.h>
+#include "WebpFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +8,11 @@
 #include <vector>
 
 using namespace kestruneamp;
+using kestrune::testing::losslessWebp;
 
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
-
-// A lossless WebP file of the RGBA pixels.
-Bytes losslessWebp (const std::vector<std::uint8_t>& rgba, int width, int height)
-{
-    std::uint8_t* out = nullptr;
-    const auto size = WebPEncodeLosslessRGBA (rgba.data(), width, height, width * 4, &out);
-    Bytes bytes (out, out + size);
-    WebPFree (out);
-    return bytes;
-}
 
 std::uint8_t rawByte (const juce::Image& image, int x, int y, int channel)
 {

@@ -1,4 +1,4 @@
-#include "BaselineKernels.h"
+#include "KernelPathsRun.h"
 
 #include "platform/CpuFeatures.h"
 
@@ -13,29 +13,36 @@ extern char** environ;
 
 namespace kestrune::testing
 {
-BaselineKernelsRun::BaselineKernelsRun (int argc, char** argv) : arguments (argv, argv + argc) {}
+KernelPathsRun::KernelPathsRun (int argc, char** argv) : arguments (argv, argv + argc) {}
 
-int BaselineKernelsRun::after (int result) const
+int KernelPathsRun::after (int result) const
 {
     namespace platform = wendmark::platform;
-    if (result != 0 || std::getenv ("KESTRUNE_AGAIN_ON_BASELINE") == nullptr || ! platform::kernelPathAsked()
-        || std::getenv ("KESTRUNE_KERNELS") != nullptr
-        || ! platform::cpuSupports (platform::KernelPath::avx2))
+    if (result != 0 || std::getenv ("KESTRUNE_AGAIN_ON_NARROWER_KERNELS") == nullptr || std::getenv ("KESTRUNE_KERNELS") != nullptr)
         return result;
 
+    for (const platform::KernelPath path : platform::supportedKernelPaths())
+        if (platform::kernelsReachedWiderThan (path))
+            if (const int again = runOn (platform::kernelPathName (path)); again != 0)
+                return again;
+    return result;
+}
+
+int KernelPathsRun::runOn (const char* path) const
+{
     std::vector<char*> argv;
     for (const auto& argument : arguments)
         argv.push_back (const_cast<char*> (argument.c_str()));
     argv.push_back (nullptr);
 
-    std::string chosen = "KESTRUNE_KERNELS=baseline";
+    std::string chosen = std::string ("KESTRUNE_KERNELS=") + path;
     std::vector<char*> environment;
     for (char** variable = environ; *variable != nullptr; ++variable)
         environment.push_back (*variable);
     environment.push_back (chosen.data());
     environment.push_back (nullptr);
 
-    std::printf ("\nThe kernels were reached: once more on the baseline kernels (KESTRUNE_KERNELS=baseline)\n");
+    std::printf ("\nWider kernels were reached: once more on the %s kernels (%s)\n", path, chosen.c_str());
     std::fflush (stdout);
     std::fflush (stderr);
     pid_t child = 0;

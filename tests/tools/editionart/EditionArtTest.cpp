@@ -1,0 +1,150 @@
+#include "EditionArt.h"
+
+#include "ScopedVariable.h"
+#include "editions/c/scene/SpriteSheet.h"
+#include "face/EditionArt.h"
+#include "face/EditionFaces.h"
+#include "kit/OpaqueBounds.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <map>
+
+using namespace kestruneamp;
+using kestrune::testing::ScopedVariable;
+
+namespace
+{
+// The build's art, drawn by the build step.
+const juce::File builtFaces { KESTRUNE_EDITION_ART };
+
+struct Edition
+{
+    const char* folder;
+    const char* variable;
+    face::Places places;
+    juce::Rectangle<int> sceneWindow;
+    std::vector<const char*> extras; // the edition's own files beside the common ones
+};
+
+std::vector<Edition> editions()
+{
+    return { { "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), { 0, 0, 1672, 525 }, { "still.jpg" } },
+             { "MarluneBass", "FATHOMEL_ART_DIR", fathomel::facePlaces(), { 0, 0, 1672, 640 }, { "sea.webp", "atlas.webp" } },
+             { "QuorvaleBass", "QUOR_ART_DIR", quor::facePlaces(), { 0, 0, 1672, 520 }, { "dashboard_dark.webp" } } };
+}
+
+// The outlines' orange, within the rounding of two strokes drawn over each other.
+bool isOutline (juce::Colour pixel)
+{
+    const juce::Colour orange (0xFFFF8A3Du);
+    return std::abs (pixel.getRed() - orange.getRed()) <= 2 && std::abs (pixel.getGreen() - orange.getGreen()) <= 2
+           && std::abs (pixel.getBlue() - orange.getBlue()) <= 2;
+}
+
+// Every file under the folder, by its path relative to it.
+std::map<juce::String, juce::File> filesUnder (const juce::File& folder)
+{
+    std::map<juce::String, juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        files[entry.getFile().getRelativePathFrom (folder)] = entry.getFile();
+    return files;
+}
+} // namespace
+
+TEST (GeneratedEditionArt, aSecondRunWritesTheSameBytes)
+{
+    const auto again = juce::File::createTempFile ("faces");
+    ASSERT_TRUE (editionart::writeEditionArt (again));
+    const auto built = filesUnder (builtFaces);
+    const auto written = filesUnder (again);
+    ASSERT_FALSE (built.empty());
+    ASSERT_EQ (built.size(), written.size());
+    for (const auto& [name, file] : built)
+    {
+        ASSERT_EQ (written.count (name), 1u) << name;
+        EXPECT_TRUE (file.hasIdenticalContentTo (written.at (name))) << name;
+    }
+    again.deleteRecursively();
+}
+
+TEST (GeneratedEditionArt, everyEditionFindsItsArtInTheBuildsFolder)
+{
+    for (const auto& edition : editions())
+    {
+        SCOPED_TRACE (edition.folder);
+        EXPECT_FALSE (face::hasArt (edition.folder, "dashboard.webp", edition.variable));
+        const ScopedVariable set (edition.variable, builtFaces.getChildFile (edition.folder).getFullPathName().toStdString());
+
+        auto names = std::vector<const char*> { "dashboard.webp", "knob-drive.webp", "knob-tone.webp", "fader-cap.webp" };
+        names.insert (names.end(), edition.extras.begin(), edition.extras.end());
+        for (const char* name : names)
+            EXPECT_TRUE (face::loadArt (edition.folder, name, edition.variable).isValid()) << name;
+        EXPECT_TRUE (face::hasArt (edition.folder, "dashboard.webp", edition.variable));
+
+        const auto dashboard = face::loadArt (edition.folder, "dashboard.webp", edition.variable);
+        ASSERT_EQ (dashboard.getBounds(), juce::Rectangle<int> (0, 0, 1672, 941));
+        const auto window = edition.sceneWindow;
+        for (const auto& inside : { window.getTopLeft(), window.getCentre(), window.getBottomRight() - juce::Point<int> (1, 1) })
+            EXPECT_EQ (dashboard.getPixelAt (inside.x, inside.y).getAlpha(), 0) << inside.toString();
+        for (const auto& panel : { juce::Point<int> (0, window.getBottom()), juce::Point<int> (1671, 940), juce::Point<int> (836, 930) })
+            EXPECT_EQ (dashboard.getPixelAt (panel.x, panel.y).getAlpha(), 255) << panel.toString();
+
+        // The outlines sit on the console's fixed places: the drive knob's left edge and the undo
+        // key's top edge carry the outline colour, the panel beside them does not.
+        const auto drive = edition.places.drive;
+        const auto driveEdge = juce::roundToInt (std::ceil (drive.getX()));
+        const auto driveMiddle = juce::roundToInt (drive.getCentreY());
+        EXPECT_TRUE (isOutline (dashboard.getPixelAt (driveEdge, driveMiddle)));
+        EXPECT_FALSE (isOutline (dashboard.getPixelAt (driveEdge - 3, driveMiddle)));
+        const auto undo = face::holeKeyBounds (edition.places, 0);
+        EXPECT_TRUE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY())));
+        EXPECT_FALSE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY() - 3)));
+
+        for (const char* name : { "knob-drive.webp", "knob-tone.webp", "fader-cap.webp" })
+        {
+            const auto picture = face::loadArt (edition.folder, name, edition.variable);
+            EXPECT_FALSE (face::opaqueBounds (picture).isEmpty()) << name;
+            EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 0) << name;
+            EXPECT_EQ (picture.getPixelAt (picture.getWidth() / 2, picture.getHeight() / 2).getAlpha(), 255) << name;
+        }
+
+        EXPECT_NE (juce::Drawable::createFromSVG (*juce::parseXML (face::artText (edition.folder, "mark.svg", edition.variable))),
+                   nullptr);
+    }
+}
+
+TEST (GeneratedEditionArt, theSeaVisitorsSpriteSheetDescribesItsAtlas)
+{
+    const ScopedVariable set ("FATHOMEL_ART_DIR", builtFaces.getChildFile ("MarluneBass").getFullPathName().toStdString());
+    const auto atlas = face::loadArt ("MarluneBass", "atlas.webp", "FATHOMEL_ART_DIR");
+    const auto sheet = fathomel::parseSpriteSheet (face::artText ("MarluneBass", "sprites.txt", "FATHOMEL_ART_DIR").toStdString());
+
+    ASSERT_TRUE (atlas.isValid());
+    EXPECT_GT (sheet.pixelsPerMetre, 0.0);
+    EXPECT_EQ (sheet.columns * sheet.cellWidth, atlas.getWidth());
+    EXPECT_EQ (sheet.rows * sheet.cellHeight, atlas.getHeight());
+    EXPECT_EQ (sheet.cells.size(), static_cast<std::size_t> (sheet.columns * sheet.rows));
+}
+
+TEST (GeneratedEditionArt, theMidiSheetListsTheConsolesMap)
+{
+    const auto lines = juce::StringArray::fromLines (builtFaces.getChildFile ("CindralBass/midi.txt").loadFileAsString());
+    ASSERT_GE (lines.size(), 10);
+    EXPECT_FALSE (lines[0].containsChar ('\t') || lines[0].endsWithChar ('.'));
+    EXPECT_TRUE (lines[1].endsWithChar ('.') && ! lines[1].containsChar ('\t'));
+
+    juce::StringArray commands;
+    for (const auto& line : lines)
+        if (line.containsChar ('\t'))
+        {
+            EXPECT_TRUE (line.fromFirstOccurrenceOf ("\t", false, false).trim().isNotEmpty()) << line;
+            commands.add (line.upToFirstOccurrenceOf ("\t", false, false));
+        }
+    EXPECT_EQ (commands, juce::StringArray ({ "PC n", "CC 20", "CC 21", "CC 22", "CC 23", "CC 24", "CC 25", "CC 26" }));
+    for (const char* edition : { "MarluneBass", "QuorvaleBass" })
+        EXPECT_TRUE (builtFaces.getChildFile (edition).getChildFile ("midi.txt").hasIdenticalContentTo (builtFaces.getChildFile ("CindralBass/midi.txt")));
+}

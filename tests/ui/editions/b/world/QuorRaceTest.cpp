@@ -1,0 +1,43 @@
+#include "QuorWorldFixture.h"
+
+#include "editions/b/world/QuorDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace kestruneamp::quor;
+using kestruneamp::quor::testing::checksum;
+
+// Two plug-in instances open their editors at once: each steps its own drive on its own GL thread,
+// and both ask first for the loop's arc table and the sky's fixed frames. Both build the same moon.
+TEST (QuorWorldRace, twoDrivesOnTwoThreadsBuildTheSameWorld)
+{
+    struct Result
+    {
+        std::uint64_t feature = 0, road = 0;
+        double x = 0.0, separation = 0.0, europa = 0.0;
+    };
+    const auto drive = [] (Result& out) {
+        QuorDrive d { HitMask {} };
+        d.setListening (true);
+        for (int i = 0; i < 30; ++i)
+        {
+            d.hear (i % 10 == 0 ? 0.8f : 0.001f, 1.0f);
+            d.advance (1.0 / 60.0);
+        }
+        out = { checksum (d.scene().featureMap), checksum (d.scene().roadMap), d.scene().cameraX, d.scene().sky.separation,
+                moons()[0].direction[0] };
+    };
+    Result a, b;
+    std::thread first (drive, std::ref (a));
+    std::thread second (drive, std::ref (b));
+    first.join();
+    second.join();
+    EXPECT_EQ (a.feature, b.feature);
+    EXPECT_EQ (a.road, b.road);
+    EXPECT_EQ (a.x, b.x);
+    EXPECT_EQ (a.separation, b.separation);
+    EXPECT_EQ (a.europa, b.europa);
+    EXPECT_EQ (giantFrame().right[1], 0.0);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "face/FaceLayout.h"
+
+// The dashboards of the edition art: 1672 × 941 pictures of the whole console face.
+namespace kestruneamp::editionart
+{
+// How one edition's dashboard is drawn.
+struct DashboardStyle
+{
+    juce::Colour panelTop, panelBottom; // the panel's vertical gradient
+    juce::Colour outline;               // the outlines of the console's fixed places
+    juce::Colour bezel;                 // the rim around the scene window
+    juce::Rectangle<float> sceneWindow; // left transparent, in design units
+    bool dial = false;                  // edition B's dial under the window, left of the panel
+};
+
+// The dashboard: the panel, its scene window cut out, the window's rim, and thin outlines at the
+// drive knob, the tone knobs' row, the undo, redo and register keys and the key holes' centres of
+// the Places record.
+juce::Image dashboard (const face::Places& places, const DashboardStyle& style);
+} // namespace kestruneamp::editionart

@@ -1,0 +1,66 @@
+#include "EditionArt.h"
+
+#include "cabir/IrLibrary.h"
+#include "kit/ImageFromWebp.h"
+
+#include <cstdlib>
+
+namespace kestruneamp::face
+{
+namespace
+{
+// The folder the variable names, read as UTF-8; a null file when it is unset or empty. A relative
+// path is taken from the working folder, as a shell would.
+juce::File variableFolder (const char* envVar)
+{
+    if (envVar == nullptr || *envVar == '\0')
+        return {};
+    const char* value = std::getenv (envVar);
+    if (value == nullptr || *value == '\0')
+        return {};
+    const auto path = juce::String::fromUTF8 (value);
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+} // namespace
+
+juce::File facesFolder (const juce::String& editionFolder)
+{
+    return device::IrLibrary::factoryFolder().getChildFile ("Faces").getChildFile (editionFolder);
+}
+
+juce::File artFile (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
+{
+    if (const auto folder = variableFolder (envVar); folder != juce::File())
+        if (const auto file = folder.getChildFile (fileName); file.existsAsFile())
+            return file;
+    return facesFolder (editionFolder).getChildFile (fileName);
+}
+
+bool hasArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
+{
+    return artFile (editionFolder, fileName, envVar).existsAsFile();
+}
+
+juce::String artText (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
+{
+    const auto file = artFile (editionFolder, fileName, envVar);
+    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+}
+
+juce::Image loadArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
+{
+    juce::MemoryBlock bytes;
+    if (! artFile (editionFolder, fileName, envVar).loadFileAsData (bytes))
+        return {};
+    return decodeArt (bytes.getData(), bytes.getSize(), fileName);
+}
+
+juce::Image decodeArt (const void* data, std::size_t size, const juce::String& fileName)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    const auto image = fileName.endsWithIgnoreCase (".webp") ? imageFromWebpRounded (data, size)
+                                                             : imageFromKnownFormat (data, size);
+    return image.isValid() ? image.convertedToFormat (juce::Image::ARGB) : juce::Image();
+}
+} // namespace kestruneamp::face
