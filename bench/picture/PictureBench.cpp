@@ -6,8 +6,7 @@
 //
 // Counters: ms (per paint), vs_fill (its time over the fill's) and frame_share (its share of a 30 Hz
 // frame; aim for the warm repaint: at most 0.05).
-#include "../support/FrameShare.h"
-#include "../support/PaintAgainstFill.h"
+#include "../support/OpeningWindow.h"
 #include "Dashboards.h"
 #include "face/EditionFaces.h"
 #include "face/Picture.h"
@@ -43,18 +42,7 @@ void paintWindow (benchmark::State& state, bool rebuild)
 {
     DashboardPicture picture;
     picture.changing = rebuild;
-    juce::Image window (juce::Image::ARGB, 1024, 576, true, juce::SoftwareImageType());
-    const auto scale = 1024.0f / static_cast<float> (DashboardPicture::designWidth);
-    const auto paint = [&] (juce::Graphics& g) {
-        g.addTransform (juce::AffineTransform::scale (scale));
-        picture.paint (g);
-    };
-    {
-        juce::Graphics g (window);
-        paint (g); // warms the cache
-    }
-    const auto ms = kestrune::bench::paintAgainstFill (state, window, paint);
-    state.counters["frame_share"] = ms / kestrune::bench::frameMs;
+    kestrune::bench::paintOpeningWindow (state, picture, [] {});
 }
 
 void warmRepaint (benchmark::State& state)

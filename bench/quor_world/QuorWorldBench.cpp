@@ -7,9 +7,16 @@
 // Counters: ms (mean wall time); median_ms, p999_ms and worst_ms of a drive in the thread's CPU
 // time (time the loaded machine gives other programs does not count); frame_share (of 16.7 ms);
 // vs_sky, the frame against one evaluation of the sky in the same run; vs_brute, the search against
-// the brute force. The allocation case drives 600 frames with hits after a warm-up and fails when
-// any allocates.
+// the brute force. The allocation cases drive 600 frames with hits after a warm-up (the step alone,
+// and the step with the scene frame) and fail when any allocates.
+//
+// The scene frame is built every frame after the step: together they aim at 1 ms typical and 2 ms on
+// the worst frame (the camera entering another 70 m cell with both memos emptied), 12 % of a 60 Hz
+// frame; vs_step is the pair against the step alone in the same run. The meshes are built once per
+// GL context and reported in ms.
 #include "editions/b/world/QuorDrive.h"
+#include "editions/b/world/QuorMeshes.h"
+#include "editions/b/world/QuorScene.h"
 
 #include "../support/SceneFrameClock.h"
 
@@ -27,7 +34,7 @@
 
 namespace
 {
-using kestruneamp::quor::HitMask;
+using kestruneamp::quor::Art;
 using kestruneamp::quor::QuorDrive;
 using kestruneamp::quor::QuorWorld;
 using Clock = std::chrono::steady_clock;
@@ -124,7 +131,7 @@ void nearestLoopPoint (benchmark::State& state)
 // A rover in the fast gear hearing a bass note struck every 1.6 s, with the light on.
 struct Ride
 {
-    QuorDrive drive { HitMask {} };
+    QuorDrive drive { Art {} };
     int frame = 0;
 
     Ride()
@@ -155,21 +162,31 @@ double skyMs()
     return msSince (start) / 1000.0;
 }
 
-void drivingFrame (benchmark::State& state)
+// Times one frame an iteration (after `prepare`, which is not timed) and reports the frames;
+// returns their mean wall time.
+template <typename Frame, typename Prepare>
+double timeFrames (benchmark::State& state, Frame frame, Prepare prepare)
 {
-    Ride ride;
     std::vector<double> frames;
     frames.reserve (1 << 16);
     double wallMs = 0.0;
     for (auto _ : state)
     {
+        prepare();
         const auto start = Clock::now();
         const double cpuStart = threadCpuMs();
-        ride.step();
+        frame();
         frames.push_back (threadCpuMs() - cpuStart);
         wallMs += msSince (start);
     }
-    const double mean = kestrune::bench::reportFrames (state, std::move (frames), wallMs);
+    return kestrune::bench::reportFrames (state, std::move (frames), wallMs);
+}
+
+void drivingFrame (benchmark::State& state)
+{
+    Ride ride;
+    const double mean = timeFrames (
+        state, [&ride] { ride.step(); }, [] {});
     state.counters["vs_sky"] = mean / skyMs();
 }
 
@@ -196,10 +213,88 @@ void hitFrame (benchmark::State& state)
     state.counters["vs_sky"] = ms / n / skyMs();
 }
 
-void allocationsOver600Frames (benchmark::State& state)
+// The step and the frame the renderer takes from it, at 9.5 m/s.
+struct FramedRide : Ride
+{
+    kestruneamp::quor::SceneFrame frame;
+
+    void stepAndFrame()
+    {
+        step();
+        kestruneamp::quor::buildSceneFrame (frame, drive.scene());
+    }
+};
+
+// The step alone, in mean wall time like the frames it is compared with.
+double stepMs (Ride& ride)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < 1000; ++i)
+        ride.step();
+    return msSince (start) / 1000.0;
+}
+
+void sceneFrame (benchmark::State& state)
+{
+    FramedRide ride;
+    for (int i = 0; i < 60; ++i)
+        ride.stepAndFrame();
+    const double mean = timeFrames (
+        state, [&ride] { ride.stepAndFrame(); }, [] {});
+    state.counters["vs_step"] = mean / stepMs (ride);
+}
+
+// The worst frame: the camera crosses into another 70 m cell with both memos emptied, so every
+// hardware cell of the 40 × 40 and every rock cell in view is decided anew.
+void coldCellChange (benchmark::State& state)
+{
+    FramedRide ride;
+    for (int i = 0; i < 60; ++i)
+        ride.stepAndFrame();
+    timeFrames (
+        state, [&ride] { ride.stepAndFrame(); },
+        [&state, &ride] {
+            state.PauseTiming();
+            QuorWorld& world = ride.drive.scene();
+            world.hardwareMemo.clear();
+            world.rockMemo.clear();
+            world.hardwareCellKey.reset();
+            state.ResumeTiming();
+        });
+}
+
+void meshes (benchmark::State& state)
+{
+    double hardwareMs = 0.0, rockMs = 0.0;
+    std::size_t vertices = 0;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        const auto models = kestruneamp::quor::hardwareMeshes();
+        hardwareMs += msSince (start);
+        start = Clock::now();
+        std::vector<float> fine, coarse;
+        kestruneamp::quor::buildRockMesh (fine, true);
+        kestruneamp::quor::buildRockMesh (coarse, false);
+        rockMs += msSince (start);
+        vertices = 0;
+        for (const auto& m : models)
+            vertices += m.size() / kestruneamp::quor::hardwareVertexSize;
+        benchmark::DoNotOptimize (fine.data());
+    }
+    const auto n = static_cast<double> (state.iterations());
+    state.counters["hardware_ms"] = hardwareMs / n;
+    state.counters["rocks_ms"] = rockMs / n;
+    state.counters["hardware_vertices"] = static_cast<double> (vertices);
+}
+
+template <typename Ridden>
+void countAllocations (benchmark::State& state, void (Ridden::*frame)())
 {
 #if KESTRUNE_COUNT_ALLOCATIONS
-    Ride ride;
+    Ridden ride;
+    for (int i = 0; i < 60; ++i)
+        (ride.*frame)();
     std::int64_t allocations = 0;
     int hits = 0;
     for (auto _ : state)
@@ -207,7 +302,7 @@ void allocationsOver600Frames (benchmark::State& state)
         const int before = ride.drive.scene().hitCount;
         kestrune::testing::ScopedAllocationCounter counter;
         for (int i = 0; i < 600; ++i)
-            ride.step();
+            (ride.*frame)();
         allocations += counter.count();
         hits += ride.drive.scene().hitCount - before;
     }
@@ -216,13 +311,24 @@ void allocationsOver600Frames (benchmark::State& state)
     if (hits == 0)
         state.SkipWithError ("the ride heard no hit");
     else if (allocations != 0 && kestrune::testing::allocationCountingWorks())
-        state.SkipWithError ("the drive allocated while driving");
+        state.SkipWithError ("a frame allocated while driving");
 #else
+    (void) frame;
     state.SkipWithError ("allocation counting needs the tests' support library");
     for (auto _ : state)
     {
     }
 #endif
+}
+
+void allocationsOver600Frames (benchmark::State& state)
+{
+    countAllocations (state, &Ride::step);
+}
+
+void allocationsOver600SceneFrames (benchmark::State& state)
+{
+    countAllocations (state, &FramedRide::stepAndFrame);
 }
 } // namespace
 
@@ -231,3 +337,7 @@ BENCHMARK (nearestLoopPoint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (drivingFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hitFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (allocationsOver600Frames)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (sceneFrame)->Unit (benchmark::kMicrosecond);
+BENCHMARK (coldCellChange)->Unit (benchmark::kMicrosecond)->Iterations (200);
+BENCHMARK (meshes)->Unit (benchmark::kMillisecond);
+BENCHMARK (allocationsOver600SceneFrames)->Unit (benchmark::kMillisecond)->Iterations (1);

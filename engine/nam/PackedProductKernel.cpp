@@ -85,17 +85,23 @@ inline void frames (const Pass& pass, const Inputs& in, long column, float* out,
         }
     }
 
+    // The addend's place read once: the stores below may alias anything, so a field read after
+    // them would be read again for every column.
+    const float* const addend = in.addend != nullptr ? in.addend->data + column * in.addend->stride + pass.firstRow : nullptr;
+    const long addendStride = in.addend != nullptr ? in.addend->stride : 0;
+    float* const target = out + column * outStride + pass.firstRow;
+#pragma GCC unroll 16
     for (int c = 0; c < columns; ++c)
+#pragma GCC unroll 4
         for (int r = 0; r < registers; ++r)
         {
-            const int rowOffset = pass.firstRow + r * width;
             // A partial last run may leave a register's rows (or all of them) outside the output.
             const int count = fullRuns ? width : std::min (width, pass.validRows - r * width);
             if (count <= 0)
                 continue;
-            if (in.addend != nullptr)
-                acc[r][c] = load<V> (in.addend->data + (column + c) * in.addend->stride + rowOffset, count) + acc[r][c];
-            store (out + (column + c) * outStride + rowOffset, acc[r][c], count);
+            if (addend != nullptr)
+                acc[r][c] = load<V> (addend + c * addendStride + r * width, count) + acc[r][c];
+            store (target + c * outStride + r * width, acc[r][c], count);
         }
 }
 
@@ -104,8 +110,15 @@ void runFrames (const Pass& pass, const Inputs& in, int n, float* out, long outS
 {
     using V = typename S::Vec;
     constexpr int registers = S::registers;
+    // A last group of one or two frames holds too few sums to keep the multiply-adds busy (each
+    // waits on the one before it): where groups of four frames fit, the last full group gives it
+    // its frames and they run in fours.
+    long groups = n / S::columns;
+    if constexpr (S::columns < 8 && registers * 4 <= 8)
+        if (groups > 0 && (n % S::columns) * registers < 8 && n % S::columns != 0)
+            --groups;
     long column = 0;
-    for (; column + S::columns <= n; column += S::columns)
+    for (; column < groups * S::columns; column += S::columns)
         frames<V, registers, S::columns, fullRuns> (pass, in, column, out, outStride);
 
     // The last frames, fewer than a full group: eights (for wide groups), fours, then what is left.

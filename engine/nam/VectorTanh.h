@@ -2,7 +2,7 @@
 
 namespace nam::activations
 {
-// tanh of size floats in place, vectorised. Every finite float lands within 2 ulp (1.21 at worst,
+// tanh of size floats in place, vectorised. Every finite float lands within 2 ulp (1.37 at worst,
 // measured over every float) of tanh computed in double precision and rounded. Keeps the sign of
 // zero and passes NaN through.
 void tanh_in_place (float* data, long size);

@@ -15,11 +15,25 @@ inline Vec splat (float value) { return Vec {} + value; }
 inline Int splat (std::int32_t value) { return Int {} + value; }
 inline Vec select (Int mask, Vec yes, Vec no) { return (Vec) ((mask & (Int) yes) | (~mask & (Int) no)); }
 
-// Within 2 ulp of tanh computed in double precision and rounded, for every finite float (1.21 at
+// The smaller of a and limit; a NaN in a gives limit (the caller keeps NaN apart).
+inline Vec atMost (Vec a, float limit)
+{
+#if defined(__AVX512F__)
+    return (Vec) _mm512_mask_min_ps ((__m512) a, 0xffff, (__m512) a, _mm512_set1_ps (limit));
+#elif defined(__AVX__)
+    return (Vec) _mm256_min_ps ((__m256) a, _mm256_set1_ps (limit));
+#elif defined(__SSE2__)
+    return (Vec) _mm_min_ps ((__m128) a, _mm_set1_ps (limit));
+#else
+    return select (a < limit, a, splat (limit));
+#endif
+}
+
+// Within 2 ulp of tanh computed in double precision and rounded, for every finite float (1.37 at
 // worst, measured over every float); keeps the sign of zero and passes NaN through. Works on the
-// magnitude and puts the sign back last, so tanh stays odd and -0 stays -0. The polynomials are
-// evaluated in pairs of terms (Estrin's scheme) rather than one term after the other: the same
-// operations in a shorter chain, so more values are in flight at once.
+// magnitude and puts the sign back last, so tanh stays odd and -0 stays -0. Both polynomials run
+// one term after the other (Horner): the fewest operations, which is what bounds the pass (a chain
+// this long still leaves the processor enough independent values in flight).
 inline Vec tanhOf (Vec x)
 {
     const Int bits = (Int) x;
@@ -28,30 +42,42 @@ inline Vec tanhOf (Vec x)
     // Below 0.625 an odd polynomial, accurate to about 1 ulp; there 1 - 2 / (e^2a + 1) would lose
     // digits to the cancellation.
     const Vec z = a * a;
-    const Vec z2 = z * z;
-    const Vec low = 1.33314422036e-1f * z - 3.33332819422e-1f;
-    const Vec high = (-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f;
-    const Vec series = (high * z2 + low) * (z * a) + a;
+    const Vec odd = (((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z + 1.33314422036e-1f) * z
+                    - 3.33332819422e-1f;
+    const Vec series = odd * (z * a) + a;
 
-    // e^2a: 2a = n ln 2 + r, a polynomial for e^r - 1, 2^n into the exponent. tanh rounds to 1 from
-    // about 9.01 on; clamping at 10 keeps e^2a finite for any input. NaN fails every comparison,
-    // so each select below lets it through to the result. (The reduction's error, n times that of
-    // ln 2 in single precision, stays below 6e-8 of e^2a, and tanh takes a small share of it.)
-    const Vec clamped = select (a > 10.0f, splat (10.0f), a);
-    const Vec y = clamped + clamped;
-    // Adding 1.5 × 2^23 rounds to an integer, which then sits in the low bits of t.
-    const Vec t = y * 1.44269504088896341f + 12582912.0f;
-    const Vec n = t - 12582912.0f;
-    const Vec r = y - n * 0.693147180559945f;
-    const Vec r2 = r * r;
-    const Vec p = ((1.9875691500e-4f * r + 1.3981999507e-3f) * r2 + (8.3334519073e-3f * r + 4.1665795894e-2f)) * r2
-                  + (1.6666665459e-1f * r + 5.0000001201e-1f);
-    const Vec scale = (Vec) (((Int) t - splat (0x4B400000 - 127)) << 23);
-    // e^2a + 1 = (e^r - 1) 2^n + (2^n + 1); the last sum is exact wherever tanh is below 1.
-    const Vec exponentialPlusOne = (p * r2 + r) * scale + (scale + 1.0f);
-    const Vec exponential = 1.0f - 2.0f / exponentialPlusOne;
+    // e^2a: 2a = n ln 2 + r, a polynomial for e^r, 2^n into the exponent. tanh rounds to 1 from
+    // about 9.01 on; limiting a to 10 keeps e^2a finite for any input. NaN takes the series below,
+    // which passes it on. (The reduction's error, n times that of ln 2 in single precision, stays
+    // below 6e-8 of e^2a, and tanh takes a small share of it.) The reduction works on a and h = r / 2
+    // with every constant scaled by the matching power of two, which rounds exactly as 2a and r
+    // would and saves doubling a.
+    const Vec limited = atMost (a, 10.0f);
+    // Adding 1.5 × 2^23 + 127 rounds to an integer, which then sits in the low bits of t with the
+    // exponent's bias already added (n + 127 stays within the low nine bits).
+    const Vec t = limited * (2.0f * 1.44269504088896341f) + (12582912.0f + 127.0f);
+    const Vec n = t - (12582912.0f + 127.0f);
+    const Vec h = limited - n * (0.5f * 0.693147180559945f);
+    // e^r with each term's coefficient times 2^k, as a polynomial in h.
+    const Vec exponentialOfR = ((((((64.0f * 1.3981999507e-3f) * h + 32.0f * 8.3632936e-3f) * h + 16.0f * 4.1665795894e-2f) * h
+                                  + 8.0f * 1.6666576e-1f)
+                                     * h
+                                 + 4.0f * 5.0000001201e-1f)
+                                    * h
+                                + 2.0f)
+                                   * h
+                               + 1.0f;
+    // Shifting the bits of t up by 23 leaves only n + 127, in the exponent's place: 2^n.
+    const Vec scale = (Vec) ((Int) t << 23);
+    const Vec exponential = 1.0f - 2.0f / (exponentialOfR * scale + 1.0f);
 
-    const Vec magnitude = select (a >= 0.625f, exponential, series);
+#if defined(__AVX__) && ! defined(__AVX512F__)
+    // The blend reads the sign of 0.625 - a, so it needs no comparison; NaN (a positive one, as a
+    // is a magnitude) keeps its sign and takes the series, which passes it on.
+    const Vec magnitude = (Vec) _mm256_blendv_ps ((__m256) series, (__m256) exponential, (__m256) (0.625f - a));
+#else
+    const Vec magnitude = select (a > 0.625f, exponential, series);
+#endif
     return (Vec) ((Int) magnitude | (bits & splat (static_cast<std::int32_t> (0x80000000u))));
 }
 } // namespace

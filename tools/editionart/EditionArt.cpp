@@ -1,6 +1,7 @@
 #include "EditionArt.h"
 
 #include "Dashboards.h"
+#include "FindMeshes.h"
 #include "SeaVisitor.h"
 #include "face/EditionFaces.h"
 #include "kit/WebpEncoderInput.h"
@@ -225,6 +226,10 @@ std::vector<EditionArt> editionArt()
     quorDarkStyle.dial = true;
     auto quorvale = commonArt ("QuorvaleBass", quor::facePlaces(), quorStyle, quorPalette);
     quorvale.files.push_back ({ "dashboard_dark.webp", losslessWebp (dashboard (quor::facePlaces(), quorDarkStyle)) });
+    // Its finds: a rover, and a tube base whose description sizes the world's skylight pit.
+    quorvale.files.push_back ({ "finds/rover3d/rover.mesh", meshFile (roverMesh()) });
+    quorvale.files.push_back ({ "finds/tubebase3d/pit.mesh", meshFile (pitMesh()) });
+    quorvale.files.push_back ({ "finds/tubebase3d/pit.txt", bytesOf ("A tube base around a skylight pit.\npit: 14\n") });
 
     return { std::move (cindral), std::move (marlune), std::move (quorvale) };
 }

@@ -7,11 +7,7 @@
 
 namespace kestruneamp::face
 {
-namespace
-{
-// The folder the variable names, read as UTF-8; a null file when it is unset or empty. A relative
-// path is taken from the working folder, as a shell would.
-juce::File variableFolder (const char* envVar)
+juce::File artVariableFolder (const char* envVar)
 {
     if (envVar == nullptr || *envVar == '\0')
         return {};
@@ -21,7 +17,6 @@ juce::File variableFolder (const char* envVar)
     const auto path = juce::String::fromUTF8 (value);
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
-} // namespace
 
 juce::File facesFolder (const juce::String& editionFolder)
 {
@@ -30,7 +25,7 @@ juce::File facesFolder (const juce::String& editionFolder)
 
 juce::File artFile (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
 {
-    if (const auto folder = variableFolder (envVar); folder != juce::File())
+    if (const auto folder = artVariableFolder (envVar); folder != juce::File())
         if (const auto file = folder.getChildFile (fileName); file.existsAsFile())
             return file;
     return facesFolder (editionFolder).getChildFile (fileName);

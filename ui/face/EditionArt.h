@@ -16,6 +16,10 @@ namespace kestruneamp::face
 // The factory folder's "Faces", then the edition's folder; it need not exist.
 juce::File facesFolder (const juce::String& editionFolder);
 
+// The folder the variable names, read as UTF-8; a null file when it is unset or empty. A relative
+// path is taken from the working folder, as a shell would.
+juce::File artVariableFolder (const char* envVar);
+
 // The art file: the variable's folder's file when the variable is set, not empty, and that file
 // exists and is not a folder; otherwise the faces folder's file, whether or not it exists.
 juce::File artFile (const juce::String& editionFolder, const juce::String& fileName, const char* envVar);

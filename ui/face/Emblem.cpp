@@ -37,18 +37,6 @@ struct EmblemStore : juce::DeletedAtShutdown
     juce::Point<float> maskPosition, maskSize;
 };
 
-juce::AffineTransform stretchOnto (const juce::Image& picture, juce::Rectangle<float> target)
-{
-    return juce::AffineTransform::scale (target.getWidth() / static_cast<float> (picture.getWidth()),
-                                         target.getHeight() / static_cast<float> (picture.getHeight()))
-        .translated (target.getPosition());
-}
-
-// Fills the mask's alpha with the current colour or brush, stretched onto the target.
-void fillMask (juce::Graphics& g, const juce::Image& mask, juce::Rectangle<float> target)
-{
-    g.drawImageTransformed (mask, stretchOnto (mask, target), true);
-}
 } // namespace
 
 juce::Image emblemMask (float scale, juce::Point<float> position, juce::Point<float> size)

@@ -129,6 +129,19 @@ int nearest (float value) noexcept
     return roundHalfEven (static_cast<double> (value));
 }
 
+void fillMask (juce::Graphics& g, const juce::Image& mask, juce::Rectangle<float> target)
+{
+    if (! mask.isValid())
+        return;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (target.getSmallestIntegerContainer());
+    g.drawImageTransformed (mask,
+                            juce::AffineTransform::scale (target.getWidth() / static_cast<float> (mask.getWidth()),
+                                                          target.getHeight() / static_cast<float> (mask.getHeight()))
+                                .translated (target.getPosition()),
+                            true);
+}
+
 juce::Colour scaledAlpha (juce::Colour colour, float factor)
 {
     return colour.withAlpha (static_cast<juce::uint8> (std::clamp (nearest (static_cast<float> (colour.getAlpha()) * factor), 0, 255)));

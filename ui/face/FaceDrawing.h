@@ -56,6 +56,11 @@ void strokeOutline (juce::Graphics& g, const OutlineGlow& prepared, juce::Colour
 // A glow of the colour around the path: a drop shadow of the radius without offset.
 void glowAround (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius);
 
+// Fills a single-channel mask's alpha with the current colour or brush, stretched onto the target
+// rectangle. Only the target's pixels are resampled (the framework would otherwise resample the
+// mask over the whole clip).
+void fillMask (juce::Graphics& g, const juce::Image& mask, juce::Rectangle<float> target);
+
 // The nearest whole number, halves to even, as the kit rounds glow radii and drag distances.
 int nearest (float value) noexcept;
 

@@ -55,8 +55,10 @@ TEST (PackedProduct, sumsTheProductsOfEveryMatrixWithItsOwnSignalForAnyShapeOnEv
         const Eigen::MatrixXf addend = Eigen::MatrixXf::Random (s.rows + 1, frames);
         const nam::detail::PackedWeights::Input added { addend.data(), addend.outerStride() };
 
+        // 8 and 13 frames end in one or two frames past a full group, which the shorter groups
+        // take over.
         for (const auto path : wendmark::platform::supportedKernelPaths())
-            for (const int n : { 0, 1, 2, 3, 5, 6, 13, frames })
+            for (const int n : { 0, 1, 2, 3, 5, 6, 8, 13, frames })
             {
                 const std::string context = name + ", " + kernelPathName (path) + ", " + std::to_string (n) + " frames";
                 Eigen::MatrixXf out = Eigen::MatrixXf::Constant (s.rows + 2, frames, 7.0f);

@@ -1,5 +1,6 @@
 #include "EditionArt.h"
 
+#include "editions/b/Art.h"
 #include "ScopedVariable.h"
 #include "editions/c/scene/SpriteSheet.h"
 #include "face/EditionArt.h"
@@ -11,7 +12,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <array>
+#include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace kestruneamp;
 using kestrune::testing::ScopedVariable;
@@ -147,4 +152,52 @@ TEST (GeneratedEditionArt, theMidiSheetListsTheConsolesMap)
     EXPECT_EQ (commands, juce::StringArray ({ "PC n", "CC 20", "CC 21", "CC 22", "CC 23", "CC 24", "CC 25", "CC 26" }));
     for (const char* edition : { "MarluneBass", "QuorvaleBass" })
         EXPECT_TRUE (builtFaces.getChildFile (edition).getChildFile ("midi.txt").hasIdenticalContentTo (builtFaces.getChildFile ("CindralBass/midi.txt")));
+}
+
+// Edition B's finds as its world reads them: a rover and a tube base with its pit's size, each mesh
+// in the world's mesh layout and whole (the size the header promises, indices within the vertices,
+// unit normals), and both dashboards with a see-through glass and an opaque dial face at the pivot.
+TEST (GeneratedEditionArt, editionBsFindsAndDashboardsAreWhatItsWorldReads)
+{
+    const ScopedVariable set ("QUOR_ART_DIR", builtFaces.getChildFile ("QuorvaleBass").getFullPathName().toStdString());
+    const auto art = quor::shippedArt();
+    EXPECT_EQ (art.finds(), (std::vector<std::string> { "rover3d/rover", "tubebase3d/pit" }));
+    EXPECT_NE (art.findText ("tubebase3d/pit.txt").find ("pit: 14"), std::string::npos);
+
+    for (const char* name : { "rover3d/rover.mesh", "tubebase3d/pit.mesh" })
+    {
+        SCOPED_TRACE (name);
+        const auto bytes = art.findBytes (name);
+        ASSERT_GE (bytes.size(), 16u);
+        EXPECT_EQ (std::string (bytes.begin(), bytes.begin() + 7), "VBMESH1");
+        const auto word = [&] (size_t at) {
+            std::uint32_t value = 0;
+            std::memcpy (&value, bytes.data() + at, 4);
+            return value;
+        };
+        const auto vertices = word (8), indices = word (12);
+        ASSERT_EQ (bytes.size(), 16u + 40u * vertices + 4u * indices);
+        EXPECT_GT (indices, 0u);
+        EXPECT_EQ (indices % 3, 0u);
+        for (std::uint32_t i = 0; i < indices; ++i)
+            ASSERT_LT (word (16 + 40 * vertices + 4 * i), vertices);
+        for (std::uint32_t v = 0; v < vertices; ++v)
+        {
+            std::array<float, 6> floats {};
+            std::memcpy (floats.data(), bytes.data() + 16 + 40 * v, sizeof floats);
+            EXPECT_NEAR (std::hypot (floats[3], floats[4], floats[5]), 1.0f, 1e-4f) << v;
+            EXPECT_GE (floats[2], 0.0f) << v; // z up, standing on the ground
+        }
+    }
+
+    for (const auto& source : { art.dashboard, art.dashboardDark })
+    {
+        ASSERT_TRUE (source);
+        const auto picture = source();
+        ASSERT_EQ (picture.width, 1672);
+        ASSERT_EQ (picture.height, 941);
+        const auto alphaAt = [&] (int x, int y) { return picture.rgba[(static_cast<size_t> (y) * 1672 + static_cast<size_t> (x)) * 4 + 3]; };
+        EXPECT_EQ (alphaAt (836, 260), 0);   // the glass
+        EXPECT_EQ (alphaAt (119, 565), 255); // the dial's pivot
+    }
 }

@@ -8,10 +8,8 @@ namespace kestruneamp::quor
 {
 // Where the dashboard picture lets the pointer through to the world: one alpha byte per 4 × 4
 // block of the picture. Built once on the message thread and never changed, so `hitTest` may read
-// it there while the render thread steps the drive.
-//
-// The edition's art sources hand the drive their dashboard picture; until they exist the drive is
-// given this mask, made from the picture's pixels, directly.
+// it there while the render thread steps the drive. The drive makes it from the dashboard picture
+// of the edition's art sources.
 struct HitMask
 {
     int width = 0;

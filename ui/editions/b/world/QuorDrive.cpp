@@ -29,15 +29,20 @@ int dialSubsteps (double dt) noexcept
     return std::max (1, static_cast<int> (std::ceil (240.0 * dt)));
 }
 
-QuorDrive::QuorDrive (HitMask hitMask) : mask (std::move (hitMask))
+QuorDrive::QuorDrive (Art sources) : art (std::move (sources))
 {
+    if (art.dashboard)
+    {
+        const auto picture = art.dashboard();
+        mask = HitMask::fromPicture (picture.width, picture.height, picture.rgba);
+    }
 }
 
 QuorDrive::~QuorDrive() = default;
 
-std::unique_ptr<tallowby::Drive> newQuorDrive (HitMask mask)
+std::unique_ptr<tallowby::Drive> newQuorDrive (Art art)
 {
-    return std::make_unique<QuorDrive> (std::move (mask));
+    return std::make_unique<QuorDrive> (std::move (art));
 }
 
 void QuorDrive::setGear (int gear)

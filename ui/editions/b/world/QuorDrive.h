@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editions/b/Art.h"
 #include "editions/b/world/HitMask.h"
 #include "editions/b/world/QuorWorld.h"
 
@@ -17,11 +18,12 @@ namespace kestruneamp::quor
 // the Sun and the snow, and sharp rises in the bass's level throw lava bursts and swing the
 // dashboard dial. The windscreen owns it and calls it on the GL render thread (every operation but
 // `hitTest`, which reads only the mask fixed at construction); the editor writes the three knob
-// values and reads the glow from the message thread through atomics.
+// values and reads the glow from the message thread through atomics. It takes over the edition's
+// art sources, whose dashboard gives the hit mask at construction.
 class QuorDrive final : public tallowby::Drive
 {
 public:
-    explicit QuorDrive (HitMask mask);
+    explicit QuorDrive (Art art);
     ~QuorDrive() override;
 
     const char* name() const override { return "Quor"; }
@@ -71,6 +73,7 @@ public:
     float heardPeak() const noexcept { return peak; }
     double levelFollower() const noexcept { return follower; }
     const HitMask& hitMask() const noexcept { return mask; }
+    const Art& artSources() const noexcept { return art; }
 
 private:
     // Takes over the knob values that changed since they were last seen (all of them when forced).
@@ -94,12 +97,13 @@ private:
     std::array<double, 3> lastSeen { -1.0, -1.0, -1.0 };
     std::atomic<float> glowLevel { 0.0f }; // any thread
     HitMask mask;
+    Art art; // the GL part's, once there is one (render thread)
     QuorWorld world;
     std::string error;
 };
 
-// Builds edition B's scene with every value at its start, taking over the dashboard's hit mask.
-std::unique_ptr<tallowby::Drive> newQuorDrive (HitMask mask);
+// Builds edition B's scene with every value at its start, taking over the art sources.
+std::unique_ptr<tallowby::Drive> newQuorDrive (Art art);
 
 // How many equal substeps the dial's spring takes for a frame time (240 a second, at least one).
 int dialSubsteps (double dt) noexcept;

@@ -1,6 +1,7 @@
 #include "editions/b/world/QuorSky.h"
 
 #include "editions/b/world/QuorTerrain.h"
+#include "editions/b/world/QuorVector.h"
 #include "windscreen/SceneMath.h"
 
 #include <algorithm>
@@ -17,20 +18,6 @@ constexpr double sunRadius = 0.0010681415022205296;
 constexpr double deg4 = 0.06981317007977318;
 constexpr double deg4point6 = 0.08028514559173916;
 constexpr double deg40 = 0.6981317007977318;
-
-Vec3 cross (const Vec3& a, const Vec3& b) noexcept
-{
-    return { a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0] };
-}
-
-// A vector of length 0 is divided by 1 instead.
-Vec3 normalised (const Vec3& v) noexcept
-{
-    double length = std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0)
-        length = 1.0;
-    return { v[0] / length, v[1] / length, v[2] / length };
-}
 
 double smin (double a, double b, double k) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editions/b/world/QuorCellMemo.h"
 #include "editions/b/world/QuorSky.h"
 #include "editions/b/world/QuorTerrain.h"
 
@@ -109,6 +110,36 @@ struct HardwarePlacement
     double group = 0.0;
     double part = 0.0;
     double seed = 0.0;
+};
+
+inline constexpr int hardwareKinds = 10;
+
+// A rock the scene placed in a 4.5 m cell: where, how turned and sized, its tint.
+struct RockPlacement
+{
+    double x = 0.0, z = 0.0, y = 0.0;
+    double yaw = 0.0;
+    double scaleX = 0.0, scaleY = 0.0, scaleZ = 0.0;
+    double tint = 0.0;
+};
+
+// A lava lake or fountain that may light the frame.
+struct LavaLightCandidate
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    double reach = 0.0;
+    double strength = 0.0;
+    Vec3 colour {};
+    double distance = 0.0;
+    double importance = 0.0;
+};
+
+// A plume hull waiting for its place in the frame's draw order.
+struct HullCandidate
+{
+    std::array<float, 12> hull {};
+    bool aroundCamera = false;
+    double distance = 0.0;
 };
 
 struct HardwareSite
@@ -228,6 +259,18 @@ struct QuorWorld
     bool parked = false, lastParked = false;
     std::optional<Launch> launch;
     std::int32_t lastTick = -1;
+
+    // The scene's state, kept between frames (render thread): the hardware about the camera by kind,
+    // placed anew only when the camera enters another 70 m cell, and the memos of the cells decided.
+    std::array<std::vector<HardwarePlacement>, hardwareKinds> hardwareByKind;
+    std::optional<CellKey> hardwareCellKey;
+    // About one 70 m cell in 125 holds a piece, and under a third of the 4.5 m cells a rock: the
+    // lists of things are reserved far above what a full memo is expected to hold.
+    CellMemo<HardwarePlacement> hardwareMemo { 40000, 1024 };
+    CellMemo<RockPlacement> rockMemo { 30000, 12000 };
+    // Scratch lists of the frame's sorts, reserved once.
+    std::vector<LavaLightCandidate> lightScratch;
+    std::vector<HullCandidate> hullScratch;
 
     // Runs every phase once; a second call does nothing. An allocation failure passes on and
     // leaves `generated` clear, so a later call starts again.

@@ -3,20 +3,27 @@
 #include "editions/c/scene/FathomelWorld.h"
 #include "editions/c/scene/Picture.h"
 #include "editions/c/scene/SpriteSheet.h"
+#include "windscreen/ShaderSource.h"
+
+#include <juce_opengl/juce_opengl.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Edition C's sea-floor renderer, owned by the scene drive beside the world it draws. Each drawing
 // starts on the CPU: the renderer decides which floor patches and at which detail, which cells of
 // the eight placed kinds (rocks, worms, flora) can hold an object and are in view, where every
 // jelly is this frame and in which order it is drawn, and where the visitor's sprite and lamps go.
-// That CPU side is here; the GL objects and the draws that consume it belong to the same class.
+// Then the GPU draws it: fifteen programs, the world's textures, the dashboard's mask and cover,
+// the instanced meshes, three render targets and the frame's passes.
 //
-// Thread: the GL thread (the drive's), or one thread in tests. No locks; after the first frame the
-// per-frame steps allocate nothing (every list is reserved at its maximum).
+// Thread: the GL thread (the drive's), or one thread in tests; every GL call with the scene's
+// context current. No locks; after the first frame the per-frame steps allocate nothing (every
+// list is reserved at its maximum).
 namespace kestruneamp::fathomel
 {
 // One kind of object placed over the floor's cells: its cell size (m), the side of its window of
@@ -135,7 +142,88 @@ public:
 
     static constexpr int jellyFloats = 16; // one 64-byte instance record
 
+    enum ProgramIndex
+    {
+        floorProgram,
+        rockProgram,
+        wormProgram,
+        floraProgram,
+        bellProgram,
+        tendrilProgram,
+        particleProgram,
+        waterProgram,
+        postProgram,
+        spriteProgram,
+        glowProgram,
+        panelProgram,
+        panelOverProgram,
+        flatPanelProgram,
+        coverProgram,
+        programCount
+    };
+
+    // One flora kind's mesh on the GPU.
+    struct FloraGl
+    {
+        GLuint array = 0, buffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+    };
+
+    // A render target and the size it was made at (0 x 0 until made or when it could not be).
+    struct Target
+    {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
     explicit FathomelGl (FathomelWorld& world);
+
+    // The GL side (GL thread, the scene's context current). `build` makes every object in order and
+    // is false with `errorText` set when no context is current, the context lacks instanced or
+    // multi-draw calls, or a program does not build (everything made so far is released then).
+    bool build();
+    // Deletes every GL object and forgets the frame's state; harmless when nothing is built.
+    void release();
+    bool built() const noexcept { return programs[coverProgram] != 0; }
+    // One program from its two stage sources, the snippets feeding `#include <name>` lines of the
+    // fragment stage; on failure the error text names the label.
+    bool makeProgram (GLuint& handle, const char* vertexPath, const char* fragmentPath, const char* label,
+                      const tallowby::ShaderSnippets& snippets = {});
+    // The fifteen programs in order; the first failure releases everything.
+    bool buildPrograms();
+    // An RGBA8 texture of a picture (optionally premultiplied, with mipmaps); 0 for an empty or
+    // inconsistent picture or one larger than the context allows.
+    GLuint makeTexture (const Picture& picture, bool premultiply, bool mipmaps);
+    // The bound 2D texture's filters and wrap on both axes.
+    static void textureParameters (GLint minFilter, GLint magFilter, GLint wrap);
+    // Declares the jelly instance attributes (divisor 1) of the bound vertex array from a buffer.
+    void bindJellyInstances (GLuint buffer);
+
+    // One frame for a view of w x h pixels: draws the scene at the render scale and copies it into
+    // the target framebuffer at (x, y).
+    void frame (int w, int h, GLuint targetFramebuffer, int x, int y, double scale);
+    // One drawing of the scene into the output framebuffer (directly or through the post target).
+    void render (int sceneWidth, int sceneHeight, int viewWidth, int viewHeight);
+    void drawFloor();
+    void drawParticles();
+    // Draws every range of the lists as triangles of 32-bit indices in one call.
+    void multiDraw (GLuint array, const std::vector<int>& firsts, const std::vector<int>& counts);
+
+    // What the build computes from its inputs, without GL.
+    static FathomelWorld::PanelMask panelMaskOf (const Picture& dashboard);
+    // The covered runs of each block row as NDC rectangles, six (x, y) vertices each.
+    static std::vector<float> coverRectangles (const FathomelWorld::PanelMask& mask);
+    // The NDC y of the top of the fully covered band at the bottom, -1 when there is none.
+    static double bottomBandOf (const FathomelWorld::PanelMask& mask);
+    static std::vector<std::uint32_t> fineFloorIndices();
+    static std::vector<std::uint32_t> coarseFloorIndices();
+    static std::vector<float> floorLattice();
+    static std::vector<float> wormVertices();
+    static std::vector<std::uint16_t> wormIndices();
+    static std::vector<float> bellVertices();
+    static std::vector<std::uint16_t> bellIndices();
+    static std::vector<float> tendrilVertices();
+    static std::vector<std::uint16_t> tendrilIndices();
 
     // The frame's view from the world's camera for a scene of sw x sh pixels: uViewProj (single
     // precision, column-major) and the six frustum planes, and a seventh above the dashboard's
@@ -184,6 +272,59 @@ public:
     // Cells evaluated so far (a measure for tests and benchmarks: a still camera evaluates none).
     std::uint64_t evaluations = 0;
 
+    std::array<GLuint, programCount> programs {};
+    GLuint heightTexture = 0, detailTexture = 0, causticTexture = 0;
+    GLuint dashboardTexture = 0, seaTexture = 0, atlasTexture = 0;
+    GLuint maskTexture = 0;
+    GLuint coverBuffer = 0, coverArray = 0;
+    int coverVertexCount = 0;
+    FathomelWorld::PanelMask panelMask;
+    bool havePreviousFrame = false;
+    double previousFrameMs = -1.0;
+    GLuint floorLatticeBuffer = 0, fineIndexBuffer = 0, fineArray = 0, coarseIndexBuffer = 0, coarseArray = 0;
+    GLuint rockBuffer = 0, rockArray = 0;
+    GLuint wormBuffer = 0, wormIndexBuffer = 0, wormArray = 0;
+    std::array<FloraGl, floraKinds> flora {};
+    GLuint jellyInstanceBuffer = 0;
+    GLuint bellBuffer = 0, bellIndexBuffer = 0, bellArray = 0;
+    GLuint tendrilBuffer = 0, tendrilIndexBuffer = 0, tendrilArray = 0;
+    GLuint zeroArray = 0, zeroBuffer = 0;
+    GLuint cellBuffer = 0;
+    double bottomBand = -1.0;
+    int fineIndexCount = 0, wormIndexCount = 0, bellIndexCount = 0, tendrilIndexCount = 0;
+    Target sceneTarget, outputTarget, postTarget; // scene: colour and depth textures; output: a renderbuffer
+    int passes = 1;
+    bool timerQueries = false;
+    std::array<GLuint, 4> queries {};
+    int writeQuery = 0, queriesInFlight = 0;
+    double frameMs = -1.0; // smoothed
+    std::uint64_t frameCounter = 0;
+    double stampMs = 0.0;
+    std::string errorText;
+    int jelliesPacked = 0; // this drawing's instance count of both jelly draws
+    // The program that laid the dashboard over the last drawing (programCount: none).
+    int panelDrawn = programCount;
+    // The frame's constants (render step 1), kept for the uniforms of its
+    // draws (and read by tests).
+    struct FrameValues
+    {
+        double cellX = 0.0, cellZ = 0.0, fracX = 0.0, fracZ = 0.0;
+        std::array<double, 3> right {}, up {}, forward {};
+        double tanH = 1.0, tanV = 1.0;
+        std::array<float, 2> off0 {}, off1 {}, off2 {}, detOff0 {}, detOff1 {}, cauOff1 {}, cauOff2 {}, cauOffW {};
+        std::array<float, 2> shaftOff1 {}, shaftOff2 {};
+        float rayDrift = 0.0f, rayDrift2 = 0.0f;
+        std::array<double, 3> lamp0 {}, lamp1 {}, lampDirection {};
+        bool maskOn = false, over = false;
+    };
+    FrameValues values;
+
+    // Seams for tests and benchmarks: the steady clock the rung blends follow (ms), where the shader
+    // texts come from (the embedded resources by default) and whether timer queries may be used.
+    std::function<double()> clockMs;
+    std::function<std::string (std::string_view path, const tallowby::ShaderSnippets& snippets)> shaderText;
+    bool allowTimerQueries = true;
+
 private:
     struct Box
     {
@@ -191,6 +332,22 @@ private:
     };
 
     void evaluate (int kind, std::int32_t i, std::int32_t j, CellEntry& entry);
+    bool buildObjects();
+    void buildArt();
+    void buildMeshes();
+    void probeTimerQueries();
+    bool ensureTarget (Target& target, int width, int height, bool depthTexture, bool renderbuffer);
+    void beginTiming (bool& queryBegun, bool& cpuTimed);
+    void noteFrameTime (double ms);
+    bool maskOn (int sceneWidth, int sceneHeight) const;
+    void setCommonUniforms (GLuint program) const;
+    void setLightUniforms (GLuint program) const;
+    void setPanelUniforms (GLuint program) const;
+    // Uses a scene program and sets its common and light uniforms; the program.
+    GLuint useSceneProgram (int index) const;
+    void setMaskScale (GLuint program) const;
+    void drawVisitor();
+
     bool boxHidden (double x0, double x1, double y0, double y1, double z0, double z1) const;
 
     std::array<Box, placedKindCount> boxes {};

@@ -42,6 +42,19 @@ using HeightBounds = std::array<double, 8>;
 class FathomelWorld
 {
 public:
+    // The dashboard's coverage in blocks of its picture, row-major from the top: 1 covered (opaque
+    // here and for `coveredReach` pixels around), 2 bare glass (clear here and for `bareReach`
+    // around), 0 mixed. An empty mask has no columns, rows or classes.
+    struct PanelMask
+    {
+        int columns = 0, rows = 0;
+        int blockSize = 8;
+        int coveredReach = 24;
+        int bareReach = 8;
+        int pictureWidth = 0, pictureHeight = 0;
+        std::vector<std::uint8_t> classes;
+    };
+
     // One drifting jellyfish.
     struct Jelly
     {

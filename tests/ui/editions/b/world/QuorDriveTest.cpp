@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+using namespace kestruneamp;
 using namespace kestruneamp::quor;
 
 namespace
@@ -13,7 +14,7 @@ namespace
 // A drive whose world is generated, standing in the given gear.
 struct Rover
 {
-    QuorDrive drive { HitMask {} };
+    QuorDrive drive { Art {} };
 
     explicit Rover (int gear = 1, bool parked = false)
     {
@@ -45,7 +46,7 @@ double smootherstep (double x)
 
 TEST (QuorDrive, theFirstStepGeneratesTheWorldRecordsTheHistoryAndSnapsTheEye)
 {
-    QuorDrive drive { HitMask {} };
+    QuorDrive drive { Art {} };
     EXPECT_FALSE (drive.scene().generated);
     drive.advance (1.0 / 60.0);
     const QuorWorld& w = drive.scene();
@@ -229,7 +230,7 @@ TEST (QuorDrive, theTravelWrapsAtTheLoopsEndWhileTheOdometerGrows)
 
 TEST (QuorDrive, poseSettlesAStillWithoutAdvancingTime)
 {
-    QuorDrive drive { HitMask {} };
+    QuorDrive drive { Art {} };
     drive.pose (2, false);
     const QuorWorld& w = drive.scene();
     ASSERT_TRUE (w.generated);
@@ -243,7 +244,7 @@ TEST (QuorDrive, poseSettlesAStillWithoutAdvancingTime)
 
 TEST (QuorDrive, theSlotsKeepTheScenesContract)
 {
-    QuorDrive drive { HitMask {} };
+    QuorDrive drive { Art {} };
     EXPECT_STREQ (drive.name(), "Quor");
     EXPECT_EQ (drive.gearCount(), 2);
     EXPECT_EQ (drive.speedOfGear (0, false), 4.5f);
@@ -265,26 +266,40 @@ TEST (QuorDrive, theSlotsKeepTheScenesContract)
     std::vector<std::uint8_t> pixels;
     int width = 0, height = 0;
     EXPECT_FALSE (drive.readPixels (pixels, width, height));
-    EXPECT_NE (newQuorDrive (HitMask {}), nullptr);
+    EXPECT_NE (newQuorDrive (Art {}), nullptr);
 }
 
 TEST (QuorDrive, theHitTestLetsThePointerThroughWhereTheDashboardIsSeeThrough)
 {
-    EXPECT_TRUE (QuorDrive (HitMask {}).hitTest (0.0f, 0.0f));
+    EXPECT_TRUE (QuorDrive (Art {}).hitTest (0.0f, 0.0f));
 
-    // A 10 × 6 picture, opaque in its top-left pixel and in the block at column 2, row 1.
-    std::vector<std::uint8_t> rgba (10 * 6 * 4, 0);
-    rgba[3] = 255;
-    rgba[(4 * 10 + 8) * 4 + 3] = 200;
-    const HitMask mask = HitMask::fromPicture (10, 6, rgba);
-    EXPECT_EQ (mask.width, 3);
-    EXPECT_EQ (mask.height, 2);
-    QuorDrive drive { mask };
+    // A 10 × 6 dashboard, opaque in its top-left pixel and in the block at column 2, row 1, read
+    // once from the art sources, which the drive keeps.
+    fathomel::Picture dashboard { 10, 6, std::vector<std::uint8_t> (10 * 6 * 4, 0) };
+    dashboard.rgba[3] = 255;
+    dashboard.rgba[(4 * 10 + 8) * 4 + 3] = 200;
+    int reads = 0;
+    Art art;
+    art.dashboard = [&] {
+        ++reads;
+        return dashboard;
+    };
+    art.findText = [] (const std::string&) { return std::string ("kept"); };
+    QuorDrive drive { std::move (art) };
+    EXPECT_EQ (reads, 1);
+    EXPECT_EQ (drive.hitMask().width, 3);
+    EXPECT_EQ (drive.hitMask().height, 2);
+    EXPECT_EQ (drive.artSources().findText (""), "kept");
     EXPECT_FALSE (drive.hitTest (0.0f, 0.0f));
     EXPECT_TRUE (drive.hitTest (0.5f, 0.2f));
     EXPECT_FALSE (drive.hitTest (0.99f, 0.99f));
     EXPECT_FALSE (drive.hitTest (5.0f, 5.0f)); // clamped to the last block
     EXPECT_FALSE (drive.hitTest (std::numeric_limits<float>::quiet_NaN(), -1.0f));
+
+    // A dashboard that gives a malformed picture leaves the mask empty: the world takes every click.
+    Art broken;
+    broken.dashboard = [] { return fathomel::Picture { 10, 6, std::vector<std::uint8_t> (7, 255) }; };
+    EXPECT_TRUE (QuorDrive (std::move (broken)).hitMask().empty());
 
     const struct
     {

@@ -19,6 +19,16 @@ inline const QuorWorld& generatedWorld()
     return world;
 }
 
+// The generated world awake (every history row filled from the activity level) with its camera on
+// the road at its start and its eye on the ground.
+inline QuorWorld settledWorld()
+{
+    QuorWorld w = generatedWorld();
+    settleWorld (w);
+    w.eyeHeight = groundHeight (w, w.cameraX, w.cameraZ) + 2.6;
+    return w;
+}
+
 // FNV-1a over a map's bytes: a pin of its exact contents.
 template <typename T>
 std::uint64_t checksum (std::span<const T> values)
