@@ -6,7 +6,8 @@
 //     applications run it (the reference),
 //   - the built LV2 plug-in in a small lilv host, as jalv or Ardour run it,
 // each at rest with the tuner off and on, and with its editor open (software renderer; needs a
-// display: run under xvfb-run). The audio thread is reported apart from all the others.
+// display: run under scripts/with-xvfb.sh, whose screen has the window-manager atoms the framework
+// needs). The audio thread is reported apart from all the others.
 //
 //   bench_idle_threads [--seconds N] [--settle N] [--edition NAME] [--plugins DIR] [--case NAME]
 #include "BenchHome.h"
@@ -195,7 +196,7 @@ int runProcessor (const Case& c, const Settings& settings)
     {
         if (std::getenv ("DISPLAY") == nullptr)
         {
-            std::printf ("%-42s (no display: run under xvfb-run)\n", describe (c));
+            std::printf ("%-42s (no display: run under scripts/with-xvfb.sh)\n", describe (c));
             return 0;
         }
         editor.reset (processor->createEditorIfNeeded());
@@ -242,7 +243,7 @@ int runLv2 (const Case& c, const Settings& settings)
         instance.set (instance.property ("tuner_on"), 1.0f);
     if (c.editor && ! instance.openEditor())
     {
-        std::printf ("%-42s (no display or no editor: run under xvfb-run)\n", describe (c));
+        std::printf ("%-42s (no display or no editor: run under scripts/with-xvfb.sh)\n", describe (c));
         return 0;
     }
 

@@ -4,7 +4,9 @@
 // runs in a child process of its own, so neither inherits the other's framework state or heap.
 // The figures are the resident set: after the format's first instance (which also brings the
 // plug-in's binary and its process-wide tables) and after the last; the cost of one more instance
-// is the difference divided by the instances added.
+// is the difference divided by the instances added, as resident set and as heap in use. Beside them
+// the parameters the host sees on an instance: the VST3 wrapper's MIDI controller parameters, its
+// only way to take controllers from a VST3 host, are what an instance costs more as VST3.
 //
 //   bench_plugin_memory [--instances N] [--settle SECONDS] [--edition NAME] [--plugins DIR]
 #include "BenchHome.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -50,6 +53,13 @@ long residentKb()
         status.ignore (4096, '\n');
     }
     return 0;
+}
+
+// The bytes the process's heap holds in use now (small blocks and mapped large ones), in kB.
+long heapInUseKb()
+{
+    const auto info = ::mallinfo2();
+    return static_cast<long> ((info.uordblks + info.hblkhd) / 1024);
 }
 
 std::unique_ptr<juce::AudioPluginFormat> formatNamed (const std::string& name, const Settings& settings, juce::String& identifier)
@@ -111,15 +121,18 @@ int runFormat (const std::string& name, const Settings& settings)
         return 2;
     kestrune::testing::pumpMessages (settleMs);
     const auto first = residentKb();
+    const auto firstHeap = heapInUseKb();
     while (static_cast<int> (instances.size()) < settings.instances)
         if (! addInstance())
             return 2;
     kestrune::testing::pumpMessages (settleMs);
     const auto all = residentKb();
+    const auto allHeap = heapInUseKb();
 
-    const auto more = std::max (1, settings.instances - 1);
-    std::printf ("%-6s %10.1f %12.1f %10.1f %14.1f\n", name.c_str(), before / 1024.0, (first - before) / 1024.0, all / 1024.0,
-                 static_cast<double> (all - first) / more / 1024.0);
+    const auto more = static_cast<double> (std::max (1, settings.instances - 1)) * 1024.0;
+    std::printf ("%-6s %8.1f %8.1f %8.1f %12.1f %12.1f %12d\n", name.c_str(), before / 1024.0, (first - before) / 1024.0, all / 1024.0,
+                 static_cast<double> (all - first) / more, static_cast<double> (allHeap - firstHeap) / more,
+                 instances.front()->getParameters().size());
     std::fflush (stdout);
 
     for (auto& instance : instances)
@@ -146,9 +159,10 @@ int main (int argc, char** argv)
             settings.plugins = argv[i + 1];
     }
 
-    std::printf ("%s, %d instances in one process, %.0f Hz, blocks of %d; resident memory in MB\n", settings.edition.c_str(),
+    std::printf ("%s, %d instances in one process, %.0f Hz, blocks of %d; memory in MB\n", settings.edition.c_str(),
                  settings.instances, rate, block);
-    std::printf ("%-6s %10s %12s %10s %14s\n", "format", "host", "first", "all", "per further");
+    std::printf ("%-6s %8s %8s %8s %12s %12s %12s\n", "format", "host", "first", "all", "per further", "heap further",
+                 "host params");
 
     int status = 0;
     for (const std::string name : { "LV2", "VST3" })

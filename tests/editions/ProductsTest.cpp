@@ -1,5 +1,6 @@
 #include "ScopedVariable.h"
 #include "editions/Products.h"
+#include "face/Console.h"
 #include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
@@ -74,5 +75,9 @@ TEST (Products, aConsoleEditionWithoutItsDashboardOpensTheFactoryMissingPage)
         const ScopedVariable set (variable, art.getFullPathName().toStdString());
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         EXPECT_EQ (dynamic_cast<ui::FactoryMissingEditor*> (editor.get()), nullptr);
+        const auto* console = dynamic_cast<face::Console*> (editor.get());
+        ASSERT_NE (console, nullptr);
+        EXPECT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
+        EXPECT_TRUE (console->midiText.isNotEmpty()); // the edition's "midi.txt"
     }
 }

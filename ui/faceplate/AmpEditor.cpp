@@ -1,8 +1,8 @@
 #include "AmpEditor.h"
 
-#include "StandaloneInputLines.h"
 #include "WebFaceplateHooks.h"
 #include "kit/ShowMenuAsync.h"
+#include "kit/StandaloneLink.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockTable.h"
 #include "processor/PreferenceCells.h"
@@ -33,16 +33,6 @@ bool machineSetting (const AmpProcessor& processor, const char* key)
 }
 } // namespace
 
-bool demoLoopsAvailable (bool bassChain)
-{
-    const auto& table = demoLoops (bassChain);
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (table.folder);
-    for (const auto& name : table.files)
-        if (folder.getChildFile (name).existsAsFile())
-            return true;
-    return false;
-}
-
 AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     : juce::AudioProcessorEditor (processorToUse),
       minWidth (minimumLogicalWidth (processorToUse)),
@@ -66,7 +56,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
     sizeConstraint.maxAspect = 2.0;
     chrome.refreshRegisters();
 
-    connectStandaloneInputPicker();
+    standaloneLink::startInputPicker();
 
     addAndMakeVisible (chrome);
     addAndMakeVisible (faceplate);

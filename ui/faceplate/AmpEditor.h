@@ -9,6 +9,7 @@
 #include "LearnOverlay.h"
 #include "SetupLibrary.h"
 #include "TunerStrip.h"
+#include "kit/DemoLoopFiles.h"
 #include "VolumeColumn.h"
 #include "chrome/Chrome.h"
 #include "chrome/DemoStrip.h"
@@ -171,8 +172,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };
-
-// Whether a demo loop of the chain's table is on disk: the first of its names that is a file
-// (not a folder) in its folder under the user's home folder.
-bool demoLoopsAvailable (bool bassChain);
 } // namespace kestruneamp

@@ -184,33 +184,4 @@ juce::String refusalText (const juce::StringArray& refused)
         return refused[0] + " already ships with KestruneAmp - not added";
     return refused.joinIntoString (", ") + " already ship with KestruneAmp - not added";
 }
-
-bool entryExists (const juce::File& path)
-{
-    std::error_code error;
-    return fs::exists (fs::symlink_status (filePath (path), error));
-}
-
-bool liesInside (const juce::File& entry, const juce::File& folder)
-{
-    std::error_code error;
-    const auto own = filePath (entry);
-    // The entry's folder is resolved, the entry itself is not: a link is judged by where it sits.
-    const auto placed = fs::weakly_canonical (own.parent_path(), error) / own.filename();
-    if (error)
-        return false;
-    const auto root = fs::weakly_canonical (filePath (folder), error);
-    if (error)
-        return false;
-    auto r = root.begin();
-    auto p = placed.begin();
-    for (; r != root.end(); ++r, ++p)
-    {
-        if (r->empty() && std::next (r) == root.end())
-            break; // a trailing separator
-        if (p == placed.end() || *p != *r)
-            return false;
-    }
-    return p != placed.end() && ! p->empty();
-}
 } // namespace kestruneamp

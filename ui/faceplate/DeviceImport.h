@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/FolderEntries.h"
+
 #include <juce_core/juce_core.h>
 
 // Bringing captured devices into the product's user Devices folder: single capture files, zipped
@@ -34,11 +36,4 @@ DeviceImport importDevices (const juce::Array<juce::File>& paths, const juce::St
 // The status line for the refused names: empty for none, "<name> already ships with KestruneAmp -
 // not added" for one, the names joined by ", " with "already ship" for several.
 juce::String refusalText (const juce::StringArray& refused);
-
-// Whether the entry (a link itself, not its target) lies inside the folder at any depth, both
-// taken with their links resolved and compared exactly; the folder itself is not inside.
-bool liesInside (const juce::File& entry, const juce::File& folder);
-
-// Whether anything sits at the path, a dangling link included.
-bool entryExists (const juce::File& path);
 } // namespace kestruneamp

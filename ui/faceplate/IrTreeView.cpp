@@ -502,32 +502,12 @@ juce::StringArray IrTreeView::movablePaths (const juce::File& root, const juce::
 
 juce::String IrTreeView::typedName (const juce::String& text)
 {
-    const auto name = juce::File::createLegalFileName (text.trim()).trim();
-    if (name.isEmpty() || name.startsWithChar ('.'))
-        return {};
-    return name;
+    return kestruneamp::typedName (text);
 }
 
 bool IrTreeView::moveInto (const juce::File& root, const juce::File& entry, const juce::String& text)
 {
-    if (! entryExists (entry) || samePath (entry, root) || ! liesInside (entry, root))
-        return false;
-    auto name = typedName (text);
-    if (name.isEmpty())
-        return false;
-    if (! entry.isDirectory())
-    {
-        const auto base = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
-        name = typedName (base + entry.getFileExtension());
-        if (name.isEmpty())
-            return false;
-    }
-    const auto destination = entry.getSiblingFile (name);
-    if (samePath (destination, entry))
-        return true;
-    if (entryExists (destination))
-        return false;
-    return moveEntry (entry, destination);
+    return kestruneamp::moveInto (root, entry, text);
 }
 
 juce::File IrTreeView::makeFolder (const juce::File& root, const juce::File& parent, const juce::String& text)

@@ -1,5 +1,6 @@
 #include "FaceplateTestProcessor.h"
 #include "MenuCatcher.h"
+#include "TempoHead.h"
 #include "MessageLoop.h"
 #include "SyntheticInput.h"
 #include "faceplate/DelayBlock.h"
@@ -10,23 +11,11 @@
 
 using kestrune::testing::chainProduct;
 using kestrune::testing::setPlain;
+using kestrune::testing::TempoHead;
 using kestruneamp::DelayBlock;
 
 namespace
 {
-// A play head with a fixed tempo, or none.
-struct TempoHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm > 0.0)
-            info.setBpm (bpm);
-        return info;
-    }
-    double bpm = 0.0;
-};
-
 struct DelayPanel
 {
     explicit DelayPanel (juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)

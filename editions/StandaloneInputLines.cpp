@@ -1,6 +1,6 @@
 #include "StandaloneInputLines.h"
 
-#include "EditorMenus.h"
+#include "faceplate/EditorMenus.h"
 #include "standalone/InputPicker.h"
 
 namespace kestruneamp

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "EngineFixture.h"
+#include "face/Console.h"
+#include "face/EditionFaces.h"
+#include "face/PlainConsole.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The console over edition D's processor with devices written for the test: a flat picture that
+// counts its repaints and drops of its cache, the plain console's rows over the edition's
+// constants, and the edition's look without art.
+namespace kestrune::testing::console
+{
+class FlatPicture : public kestruneamp::face::Picture
+{
+public:
+    void paintPicture (juce::Graphics& g, float) override { g.fillAll (juce::Colour (0xFF203040u)); }
+};
+
+inline kestruneamp::face::Places consolePlaces()
+{
+    return kestruneamp::face::plainPlaces (kestruneamp::cindral::facePlaces());
+}
+
+// Edition D's devices: each channel's device with two tone knobs ("Bass", "Treble") and the
+// selector its channels name.
+inline std::vector<TestDevice> twoKnobDevices()
+{
+    return channels::devicesFor (kestruneamp::cindral::lineup(),
+                                 nlohmann::json::array ({ channels::knob ("Bass"), channels::knob ("Treble", 2000.0) }));
+}
+
+struct ConsoleRig
+{
+    explicit ConsoleRig (const kestruneamp::face::Places& places = consolePlaces(),
+                         std::vector<TestDevice> devices = channels::devicesFor (kestruneamp::cindral::lineup()),
+                         const kestruneamp::Product& product = cindralProduct())
+        : processor (product, devices)
+    {
+        open (places);
+    }
+
+    void open (const kestruneamp::face::Places& places)
+    {
+        auto look = kestruneamp::cindral::faceLook();
+        look.markSvg = mark;
+        console = std::make_unique<kestruneamp::face::Console> (*processor, std::make_unique<FlatPicture>(), places, look);
+    }
+
+    kestruneamp::face::Console& operator*() { return *console; }
+    kestruneamp::face::Console* operator->() { return console.get(); }
+
+    // A wide white mark, twice as wide as high.
+    const char* mark = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+                       R"(<rect x="0" y="0" width="200" height="100" fill="#ffffff"/></svg>)";
+    ConsoleProcessor processor;
+    std::unique_ptr<kestruneamp::face::Console> console;
+};
+} // namespace kestrune::testing::console

@@ -1,0 +1,74 @@
+#include "ConsoleFixture.h"
+
+#include "MessageLoop.h"
+#include "TestProcessors.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestruneamp;
+
+namespace
+{
+// Edition D's processor as the standalone wrapper builds it, its console in a document window on
+// the screen.
+struct StandaloneConsole
+{
+    StandaloneConsole()
+        : devices (kestrune::testing::cindralProduct().name,
+                   kestrune::testing::channels::devicesFor (cindral::lineup())),
+          processor (kestrune::testing::processorIn (juce::AudioProcessor::wrapperType_Standalone, kestrune::testing::cindralProduct())),
+          window ("Cindral", juce::Colours::black, juce::DocumentWindow::allButtons)
+    {
+        processor->stopTimer();
+        auto look = cindral::faceLook();
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (26);
+        window.setContentOwned (new face::Console (*processor, std::make_unique<kestrune::testing::console::FlatPicture>(),
+                                                   kestrune::testing::console::consolePlaces(), look),
+                                true);
+        window.setTopLeftPosition (40, 30);
+        window.setVisible (true);
+    }
+    ~StandaloneConsole() { window.clearContentComponent(); }
+
+    face::Console& console() { return *dynamic_cast<face::Console*> (window.getContentComponent()); }
+
+    kestrune::testing::ScopedQuickCabinets cabinets;
+    kestrune::testing::ScopedDevices devices;
+    std::unique_ptr<AmpProcessor> processor;
+    juce::DocumentWindow window;
+};
+} // namespace
+
+TEST (ConsoleScreen, takesTheKeyboardFocusShortlyAfterOpening)
+{
+    StandaloneConsole standalone;
+    auto& console = standalone.console();
+    EXPECT_FALSE (console.hasKeyboardFocus (false));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.hasKeyboardFocus (false); }, 10000));
+}
+
+TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
+{
+    StandaloneConsole standalone;
+    auto& console = standalone.console();
+    kestrune::testing::pumpMessages (100);
+
+    console.setFullScreen (true);
+    EXPECT_TRUE (console.fullScreen);
+    EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), &standalone.window);
+    EXPECT_EQ (standalone.window.getTitleBarHeight(), 0);
+    EXPECT_DOUBLE_EQ (console.getConstrainer()->getFixedAspectRatio(), 0.0);
+    EXPECT_TRUE (console.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    kestrune::testing::pumpMessages (100);
+
+    EXPECT_FALSE (console.fullScreen);
+    EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
+    EXPECT_EQ (standalone.window.getTitleBarHeight(), 26);
+    EXPECT_NEAR (console.getConstrainer()->getFixedAspectRatio(), 1672.0 / 941.0, 1.0e-9);
+    EXPECT_EQ (console.getConstrainer()->getMaximumWidth(), 2048);
+
+    // F11 toggles; the destructor leaves full screen.
+    EXPECT_TRUE (console.keyPressed (juce::KeyPress (juce::KeyPress::F11Key)));
+    EXPECT_TRUE (console.fullScreen);
+}

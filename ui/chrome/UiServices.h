@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The dialogs and pages an editor opens: message boxes, questions, text prompts, file choosers
+// and web pages. Editors never open them directly but through the one process-wide service, so a
+// test can answer each synchronously (and see what was asked) by installing its own. The default
+// service shows the framework's asynchronous windows and opens pages through the platform's
+// launcher (http and https only, an argument vector, never a shell). Message thread.
+namespace kestruneamp
+{
+class UiServices
+{
+public:
+    virtual ~UiServices() = default;
+
+    // A box with one "OK" button and no result; warning picks the warning icon, else the info one.
+    virtual void showMessage (bool warning, const juce::String& title, const juce::String& message) = 0;
+    // A question with two buttons; the answer is true for the first, false for the second or a
+    // dismissal.
+    virtual void askQuestion (const juce::String& title, const juce::String& message, const juce::String& yes,
+                              const juce::String& no, std::function<void (bool)> answer) = 0;
+    // A text field with "OK" and "Cancel": OK calls back with the text, Cancel calls nothing.
+    virtual void askText (const juce::String& title, const juce::String& initialText,
+                          std::function<void (const juce::String&)> onOk) = 0;
+
+    // A file chooser: its title, the file or folder it starts at, its patterns ("*.wav;*.zip") and
+    // the framework's chooser flags. The callback receives the chosen files, none when cancelled.
+    struct FileQuery
+    {
+        juce::String title;
+        juce::File start;
+        juce::String patterns;
+        int flags = 0;
+    };
+    virtual void chooseFiles (const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) = 0;
+
+    // Opens a web page in the default browser; false when it was refused or could not start.
+    virtual bool openPage (const juce::String& url) = 0;
+};
+
+// The service in use: the installed one, else the default.
+UiServices& uiServices();
+
+// Installs a service (null: the default again) until the scope ends; for tests and tools.
+class ScopedUiServices
+{
+public:
+    explicit ScopedUiServices (UiServices& services);
+    ~ScopedUiServices();
+
+private:
+    UiServices* previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedUiServices)
+};
+} // namespace kestruneamp

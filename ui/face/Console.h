@@ -1,0 +1,360 @@
+#pragma once
+
+#include "ArtKnob.h"
+#include "ColumnFader.h"
+#include "Emblem.h"
+#include "FaceLayout.h"
+#include "Lamp.h"
+#include "LearnGlass.h"
+#include "Legend.h"
+#include "Markings.h"
+#include "Picture.h"
+#include "PlateSlider.h"
+#include "Presets.h"
+#include "PushButton.h"
+#include "SegmentMeter.h"
+#include "Sheet.h"
+#include "TapTempo.h"
+#include "TunerFace.h"
+#include "chrome/VersionBadge.h"
+#include "kit/GateLearner.h"
+#include "kit/HumLearner.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace kestruneamp
+{
+class AmpProcessor;
+}
+namespace kestruneamp::channels
+{
+class Channels;
+class Engine;
+} // namespace kestruneamp::channels
+
+namespace kestruneamp::face
+{
+// The editor of editions B, C and D: one face of 1672 × 941 design units scaled to the window, with
+// the same controls in every edition (drive and tone knobs, filter and switch keys, undo, redo and
+// register keys, plates, faders, meters, lamps, tuner, legends, emblem). Each edition derives from
+// it, hands it its picture (owned from then on), its Places (copied) and its Look (whose images
+// must outlive the console) and fills the hooks below. The console ties every control to the
+// processor's parameters, follows the channel engine and the workspace through their change
+// callbacks, polls the processor's MIDI records at 100 Hz and keeps its legends current at 4 Hz.
+// Message thread only; audio-thread values are read through atomics.
+class Console : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget, public juce::Timer
+{
+public:
+    using Places = face::Places;
+    using Look = face::Look;
+    using Row = face::Row;
+    using KeyAssignment = face::KeyAssignment;
+
+    // A timer that calls its function at every tick (the MIDI poll).
+    class Pulse : public juce::Timer
+    {
+    public:
+        ~Pulse() override;
+        void timerCallback() override;
+        std::function<void()> function;
+    };
+
+    // A timer that stops itself, then calls its function: one call per start (the end of a tap run).
+    class After : public juce::Timer
+    {
+    public:
+        ~After() override;
+        void timerCallback() override;
+        std::function<void()> function;
+    };
+
+    // An invisible area that reports the mouse entering (true) and leaving (false).
+    class HoverSpot : public juce::Component
+    {
+    public:
+        ~HoverSpot() override;
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        std::function<void (bool)> onHover;
+    };
+
+    Console (AmpProcessor& processor, std::unique_ptr<Picture> picture, const Places& places, const Look& look);
+    ~Console() override;
+
+    //==============================================================================
+    // Events.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    // Hooks of the editions.
+
+    // Called first by refreshChannel with the current channel.
+    virtual void channelShown (int channel);
+    // Asked by keyPressed for keys without modifiers before the console's letter keys; true: handled.
+    virtual bool keyHook (const juce::KeyPress& key);
+    // Switches to a channel of the line-up (others are ignored), ending a tap run first.
+    virtual void selectChannel (int channel);
+    // MIDI controller 20 (on from 64), inside the poll's workspace change.
+    virtual void midiSwitch (bool on);
+    // The settings menu's window sections: "WINDOW" with "Full screen" in the standalone wrapper.
+    virtual void addWindowSections (juce::PopupMenu& menu);
+    // A plain click on the face outside the tuner (face coordinates); the result is not used.
+    virtual bool faceClicked (juce::Point<int> point);
+    // A popup click on the face itself, asked first; true: handled.
+    virtual bool facePopup (juce::Point<int> point);
+    // After the face was scaled: the edition places its scene view.
+    virtual void placeWindscreen();
+    // The web export's nodes of the edition.
+    virtual void webExtras (const juce::File& folder, juce::DynamicObject& root, juce::DynamicObject& nodes);
+    // The status refresh at 4 Hz.
+    void timerCallback() override;
+    // The markings of the channel just shown.
+    virtual void showMarkings (const Markings& markings);
+
+    //==============================================================================
+    // Bindings.
+
+    // A plain attachment with a callback, kept in attachments; the id must be one of the layout's.
+    juce::ParameterAttachment* attachParameter (const char* id, std::function<void (float)> onChange);
+    // Ties a knob, fader or plate to a parameter (nothing without one): the widget follows the
+    // parameter, its gestures set it, its double click restores the reset value.
+    template <typename Widget>
+    std::unique_ptr<juce::ParameterAttachment> attach (Widget& widget, const juce::String& id);
+    // Ties a toggle key to a switch parameter; nothing without one.
+    void bindButton (PushButton& key, const char* id);
+    // A moving caption over a fader while it is dragged: the caption and the value in dB, or the
+    // caption and a text of its own.
+    void sayLever (ColumnFader& fader, const juce::String& caption, std::function<float()> value);
+    void sayLeverAs (ColumnFader& fader, const juce::String& caption, std::function<juce::String()> text);
+    // The text sayLever shows for a value: "+" for positive values, one decimal, " dB".
+    static juce::String leverText (float value);
+    // The drive knob's value in steps of the current capture positions while driveSteps is set.
+    float snapDrive (float value) const;
+    // The tuner face follows tuner_on and tuner_mute.
+    void refreshTuner();
+    // The undo, redo and register keys and the picture's history area follow the workspace.
+    void refreshHistory();
+
+    //==============================================================================
+    // Channel controls.
+    void refreshChannel();
+    void bindToneKnobs();
+    void refreshKeysAndMarkings();
+    void refreshCabinetCaption();
+    std::vector<KeyAssignment> deviceKnobs (int channel) const;
+    Markings markingsFor (int channel) const;
+
+    //==============================================================================
+    // Events' operations.
+    void setFullScreen (bool on);
+    void importCabs (const juce::StringArray& paths);
+    // The CPU legend's number colour at a load in percent, and the MEM legend's value text.
+    static juce::Colour loadColourOf (float load, const Places& places, const Ink& ink);
+    static juce::String memoryText (double megabytes);
+    // The MIDI poll that pulse runs 100 times a second.
+    void pollMidi();
+    // The normalised tone value of a MIDI controller value, centred at 64.
+    static float toneCurveOf (int value);
+
+    //==============================================================================
+    // The menus, the sheet, the momentary caption and the delay readout (ConsoleMenus.cpp); the
+    // cabinet choice and cabinet files (ConsoleCabinets.cpp); the preset and drive menus with the
+    // capture export (ConsolePresetMenu.cpp); the tap tempo, delay and reverb (ConsoleTempo.cpp).
+    void addChoice (juce::PopupMenu& menu, const juce::String& text, bool ticked, std::function<void (Console&)> action,
+                    bool enabled = true);
+    void showSheet (std::unique_ptr<juce::Component> content);
+    void sayForAMoment (juce::Point<float> at, const juce::String& text);
+    void refreshDelayReadout();
+    void showTunerMenu();
+    void showInputMenu();
+    void showOutputMenu();
+    bool addInputLines (juce::PopupMenu& menu, bool withHeader);
+    void toggleGate();
+    void startGateLearn();
+    void showGateMenu();
+    void showRegisterMenu (int from);
+    bool smoothOutOfStep() const;
+    void resyncHistory();
+    void showSettingsMenu();
+    void setDriveSteps (bool steps);
+    void applyDriveSteps();
+    void showDrawnCabs();
+    void showCabs();
+    void cabinetsChanged();
+    void showPresetMenu();
+    void showDriveMenu();
+    void saveCapture();
+    void tap();
+    void tapHover (bool entered);
+    void showDelayMenu();
+    void showReverbMenu();
+    void refreshReverbCaption();
+    void endTap();
+    void chooseCabsToAdd();
+    void saveCab();
+    void renameCab();
+    void removeCab();
+
+    // The menus as they are shown, built anew at every opening (tests walk them), and what the
+    // menus that answer with an id do with the answer.
+    juce::PopupMenu buildTunerMenu();
+    juce::PopupMenu buildOutputMenu();
+    juce::PopupMenu buildGateMenu();
+    juce::PopupMenu buildRegisterMenu (int from);
+    juce::PopupMenu buildSettingsMenu();
+    juce::PopupMenu buildDrawnCabsMenu();
+    juce::PopupMenu buildPresetMenu();
+    juce::PopupMenu buildDriveMenu();
+    juce::PopupMenu buildDelayMenu();
+    juce::PopupMenu buildReverbMenu();
+    void presetChosen (int chosen, const juce::StringArray& names, const juce::String& current, bool exists);
+    void delayChosen (int chosen);
+    void reverbChosen (int chosen);
+    // Loads a preset by name; a file that is no preset of this chain says "Not loaded".
+    void loadPreset (const juce::String& name);
+    // Saves the sound under the name; a write that fails says "Not saved" with the file's path.
+    void savePresetAs (const juce::String& name);
+    // Loads list entry i as the cabinet unless it is the current one (an index outside the list
+    // loads nothing).
+    void pickCab (int index);
+    // The cabinet plate's steps, step callback and dimming for the number of cabinets.
+    void fitCabinetPlate();
+    // Destroys the sheet shown, its panel first.
+    void closeSheet();
+
+    //==============================================================================
+    // The web export of the face into a folder; a seam until the web export comes.
+    void exportForWeb (const juce::File& folder);
+
+    //==============================================================================
+    // Members, in the order they are built and the reverse of the order they go.
+
+    AmpProcessor& processor;
+    channels::Engine& engine;
+    channels::Channels& channels;
+    channels::Presets presetSide;
+    const Places places;
+
+    // The web export's look of the face: its art, knob geometry, glow colour and ink.
+    struct WebLook
+    {
+        std::vector<std::pair<juce::String, juce::Image>> art;
+        KnobPointer drivePointer, tonePointer;
+        juce::Colour handLight;
+        Ink ink;
+        juce::StringArray list;
+        std::set<juce::String> set;
+        juce::var extra;
+    } webLook;
+
+    juce::Component face;
+    std::unique_ptr<Picture> picture;
+    NameTag nameTag;
+
+    // The web export's run: its callbacks, poster index, output folder and written files.
+    struct WebRun
+    {
+        std::vector<std::function<void()>> callbacks;
+        int posterIndex = 0;
+        juce::File folder;
+        juce::StringArray written, images;
+    } webRun;
+
+    bool fullScreen = false;
+    bool historyPosted = false;
+    // The window's title-bar height and position saved on entering full screen.
+    struct FullScreenState
+    {
+        int titleBarHeight = 0;
+        juce::Point<int> position;
+    } fullScreenState;
+    juce::String midiText;
+    Ink ink;
+
+    ArtKnob driveKnob;
+    std::array<std::unique_ptr<ArtKnob>, 6> toneKnobs;
+    std::array<std::unique_ptr<HoverSpot>, 6> toneSpots;
+    std::array<std::unique_ptr<PushButton>, 8> keys;
+    std::unique_ptr<PushButton> undoKey, redoKey;
+    std::array<std::unique_ptr<PushButton>, 4> registerKeys;
+    std::array<std::unique_ptr<PlateSlider>, 3> plates;
+    Legend reverbLegend;
+    Legend cabLegend;
+    juce::ParameterAttachment* reverbTypeAttachment = nullptr;
+    Legend tapLegend, divisionLegend, bpmLegend;
+    juce::ParameterAttachment* delayDivAttachment = nullptr;
+    juce::ParameterAttachment* delayBpmAttachment = nullptr;
+    float bpmRemainder = 0.0f;
+    bool tapEnabled = true;
+    After after;
+    Pulse pulse;
+    // The tap tempo's run: its gaps, the time of its last tap and its open workspace edit.
+    TapTempo tapTempo;
+    ColumnFader inFader, outFader;
+    bool driveSteps = false;
+    int sayCount = 0;
+    std::unique_ptr<juce::FileChooser> captureChooser;
+    std::unique_ptr<juce::FileChooser> cabChooser;
+    SegmentMeter inMeter, outMeter;
+    std::array<std::unique_ptr<Lamp>, 4> lamps;
+    Legend gateLegend, outputLegend;
+    TunerFace tunerFace;
+    GateLearner gateLearner;
+    HumLearner humLearner;
+    LearnGlass learnGlass;
+    Emblem emblem;
+    Legend versionLegend;
+    wendmark::appkit::VersionBadge badge;
+    Legend loadLegend, memoryLegend;
+    std::unique_ptr<Sheet> sheet;
+    Legend presetLegend;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::array<std::unique_ptr<juce::ParameterAttachment>, 6> toneAttachments;
+    std::array<juce::String, 6> toneIds;
+    std::vector<KeyAssignment> keyAssignments;
+    std::array<juce::String, 8> keyCaptions;
+    std::array<bool, 6> ownKeys {};
+    Markings markings;
+
+    // The status timer's caches: the update mark, the preset change mark, the tick count.
+    struct StatusCache
+    {
+        bool updateAvailable = false;
+        bool presetChanged = false;
+        int ticks = 0;
+    } status;
+
+    // The processor's memory footprint in bytes for the MEM legend; 0 hides it. The plug-in reads
+    // none; tests replace it.
+    std::function<std::uint64_t()> footprint;
+
+private:
+    void buildControls (const Look& look);
+    void startUp (const Look& look);
+    void hoverTone (int index, bool entered);
+    void hoverKey (int index, bool entered);
+    void toggleSwitchKey (int index, bool on);
+    void bindTempoDrag();
+    void refreshStatus();
+    juce::Point<int> facePoint (const juce::MouseEvent& event);
+    bool isStandalone() const;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Console)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Console)
+};
+} // namespace kestruneamp::face

@@ -1,0 +1,238 @@
+// The console's ties between its controls and the processor's parameters: the widget and key
+// bindings, the fader captions, the drive knob's steps, the hover captions, the switch keys and the
+// tempo drag. Attachments have no undo manager: undo belongs to the workspace.
+#include "Console.h"
+
+#include "kit/ParameterGesture.h"
+#include "processor/AmpProcessor.h"
+#include "processor/ParameterDefaults.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace kestruneamp::face
+{
+namespace
+{
+// The test the parameters' own writes use: equal within the smallest normal float or the float
+// epsilon of the larger magnitude.
+bool approximatelyEqual (float a, float b)
+{
+    const float difference = std::abs (a - b);
+    return difference <= FLT_MIN || difference <= std::max (std::abs (a), std::abs (b)) * FLT_EPSILON;
+}
+
+// Sets a normalised value (snapped to the parameter's own steps) with the host told, unless it is
+// approximately the current one. Part of whatever gesture is open.
+void setNormalised (juce::RangedAudioParameter& parameter, float normalised)
+{
+    const float target = parameter.convertTo0to1 (parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    if (! approximatelyEqual (target, parameter.getValue()))
+        parameter.setValueNotifyingHost (target);
+}
+
+float plainValueOf (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+} // namespace
+
+juce::ParameterAttachment* Console::attachParameter (const char* id, std::function<void (float)> onChange)
+{
+    auto* parameter = processor.parameter (id);
+    jassert (parameter != nullptr); // only the shared layout's ids come here
+    if (parameter == nullptr)
+        return nullptr;
+    attachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, std::move (onChange), nullptr));
+    return attachments.back().get();
+}
+
+template <typename Widget>
+std::unique_ptr<juce::ParameterAttachment> Console::attach (Widget& widget, const juce::String& id)
+{
+    auto* parameter = processor.parameter (id);
+    if (parameter == nullptr)
+        return {};
+
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        *parameter,
+        [&widget, parameter] (float real) {
+            const float v = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (real));
+            if constexpr (std::is_same_v<Widget, ArtKnob>)
+                widget.travel = v;
+            if (std::abs (v - widget.value) >= 1.0e-6f)
+            {
+                widget.value = v;
+                widget.repaint();
+            }
+        },
+        nullptr);
+
+    widget.onDragStart = [parameter] { parameter->beginChangeGesture(); };
+    widget.onChange = [parameter] (float v) { setNormalised (*parameter, v); };
+    widget.onDragEnd = [parameter] { parameter->endChangeGesture(); };
+    widget.defaultValue = params::resetValue (*parameter, processor.defaultDeviceIndex());
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+template std::unique_ptr<juce::ParameterAttachment> Console::attach<ArtKnob> (ArtKnob&, const juce::String&);
+template std::unique_ptr<juce::ParameterAttachment> Console::attach<ColumnFader> (ColumnFader&, const juce::String&);
+template std::unique_ptr<juce::ParameterAttachment> Console::attach<PlateSlider> (PlateSlider&, const juce::String&);
+
+void Console::bindButton (PushButton& key, const char* id)
+{
+    auto* parameter = processor.parameter (id);
+    if (parameter == nullptr)
+        return;
+
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        *parameter,
+        [&key] (float real) {
+            const bool on = real > 0.5f;
+            if (on != key.on)
+                key.setOn (on); // lights with its fade; never calls onToggle, so nothing is written back
+        },
+        nullptr);
+    key.onToggle = [parameter] (bool on) {
+        const float target = parameter->convertTo0to1 (on ? 1.0f : 0.0f);
+        if (approximatelyEqual (target, parameter->getValue()))
+            return;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (target);
+        parameter->endChangeGesture();
+    };
+    attachment->sendInitialUpdate();
+    attachments.push_back (std::move (attachment));
+}
+
+juce::String Console::leverText (float value)
+{
+    const float x = std::abs (value) < 0.05f ? 0.0f : value;
+    return (x > 0.0f ? "+" : "") + juce::String (x, 1) + " dB";
+}
+
+void Console::sayLever (ColumnFader& fader, const juce::String& caption, std::function<float()> value)
+{
+    sayLeverAs (fader, caption, [value = std::move (value)] { return leverText (value()); });
+}
+
+void Console::sayLeverAs (ColumnFader& fader, const juce::String& caption, std::function<juce::String()> text)
+{
+    const auto say = [this, &fader, caption, text] {
+        const auto box = fader.getBoundsInParent().toFloat(); // through the fader's own transform
+        nameTag.setText (caption + "  " + text(), { box.getCentreX(), box.getY() - 24.0f });
+    };
+    fader.onDragStart = [previous = fader.onDragStart, say] {
+        if (previous)
+            previous();
+        say();
+    };
+    fader.onChange = [previous = fader.onChange, say] (float v) {
+        if (previous)
+            previous (v);
+        say();
+    };
+    fader.onDragEnd = [this, previous = fader.onDragEnd] {
+        if (previous)
+            previous();
+        nameTag.setText ({}, {});
+    };
+}
+
+float Console::snapDrive (float value) const
+{
+    if (! driveSteps)
+        return value;
+    const float v = juce::jlimit (0.0f, 1.0f, value);
+    auto& block = processor.capturedBlock();
+    if (block.current() == nullptr || block.selectedId().isEmpty())
+        return v;
+    const auto& dial = block.player().controlValues();
+    const int sweep = dial.gainSweep;
+    if (sweep <= 0 || dial.gainPlan.entries.empty())
+        return v;
+
+    const double target = static_cast<double> (v) * sweep;
+    double nearest = dial.gainPlan.entries.front().position;
+    for (const auto& entry : dial.gainPlan.entries)
+        if (std::abs (entry.position - target) < std::abs (nearest - target))
+            nearest = entry.position;
+    return static_cast<float> (nearest / sweep);
+}
+
+void Console::hoverTone (int index, bool entered)
+{
+    if (! entered)
+    {
+        nameTag.setText ({}, {});
+        return;
+    }
+    if (index < 0 || static_cast<size_t> (index) >= markings.knobs.size())
+    {
+        nameTag.setText ({}, {});
+        return;
+    }
+    const auto& knob = markings.knobs[static_cast<size_t> (index)];
+    nameTag.setText (knob.text, knob.label.getCentre().translated (0.0f, -26.0f));
+}
+
+void Console::hoverKey (int index, bool entered)
+{
+    auto& key = *keys[static_cast<size_t> (index)];
+    if (! entered || ! key.isEnabled())
+    {
+        nameTag.setText ({}, {});
+        return;
+    }
+    nameTag.setText (keyCaptions[static_cast<size_t> (index)] + "  " + (key.on ? "ON" : "OFF"),
+                     key.getBounds().toFloat().getCentre().translated (0.0f, -40.0f));
+}
+
+void Console::toggleSwitchKey (int index, bool on)
+{
+    const auto found = std::find_if (keyAssignments.begin(), keyAssignments.end(),
+                                     [index] (const KeyAssignment& a) { return a.key == index; });
+    if (found == keyAssignments.end() || found->selector < 0)
+        return;
+    const int value = on ? found->lit : found->off;
+    if (value < 0)
+    {
+        keys[static_cast<size_t> (index)]->setOn (true); // one key of a group stays lit
+        return;
+    }
+    writePlainAsGesture (processor.parameter (selectorParamId ("preamp", found->selector)), static_cast<float> (value));
+}
+
+void Console::bindTempoDrag()
+{
+    bpmLegend.onDragStart = [this] {
+        if (delayBpmAttachment != nullptr)
+            delayBpmAttachment->beginGesture();
+    };
+    bpmLegend.onDrag = [this] (float pixels) {
+        auto* parameter = processor.parameter ("delay_bpm");
+        if (parameter == nullptr || delayBpmAttachment == nullptr)
+            return;
+        bpmRemainder += pixels / 3.0f;
+        const float whole = std::trunc (bpmRemainder);
+        if (whole == 0.0f)
+            return;
+        bpmRemainder -= whole;
+        const float current = plainValueOf (*parameter);
+        const float next = juce::jlimit (40.0f, 240.0f, static_cast<float> (std::round (current)) + whole);
+        if (next != current)
+            delayBpmAttachment->setValueAsPartOfGesture (next);
+    };
+    bpmLegend.onDragEnd = [this] {
+        if (delayBpmAttachment != nullptr)
+            delayBpmAttachment->endGesture();
+    };
+    bpmLegend.onDoubleClick = [this] {
+        endTap();
+        auto* parameter = processor.parameter ("delay_bpm");
+        if (parameter != nullptr && plainValueOf (*parameter) != 120.0f)
+            writePlainAsGesture (parameter, 120.0f);
+    };
+}
+} // namespace kestruneamp::face
