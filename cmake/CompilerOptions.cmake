@@ -103,13 +103,14 @@ endif()
 # (e.g. to see that each includes what it uses).
 option(KESTRUNE_UNITY_BUILD "Compile our libraries' sources several to a unit" ON)
 set(KESTRUNE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of a library's unity build")
-set(KESTRUNE_LIBRARY_SOURCES_BUILT_ALONE CabinetWave.cpp CleanBlend.cpp DelayBlock.cpp EqCurve.cpp
-    EqSection.cpp FathomelMeshes.cpp FathomelWorld.cpp FilterBlock.cpp Footer.cpp GuitarVocabulary.cpp
-    LayoutStrip.cpp LoadBreakdown.cpp NoiseGate.cpp OctaveDivider.cpp PartialFit.cpp QuorGenerate.cpp
-    QuorHardwareMeshes.cpp QuorLights.cpp QuorSites.cpp QuorSky.cpp QuorTerrain.cpp RenderChainFront.cpp
-    RenderChainRefresh.cpp Reverb.cpp RigToneReader.cpp Selector.cpp SettingsList.cpp SetupPanel.cpp
-    StringModel.cpp StringVerdicts.cpp SwitchWidgets.cpp ToneView.cpp TunerEstimate.cpp TunerReadout.cpp
-    TunerStrip.cpp VersionText.cpp VoicingSelector.cpp VolumeColumn.cpp WalkerStep.cpp WalkerWorld.cpp)
+set(KESTRUNE_LIBRARY_SOURCES_BUILT_ALONE CabPanel.cpp CabinetWave.cpp CleanBlend.cpp DelayBlock.cpp
+    EqCurve.cpp EqSection.cpp FathomelMeshes.cpp FathomelWorld.cpp FilterBlock.cpp Footer.cpp
+    GuitarVocabulary.cpp LayoutStrip.cpp LoadBreakdown.cpp MidiPanel.cpp NoiseGate.cpp OctaveDivider.cpp
+    PartialFit.cpp QuorGenerate.cpp QuorHardwareMeshes.cpp QuorLights.cpp QuorSites.cpp QuorSky.cpp
+    QuorTerrain.cpp RenderChainFront.cpp RenderChainRefresh.cpp Reverb.cpp RigToneReader.cpp Selector.cpp
+    SettingsList.cpp SetupPanel.cpp StringModel.cpp StringVerdicts.cpp SwitchWidgets.cpp ToneView.cpp
+    TunerEstimate.cpp TunerReadout.cpp TunerStrip.cpp VersionText.cpp VoicingSelector.cpp VolumeColumn.cpp
+    WalkerStep.cpp WalkerWorld.cpp)
 
 # kestrune_unity_build_libraries(<folder>...): every static library made in these folders and the
 # folders below them, except the kernels' other paths (cmake/KernelVariants.cmake).
