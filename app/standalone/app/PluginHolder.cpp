@@ -22,6 +22,9 @@ PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory fac
         savedSetup = settingsFile->getXmlValue ("audioSetup");
         muteInput.store (settingsFile->getBoolValue ("shouldMuteInput", true));
     }
+    if (savedSetup != nullptr)
+        for (auto* input : savedSetup->getChildWithTagNameIterator ("MIDIINPUT"))
+            storedMidiInputs.add ({ input->getStringAttribute ("name"), input->getStringAttribute ("identifier") });
     // Without a device the application starts silent, and says so once on standard error.
     const auto error = devices.initialise (processorInputs, plugin->getMainBusNumOutputChannels(), savedSetup.get(), true);
     if (devices.getCurrentAudioDevice() == nullptr)
@@ -72,6 +75,25 @@ void PluginHolder::saveAudioDeviceState()
     if (settingsFile == nullptr)
         return;
     const auto setup = devices.createStateXml();
+    if (setup != nullptr)
+    {
+        // A stored input that is still away stays switched on for when it comes back.
+        const auto available = juce::MidiInput::getAvailableDevices();
+        for (const auto& input : storedMidiInputs)
+        {
+            if (available.contains (input))
+                continue;
+            bool kept = false;
+            for (auto* child : setup->getChildWithTagNameIterator ("MIDIINPUT"))
+                kept = kept || child->getStringAttribute ("identifier") == input.identifier;
+            if (! kept)
+            {
+                auto* child = setup->createNewChildElement ("MIDIINPUT");
+                child->setAttribute ("name", input.name);
+                child->setAttribute ("identifier", input.identifier);
+            }
+        }
+    }
     settingsFile->setValue ("audioSetup", setup.get());
     settingsFile->setValue ("shouldMuteInput", isInputMuted());
 }

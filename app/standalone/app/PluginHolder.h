@@ -82,5 +82,9 @@ private:
     std::atomic<bool> muteInput { true };       // message thread writes, audio thread reads
     std::unique_ptr<juce::FileChooser> chooser; // message thread
     juce::String deviceProblem;                 // message thread
+    // The MIDI inputs the stored setup switched on when the holder started (message thread): the
+    // device manager forgets those that were away at the start once it rebuilds its state, so the
+    // save keeps them for when they come back.
+    juce::Array<juce::MidiDeviceInfo> storedMidiInputs;
 };
 } // namespace kestruneamp::standalone

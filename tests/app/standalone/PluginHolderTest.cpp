@@ -1,6 +1,8 @@
 #include "BareProcessor.h"
 #include "FakeAudioDevice.h"
 #include "PluginHolder.h"
+#include "face/MidiPanel.h"
+#include "kit/StandaloneLink.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,74 @@ TEST_F (PluginHolderTest, aStartWithoutAnyDeviceNamesWhatItFoundAndOneWithADevic
         std::make_unique<kestrune::testing::FakeAudioDeviceType> (juce::StringArray {}));
     EXPECT_EQ (silent.deviceManager().getCurrentAudioDevice(), nullptr);
     EXPECT_EQ (silent.audioDeviceProblem(), "BareProcessor: no audio device found (Fake); playing nothing until one is chosen under Options");
+}
+
+// The identifiers of the MIDI inputs the stored audio device state switches on.
+juce::StringArray storedMidiInputs (juce::PropertiesFile& settings)
+{
+    juce::StringArray identifiers;
+    if (const auto state = settings.getXmlValue ("audioSetup"))
+        for (auto* input : state->getChildWithTagNameIterator ("MIDIINPUT"))
+            identifiers.add (input->getStringAttribute ("identifier"));
+    return identifiers;
+}
+
+TEST_F (PluginHolderTest, theMidiPanelsInputChoiceSurvivesTheHoldersSaveAndRestoreWhileTheInputIsAway)
+{
+    // What the panel's click left stored while the keyboard was plugged in.
+    auto& devices = holder->deviceManager();
+    auto setup = devices.getAudioDeviceSetup();
+    const double firstRate = setup.sampleRate;
+    setup.sampleRate = firstRate == 48000.0 ? 44100.0 : 48000.0;
+    ASSERT_TRUE (devices.setAudioDeviceSetup (setup, true).isEmpty());
+    auto state = devices.createStateXml();
+    ASSERT_NE (state, nullptr);
+    auto* keys = state->createNewChildElement ("MIDIINPUT");
+    keys->setAttribute ("name", "Keys");
+    keys->setAttribute ("identifier", "keys-1");
+    settings->setValue ("audioSetup", state.get());
+
+    // The editions' way into the holder, as a standalone console reaches it.
+    struct LinkedHolder
+    {
+        LinkedHolder()
+        {
+            using kestruneamp::standalone::Holder;
+            kestruneamp::standaloneLink::Hooks hooks;
+            hooks.holderExists = [] { return Holder::current() != nullptr; };
+            hooks.deviceManager = []() -> juce::AudioDeviceManager* {
+                return Holder::current() != nullptr ? &Holder::current()->deviceManager() : nullptr;
+            };
+            hooks.saveAudioDeviceState = [] {
+                if (auto* current = Holder::current())
+                    current->saveAudioDeviceState();
+            };
+            kestruneamp::standaloneLink::install (std::move (hooks));
+        }
+        ~LinkedHolder() { kestruneamp::standaloneLink::install (previous); }
+        const kestruneamp::standaloneLink::Hooks previous = kestruneamp::standaloneLink::hooks();
+    } linked;
+
+    startHolder(); // the keyboard is away (no MIDI input exists here)
+    ASSERT_NE (holder->deviceManager().getCurrentAudioDevice(), nullptr);
+    kestruneamp::face::MidiPanel panel ("Holder", "MIDI\n");
+    panel.poll();
+    EXPECT_TRUE (panel.inputs.empty());
+    EXPECT_EQ (panel.getWidth(), 720); // the inputs half beside the sheet: a holder exists
+
+    // The saves the panel's clicks and the device settings make while it is away, and two more
+    // starts: the choice stays stored for when the keyboard comes back.
+    kestruneamp::standaloneLink::saveAudioDeviceState();
+    EXPECT_EQ (storedMidiInputs (*settings), juce::StringArray ({ "keys-1" }));
+    setup = holder->deviceManager().getAudioDeviceSetup();
+    setup.sampleRate = firstRate;
+    EXPECT_TRUE (holder->deviceManager().setAudioDeviceSetup (setup, true).isEmpty());
+    holder->saveAudioDeviceState();
+    startHolder();
+    holder->setInputMuted (true);
+    startHolder();
+    EXPECT_EQ (storedMidiInputs (*settings), juce::StringArray ({ "keys-1" }));
+    EXPECT_EQ (holder->deviceManager().getAudioDeviceSetup().sampleRate, firstRate);
 }
 
 TEST (PluginHolderLine, namesTheDeviceItsTypeAndTheError)

@@ -94,6 +94,23 @@ TEST (ConsoleBindings, turnsTheDriveSmoothlyWithoutStepsOrWithoutADevice)
     EXPECT_FLOAT_EQ (rig->driveKnob.snap (0.37f), 0.37f); // smooth: the value passes unchanged
 }
 
+TEST (ConsoleBindings, stepsTheDriveOntoTheNearestCapturePositionOfTheCurrentVoice)
+{
+    ConsoleRig rig (consolePlaces(), kestrune::testing::console::captureDialDevices());
+    auto& console = *rig;
+    ASSERT_EQ (rig.processor->capturedBlock().player().controlValues().gainSweep, 10);
+    console.driveSteps = true;
+    kestrune::testing::runTimerStep (*rig.processor); // the channel's voice reaches the player
+    ASSERT_EQ (rig.processor->capturedBlock().player().controlValues().settings.at ("Voice"), "SVT");
+    // The "SVT" voice plays: its captures sit at 0, 4 and 10 of ten steps; "B15"'s 6 is not one.
+    const std::pair<float, float> snaps[] { { 0.1f, 0.0f }, { 0.37f, 0.4f }, { 0.55f, 0.4f }, { 0.69f, 0.4f }, { 0.71f, 1.0f }, { 1.5f, 1.0f }, { -0.2f, 0.0f } };
+    for (const auto& [value, snapped] : snaps)
+        EXPECT_FLOAT_EQ (console.driveKnob.snap (value), snapped) << value;
+
+    console.driveSteps = false;
+    EXPECT_FLOAT_EQ (console.driveKnob.snap (0.37f), 0.37f);
+}
+
 TEST (ConsoleChannelControls, aTwoKnobDeviceBindsTwoToneKnobsAndHidesTheRest)
 {
     ConsoleRig rig (consolePlaces(), kestrune::testing::console::twoKnobDevices());

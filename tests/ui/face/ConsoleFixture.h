@@ -8,6 +8,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The console over edition D's processor with devices written for the test: a flat picture that
 // counts its repaints and drops of its cache, the plain console's rows over the edition's
@@ -31,6 +34,24 @@ inline std::vector<TestDevice> twoKnobDevices()
 {
     return channels::devicesFor (kestruneamp::cindral::lineup(),
                                  nlohmann::json::array ({ channels::knob ("Bass"), channels::knob ("Treble", 2000.0) }));
+}
+
+// Edition D's devices, each with a capture dial "Drive" (ten steps): the "SVT" voice captured at
+// 0, 4 and 10, the "B15" voice at 0, 6 and 10.
+inline std::vector<TestDevice> captureDialDevices()
+{
+    auto devices = channels::devicesFor (kestruneamp::cindral::lineup());
+    const std::pair<const char*, std::vector<const char*>> voices[] { { "SVT", { "0", "4", "10" } }, { "B15", { "0", "6", "10" } } };
+    for (auto& device : devices)
+    {
+        device.controls.push_back ({ { "name", "Drive" }, { "role", "gain" }, { "sweep", 10 }, { "values", { "0", "4", "6", "10" } } });
+        device.files = nlohmann::json::array();
+        for (const auto& [voice, positions] : voices)
+            for (const char* at : positions)
+                device.files.push_back ({ { "file", std::string (voice) + "-" + at + ".nam" },
+                                          { "settings", { { "Gain", "0" }, { "Voice", voice }, { "Drive", at } } } });
+    }
+    return devices;
 }
 
 struct ConsoleRig

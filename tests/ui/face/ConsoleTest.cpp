@@ -178,8 +178,12 @@ TEST (Console, thePlainConsoleOverTheGeneratedArtLooksAsBlessed)
     EXPECT_TRUE (kestrune::testing::matchesGoldenImage (image, juce::File (KESTRUNE_GOLDEN_DIR).getChildFile ("console-plain-1024x576.png")));
 }
 
+// Under AddressSanitizer (a KESTRUNE_SANITIZE=address build) this also shows that the closed
+// consoles leave nothing behind.
 TEST (Console, clearsItsCallbacksWhenItClosesAndOpensAgainAHundredTimes)
 {
+    const auto art = juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass");
+    const kestrune::testing::ScopedVariable variable ("CINDRAL_ART_DIR", art.getFullPathName().toStdString());
     ConsoleRig rig;
     auto& workspace = rig.processor->workspace();
     for (int i = 0; i < 100; ++i)
@@ -189,7 +193,13 @@ TEST (Console, clearsItsCallbacksWhenItClosesAndOpensAgainAHundredTimes)
         rig.console.reset();
         EXPECT_FALSE (static_cast<bool> (workspace.onHistoryChanged));
         EXPECT_FALSE (static_cast<bool> (rig.processor.engine().onChange));
-        rig.open (consolePlaces());
+        // The plain console edition over the generated art, and the console over a flat picture.
+        if (i % 2 == 0)
+            rig.console = face::openPlainConsole (*rig.processor, "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), cindral::faceLook());
+        else
+            rig.open (consolePlaces());
+        ASSERT_NE (rig.console, nullptr);
     }
-    kestrune::testing::pumpMessages (50); // the posts of the closed consoles find them gone
+    // The posts and the delayed focus calls (300 ms) of the closed consoles fire and find them gone.
+    kestrune::testing::pumpMessages (400);
 }

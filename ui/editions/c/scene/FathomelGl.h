@@ -3,6 +3,7 @@
 #include "editions/c/scene/FathomelWorld.h"
 #include "editions/c/scene/Picture.h"
 #include "editions/c/scene/SpriteSheet.h"
+#include "windscreen/GpuTimerRing.h"
 #include "windscreen/ShaderSource.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -294,9 +295,7 @@ public:
     int fineIndexCount = 0, wormIndexCount = 0, bellIndexCount = 0, tendrilIndexCount = 0;
     Target sceneTarget, outputTarget, postTarget; // scene: colour and depth textures; output: a renderbuffer
     int passes = 1;
-    bool timerQueries = false;
-    std::array<GLuint, 4> queries {};
-    int writeQuery = 0, queriesInFlight = 0;
+    tallowby::GpuTimerRing timer;
     double frameMs = -1.0; // smoothed
     std::uint64_t frameCounter = 0;
     double stampMs = 0.0;

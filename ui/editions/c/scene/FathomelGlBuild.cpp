@@ -369,22 +369,7 @@ void FathomelGl::buildMeshes()
 
 void FathomelGl::probeTimerQueries()
 {
-    timerQueries = false;
-    writeQuery = queriesInFlight = 0;
-    if (! allowTimerQueries || glGetQueryObjectui64v == nullptr)
-        return;
-    glGenQueries (static_cast<GLsizei> (queries.size()), queries.data());
-    glBeginQuery (GL_TIME_ELAPSED, queries[0]);
-    glEndQuery (GL_TIME_ELAPSED);
-    if (glGetError() != GL_NO_ERROR)
-    {
-        glDeleteQueries (static_cast<GLsizei> (queries.size()), queries.data());
-        queries.fill (0);
-        return;
-    }
-    timerQueries = true;
-    GLuint64 nanoseconds = 0;
-    glGetQueryObjectui64v (queries[0], GL_QUERY_RESULT, &nanoseconds);
+    timer.probe (allowTimerQueries);
 }
 
 void FathomelGl::release()
@@ -410,8 +395,7 @@ void FathomelGl::release()
     deleteNamed (glDeleteFramebuffers, { &sceneTarget.framebuffer, &outputTarget.framebuffer, &postTarget.framebuffer });
     for (auto* target : { &sceneTarget, &outputTarget, &postTarget })
         target->width = target->height = 0;
-    for (auto& query : queries)
-        deleteNamed (glDeleteQueries, { &query });
+    timer.release();
 
     for (auto& window : cellWindows)
     {
@@ -431,8 +415,6 @@ void FathomelGl::release()
     havePreviousFrame = false;
     previousFrameMs = -1.0;
     bottomBand = -1.0;
-    timerQueries = false;
-    writeQuery = queriesInFlight = 0;
     frameMs = -1.0;
     frameCounter = 0;
     stampMs = 0.0;

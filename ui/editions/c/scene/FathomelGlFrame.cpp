@@ -159,28 +159,8 @@ void FathomelGl::noteFrameTime (double ms)
 void FathomelGl::beginTiming (bool& queryBegun, bool& cpuTimed)
 {
     queryBegun = cpuTimed = false;
-    if (timerQueries)
-    {
-        while (queriesInFlight > 0)
-        {
-            const GLuint oldest = queries[static_cast<std::size_t> ((writeQuery - queriesInFlight + 4) % 4)];
-            GLuint available = 0;
-            glGetQueryObjectuiv (oldest, GL_QUERY_RESULT_AVAILABLE, &available);
-            if (available == 0)
-                break;
-            GLuint64 nanoseconds = 0;
-            glGetQueryObjectui64v (oldest, GL_QUERY_RESULT, &nanoseconds);
-            noteFrameTime (static_cast<double> (nanoseconds) * 1e-6);
-            --queriesInFlight;
-        }
-        if (queriesInFlight < 4)
-        {
-            glBeginQuery (GL_TIME_ELAPSED, queries[static_cast<std::size_t> (writeQuery)]);
-            writeQuery = (writeQuery + 1) % 4;
-            ++queriesInFlight;
-            queryBegun = true;
-        }
-    }
+    if (timer.enabled)
+        queryBegun = timer.begin ([this] (double ms) { noteFrameTime (ms); });
     else if (frameCounter % 60 == 0)
     {
         glFinish();

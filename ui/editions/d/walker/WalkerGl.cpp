@@ -212,23 +212,7 @@ void WalkerGl::buildMeshes()
 
 void WalkerGl::setUpTimerQueries()
 {
-    timerQueries = false;
-    nextQuery = 0;
-    queriesInFlight = 0;
-    if (! allowTimerQueries || glGetQueryObjectui64v == nullptr)
-        return;
-    glGenQueries (static_cast<GLsizei> (queries.size()), queries.data());
-    glBeginQuery (GL_TIME_ELAPSED, queries[0]);
-    glEndQuery (GL_TIME_ELAPSED);
-    if (glGetError() != GL_NO_ERROR)
-    {
-        glDeleteQueries (static_cast<GLsizei> (queries.size()), queries.data());
-        queries.fill (0);
-        return;
-    }
-    timerQueries = true;
-    GLuint64 nanoseconds = 0;
-    glGetQueryObjectui64v (queries[0], GL_QUERY_RESULT, &nanoseconds);
+    timer.probe (allowTimerQueries);
 }
 
 void WalkerGl::release()
@@ -251,12 +235,8 @@ void WalkerGl::release()
     deleteNamed (glDeleteTextures, std::array { &heightTexture, &detailTexture, &lightTexture });
     deleteNamed (glDeleteFramebuffers, std::array { &lightFramebuffer, &sceneFramebuffer });
     deleteNamed (glDeleteRenderbuffers, std::array { &colourBuffer, &depthBuffer });
-    for (auto& query : queries)
-        deleteNamed (glDeleteQueries, std::array { &query });
+    timer.release();
     frameWidth = frameHeight = 0;
-    timerQueries = false;
-    nextQuery = 0;
-    queriesInFlight = 0;
     windows.invalidate();
 }
 
@@ -301,34 +281,12 @@ void WalkerGl::render (int width, int height, GLuint targetFramebuffer, int x, i
         return;
     }
     glBindFramebuffer (GL_FRAMEBUFFER, sceneFramebuffer);
-    const bool cpuTimed = ! timerQueries && frameCounter % 60 == 0;
+    const bool cpuTimed = ! timer.enabled && frameCounter % 60 == 0;
     ++frameCounter;
 
     // Timing start: collect finished queries oldest first, then begin one unless all four are out.
-    bool queryBegun = false;
-    if (timerQueries)
-    {
-        while (queriesInFlight > 0)
-        {
-            const GLuint oldest = queries[static_cast<std::size_t> ((nextQuery - queriesInFlight + 4) % 4)];
-            GLuint available = 0;
-            glGetQueryObjectuiv (oldest, GL_QUERY_RESULT_AVAILABLE, &available);
-            if (available == 0)
-                break;
-            GLuint64 nanoseconds = 0;
-            glGetQueryObjectui64v (oldest, GL_QUERY_RESULT, &nanoseconds);
-            noteFrameTime (static_cast<double> (nanoseconds) * 1e-6);
-            --queriesInFlight;
-        }
-        if (queriesInFlight < 4)
-        {
-            glBeginQuery (GL_TIME_ELAPSED, queries[static_cast<std::size_t> (nextQuery)]);
-            nextQuery = (nextQuery + 1) % 4;
-            ++queriesInFlight;
-            queryBegun = true;
-        }
-    }
-    else if (cpuTimed)
+    const bool queryBegun = timer.begin ([this] (double ms) { noteFrameTime (ms); });
+    if (cpuTimed)
     {
         glFinish();
         cpuStartMs = 1000.0 * tallowby::monotonicSeconds();

@@ -4,6 +4,8 @@
 #include "editions/d/walker/WalkerMeshes.h"
 #include "editions/d/walker/WalkerWorld.h"
 
+#include "windscreen/GpuTimerRing.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
@@ -100,10 +102,7 @@ public:
     GLuint sceneFramebuffer = 0, colourBuffer = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
     int passes = 1;
-    bool timerQueries = false;
-    std::array<GLuint, 4> queries {};
-    int nextQuery = 0;
-    int queriesInFlight = 0;
+    tallowby::GpuTimerRing timer;
     float frameMs = -1.0f;
     std::uint64_t frameCounter = 0;
     double cpuStartMs = 0.0;

@@ -40,7 +40,7 @@ std::vector<GLuint> optionalHandlesOf (const FathomelGl& gl)
 {
     return { gl.dashboardTexture, gl.seaTexture, gl.atlasTexture, gl.coverBuffer, gl.coverArray, gl.sceneTarget.framebuffer, gl.sceneTarget.colour,
              gl.sceneTarget.depth, gl.outputTarget.framebuffer, gl.outputTarget.colour, gl.postTarget.framebuffer, gl.postTarget.colour,
-             gl.queries[0], gl.queries[1], gl.queries[2], gl.queries[3] };
+             gl.timer.queries[0], gl.timer.queries[1], gl.timer.queries[2], gl.timer.queries[3] };
 }
 
 // A GL job's wait: llvmpipe draws on the CPU, which the suite shares with every other test.
@@ -361,15 +361,15 @@ TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethF
         if (! queried.buildGl() || ! sampled.buildGl())
             return;
         auto& gl = queried.renderer();
-        queries = gl.timerQueries;
+        queries = gl.timer.enabled;
         // Four queries out and none finished (names that never ran a query have no result).
-        glDeleteQueries (4, gl.queries.data());
-        glGenQueries (4, gl.queries.data());
-        gl.queriesInFlight = 4;
-        gl.writeQuery = 2;
+        glDeleteQueries (4, gl.timer.queries.data());
+        glGenQueries (4, gl.timer.queries.data());
+        gl.timer.inFlight = 4;
+        gl.timer.next = 2;
         before = gl.frameMs;
         queried.render (32, 18, 0, 0, 0, 1.0f);
-        ring = { gl.queriesInFlight, gl.writeQuery };
+        ring = { gl.timer.inFlight, gl.timer.next };
         after = gl.frameMs;
         while (glGetError() != GL_NO_ERROR)
         {

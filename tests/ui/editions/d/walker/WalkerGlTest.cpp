@@ -175,18 +175,18 @@ TEST (WalkerRenderer, timesFramesWithAtMostFourQueriesOrEverySixtiethFrameOnTheC
     ASSERT_TRUE (host.runOnGlThread ([&] {
         queried.buildGl();
         auto& gl = queried.glObjects();
-        queries = gl.timerQueries;
+        queries = gl.timer.enabled;
         if (queries)
         {
             // Four queries out, none finished (names that never ran a query have no result).
-            glDeleteQueries (4, gl.queries.data());
-            glGenQueries (4, gl.queries.data());
-            gl.queriesInFlight = 4;
-            gl.nextQuery = 2;
+            glDeleteQueries (4, gl.timer.queries.data());
+            glGenQueries (4, gl.timer.queries.data());
+            gl.timer.inFlight = 4;
+            gl.timer.next = 2;
             before = gl.frameMs;
             queried.render (32, 18, 0, 0, 0, 1.0f);
-            inFlight = gl.queriesInFlight;
-            next = gl.nextQuery;
+            inFlight = gl.timer.inFlight;
+            next = gl.timer.next;
             after = gl.frameMs;
             drainErrors();
         }
