@@ -16,6 +16,7 @@
 //   GALLIUM_NOOP=1 it is the world's side alone).
 #include "editions/b/world/QuorDrive.h"
 
+#include "../support/GlScreen.h"
 #include "../support/SceneFrameClock.h"
 #include "GlHost.h"
 
@@ -33,22 +34,12 @@
 namespace
 {
 using namespace juce::gl;
+using kestrune::bench::haveScreen;
 using kestrune::bench::msSince;
 using kestrune::bench::threadCpuMs;
 using kestruneamp::quor::Art;
 using kestruneamp::quor::QuorDrive;
 using Clock = std::chrono::steady_clock;
-
-bool haveScreen (benchmark::State& state)
-{
-    if (const char* display = std::getenv ("DISPLAY"); display != nullptr && *display != '\0')
-        return true;
-    state.SkipWithError ("needs a screen with OpenGL (run it under scripts/with-xvfb.sh)");
-    for (auto _ : state)
-    {
-    }
-    return false;
-}
 
 // The drive built in the host's context and driving in gear 2 by day, its first frames (which
 // compile the GL's shader variants) drawn.
@@ -66,7 +57,7 @@ bool startDrive (kestrune::testing::GlHost& host, QuorDrive& drive, benchmark::S
         }
         glFinish();
     },
-                       120000);
+                        120000);
     if (! built)
     {
         state.SkipWithError (("the world did not build: " + drive.glError()).c_str());
@@ -112,41 +103,25 @@ void frame320x180 (benchmark::State& state)
     QuorDrive drive { Art {} };
     if (! startDrive (host, drive, state))
         return;
-    GLuint clearTarget = 0, clearColour = 0;
-    host.runOnGlThread ([&] {
-        glGenFramebuffers (1, &clearTarget);
-        glGenRenderbuffers (1, &clearColour);
-        glBindRenderbuffer (GL_RENDERBUFFER, clearColour);
-        glRenderbufferStorage (GL_RENDERBUFFER, GL_RGBA8, 320, 180);
-        glBindFramebuffer (GL_FRAMEBUFFER, clearTarget);
-        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, clearColour);
-        glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    });
+    kestrune::bench::ClearTarget clear;
+    host.runOnGlThread ([&] { clear.make (320, 180); });
     double frameMs = 0.0, clearMs = 0.0;
     for (auto _ : state)
     {
         host.runOnGlThread ([&] {
-            auto start = Clock::now();
+            const auto start = Clock::now();
             drive.advance (kestrune::bench::sceneFrameSeconds);
             drive.render (320, 180, 0, 0, 0, 1.0f);
             glFinish();
             frameMs += msSince (start);
 
-            start = Clock::now();
-            glBindFramebuffer (GL_FRAMEBUFFER, clearTarget);
-            glViewport (0, 0, 320, 180);
-            glClearColor (0.1f, 0.2f, 0.3f, 1.0f);
-            glClear (GL_COLOR_BUFFER_BIT);
-            glFinish();
-            glBindFramebuffer (GL_FRAMEBUFFER, 0);
-            clearMs += msSince (start);
+            clearMs += clear.timeClear();
         },
                             120000);
     }
     host.runOnGlThread ([&] {
         drive.releaseGl();
-        glDeleteFramebuffers (1, &clearTarget);
-        glDeleteRenderbuffers (1, &clearColour);
+        clear.release();
     });
     state.counters["ms"] = frameMs / static_cast<double> (state.iterations());
     state.counters["vs_clear"] = frameMs / std::max (clearMs, 1e-9);

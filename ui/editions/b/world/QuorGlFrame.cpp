@@ -91,6 +91,29 @@ void bindTexture (GLenum unit, GLuint texture)
     glBindTexture (GL_TEXTURE_2D, texture);
 }
 
+// A target of a colour texture in the given format and a 24-bit depth renderbuffer, its names made
+// on first use, its storage (re)made at the size; whether it is complete.
+bool textureTarget (QuorGl::SceneTarget& t, int width, int height, GLint format, GLenum layout, GLenum type)
+{
+    if (t.framebuffer == 0)
+    {
+        glGenFramebuffers (1, &t.framebuffer);
+        glGenTextures (1, &t.colour);
+        glGenRenderbuffers (1, &t.depth);
+    }
+    glBindRenderbuffer (GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer (GL_RENDERBUFFER, 0);
+    glBindTexture (GL_TEXTURE_2D, t.colour);
+    glTexImage2D (GL_TEXTURE_2D, 0, format, width, height, 0, layout, type, nullptr);
+    tallowby::textureParameters (GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glBindFramebuffer (GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    return glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 template <typename Value>
 void upload (GLuint buffer, const Value* data, std::size_t bytes, std::size_t capacity)
 {
@@ -181,29 +204,10 @@ bool QuorGl::ensureSceneTarget (int width, int height)
     auto& t = sceneTarget;
     if (t.framebuffer != 0 && t.width == width && t.height == height)
         return true;
-    if (t.framebuffer == 0)
-    {
-        glGenFramebuffers (1, &t.framebuffer);
-        glGenTextures (1, &t.colour);
-        glGenRenderbuffers (1, &t.depth);
-    }
-    glBindRenderbuffer (GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer (GL_RENDERBUFFER, 0);
     tallowby::drainGlErrors();
-    const auto attach = [&] (GLint format, GLenum layout, GLenum type) {
-        glBindTexture (GL_TEXTURE_2D, t.colour);
-        glTexImage2D (GL_TEXTURE_2D, 0, format, width, height, 0, layout, type, nullptr);
-        tallowby::textureParameters (GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
-        glBindTexture (GL_TEXTURE_2D, 0);
-        glBindFramebuffer (GL_FRAMEBUFFER, t.framebuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
-        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        return glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    };
-    if (floatColour && ! attach (GL_R11F_G11F_B10F, GL_RGB, GL_HALF_FLOAT))
+    if (floatColour && ! textureTarget (t, width, height, GL_R11F_G11F_B10F, GL_RGB, GL_HALF_FLOAT))
         floatColour = false;
-    if (! floatColour && ! attach (GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE))
+    if (! floatColour && ! textureTarget (t, width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE))
     {
         tallowby::drainGlErrors();
         t.width = t.height = 0;
@@ -247,23 +251,7 @@ bool QuorGl::ensureHalfTarget (int width, int height)
     auto& t = halfTarget;
     if (t.framebuffer != 0 && t.width == width && t.height == height)
         return true;
-    if (t.framebuffer == 0)
-    {
-        glGenFramebuffers (1, &t.framebuffer);
-        glGenTextures (1, &t.colour);
-        glGenRenderbuffers (1, &t.depth);
-    }
-    glBindTexture (GL_TEXTURE_2D, t.colour);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-    tallowby::textureParameters (GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
-    glBindTexture (GL_TEXTURE_2D, 0);
-    glBindRenderbuffer (GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer (GL_RENDERBUFFER, 0);
-    glBindFramebuffer (GL_FRAMEBUFFER, t.framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
-    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    const bool complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = textureTarget (t, width, height, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT);
     t.width = complete ? width : 0;
     t.height = complete ? height : 0;
     return complete;
