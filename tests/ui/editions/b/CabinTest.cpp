@@ -66,7 +66,7 @@ TEST (QuorCabin, theInkWarmsWithTheGlowWithinItsRange)
     const juce::Image none;
     Cabin cabin { none };
     for (const auto& [glow, ink] : { std::pair { 0.0f, 0xFFD6DAD2u }, std::pair { -1.0f, 0xFFD6DAD2u }, std::pair { 1.0f, 0xFFF6F1E2u },
-                                    std::pair { 4.0f, 0xFFF6F1E2u } })
+                                     std::pair { 4.0f, 0xFFF6F1E2u } })
     {
         cabin.glow = glow;
         EXPECT_EQ (cabin.inkColour(), juce::Colour (ink)) << glow;
