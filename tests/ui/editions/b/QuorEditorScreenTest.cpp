@@ -21,9 +21,10 @@ TEST (QuorEditorScreen, opensWithItsGlContextLiveAndClosesTwentyTimes)
         editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor.setVisible (true);
 
-        // The context comes up and asks the world for its GL objects, which the world cannot build yet:
-        // the windscreen falls back to its software landscape while the context keeps drawing the face.
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.glContext.isAttached() && editor.windscreen->glFailed(); }, 60000));
+        // The context comes up and the world answers: its frames show behind the glass, or (while the
+        // world cannot build its GL objects) the windscreen falls back to its software landscape while
+        // the context keeps drawing the face.
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.glContext.isAttached() && (editor.windscreen->glFailed() || editor.windscreen->sceneShowing()); }, 60000));
         std::atomic<int> error { -1 };
         editor.glContext.executeOnGLThread ([&error] (juce::OpenGLContext&) { error = static_cast<int> (juce::gl::glGetError()); }, true);
         EXPECT_EQ (error.load(), static_cast<int> (juce::gl::GL_NO_ERROR));
