@@ -1,4 +1,5 @@
 #include "ScopedVariable.h"
+#include "editions/b/QuorEditor.h"
 #include "editions/Products.h"
 #include "face/Console.h"
 #include "face/FactoryMissingEditor.h"
@@ -79,5 +80,9 @@ TEST (Products, aConsoleEditionWithoutItsDashboardOpensTheFactoryMissingPage)
         ASSERT_NE (console, nullptr);
         EXPECT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
         EXPECT_TRUE (console->midiText.isNotEmpty()); // the edition's "midi.txt"
+        if (&product == &quor::product())
+        {
+            EXPECT_NE (dynamic_cast<quor::QuorEditor*> (editor.get()), nullptr);
+        }
     }
 }
