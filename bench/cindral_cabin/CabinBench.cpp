@@ -55,17 +55,7 @@ void paintWindow (benchmark::State& state, bool rebuild)
             cabin.cache = {};
     });
 }
-
-void warmRepaint (benchmark::State& state)
-{
-    paintWindow (state, false);
-}
-
-void cacheRebuild (benchmark::State& state)
-{
-    paintWindow (state, true);
-}
 } // namespace
 
-BENCHMARK (warmRepaint)->Unit (benchmark::kMillisecond);
-BENCHMARK (cacheRebuild)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintWindow, warmRepaint, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintWindow, cacheRebuild, true)->Unit (benchmark::kMillisecond);
