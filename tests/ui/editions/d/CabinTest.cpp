@@ -143,6 +143,21 @@ TEST (CindralCabin, artTwiceTheFacesSizeIsCutAtDoubledPixelsIntoTheSameFace)
                                      ImageTolerance { 64, 0.002 }));
 }
 
+TEST (CindralCabin, artTooSmallForItsCutsIsStretchedWholeAndTheEmptyCutsAreSkipped)
+{
+    // Two pixels: every cut rounds to no pixel at all.
+    juce::Image tiny (juce::Image::ARGB, 2, 1, true, juce::SoftwareImageType());
+    tiny.setPixelAt (0, 0, juce::Colour (0xFF336699u));
+    tiny.setPixelAt (1, 0, juce::Colour (0xFF336699u));
+    const DashboardFolder art { tiny };
+    ASSERT_EQ (artwork().dashboard.getWidth(), 2);
+    Cabin cabin;
+    const auto face = painted (labelled (cabin));
+    for (const juce::Point<int> plain : { juce::Point<int> { 10, 10 }, { 538, 800 }, { 1370, 742 }, { 1660, 930 } })
+        EXPECT_TRUE (near (face.getPixelAt (plain.x, plain.y), juce::Colour (0xFF336699u), 2)) << plain.toString();
+    EXPECT_FALSE (near (face.getPixelAt (1324, 800), juce::Colour (0xFF336699u), 2)) << "the groove";
+}
+
 TEST (CindralCabin, withoutADashboardOnlyTheEmblemTheLetteringAndTheGrooveArePainted)
 {
     ASSERT_TRUE (artwork().dashboard.isNull());
