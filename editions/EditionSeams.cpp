@@ -1,8 +1,9 @@
-// The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor).
-// A console edition whose art folder has no "dashboard.webp" (the shared factory data is missing)
-// opens the page that says where that data belongs; otherwise, until the consoles' own editors
-// come, the plain console over the edition's art, face constants and look: each edition's editor
-// replaces consoleEditor in its createEditor. The console reaches the standalone application's
+// The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor),
+// edition B its editor over the live world (QuorEditor). A console edition whose art folder has no
+// "dashboard.webp" (the shared factory data is missing) opens the page that says where that data
+// belongs; otherwise, until the other consoles' own editors come, the plain console over the
+// edition's art, face constants and look: each edition's editor replaces consoleEditor in its
+// createEditor. The console reaches the standalone application's
 // holder, input picker and window position through the hooks installed here, so the editor library
 // links no application code.
 //
@@ -18,6 +19,7 @@
 #include "face/EditionFaces.h"
 #include "face/FactoryMissingEditor.h"
 #include "face/PlainConsole.h"
+#include "editions/b/QuorEditor.h"
 #include "faceplate/AmpEditor.h"
 #include "kit/StandaloneLink.h"
 #include "processor/AmpProcessor.h"
@@ -85,7 +87,10 @@ juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor)
 }
 juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)
 {
-    return consoleEditor (processor, "QuorvaleBass", "QUOR_ART_DIR", facePlaces(), faceLook());
+    if (! face::hasArt ("QuorvaleBass", "dashboard.webp", "QUOR_ART_DIR"))
+        return new ui::FactoryMissingEditor (processor);
+    linkStandalone();
+    return new QuorEditor (processor);
 }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor)
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The resamplers' inner loops for one kernel path (the build compiles this file once per path).
 namespace kestruneamp::kernels::KESTRUNE_KERNEL_VARIANT
@@ -22,22 +24,71 @@ inline float dot (const float* a, const float* b, int count) noexcept
     return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
 }
 
+// The same sum as dot, to the bit (the same lanes, each summed in the same order), over a window
+// that runs backwards through memory: its element t is newest[-t]. Read straight from a block of
+// input, such a window waits on no store to the ring. The count is a multiple of eight.
+inline float dotBackwards (const float* a, const float* newest, int count) noexcept
+{
+#if defined(__AVX__)
+    typedef float Lanes __attribute__ ((vector_size (32)));
+    Lanes lanes {};
+    for (int t = 0; t < count; t += 8)
+    {
+        Lanes forwards, weights;
+        std::memcpy (&forwards, newest - t - 7, sizeof forwards);
+        std::memcpy (&weights, a + t, sizeof weights);
+        lanes += weights * __builtin_shufflevector (forwards, forwards, 7, 6, 5, 4, 3, 2, 1, 0);
+    }
+    return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
+#else
+    // Four-lane registers: lanes 0 to 3 and 4 to 7 of dot's sums.
+    typedef float Lanes __attribute__ ((vector_size (16)));
+    Lanes low {}, high {};
+    for (int t = 0; t < count; t += 8)
+    {
+        Lanes older, newer, lowWeights, highWeights;
+        std::memcpy (&older, newest - t - 7, sizeof older);
+        std::memcpy (&newer, newest - t - 3, sizeof newer);
+        std::memcpy (&lowWeights, a + t, sizeof lowWeights);
+        std::memcpy (&highWeights, a + t + 4, sizeof highWeights);
+        low += lowWeights * __builtin_shufflevector (newer, newer, 3, 2, 1, 0);
+        high += highWeights * __builtin_shufflevector (older, older, 3, 2, 1, 0);
+    }
+    return ((low[0] + high[0]) + (low[1] + high[1])) + ((low[2] + high[2]) + (low[3] + high[3]));
+#endif
+}
+
+// Whether two runs of floats share no memory: only then may a window be read from the input block
+// while the output is written.
+inline bool apart (const float* a, long aCount, const float* b, long bCount) noexcept
+{
+    const auto start = [] (const float* p) { return reinterpret_cast<std::uintptr_t> (p); };
+    return start (a + aCount) <= start (b) || start (b + bCount) <= start (a);
+}
+
 void upsample (PolyphaseStream& s, const float* in, float* out, int count)
 {
     const auto gain = static_cast<float> (s.factor);
+    const bool fromBlock = s.taps % 8 == 0 && apart (in, count, out, static_cast<long> (count) * s.factor);
     int pos = s.position;
     for (int i = 0; i < count; ++i)
     {
         pos = pos == 0 ? s.taps - 1 : pos - 1;
         s.ring[pos] = s.ring[pos + s.taps] = in[i];
-        for (int k = 0; k < s.factor; ++k)
-            out[i * s.factor + k] = gain * dot (s.coefficients + k * s.taps, s.ring + pos, s.taps);
+        // Once the block holds a whole window, the window is read from the block.
+        if (fromBlock && i >= s.taps - 1)
+            for (int k = 0; k < s.factor; ++k)
+                out[i * s.factor + k] = gain * dotBackwards (s.coefficients + k * s.taps, in + i, s.taps);
+        else
+            for (int k = 0; k < s.factor; ++k)
+                out[i * s.factor + k] = gain * dot (s.coefficients + k * s.taps, s.ring + pos, s.taps);
     }
     s.position = pos;
 }
 
 void downsample (PolyphaseStream& s, const float* in, float* out, int count)
 {
+    const bool fromBlock = s.taps % 8 == 0 && apart (in, static_cast<long> (count) * s.factor, out, count);
     int pos = s.position;
     for (int i = 0; i < count; ++i)
     {
@@ -46,7 +97,9 @@ void downsample (PolyphaseStream& s, const float* in, float* out, int count)
             pos = pos == 0 ? s.taps - 1 : pos - 1;
             s.ring[pos] = s.ring[pos + s.taps] = in[i * s.factor + k];
         }
-        out[i] = dot (s.coefficients, s.ring + pos, s.taps);
+        const int newest = i * s.factor + s.factor - 1;
+        out[i] = fromBlock && newest >= s.taps - 1 ? dotBackwards (s.coefficients, in + newest, s.taps)
+                                                   : dot (s.coefficients, s.ring + pos, s.taps);
     }
     s.position = pos;
 }

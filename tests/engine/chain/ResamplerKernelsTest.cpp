@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,5 +104,40 @@ TEST (ResamplerKernels, everyKernelPathFiltersAsTheDirectSumsDo)
             }
             EXPECT_EQ (position, p) << name;
         }
+    }
+}
+
+// A block read in one call takes its windows from the block itself once it holds them, sample by
+// sample from the ring before: both must give the same bits on every path, for every size.
+TEST (ResamplerKernels, filterTheSameToTheBitWhateverTheCallsBlockSize)
+{
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+    {
+        const std::string name = wendmark::platform::kernelPathName (path);
+        const auto& kernels = kestruneamp::kernels::tables.forPath (path);
+        for (const int factor : { 2, 4 })
+            for (const int taps : { 8, 12, 16, 64 })
+            {
+                const auto coefficients = noise (static_cast<std::size_t> (factor * taps), 3);
+                const auto input = noise (150, 4);
+                const auto run = [&] (int block, bool down) {
+                    std::vector<float> ring (static_cast<std::size_t> (2 * taps), 0.0f);
+                    PolyphaseStream stream { coefficients.data(), taps, factor, ring.data(), 0 };
+                    const int count = down ? static_cast<int> (input.size()) / factor : static_cast<int> (input.size());
+                    std::vector<float> out (static_cast<std::size_t> (down ? count : count * factor));
+                    for (int i = 0; i < count; i += block)
+                    {
+                        const int n = std::min (block, count - i);
+                        if (down)
+                            kernels.downsample (stream, input.data() + i * factor, out.data() + i, n);
+                        else
+                            kernels.upsample (stream, input.data() + i, out.data() + i * factor, n);
+                    }
+                    return out;
+                };
+                for (const bool down : { false, true })
+                    EXPECT_EQ (run (1, down), run (150, down)) << name << (down ? " down" : " up") << ", factor " << factor
+                                                               << ", taps " << taps;
+            }
     }
 }

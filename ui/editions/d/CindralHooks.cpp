@@ -101,7 +101,7 @@ void CindralEditor::addWindowSections (juce::PopupMenu& menu)
 
     for (const int fps : { 60, 30 })
         addChoice (
-            menu, juce::String (fps) + " frames a second", windscreen->targetFrameRate() == fps,
+            menu, juce::String (fps) + " frames a second", windscreen->targetFramesPerSecond() == fps,
             [fps] (face::Console& console) {
                 if (auto* editor = editorOf (console))
                 {

@@ -65,8 +65,8 @@ TEST (QuorCabin, theInkWarmsWithTheGlowWithinItsRange)
 {
     const juce::Image none;
     Cabin cabin { none };
-    for (const auto [glow, ink] : { std::pair { 0.0f, 0xFFD6DAD2u }, std::pair { -1.0f, 0xFFD6DAD2u }, std::pair { 1.0f, 0xFFF6F1E2u },
-                                    std::pair { 4.0f, 0xFFF6F1E2u } })
+    for (const auto& [glow, ink] : { std::pair { 0.0f, 0xFFD6DAD2u }, std::pair { -1.0f, 0xFFD6DAD2u }, std::pair { 1.0f, 0xFFF6F1E2u },
+                                     std::pair { 4.0f, 0xFFF6F1E2u } })
     {
         cabin.glow = glow;
         EXPECT_EQ (cabin.inkColour(), juce::Colour (ink)) << glow;
@@ -104,7 +104,7 @@ TEST (QuorCabin, thePanelMatchesItsGoldenImagesUnlitHalfLitAndLit)
 {
     const juce::Image none;
     Cabin cabin { none };
-    for (const auto [glow, name] : { std::pair { 0.0f, "panel-glow-0.png" }, std::pair { 0.5f, "panel-glow-50.png" }, std::pair { 1.0f, "panel-glow-100.png" } })
+    for (const auto& [glow, name] : { std::pair { 0.0f, "panel-glow-0.png" }, std::pair { 0.5f, "panel-glow-50.png" }, std::pair { 1.0f, "panel-glow-100.png" } })
     {
         cabin.glow = glow;
         juce::Image panel (juce::Image::ARGB, juce::roundToInt (panelArea.getWidth()), juce::roundToInt (panelArea.getHeight()), true,

@@ -167,11 +167,15 @@ TEST (QuorGlyphs, theLitPanelDrawsShadowGlowAndInkByTheGlow)
             EXPECT_EQ (calls[i].intoMask, pass == "glow") << i;
             EXPECT_EQ (calls[i].shadow, pass == "shadow") << i;
             if (pass == "glow")
+            {
                 EXPECT_EQ (calls[i].colour, juce::Colours::white);
+            }
         }
         EXPECT_EQ (calls.back().colour, c.ink);
         if (c.passes.front() == std::string ("shadow"))
+        {
             EXPECT_EQ (calls.front().colour, c.glow > 0.0f ? juce::Colour (0x5A000000u) : inkShadow);
+        }
         // The glow's halo reaches past the lettering; without glow nothing lies beside it.
         EXPECT_EQ (image.getPixelAt (29, 25).getAlpha() > 0, c.glow > 0.0f);
     }
@@ -188,7 +192,7 @@ TEST (QuorGlyphs, theLitPanelDrawsShadowGlowAndInkByTheGlow)
 TEST (QuorGlyphs, theBoxBlurIsTheMeanOfTheWindowWithTheEdgesRepeated)
 {
     std::mt19937 random (7);
-    for (const auto [width, height, radius] : { std::tuple { 9, 7, 1 }, std::tuple { 13, 5, 2 }, std::tuple { 1, 6, 3 }, std::tuple { 4, 4, 6 } })
+    for (const auto& [width, height, radius] : { std::tuple { 9, 7, 1 }, std::tuple { 13, 5, 2 }, std::tuple { 1, 6, 3 }, std::tuple { 4, 4, 6 } })
     {
         SCOPED_TRACE (testing::Message() << width << " x " << height << " r " << radius);
         juce::Image image (juce::Image::SingleChannel, width, height, true, juce::SoftwareImageType());

@@ -155,7 +155,7 @@ TEST (CindralEditor, opensWithoutAnUndoStepInTheStoredLandscapeOnTheChannelTheVa
     EXPECT_EQ (rig.processor.active(), 1);
     EXPECT_EQ (rig->channelLever.place, 1);
     EXPECT_EQ (rig->windscreen->mode(), 2);
-    EXPECT_EQ (rig->windscreen->targetFrameRate(), 30);
+    EXPECT_EQ (rig->windscreen->targetFramesPerSecond(), 30);
     EXPECT_EQ (rig->windscreen->gear.load(), 2);
     EXPECT_EQ (rig->windscreen->getParentComponent(), &rig->face);
     EXPECT_EQ (rig->face.getIndexOfChildComponent (rig->windscreen.get()), 0);
@@ -373,7 +373,7 @@ TEST (CindralHooks, theWindowMenuChoosesTheLandscapeItsFrameRateAndTheLight)
     EXPECT_EQ (rig->windscreen->mode(), 1);
     choose (menu(), "30 frames a second");
     EXPECT_EQ (static_cast<int> (setting ("landscape_fps")), 30);
-    EXPECT_EQ (rig->windscreen->targetFrameRate(), 30);
+    EXPECT_EQ (rig->windscreen->targetFramesPerSecond(), 30);
     choose (menu(), "Lit by the bass");
     EXPECT_FALSE (lit->load());
     EXPECT_FALSE (static_cast<bool> (setting ("view_lit_by_guitar")));
