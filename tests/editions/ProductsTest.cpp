@@ -1,6 +1,7 @@
 #include "ScopedVariable.h"
 #include "editions/b/QuorEditor.h"
 #include "editions/Products.h"
+#include "editions/d/CindralEditor.h"
 #include "face/Console.h"
 #include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"
@@ -80,9 +81,14 @@ TEST (Products, aConsoleEditionWithoutItsDashboardOpensTheFactoryMissingPage)
         ASSERT_NE (console, nullptr);
         EXPECT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
         EXPECT_TRUE (console->midiText.isNotEmpty()); // the edition's "midi.txt"
+        EXPECT_TRUE (processor.workspace().activeHistory().undoSteps.empty());
         if (&product == &quor::product())
         {
             EXPECT_NE (dynamic_cast<quor::QuorEditor*> (editor.get()), nullptr);
+        }
+        if (&product == &cindral::product())
+        {
+            EXPECT_NE (dynamic_cast<cindral::CindralEditor*> (editor.get()), nullptr);
         }
     }
 }
