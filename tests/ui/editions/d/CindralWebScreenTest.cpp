@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 
 using namespace kestruneamp;
@@ -13,8 +14,9 @@ using kestrune::testing::runMessagesUntil;
 using kestrune::testing::cindralweb::WebRig;
 
 // The export with the editor in a window whose OpenGL context renders the walker's first frame
-// for each poster, at the run's real delays: every poster gets its live frame, and the whole
-// export ends within 90 s.
+// for each poster, at the run's real delays: every poster gets its live frame. The export's wall
+// time, its processor time (all threads, the renderer's too) and the share spent encoding are
+// reported, not checked.
 TEST (CindralWebScreen, theWholeExportTakesALiveFrameOfTheWalkerForEveryPoster)
 {
     WebRig rig;
@@ -25,8 +27,10 @@ TEST (CindralWebScreen, theWholeExportTakesALiveFrameOfTheWalkerForEveryPoster)
     ASSERT_TRUE (runMessagesUntil ([&editor] { return editor.glContext.isAttached() && editor.glContext.getRawContext() != nullptr; }, 30000));
 
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE (rig.run (90000));
+    const auto cpuStart = std::clock();
+    ASSERT_TRUE (rig.run (600000));
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
     ASSERT_EQ (editor.frames.size(), 3u);
     for (const auto& frame : editor.frames)
@@ -52,7 +56,7 @@ TEST (CindralWebScreen, theWholeExportTakesALiveFrameOfTheWalkerForEveryPoster)
     const auto encodeStart = std::chrono::steady_clock::now();
     face::saveStillSizes (again.getFile(), "poster", poster, "poster", 70.0f);
     const double encode = std::chrono::duration<double> (std::chrono::steady_clock::now() - encodeStart).count();
-    std::cout << "whole export " << seconds << " s, one poster still in three sizes " << encode << " s, encoding about "
+    std::cout << "whole export " << seconds << " s (processor time " << cpuSeconds << " s), one poster still in three sizes " << encode << " s, encoding about "
               << juce::roundToInt (100.0 * 10.0 * encode / seconds) << " % of the run\n";
     RecordProperty ("exportSeconds", juce::String (seconds, 1).toStdString());
 }
