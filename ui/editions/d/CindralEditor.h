@@ -72,6 +72,9 @@ public:
     void addWindowSections (juce::PopupMenu& menu) override;
     void placeWindscreen() override;
     void showMarkings (const face::Markings& markings) override;
+    // The edition's part of the web export: the walker description, "still.webp", "walker.json",
+    // the scene window and the poster hooks (CindralWebExport.cpp).
+    void webExtras (const juce::File& folder, juce::DynamicObject& document, juce::DynamicObject& world) override;
 
     // The context's renderer: the windscreen's scene through the glass viewport.
     void newOpenGLContextCreated() override;
