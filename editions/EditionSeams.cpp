@@ -13,6 +13,7 @@
 #include "StandaloneInputLines.h"
 
 #include "channels/Engine.h"
+#include "editions/c/FathomelEditor.h"
 #include "face/EditionArt.h"
 #include "face/EditionFaces.h"
 #include "face/FactoryMissingEditor.h"
@@ -88,7 +89,8 @@ juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)
 }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor)
 {
-    return consoleEditor (processor, "MarluneBass", "FATHOMEL_ART_DIR", facePlaces(), faceLook());
+    linkStandalone();
+    return openEditor (processor);
 }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor)
 {

@@ -75,6 +75,7 @@ public:
     void setStillSource (std::function<juce::Image()> source);
     // 60, or 30 for anything below 60.
     void setTargetFps (int fps) noexcept { targetFps = fps < 60 ? 30 : 60; }
+    int targetFrameRate() const noexcept { return targetFps; }
 
     // The user's choice of mode (0, 1 or 2; anything else is 0): clears the message and the frame
     // statistics, returns to the full scale and restarts.
