@@ -16,4 +16,11 @@ const Artwork& artwork()
     }();
     return art;
 }
+
+const face::Ink& faceInk()
+{
+    static const face::Ink ink { juce::Colour (textInk), juce::Colour (highlightInk), juce::Colour (accentInk), juce::Colour (shadowInk),
+                                 0.0f, juce::Colour(), 0.0f };
+    return ink;
+}
 } // namespace kestruneamp::fathomel

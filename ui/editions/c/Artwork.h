@@ -1,5 +1,7 @@
 #pragma once
 
+#include "face/FaceLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -31,6 +33,9 @@ inline constexpr juce::uint32 smallReadoutInk = 0xFF8592A8u;
 inline constexpr juce::uint32 plateInk = 0xFF9EABC0u;
 inline constexpr juce::uint32 buttonBody = 0xFF22222Eu;
 inline constexpr juce::uint32 ringInk = 0xFF8B6CFFu; // knob rings and push-button outlines
+
+// The face's lettering ink: text, highlight, accent and shadow colours, made once per process.
+const face::Ink& faceInk();
 
 // Places (x, y, width, height in face units).
 inline const juce::Rectangle<float> glassArea { 0.0f, 0.0f, 1672.0f, 941.0f };

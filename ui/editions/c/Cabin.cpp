@@ -9,17 +9,10 @@ namespace kestruneamp::fathomel
 {
 namespace
 {
-const face::Ink& pictureInk()
-{
-    static const face::Ink ink { juce::Colour (textInk), juce::Colour (highlightInk), juce::Colour (accentInk), juce::Colour (shadowInk),
-                                 0.0f, juce::Colour(), 0.0f };
-    return ink;
-}
-
 // A word centred in a 360 × 32 box whose top left is `corner`.
 void engrave (juce::Graphics& g, const char* text, juce::Point<float> corner, juce::Colour colour, float height)
 {
-    face::drawEngraved (pictureInk(), g, text, colour, corner, { 360.0f, 32.0f }, height, 0.08f);
+    face::drawEngraved (faceInk(), g, text, colour, corner, { 360.0f, 32.0f }, height, 0.08f);
 }
 } // namespace
 
@@ -65,7 +58,7 @@ void Cabin::paintPicture (juce::Graphics& g, float scale)
 void Cabin::paintLegends (juce::Graphics& g, float)
 {
     const auto letter = [&g] (juce::Rectangle<float> box, const juce::String& text) {
-        face::drawEngraved (pictureInk(), g, text, juce::Colour (highlightInk), { box.getX() - 20.0f, box.getY() },
+        face::drawEngraved (faceInk(), g, text, juce::Colour (highlightInk), { box.getX() - 20.0f, box.getY() },
                             { box.getWidth() + 40.0f, box.getHeight() }, letterHeight, 0.08f);
     };
     for (const auto& knob : markings.knobs)

@@ -49,13 +49,6 @@ void wholeGesture (juce::ParameterAttachment& attachment, float value)
     attachment.setValueAsPartOfGesture (value);
     attachment.endGesture();
 }
-
-const face::Ink& buttonInk()
-{
-    static const face::Ink ink { juce::Colour (textInk), juce::Colour (highlightInk), juce::Colour (accentInk), juce::Colour (shadowInk),
-                                 0.0f, juce::Colour(), 0.0f };
-    return ink;
-}
 } // namespace
 
 template <typename Widget>
@@ -220,6 +213,7 @@ void FathomelEditor::bindControls()
         pendingCabinet = -1;
     };
     cabinetScreen.gearHover = juce::Colour (accentGlow);
+    cabinetScreen.fader.glowColour = juce::Colour (accentGlow);
     face.addAndMakeVisible (cabinetScreen);
     nameTag.toFront (false);
     cabinetScreen.setBounds (face::roundedBounds (cabinetArea.reduced (12.0f, 0.0f)));
@@ -354,7 +348,7 @@ void FathomelEditor::paintButton (int index, juce::Graphics& g, juce::Rectangle<
     const auto textColour = on ? accent : juce::Colour (enabled ? 0xEBA9B6CCu : 0x59A9B6CCu);
     const float height = history ? letterHeight : brandHeight;
     const auto textBox = body.translated (0.0f, sunk ? 1.0f : 0.0f);
-    face::drawEngraved (buttonInk(), g, button != nullptr ? button->label : juce::String(), textColour, textBox.getPosition(),
+    face::drawEngraved (faceInk(), g, button != nullptr ? button->label : juce::String(), textColour, textBox.getPosition(),
                         { textBox.getWidth(), textBox.getHeight() }, height, 0.04f);
 
     if (enabled && button != nullptr && button->isMouseOver())

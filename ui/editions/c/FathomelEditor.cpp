@@ -86,16 +86,9 @@ face::Look editionLook()
     look.markSvg = markText().toRawUTF8();
     look.midiText = face::artText (artFolder, "midi.txt", artVariable);
     look.handLight = juce::Colour (accentGlow);
-    look.ink = { juce::Colour (textInk), juce::Colour (highlightInk), juce::Colour (accentInk), juce::Colour (shadowInk), 0.0f, juce::Colour(), 0.0f };
+    look.ink = faceInk();
     look.emblemTint = juce::Colour (0xFF9A7AFFu);
     return look;
-}
-
-const face::Ink& faceInk()
-{
-    static const face::Ink ink { juce::Colour (textInk), juce::Colour (highlightInk), juce::Colour (accentInk), juce::Colour (shadowInk),
-                                 0.0f, juce::Colour(), 0.0f };
-    return ink;
 }
 
 juce::StringArray leverWords()

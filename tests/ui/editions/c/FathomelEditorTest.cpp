@@ -324,6 +324,20 @@ TEST (FathomelEditor, buildsItsWindowMenuAndKeepsItsChoices)
     EXPECT_FALSE (static_cast<bool> (store.get ("view_lit_by_guitar", true)));
 }
 
+TEST (FathomelEditor, startsItsWindowMenuWithFullScreenInTheStandaloneApplication)
+{
+    const kestrune::testing::ScopedVariable art ("FATHOMEL_ART_DIR", kestrune::testing::fathomel::artFolder().getFullPathName().toStdString());
+    const kestrune::testing::ScopedQuickCabinets cabinets;
+    const kestrune::testing::ScopedDevices devices (kestrune::testing::fathomelProduct().name, kestrune::testing::fathomel::knobDevices (3));
+    auto processor = kestrune::testing::processorIn (juce::AudioProcessor::wrapperType_Standalone, kestrune::testing::fathomelProduct());
+    processor->stopTimer();
+    FathomelEditor editor (*processor);
+    const auto lines = menuLines (editor.buildWindowMenu());
+    ASSERT_GE (lines.size(), 4u);
+    EXPECT_EQ (Lines (lines.begin(), lines.begin() + 3), (Lines { "[WINDOW]", "Full screen #2", "[LANDSCAPE]" }));
+    EXPECT_EQ (lines[3].rfind ("The sea #4", 0), 0u) << lines[3];
+}
+
 TEST (FathomelEditor, placesTheGlassViewportWhereTheFaceFits)
 {
     EditorRig rig;
