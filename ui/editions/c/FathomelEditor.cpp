@@ -149,6 +149,7 @@ FathomelEditor::FathomelEditor (AmpProcessor& p)
     }
 
     const ScopedChange change (processor.workspace());
+    ownAttachmentsFrom = attachments.size();
     buildFace();
     bindControls();
     startScene();

@@ -152,6 +152,7 @@ public:
     StillHooks stills;
 
 private:
+    size_t ownAttachmentsFrom = 0; // the console's attachments from here on are this editor's
     template <typename Widget>
     void bindTravel (Widget& widget, const juce::String& id, std::function<float (float)> toTravel, std::function<float (float)> fromTravel,
                      std::function<void (float)> onChange);

@@ -36,6 +36,10 @@ FathomelEditor::~FathomelEditor()
 {
     windscreen->removeMouseListener (&glassClicks);
     glContext.detach();
+    // What the console keeps but calls into this editor's members goes before they do.
+    attachments.resize (std::min (attachments.size(), ownAttachmentsFrom));
+    cabin.sceneShows = nullptr;
+    cabin.blendFixed = nullptr;
 }
 
 void FathomelEditor::GlassClicks::mouseDown (const juce::MouseEvent& e)
