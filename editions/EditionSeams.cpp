@@ -14,6 +14,7 @@
 
 #include "channels/Engine.h"
 #include "editions/c/FathomelEditor.h"
+#include "editions/d/CindralEditor.h"
 #include "face/EditionArt.h"
 #include "face/EditionFaces.h"
 #include "face/FactoryMissingEditor.h"
@@ -94,7 +95,10 @@ juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor)
 }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor)
 {
-    return consoleEditor (processor, "CindralBass", "CINDRAL_ART_DIR", facePlaces(), faceLook());
+    if (! face::hasArt ("CindralBass", "dashboard.webp", "CINDRAL_ART_DIR"))
+        return new ui::FactoryMissingEditor (processor);
+    linkStandalone();
+    return new CindralEditor (processor);
 }
 
 std::unique_ptr<ProductEngine> quor::createEngine (AmpProcessor& processor)

@@ -1,5 +1,6 @@
 #include "ScopedVariable.h"
 #include "editions/Products.h"
+#include "editions/d/CindralEditor.h"
 #include "face/Console.h"
 #include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"
@@ -79,5 +80,10 @@ TEST (Products, aConsoleEditionWithoutItsDashboardOpensTheFactoryMissingPage)
         ASSERT_NE (console, nullptr);
         EXPECT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
         EXPECT_TRUE (console->midiText.isNotEmpty()); // the edition's "midi.txt"
+        EXPECT_TRUE (processor.workspace().activeHistory().undoSteps.empty());
+        if (&product == &cindral::product())
+        {
+            EXPECT_NE (dynamic_cast<cindral::CindralEditor*> (editor.get()), nullptr);
+        }
     }
 }

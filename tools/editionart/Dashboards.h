@@ -20,3 +20,13 @@ struct DashboardStyle
 // the Places record.
 juce::Image dashboard (const face::Places& places, const DashboardStyle& style);
 } // namespace kestruneamp::editionart
+
+namespace kestruneamp::editionart
+{
+// Edition D's dashboard: the common one carrying the printed parts that edition D's amp picture
+// cuts, covers and moves, each where the picture expects it (the two panels of the face's middle
+// band drawn in each other's place, the fader and vertical slots, the switch tracks, the brand and
+// cabinet plates, the big knob's ring drawn small, and parts of another console's face that the
+// picture covers, in a loud colour), so that a cut taken from the wrong place shows.
+juce::Image cindralDashboard (const face::Places& places, const DashboardStyle& style);
+} // namespace kestruneamp::editionart

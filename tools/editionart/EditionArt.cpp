@@ -150,11 +150,11 @@ juce::String midiSheet()
 }
 
 // What every edition carries: the dashboard, the knobs, the cap, the emblem and the MIDI sheet.
-EditionArt commonArt (const juce::String& folder, const face::Places& places, const DashboardStyle& style, const Palette& palette)
+EditionArt commonArt (const juce::String& folder, const juce::Image& dashboardPicture, const Palette& palette)
 {
     const auto body = juce::Colour (palette.panelTop).brighter (0.3f);
     return { folder,
-             { { "dashboard.webp", losslessWebp (dashboard (places, style)) },
+             { { "dashboard.webp", losslessWebp (dashboardPicture) },
                { "knob-drive.webp", losslessWebp (knob (256, body)) },
                { "knob-tone.webp", losslessWebp (knob (160, body)) },
                { "fader-cap.webp", losslessWebp (faderCap (body, juce::Colour (palette.outline))) },
@@ -203,13 +203,13 @@ std::vector<EditionArt> editionArt()
 {
     // Edition D: the walker's glass is the face's upper band.
     const Palette cindralPalette { 0xFF2A2233u, 0xFF141019u, 0xFFFF8A3Du, 0xFF0A080Du, 0xFF9A7AFFu };
-    auto cindral = commonArt ("CindralBass", cindral::facePlaces(), styleOf (cindralPalette, { 0.0f, 0.0f, 1672.0f, 525.0f }),
+    auto cindral = commonArt ("CindralBass", cindralDashboard (cindral::facePlaces(), styleOf (cindralPalette, { 0.0f, 0.0f, 1672.0f, 525.0f })),
                               cindralPalette);
     cindral.files.push_back ({ "still.jpg", jpeg (still()) });
 
     // Edition C: the sea shows above the lower panel, which starts with the emblem at 661.5.
     const Palette marlunePalette { 0xFF1E2A36u, 0xFF0E151Cu, 0xFFFF8A3Du, 0xFF06090Cu, 0xFF9A7AFFu };
-    auto marlune = commonArt ("MarluneBass", fathomel::facePlaces(), styleOf (marlunePalette, { 0.0f, 0.0f, 1672.0f, 640.0f }),
+    auto marlune = commonArt ("MarluneBass", dashboard (fathomel::facePlaces(), styleOf (marlunePalette, { 0.0f, 0.0f, 1672.0f, 640.0f })),
                               marlunePalette);
     marlune.files.push_back ({ "sea.webp", losslessWebp (sea()) });
     marlune.files.push_back ({ "atlas.webp", losslessWebp (visitorAtlas()) });
@@ -224,7 +224,7 @@ std::vector<EditionArt> editionArt()
     quorStyle.dial = true;
     auto quorDarkStyle = styleOf (quorDarkPalette, quorWindow);
     quorDarkStyle.dial = true;
-    auto quorvale = commonArt ("QuorvaleBass", quor::facePlaces(), quorStyle, quorPalette);
+    auto quorvale = commonArt ("QuorvaleBass", dashboard (quor::facePlaces(), quorStyle), quorPalette);
     quorvale.files.push_back ({ "dashboard_dark.webp", losslessWebp (dashboard (quor::facePlaces(), quorDarkStyle)) });
     // Its finds: a rover, and a tube base whose description sizes the world's skylight pit.
     quorvale.files.push_back ({ "finds/rover3d/rover.mesh", meshFile (roverMesh()) });

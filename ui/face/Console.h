@@ -40,6 +40,17 @@ class Engine;
 
 namespace kestruneamp::face
 {
+// A name with a rectangle: a written sprite's opaque box in its own pixels, or a face place.
+struct NamedBox
+{
+    juce::String name;
+    juce::Rectangle<float> box;
+};
+
+// A poster's entry in the document: the live files when it was live (else the still's), then its
+// "still" and "hole" notes.
+juce::var posterEntry (const juce::String& name, bool live);
+
 // The editor of editions B, C and D: one face of 1672 × 941 design units scaled to the window, with
 // the same controls in every edition (drive and tone knobs, filter and switch keys, undo, redo and
 // register keys, plates, faders, meters, lamps, tuner, legends, emblem). Each edition derives from
@@ -238,8 +249,30 @@ public:
     void closeSheet();
 
     //==============================================================================
-    // The web export of the face into a folder; a seam until the web export comes.
+    // The web export of the face (ConsoleWebExport.cpp, ConsoleWebLineup.cpp, ConsolePosterRun.cpp):
+    // the web face document with its stills and sprites, then the poster run, which photographs the
+    // face once for the lead poster and once per pose of the edition, and finally writes
+    // "places.json" and "done.txt". Message thread; every timer and callback of the run holds the
+    // console only weakly, so closing the editor ends the run without either file.
+
+    // Builds the document into exportRoot and starts the poster run; returns before the posters.
     void exportForWeb (const juce::File& folder);
+    // Step i of the run: pose i and shoot its poster after the pose delay; past the last pose, the
+    // lead channel posed again, "places.json" and "done.txt".
+    void poseNext (const juce::File& folder, int pose);
+    // Asks frameFor for a frame of the pose (the frame time-out ends the wait), writes the poster's
+    // variants and runs the continuation.
+    void shootPoster (const juce::File& folder, int pose, const juce::String& name, std::function<void()> continuation);
+    // {"param", "value"[, "min", "max"]}: the range of the processor's parameter of that id, when
+    // there is one.
+    juce::var paramJson (const juce::String& id, float value) const;
+    // Records the component's bounds in its parent under the name when it is visible and not empty.
+    void notePatch (const juce::String& name, const juce::Component* component);
+    // saveSprite, and for a written sprite its opaque box in spriteBoxes.
+    juce::var saveSpriteBoxed (const juce::File& folder, const juce::String& name, const juce::Image& picture);
+    // Switches the face and the processor to a channel as a pose of the export: an open tap-tempo
+    // edit is committed first, then the channel is selected without an undo step of its own.
+    void poseChannel (int channel);
 
     //==============================================================================
     // Members, in the order they are built and the reverse of the order they go.
@@ -266,14 +299,25 @@ public:
     std::unique_ptr<Picture> picture;
     NameTag nameTag;
 
-    // The web export's run: its callbacks, poster index, output folder and written files.
-    struct WebRun
-    {
-        std::vector<std::function<void()>> callbacks;
-        int posterIndex = 0;
-        juce::File folder;
-        juce::StringArray written, images;
-    } webRun;
+    // The web export's records and the poster hooks an edition's webExtras fills (the document
+    // empties them before it asks the edition). webLook.art is the sprite list the document writes
+    // first ("knob-drive", "knob-tone", "slider-cap", "fader-cap", then the lamps with art).
+    std::vector<NamedBox> spriteBoxes;                     // every sprite written, with its opaque box
+    std::vector<NamedBox> patchBoxes;                      // face places the page patches over a poster
+    std::vector<std::pair<juce::String, bool>> posterLive; // poster name, whether a live frame was had, in shooting order
+    juce::var exportRoot;                                  // the document, kept until "places.json" is written
+    int posterCount = 0;                                   // poses after the lead poster
+    int leadPosterIndex = 0;                               // the pose whose still and frame the lead poster takes
+    std::function<void (int pose)> posePoster;             // puts face and scene into a pose
+    std::function<juce::Image (int pose)> stillFor;        // the still the edition ships for a pose (may be null)
+    // Asks the scene for one frame of a pose; the callback runs later on the message thread, with a
+    // null image when the scene cannot render. May stay empty.
+    std::function<void (int pose, std::function<void (const juce::Image&)> done)> frameFor;
+    juce::String liveWords;                                                      // what a live frame shows, for "posterWindow"
+    juce::Rectangle<float> sceneWindow;                                          // where the scene shows through the face
+    std::vector<juce::Component::SafePointer<juce::Component>> hiddenForPosters; // hidden while the face is photographed
+    // The run's waits (the pose delay and the frame time-out) are multiplied by this; tests shorten them.
+    double posterDelayScale = 1.0;
 
     bool fullScreen = false;
     bool historyPosted = false;
@@ -344,6 +388,14 @@ public:
     std::function<std::uint64_t()> footprint;
 
 private:
+    struct PosterJob;
+    void writePosters (const PosterJob& job, const juce::Image& frame);
+    void armPosterDelay (int milliseconds, std::function<void (Console&)> step);
+    void addFacePlaces (juce::DynamicObject& document, const juce::File& folder);
+    void addLineup (juce::DynamicObject& document, const juce::File& folder);
+    juce::var channelFace (int channel, const juce::File& folder);
+    void addLook (juce::DynamicObject& document) const;
+
     void buildControls (const Look& look);
     void startUp (const Look& look);
     void hoverTone (int index, bool entered);

@@ -15,9 +15,6 @@
 
 namespace kestruneamp::face
 {
-namespace
-{
-// The catalog's display name of a featured cabinet; empty for a name in neither catalog.
 juce::String catalogDisplayName (const juce::String& name)
 {
     const auto found = channels::findCabinet (name);
@@ -28,6 +25,8 @@ juce::String catalogDisplayName (const juce::String& name)
                                                                                   : juce::String();
 }
 
+namespace
+{
 constexpr float dimmedAlpha = 89.0f / 255.0f;
 } // namespace
 

@@ -23,6 +23,10 @@ inline void setParameterValue (AmpProcessor& processor, const juce::String& id, 
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+// The catalog's display name of a featured cabinet (bass catalog first); empty for a name in
+// neither catalog.
+juce::String catalogDisplayName (const juce::String& name);
+
 // Shows the menu at the mouse, asynchronously; the chosen item runs its own action.
 void showAtMouse (const juce::PopupMenu& menu);
 

@@ -33,11 +33,12 @@ struct Edition
     face::Places places;
     juce::Rectangle<int> sceneWindow;
     std::vector<const char*> extras; // the edition's own files beside the common ones
+    bool outlinesAsDrawn = true;     // false where the amp picture moves the outlined parts into place
 };
 
 std::vector<Edition> editions()
 {
-    return { { "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), { 0, 0, 1672, 525 }, { "still.jpg" } },
+    return { { "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), { 0, 0, 1672, 525 }, { "still.jpg" }, false },
              { "MarluneBass", "FATHOMEL_ART_DIR", fathomel::facePlaces(), { 0, 0, 1672, 640 }, { "sea.webp", "atlas.webp" } },
              { "QuorvaleBass", "QUOR_ART_DIR", quor::facePlaces(), { 0, 0, 1672, 520 }, { "dashboard_dark.webp" } } };
 }
@@ -99,15 +100,20 @@ TEST (GeneratedEditionArt, everyEditionFindsItsArtInTheBuildsFolder)
             EXPECT_EQ (dashboard.getPixelAt (panel.x, panel.y).getAlpha(), 255) << panel.toString();
 
         // The outlines sit on the console's fixed places: the drive knob's left edge and the undo
-        // key's top edge carry the outline colour, the panel beside them does not.
-        const auto drive = edition.places.drive;
-        const auto driveEdge = juce::roundToInt (std::ceil (drive.getX()));
-        const auto driveMiddle = juce::roundToInt (drive.getCentreY());
-        EXPECT_TRUE (isOutline (dashboard.getPixelAt (driveEdge, driveMiddle)));
-        EXPECT_FALSE (isOutline (dashboard.getPixelAt (driveEdge - 3, driveMiddle)));
-        const auto undo = face::holeKeyBounds (edition.places, 0);
-        EXPECT_TRUE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY())));
-        EXPECT_FALSE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY() - 3)));
+        // key's top edge carry the outline colour, the panel beside them does not. Edition D's
+        // picture swaps the key panel into place and enlarges the drive's ring; its painted face is
+        // checked with the picture.
+        if (edition.outlinesAsDrawn)
+        {
+            const auto drive = edition.places.drive;
+            const auto driveEdge = juce::roundToInt (std::ceil (drive.getX()));
+            const auto driveMiddle = juce::roundToInt (drive.getCentreY());
+            EXPECT_TRUE (isOutline (dashboard.getPixelAt (driveEdge, driveMiddle)));
+            EXPECT_FALSE (isOutline (dashboard.getPixelAt (driveEdge - 3, driveMiddle)));
+            const auto undo = face::holeKeyBounds (edition.places, 0);
+            EXPECT_TRUE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY())));
+            EXPECT_FALSE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY() - 3)));
+        }
 
         for (const char* name : { "knob-drive.webp", "knob-tone.webp", "fader-cap.webp" })
         {

@@ -106,21 +106,24 @@ TEST (Console, givesItsStatusLegendsTheInkAtTheDerivedAlphaWhenTheStatusColourIs
 
 TEST (Console, postsTheWebExportOnceAfterOpeningAndNeverAfterAnEarlyClose)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("console-export");
-    const kestrune::testing::ScopedVariable variable ("KESTRUNEAMP_WEB_EXPORT", folder.getFullPathName().toStdString());
+    const juce::TemporaryFile folder;
+    const auto done = folder.getFile().getChildFile ("done.txt");
+    const kestrune::testing::ScopedVariable variable ("KESTRUNEAMP_WEB_EXPORT", folder.getFile().getFullPathName().toStdString());
     {
         ConsoleRig rig;
-        EXPECT_EQ (rig->webRun.posterIndex, 0); // not during construction
+        EXPECT_FALSE (done.exists()); // not during construction
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&done] { return done.existsAsFile(); }, 120000));
+        EXPECT_TRUE (folder.getFile().getChildFile ("places.json").existsAsFile());
+        done.deleteFile();
         kestrune::testing::pumpMessages (50);
-        EXPECT_EQ (rig->webRun.posterIndex, 1);
-        EXPECT_EQ (rig->webRun.folder, folder);
-        kestrune::testing::pumpMessages (50);
-        EXPECT_EQ (rig->webRun.posterIndex, 1);
+        EXPECT_FALSE (done.exists()); // once
     }
+    folder.getFile().deleteRecursively();
     {
         ConsoleRig rig;
         rig.console.reset(); // the posted export finds the console gone
         kestrune::testing::pumpMessages (50);
+        EXPECT_FALSE (folder.getFile().exists());
     }
 }
 

@@ -80,8 +80,7 @@ public:
     // number prefix ("12: ").
     juce::String cabinetCaption();
     static juce::String captionOf (juce::String name);
-    // The web export's stills.
-    void poseChannel (int channel);
+    // The web export's stills: the channel's pose is the console's poseChannel.
     void shootStill (const juce::File& folder, std::function<void (juce::Image)> done);
     juce::Image cachedStill (int channel) const;
     // A shot's frame (null when the GL path failed): the export's first valid one becomes its still,
@@ -111,20 +110,6 @@ public:
         int control = -1;
     };
 
-    // What the web export reads after webExtras to pose each channel and shoot the sea behind the
-    // glass: cleared by every export, then filled by webExtras.
-    struct StillHooks
-    {
-        int channelCount = 0;
-        int openingChannel = 0;
-        std::function<void (int)> pose;
-        std::function<void (int, std::function<void (juce::Image)>)> shoot;
-        std::function<juce::Image (int)> cachedStill;
-        juce::String text;
-        juce::Rectangle<float> glassArea;
-        std::vector<juce::Component*> glassComponents;
-    };
-
     //==============================================================================
     // Members, in the order they are built.
 
@@ -149,7 +134,6 @@ public:
     bool parked = false;
     int pendingCabinet = -1;
     juce::Image firstStill;
-    StillHooks stills;
 
 private:
     size_t ownAttachmentsFrom = 0; // the console's attachments from here on are this editor's
@@ -171,10 +155,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FathomelEditor)
 };
-
-// The web export's rectangle node {"x", "y", "w", "h"} (floats widened to doubles) and a list node.
-juce::var rectVar (juce::Rectangle<float> rectangle);
-juce::var varList (const juce::Array<juce::var>& values);
 
 // Edition C's editor over the processor when its art folder holds the dashboard, else the page that
 // says where the factory data belongs.

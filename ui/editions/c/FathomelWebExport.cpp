@@ -1,5 +1,6 @@
 // Edition C's part of the console's web export: its nodes under "world", the root's "window" and
-// "stills", and the stills of the sea behind the glass, one drive's first frame per export.
+// "stills", and the poster hooks with which the export poses each channel and shoots the sea behind
+// the glass, one drive's first frame per export.
 #include "editions/c/FathomelEditor.h"
 
 #include "channels/Channels.h"
@@ -9,6 +10,7 @@
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
+#include "webexport/JsonForms.h"
 
 namespace kestruneamp::fathomel
 {
@@ -16,7 +18,12 @@ namespace
 {
 juce::var box (const juce::Component& component)
 {
-    return rectVar (component.getBoundsInParent().toFloat());
+    return face::rectJson (component.getBoundsInParent().toFloat());
+}
+
+juce::var list (const juce::Array<juce::var>& values)
+{
+    return values;
 }
 
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> entries)
@@ -26,30 +33,17 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> entri
         node->setProperty (key, value);
     return juce::var (node);
 }
-} // namespace
-
-juce::var rectVar (juce::Rectangle<float> r)
-{
-    return object ({ { "x", static_cast<double> (r.getX()) },
-                     { "y", static_cast<double> (r.getY()) },
-                     { "w", static_cast<double> (r.getWidth()) },
-                     { "h", static_cast<double> (r.getHeight()) } });
-}
-
-juce::var varList (const juce::Array<juce::var>& values)
-{
-    return juce::var (values);
-}
 
 const char* const stillText = "the sea's first frame for the channel, behind the glass alone: the bathyscaphe on the GPU from its world's "
                               "start, in the channel's gear, settled, nothing stepped (t = 0); the top poster is the channel the app opens at";
+} // namespace
 
 void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& root, juce::DynamicObject& world)
 {
     const int channelCount = static_cast<int> (channels.lineup->channels.size());
-    world.setProperty ("dome", rectVar (glassArea));
+    world.setProperty ("dome", face::rectJson (glassArea));
     world.setProperty ("gears", channelCount);
-    world.setProperty ("channelGears", varList ({ 1, 2, 3 }));
+    world.setProperty ("channelGears", list ({ 1, 2, 3 }));
 
     juce::Array<juce::var> stops, names;
     const auto spots = leverCaptionSpots();
@@ -58,18 +52,18 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
         stops.add (static_cast<double> (leverHeights[i]));
         const auto spot = i < spots.size() ? spots[i] : juce::Point<float>();
         names.add (object ({ { "name", i < leverNames.size() ? leverNames[i] : "" },
-                             { "at", object ({ { "x", static_cast<double> (spot.x) }, { "y", static_cast<double> (spot.y) } }) } }));
+                             { "at", face::pointJson (spot) } }));
     }
     world.setProperty ("lever", object ({ { "box", box (channelLever) },
                                           { "slotX", static_cast<double> (leverLineX) },
-                                          { "stops", varList (stops) },
-                                          { "names", varList (names) },
+                                          { "stops", list (stops) },
+                                          { "names", list (names) },
                                           { "capWidth", 44 },
                                           { "capHeight", 28 },
                                           { "does", "the channel: place i is channel i (the lineup's), its gear i + 1" } }));
 
-    world.setProperty ("knobs", varList ({}));
-    world.setProperty ("rings", object ({ { "inset", 3.5 }, { "width", 2.5 }, { "driveWidth", 3 }, { "sockets", varList ({ "drive", "tones" }) } }));
+    world.setProperty ("knobs", list ({}));
+    world.setProperty ("rings", object ({ { "inset", 3.5 }, { "width", 2.5 }, { "driveWidth", 3 }, { "sockets", list ({ "drive", "tones" }) } }));
     world.setProperty ("knobNameY", 778);
 
     struct Column
@@ -97,7 +91,7 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
                                    { "param", c.param },
                                    { "travel", c.travel },
                                    { "reading", &c.fader == &compFader ? "whole dB" : "percent" } }));
-    world.setProperty ("columns", varList (columnNodes));
+    world.setProperty ("columns", list (columnNodes));
 
     struct Switch
     {
@@ -114,17 +108,17 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
         const auto bounds = s.control.getBoundsInParent().toFloat();
         switchNodes.add (object ({ { "id", s.id },
                                    { "box", box (s.control) },
-                                   { "slot", rectVar (s.control.track + bounds.getPosition()) },
+                                   { "slot", face::rectJson (s.control.track + bounds.getPosition()) },
                                    { "wordsY", static_cast<double> (bounds.getY()) },
                                    { "wordRoom", static_cast<double> (s.control.labelWidth) },
-                                   { "words", varList ({ s.words[0], s.words[1] }) },
+                                   { "words", list ({ s.words[0], s.words[1] }) },
                                    { "param", s.param },
-                                   { "values", varList ({ 0, 1 }) } }));
+                                   { "values", list ({ 0, 1 }) } }));
     }
-    world.setProperty ("switches", varList (switchNodes));
+    world.setProperty ("switches", list (switchNodes));
 
     world.setProperty ("squeeze", object ({ { "box", box (grColumn) },
-                                            { "slot", rectVar (squeezeSlot) },
+                                            { "slot", face::rectJson (squeezeSlot) },
                                             { "across", false },
                                             { "rangeDb", 24 },
                                             { "reads", "COMP's gain reduction in dB (AmpProcessor::compGrDb)" } }));
@@ -146,26 +140,23 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
     juce::Array<juce::var> readings;
     for (size_t i = 0; i < std::min (readouts.size(), readingForms.size()); ++i)
         readings.add (object ({ { "id", readingForms[i].first }, { "box", box (*readouts[i]) }, { "format", readingForms[i].second } }));
-    world.setProperty ("readings", varList (readings));
+    world.setProperty ("readings", list (readings));
     world.setProperty ("readingPx", static_cast<double> (brandHeight));
 
-    root.setProperty ("window", rectVar (glassArea));
-    root.setProperty ("stills", varList ({ "still.webp" }));
+    root.setProperty ("window", face::rectJson (glassArea));
+    root.setProperty ("stills", list ({ "still.webp" }));
 
-    stills.channelCount = channelCount;
-    stills.openingChannel = channels::currentChannel (processor, *channels.lineup);
-    stills.pose = [this] (int channel) { poseChannel (channel); };
+    posterCount = channelCount;
+    leadPosterIndex = channels::currentChannel (processor, *channels.lineup);
+    posePoster = [this] (int channel) { poseChannel (channel); };
     firstStill = {};
-    stills.shoot = [this, folder] (int, std::function<void (juce::Image)> done) { shootStill (folder, std::move (done)); };
-    stills.text = stillText;
-    stills.cachedStill = [this] (int channel) { return cachedStill (channel); };
-    stills.glassArea = glassArea;
-    stills.glassComponents = { windscreen.get() };
-}
-
-void FathomelEditor::poseChannel (int channel)
-{
-    selectChannel (channel); // ends a tap run's open edit first
+    frameFor = [this, folder] (int, std::function<void (const juce::Image&)> done) {
+        shootStill (folder, [done = std::move (done)] (juce::Image image) { done (image); });
+    };
+    liveWords = stillText;
+    stillFor = [this] (int channel) { return cachedStill (channel); };
+    sceneWindow = glassArea;
+    hiddenForPosters = { windscreen.get() };
 }
 
 void FathomelEditor::shootStill (const juce::File& folder, std::function<void (juce::Image)> done)

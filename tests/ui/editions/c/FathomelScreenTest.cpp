@@ -78,3 +78,20 @@ TEST (FathomelScreen, shootsTheSeasFirstFrameForTheExport)
     EXPECT_TRUE (folder.getFile().getChildFile ("still.webp").existsAsFile());
     EXPECT_EQ (rig->firstStill, still);
 }
+
+TEST (FathomelScreen, exportsItsFaceWithTheSeaBehindTheGlass)
+{
+    EditorRig rig;
+    const ShownEditor shown (rig);
+    ASSERT_TRUE (sceneShows (*rig));
+    const juce::TemporaryFile folder;
+    rig->posterDelayScale = 0.1;
+    rig->exportForWeb (folder.getFile());
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&folder] { return folder.getFile().getChildFile ("done.txt").existsAsFile(); }, 300000));
+
+    const auto document = juce::JSON::parse (folder.getFile().getChildFile ("places.json"));
+    EXPECT_EQ (document["world"]["lever"]["names"].size(), 3);
+    EXPECT_EQ (document["stills"][0].toString(), "still.webp");
+    EXPECT_TRUE (folder.getFile().getChildFile ("still.webp").existsAsFile());
+    EXPECT_EQ (document["posters"].size(), 3);
+}

@@ -7,11 +7,18 @@ using kestrune::testing::fathomel::EditorRig;
 
 namespace
 {
-// What the console's export does around the edition's part: clears the still hooks, lets the
+// What the console's export does around the edition's part: clears the poster hooks, lets the
 // edition add its nodes, then stores the world under "world".
 juce::var exportNodes (fathomel::FathomelEditor& editor, const juce::File& folder)
 {
-    editor.stills = {};
+    editor.posterCount = 0;
+    editor.leadPosterIndex = 0;
+    editor.posePoster = nullptr;
+    editor.stillFor = nullptr;
+    editor.frameFor = nullptr;
+    editor.liveWords = {};
+    editor.sceneWindow = {};
+    editor.hiddenForPosters.clear();
     auto* root = new juce::DynamicObject();
     juce::var rootVar (root);
     root->setProperty ("format", "kestruneamp-web-face");
@@ -52,9 +59,14 @@ TEST (FathomelWebExport, describesTheEditionsNodes)
     EXPECT_EQ (world["readings"].size(), 11);
     EXPECT_EQ (juce::JSON::toString (root["window"]), juce::JSON::toString (world["dome"]));
 
-    EXPECT_EQ (rig->stills.channelCount, 3);
-    EXPECT_EQ (rig->stills.openingChannel, 1);
-    EXPECT_EQ (rig->stills.glassComponents, std::vector<juce::Component*> { rig->windscreen.get() });
+    EXPECT_EQ (rig->posterCount, 3);
+    EXPECT_EQ (rig->leadPosterIndex, 1);
+    EXPECT_EQ (rig->sceneWindow, juce::Rectangle<float> (0.0f, 0.0f, 1672.0f, 941.0f));
+    ASSERT_EQ (rig->hiddenForPosters.size(), 1u);
+    EXPECT_EQ (rig->hiddenForPosters[0].getComponent(), rig->windscreen.get());
+    rig->posePoster (2);
+    EXPECT_EQ (rig.processor.active(), 2);
+    EXPECT_EQ (rig->windscreen->gear.load(), 3);
 }
 
 TEST (FathomelWebExport, exportsAtMostElevenReadings)
@@ -91,10 +103,10 @@ TEST (FathomelWebExport, writesOneStillPerExportAndCachesItForEveryChannel)
     EXPECT_TRUE (handed[0].isNull());
     EXPECT_EQ (handed[2], second);
     for (int channel = 0; channel < 3; ++channel)
-        EXPECT_EQ (e.stills.cachedStill (channel), first);
+        EXPECT_EQ (e.stillFor (channel), first);
 
     exportNodes (e, folder.getFile()); // a new export writes again
-    EXPECT_TRUE (e.stills.cachedStill (0).isNull());
+    EXPECT_TRUE (e.stillFor (0).isNull());
     e.keepStill (folder.getFile(), second, done);
     EXPECT_TRUE (still.existsAsFile());
 
@@ -103,5 +115,5 @@ TEST (FathomelWebExport, writesOneStillPerExportAndCachesItForEveryChannel)
     ASSERT_TRUE (notAFolder.getFile().replaceWithText ("x"));
     exportNodes (e, notAFolder.getFile());
     e.keepStill (notAFolder.getFile(), first, done);
-    EXPECT_EQ (e.stills.cachedStill (2), first);
+    EXPECT_EQ (e.stillFor (2), first);
 }
