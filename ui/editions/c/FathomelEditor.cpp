@@ -268,7 +268,7 @@ void FathomelEditor::startScene()
     face.addAndMakeVisible (*windscreen, 0);
     windscreen->setBounds (face::roundedBounds (glassArea));
     windscreen->addMouseListener (&glassClicks, false);
-    glassClicks.function = [this] (const juce::MouseEvent& e) { windowMenu (e.getEventRelativeTo (this).getPosition()); };
+    glassClicks.function = [this] { windowMenu(); };
 
     cabin.sceneShows = [this] { return windscreen->isVisible() && windscreen->sceneShowing(); };
     cabin.blendFixed = [this] {

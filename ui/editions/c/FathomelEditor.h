@@ -64,8 +64,8 @@ public:
     // The centres of the lever's four captions (face units).
     static std::vector<juce::Point<float>> leverCaptionSpots();
 
-    // The window menu at a point of the editor (the glass's popup click).
-    void windowMenu (juce::Point<int> at);
+    // The window menu at the mouse (the glass's popup click).
+    void windowMenu();
     juce::PopupMenu buildWindowMenu();
     // The window menu's choices.
     void chooseLandscape (int index);
@@ -92,7 +92,7 @@ public:
     {
     public:
         void mouseDown (const juce::MouseEvent& e) override;
-        std::function<void (const juce::MouseEvent&)> function;
+        std::function<void()> function;
     };
 
     // The glass in the editor's pixels (x, y, width, height): written by placeWindscreen, read by

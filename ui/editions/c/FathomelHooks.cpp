@@ -45,7 +45,7 @@ FathomelEditor::~FathomelEditor()
 void FathomelEditor::GlassClicks::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu() && function)
-        function (e);
+        function();
 }
 
 void FathomelEditor::channelShown (int channel)
@@ -117,10 +117,11 @@ juce::PopupMenu FathomelEditor::buildWindowMenu()
     return menu;
 }
 
-void FathomelEditor::windowMenu (juce::Point<int> at)
+void FathomelEditor::windowMenu()
 {
+    const auto at = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
     // The items carry their own actions.
-    showMenuAsync (buildWindowMenu(), juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (juce::Rectangle<int> (at.x, at.y, 0, 0))),
+    showMenuAsync (buildWindowMenu(), juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 0, 0 }),
                    [] (int) {});
 }
 

@@ -307,7 +307,12 @@ TEST (FathomelEditor, buildsItsWindowMenuAndKeepsItsChoices)
 
     auto& store = wendmark::appkit::SettingsStore::forProduct (rig.processor->getProduct());
     kestrune::testing::MenuCatcher catcher;
-    e.windowMenu ({ 10, 10 });
+    const auto glassClick = [&e] (juce::ModifierKeys::Flags button) {
+        e.glassClicks.mouseDown (kestrune::testing::mouseEventAt (*e.windscreen, { 40.0f, 40.0f }, juce::ModifierKeys (button)));
+    };
+    glassClick (juce::ModifierKeys::leftButtonModifier); // steers, opens nothing
+    EXPECT_TRUE (catcher.shown.empty());
+    glassClick (juce::ModifierKeys::rightButtonModifier);
     ASSERT_EQ (catcher.shown.size(), 1u);
     for (juce::PopupMenu::MenuItemIterator it (catcher.last().menu); it.next();)
         if (it.getItem().itemID == 6) // 30 frames a second
