@@ -1,11 +1,9 @@
 // The editions' editor and engine factories. Edition A opens its own editor window (AmpEditor),
-// edition B its editor over the live world (QuorEditor). A console edition whose art folder has no
+// editions B, C and D their consoles' editors (QuorEditor over the live world, FathomelEditor over
+// the sea floor, CindralEditor over the walker). A console edition whose art folder has no
 // "dashboard.webp" (the shared factory data is missing) opens the page that says where that data
-// belongs; otherwise, until the other consoles' own editors come, the plain console over the
-// edition's art, face constants and look: each edition's editor replaces consoleEditor in its
-// createEditor. The console reaches the standalone application's
-// holder, input picker and window position through the hooks installed here, so the editor library
-// links no application code.
+// belongs. The console reaches the standalone application's holder, input picker and window
+// position through the hooks installed here, so the editor library links no application code.
 //
 // The console editions' engine factories make the channel engine over the edition's line-up. They
 // live here, above the engine, so that the processor library never links the channel library that
@@ -14,12 +12,11 @@
 #include "StandaloneInputLines.h"
 
 #include "channels/Engine.h"
+#include "editions/b/QuorEditor.h"
+#include "editions/c/FathomelEditor.h"
 #include "editions/d/CindralEditor.h"
 #include "face/EditionArt.h"
-#include "face/EditionFaces.h"
 #include "face/FactoryMissingEditor.h"
-#include "face/PlainConsole.h"
-#include "editions/b/QuorEditor.h"
 #include "faceplate/AmpEditor.h"
 #include "kit/StandaloneLink.h"
 #include "processor/AmpProcessor.h"
@@ -61,16 +58,6 @@ void linkStandalone()
     juce::ignoreUnused (linked);
 }
 
-// The console edition's editor when its art folder (named by the edition folder and its art
-// variable) holds the dashboard, else the factory-missing page.
-juce::AudioProcessorEditor* consoleEditor (AmpProcessor& processor, const char* editionFolder, const char* artVariable,
-                                           const face::Places& places, const face::Look& look)
-{
-    if (! face::hasArt (editionFolder, "dashboard.webp", artVariable))
-        return new ui::FactoryMissingEditor (processor);
-    linkStandalone();
-    return face::openPlainConsole (processor, editionFolder, artVariable, places, look).release();
-}
 } // namespace
 
 // The shipped products wire the editor's developer hooks to the web faceplate tools here, above
@@ -94,7 +81,8 @@ juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)
 }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor)
 {
-    return consoleEditor (processor, "MarluneBass", "FATHOMEL_ART_DIR", facePlaces(), faceLook());
+    linkStandalone();
+    return openEditor (processor);
 }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor)
 {
