@@ -102,7 +102,7 @@ void FathomelEditor::addWindowSections (juce::PopupMenu& menu)
             [i] (face::Console& console) { static_cast<FathomelEditor&> (console).chooseLandscape (i); }, i != 0 || ! status.failed);
     for (const int fps : { 60, 30 })
         addChoice (
-            menu, juce::String (fps) + " frames a second", windscreen->targetFrameRate() == fps,
+            menu, juce::String (fps) + " frames a second", windscreen->targetFramesPerSecond() == fps,
             [fps] (face::Console& console) { static_cast<FathomelEditor&> (console).chooseFrameRate (fps); }, mode != 2);
     auto* lit = prefs::viewLitByGuitar (processor.getProduct());
     const bool litNow = lit->load();

@@ -97,7 +97,7 @@ TEST (FathomelEditor, readsTheLandscapeSettingsWhenItOpens)
         store.set ("landscape_fps", c.fps);
         EditorRig rig;
         EXPECT_EQ (rig->windscreen->mode(), c.mode) << c.landscape.toString();
-        EXPECT_EQ (rig->windscreen->targetFrameRate(), c.rate) << c.fps.toString();
+        EXPECT_EQ (rig->windscreen->targetFramesPerSecond(), c.rate) << c.fps.toString();
     }
 }
 
@@ -318,7 +318,7 @@ TEST (FathomelEditor, buildsItsWindowMenuAndKeepsItsChoices)
         if (it.getItem().itemID == 6) // 30 frames a second
             it.getItem().action();
     EXPECT_EQ (static_cast<int> (store.get ("landscape_fps", 0)), 30);
-    EXPECT_EQ (e.windscreen->targetFrameRate(), 30);
+    EXPECT_EQ (e.windscreen->targetFramesPerSecond(), 30);
 
     e.chooseLandscape (2);
     EXPECT_EQ (store.get ("landscape", {}).toString(), "still");
