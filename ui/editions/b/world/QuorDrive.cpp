@@ -326,9 +326,8 @@ bool QuorDrive::buildGl()
     if (! ensureWorld())
         return false;
     takeOverKnobs (false);
-    // The world's GL renderer is built in a later stage of the edition; until it joins here the
-    // windscreen shows its software landscape and logs this text.
-    error = "the world's GL renderer is not available in this build";
-    return false;
+    const bool built = gl.build();
+    error = gl.errorText;
+    return built;
 }
 } // namespace kestruneamp::quor

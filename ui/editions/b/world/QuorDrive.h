@@ -2,6 +2,7 @@
 
 #include "editions/b/Art.h"
 #include "editions/b/world/HitMask.h"
+#include "editions/b/world/QuorGl.h"
 #include "editions/b/world/QuorWorld.h"
 
 #include "windscreen/Drive.h"
@@ -45,15 +46,15 @@ public:
     int softwareLook() const override { return 0; }
     bool buildGl() override;
     std::string glError() const override { return error; }
-    void releaseGl() override {}
-    void render (int, int, unsigned, int, int, float) override {}
-    float frameMillis() const override { return -1.0f; }
-    bool readPixels (std::vector<std::uint8_t>&, int&, int&) override { return false; }
-    int width() const override { return 0; }
-    int height() const override { return 0; }
-    void setPasses (int) override {}
-    bool ready() const override { return false; }
-    void setLive (bool) override {}
+    void releaseGl() override { gl.release(); }
+    void render (int width, int height, unsigned target, int x, int y, float scale) override { gl.render (width, height, target, x, y, scale); }
+    float frameMillis() const override { return gl.gpuTime; }
+    bool readPixels (std::vector<std::uint8_t>& rgba, int& width, int& height) override { return gl.readPixels (rgba, width, height); }
+    int width() const override { return gl.viewWidth; }
+    int height() const override { return gl.viewHeight; }
+    void setPasses (int passes) override { gl.setRepeat (passes); }
+    bool ready() const override { return gl.ready(); }
+    void setLive (bool live) override { gl.live = live; }
     bool hitTest (float u, float v) const override { return mask.seeThrough (u, v); }
 
     // Generates the world when it is not yet; false when generation ran out of memory (the world
@@ -74,6 +75,7 @@ public:
     double levelFollower() const noexcept { return follower; }
     const HitMask& hitMask() const noexcept { return mask; }
     const Art& artSources() const noexcept { return art; }
+    QuorGl& renderer() noexcept { return gl; }
 
 private:
     // Takes over the knob values that changed since they were last seen (all of them when forced).
@@ -97,8 +99,9 @@ private:
     std::array<double, 3> lastSeen { -1.0, -1.0, -1.0 };
     std::atomic<float> glowLevel { 0.0f }; // any thread
     HitMask mask;
-    Art art; // the GL part's, once there is one (render thread)
+    Art art; // the GL part's (render thread)
     QuorWorld world;
+    QuorGl gl { world, art };
     std::string error;
 };
 

@@ -1,0 +1,4 @@
+// The shadow passes of rocks, hardware and finds: depth only.
+void main()
+{
+}

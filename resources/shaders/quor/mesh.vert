@@ -1,0 +1,33 @@
+// Seam: a plain form of the finds' models until their own shading is written. The z-up model is
+// turned y-up, then placed, turned, scaled and leant by uMeshAt and uMeshRot.
+#include "quor/vtex.glsl"
+#include "quor/common.glsl"
+#include "quor/light.glsl"
+
+in vec3 aPos;
+in vec3 aNrm;
+in vec2 aUV;
+in vec3 aCol;
+in float aKind;
+in float aTex;
+
+uniform mat4 uViewProj;
+uniform float uShadowPass;
+uniform vec3 uMeshAt;
+uniform mat3 uMeshRot;
+
+out vec3 vPos;
+out vec3 vN;
+out vec3 vCol;
+flat out float vKind;
+
+void main()
+{
+    vec3 p = vec3(aPos.x, aPos.z, -aPos.y);
+    vec3 n = vec3(aNrm.x, aNrm.z, -aNrm.y);
+    vPos = uMeshAt + uMeshRot * p;
+    vN = uMeshRot * n;
+    vCol = aCol + 0.0 * vec3(aUV, aTex);
+    vKind = floor(aKind + 0.5);
+    gl_Position = uShadowPass > 0.5 ? uViewProj * vec4(vPos, 1.0) : project(uViewProj, vPos);
+}

@@ -1,0 +1,9 @@
+// The sky's one triangle over the whole view, at depth 1, from the vertex index alone.
+out vec2 vNdc;
+
+void main()
+{
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
