@@ -1,3 +1,4 @@
+#include "editions/b/world/QuorDrive.h"
 #include "editions/b/world/QuorSky.h"
 #include "windscreen/SceneHash.h"
 
@@ -7,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 // Each of the world's shaders drawn alone into a small float target with chosen uniforms, instances
 // and history, so that its rules are probed pixel by pixel.
 using namespace kestruneamp;
+using namespace juce::gl;
 using kestrune::testing::GlHost;
 using kestrune::testing::pixelAt;
 using kestrune::testing::ShaderProbe;
@@ -762,4 +765,131 @@ TEST (QuorSnow, halfTheSnowCoversAboutHalfThePixelsOfFullSnow)
     }));
     ASSERT_GT (covered[1], 500);
     EXPECT_NEAR (static_cast<double> (covered[0]) / covered[1], 0.5, 0.08) << covered[0] << " of " << covered[1];
+}
+
+// --- Whole frames ------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr double lookingPitch = -0.03490658503988659; // the camera's pitch when it stands still
+
+struct Shot
+{
+    std::vector<std::uint8_t> output; // RGBA8, bottom row first
+    std::vector<float> scene;         // the scene target's floats
+    bool finite = true;
+};
+
+// The drive settled on its knobs, the camera turned to Jupiter, one frame rendered at 320 × 180.
+Shot shoot (quor::QuorDrive& drive, double driveKnob, double blendKnob, bool hit, double scale, double heading = quor::giantAzimuth(),
+            double pitch = lookingPitch)
+{
+    auto& world = drive.scene();
+    drive.setDriveKnob (driveKnob);
+    drive.setBlendKnob (blendKnob);
+    drive.setListening (hit);
+    drive.advance (1.0 / 60.0);
+    world.smoothedDrive = driveKnob;
+    world.smoothedBlend = blendKnob;
+    if (hit)
+        drive.hear (1.0f, 1.0f);
+    drive.advance (1.0 / 60.0);
+    world.heading = heading;
+    world.pitch = pitch;
+    drive.render (320, 180, 0, 0, 0, static_cast<float> (scale));
+    Shot shot;
+    int width = 0, height = 0;
+    drive.readPixels (shot.output, width, height);
+    const auto& target = drive.renderer().sceneTarget;
+    shot.scene.resize (static_cast<std::size_t> (target.width * target.height * 4));
+    glBindTexture (GL_TEXTURE_2D, target.colour);
+    glGetTexImage (GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, shot.scene.data());
+    glBindTexture (GL_TEXTURE_2D, 0);
+    shot.finite = std::all_of (shot.scene.begin(), shot.scene.end(), [] (float v) { return std::isfinite (v); });
+    return shot;
+}
+
+// The mean of one channel over a square of the output around a point in normalised device units.
+double meanAround (const Shot& shot, double ndcX, double ndcY, int radius, int channel)
+{
+    const int cx = static_cast<int> ((ndcX * 0.5 + 0.5) * 320), cy = static_cast<int> ((ndcY * 0.5 + 0.5) * 180);
+    double sum = 0.0;
+    int count = 0;
+    for (int y = std::max (0, cy - radius); y <= std::min (179, cy + radius); ++y)
+        for (int x = std::max (0, cx - radius); x <= std::min (319, cx + radius); ++x, ++count)
+            sum += shot.output[static_cast<std::size_t> ((y * 320 + x) * 4 + channel)];
+    return sum / std::max (count, 1);
+}
+} // namespace
+
+TEST (QuorWorldFrame, dayDuskEclipseNightAndAHitDrawFiniteFramesAndTheHitLightsJupitersAurora)
+{
+    GlHost host;
+    quor::QuorDrive drive { quor::Art {} };
+    std::map<std::string, Shot> shots;
+    std::array<double, 2> jupiter {};
+    bool built = false;
+    ASSERT_TRUE (host.runOnGlThread (
+        [&] {
+            built = drive.buildGl();
+            if (! built)
+                return;
+            shots["day"] = shoot (drive, 1.0, 1.0, false, 1.0);
+            shots["sunset"] = shoot (drive, 0.35, 1.0, false, 1.0);
+            shots["eclipse"] = shoot (drive, 1.0, 0.0, false, 1.0);
+            shots["night"] = shoot (drive, 0.0, 1.0, false, 1.0);
+            shots["day again"] = shoot (drive, 1.0, 1.0, false, 1.0);
+            shots["hit"] = shoot (drive, 1.0, 1.0, true, 1.0);
+            shots["half scale"] = shoot (drive, 1.0, 1.0, false, 0.5);
+            shots["full scale"] = shoot (drive, 1.0, 1.0, false, 1.0);
+            // Facing the day's Sun, 8° below it, by day and in the eclipse.
+            const auto faceTheSun = [&drive] (double driveKnob, double blendKnob) {
+                const auto sun = quor::skyState (1.0, 1.0);
+                return shoot (drive, driveKnob, blendKnob, false, 1.0, sun.sunAzimuth, sun.sunAltitude - 0.14);
+            };
+            shots["sky by day"] = faceTheSun (1.0, 1.0);
+            shots["sky in the eclipse"] = faceTheSun (1.0, 0.0);
+            // Where Jupiter's centre lands in the view.
+            const double h = quor::giantAzimuth(), p = lookingPitch;
+            const Vec3 forward { std::sin (h) * std::cos (p), std::sin (p), -std::cos (h) * std::cos (p) };
+            const Vec3 right { std::cos (h), 0.0, std::sin (h) };
+            const Vec3 up { -std::sin (h) * std::sin (p), std::cos (p), std::cos (h) * std::sin (p) };
+            const Vec3& j = quor::giantFrame().toCentre;
+            const double tanX = 1.125, tanY = tanX * 180.0 / 320.0;
+            jupiter = { dot (j, right) / dot (j, forward) / tanX, dot (j, up) / dot (j, forward) / tanY };
+            drive.releaseGl();
+            tallowby::resetGlState();
+        },
+        180000));
+    ASSERT_TRUE (built) << drive.glError();
+    for (const auto& [name, shot] : shots)
+    {
+        EXPECT_TRUE (shot.finite) << name;
+        EXPECT_EQ (shot.output.size(), 320u * 180u * 4u) << name;
+    }
+    // The sky a little above the day's Sun, at the same place of the view in the eclipse.
+    const auto skyProbe = [] (const Shot& shot) {
+        return meanAround (shot, 0.0, 0.45, 3, 0) + meanAround (shot, 0.0, 0.45, 3, 1) + meanAround (shot, 0.0, 0.45, 3, 2);
+    };
+    EXPECT_GT (skyProbe (shots["sky by day"]), skyProbe (shots["sky in the eclipse"]));
+    // The aurora is blue and lies about the poles: the hit makes the top of Jupiter's disc bluer than
+    // the same day without it.
+    const auto blueOverRed = [&jupiter] (const Shot& shot) {
+        return meanAround (shot, jupiter[0], jupiter[1] + 0.25, 3, 2) - meanAround (shot, jupiter[0], jupiter[1] + 0.25, 3, 0);
+    };
+    EXPECT_GT (blueOverRed (shots["hit"]), blueOverRed (shots["day again"]) + 10.0);
+
+    // Half scale draws the same picture: the resolution and the half-size bodies show only at edges.
+    const auto& half = shots["half scale"].output;
+    const auto& full = shots["full scale"].output;
+    double total = 0.0;
+    int far = 0;
+    for (std::size_t i = 0; i < half.size(); ++i)
+    {
+        const int d = std::abs (int (half[i]) - int (full[i]));
+        total += d;
+        far += d > 32 ? 1 : 0;
+    }
+    EXPECT_LT (total / half.size(), 4.0);
+    EXPECT_LT (far, static_cast<int> (half.size() / 50));
 }
