@@ -3,6 +3,7 @@
 #include "windscreen/SceneHash.h"
 
 #include "GlHost.h"
+#include "QuorAttributes.h"
 #include "ShaderProbe.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ constexpr float jupiterSine = 0.16953284325349774f;
 using Pixels = std::vector<float>;
 using Matrix = std::array<float, 16>;
 
-// The edition's attribute table, as the world's programs are linked with it.
-const tallowby::AttributeBindings& worldAttributes()
-{
-    static const tallowby::AttributeBindings bindings { { "aGrid", 0 }, { "aNrm", 1 }, { "aUV", 2 }, { "aAcross", 2 }, { "aCol", 3 }, { "aMat", 3 }, { "aKind", 4 }, { "aFlag", 4 }, { "aTex", 5 }, { "aI0", 6 }, { "aI1", 7 }, { "aR0", 6 }, { "aR1", 7 }, { "aE0", 1 }, { "aE1", 2 }, { "aE2", 3 }, { "aV0", 1 }, { "aV1", 2 }, { "aV2", 3 } };
-    return bindings;
-}
+const auto& worldAttributes = kestrune::testing::quorAttributes;
 
 double dot (const Vec3& a, const Vec3& b)
 {
