@@ -42,13 +42,14 @@ function(kestrune_precompile_headers target)
 endfunction()
 
 # kestrune_links(<result> <library> <targets>...): whether the targets link the library, directly or
-# through the libraries they link.
+# through the libraries they link (a static library's private links count).
 function(kestrune_links result library)
     set(pending ${ARGN})
     set(seen "")
     set(${result} FALSE PARENT_SCOPE)
     while(pending)
         list(POP_FRONT pending item)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
         if(item STREQUAL library)
             set(${result} TRUE PARENT_SCOPE)
             return()
@@ -92,3 +93,65 @@ if(KESTRUNE_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1 -gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Unity builds of our libraries. Most of a source's compile time is reading the framework's and the
+# matrix library's headers and compiling the same inline and template code again, which a unit of
+# several sources does once for all of them; the code is unchanged. Sources the build generates or
+# takes from elsewhere are compiled on their own, and so are the sources listed in
+# KESTRUNE_LIBRARY_SOURCES_BUILT_ALONE (file names): they give file-scope helpers names that another
+# source of their library gives its own. -DKESTRUNE_UNITY_BUILD=OFF compiles every source on its own
+# (e.g. to see that each includes what it uses).
+option(KESTRUNE_UNITY_BUILD "Compile our libraries' sources several to a unit" ON)
+set(KESTRUNE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of a library's unity build")
+set(KESTRUNE_LIBRARY_SOURCES_BUILT_ALONE CabPanel.cpp CabinetWave.cpp CleanBlend.cpp DelayBlock.cpp
+    EqCurve.cpp EqSection.cpp FathomelMeshes.cpp FathomelWorld.cpp FilterBlock.cpp Footer.cpp
+    GuitarVocabulary.cpp LayoutStrip.cpp LoadBreakdown.cpp MidiPanel.cpp NoiseGate.cpp OctaveDivider.cpp
+    PartialFit.cpp QuorGenerate.cpp QuorHardwareMeshes.cpp QuorLights.cpp QuorSites.cpp QuorSky.cpp
+    QuorTerrain.cpp RenderChainFront.cpp RenderChainRefresh.cpp Reverb.cpp RigToneReader.cpp Selector.cpp
+    SettingsList.cpp SetupPanel.cpp StringModel.cpp StringVerdicts.cpp SwitchWidgets.cpp ToneView.cpp
+    TunerEstimate.cpp TunerReadout.cpp TunerStrip.cpp VersionText.cpp VoicingSelector.cpp VolumeColumn.cpp
+    WalkerStep.cpp WalkerWorld.cpp)
+
+# kestrune_unity_build_libraries(<folder>...): every static library made in these folders and the
+# folders below them, except the kernels' other paths (cmake/KernelVariants.cmake).
+function(kestrune_unity_build_libraries)
+    if(NOT KESTRUNE_UNITY_BUILD)
+        return()
+    endif()
+    list(TRANSFORM ARGN PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE folders)
+    get_property(pending DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTY SUBDIRECTORIES)
+    while(pending)
+        list(POP_FRONT pending directory)
+        get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+        list(APPEND pending ${subdirectories})
+        set(ours FALSE)
+        foreach(folder IN LISTS folders)
+            cmake_path(IS_PREFIX folder "${directory}" NORMALIZE below)
+            if(below)
+                set(ours TRUE)
+            endif()
+        endforeach()
+        if(NOT ours)
+            continue()
+        endif()
+        get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(NOT type STREQUAL "STATIC_LIBRARY" OR target MATCHES "_kernels_")
+                continue()
+            endif()
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTRUNE_UNITY_BATCH_SIZE})
+            get_target_property(sources ${target} SOURCES)
+            get_target_property(source_dir ${target} SOURCE_DIR)
+            foreach(source IN LISTS sources)
+                get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+                get_filename_component(name "${source}" NAME)
+                get_source_file_property(generated "${path}" TARGET_DIRECTORY ${target} GENERATED)
+                cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE ours)
+                if(generated OR NOT ours OR name IN_LIST KESTRUNE_LIBRARY_SOURCES_BUILT_ALONE)
+                    set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+endfunction()

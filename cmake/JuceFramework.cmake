@@ -9,6 +9,9 @@
 #     test that loads the built plug-ins. Nothing else links it, so no product carries the hosting
 #     code. Only the plug-in module's sources read the hosting switches: it compiles those again
 #     and takes every other module's objects from kestrune_juce.
+#
+# KESTRUNE_FRAMEWORK_FROM names another build folder whose kestrune_juce this one links instead of
+# compiling its own (the test command's fuzz build takes the release build's; see below).
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(Threads REQUIRED)
@@ -57,12 +60,39 @@ function(kestrune_add_framework target)
     endif()
 endfunction()
 
+set(KESTRUNE_FRAMEWORK_FROM "" CACHE PATH
+    "A build folder (configured alike, without sanitizers) whose compiled framework this build links instead of compiling it")
+
 set(kestrune_juce_modules juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats
     juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra)
-if(NOT KESTRUNE_FUZZ)
-    # The applications' and editors' modules; the fuzz build serves only the engine, which uses none.
+if(NOT KESTRUNE_FUZZ OR KESTRUNE_FRAMEWORK_FROM)
+    # The applications' and editors' modules; the fuzz build serves only the engine, which uses none
+    # (a framework taken from another build has them, and its users must see the same settings).
     list(APPEND kestrune_juce_modules juce_audio_devices juce_audio_utils juce_dsp juce_opengl)
 endif()
+
+if(KESTRUNE_FRAMEWORK_FROM)
+    # The framework is third-party code that this build does not instrument, compiled with the same
+    # settings and instruction set in the other folder: its library is linked as it is there. The
+    # settings come from the modules as here (a target that is never built), so every user sees the
+    # definitions the library was compiled with.
+    if(NOT KESTRUNE_SANITIZE STREQUAL "" AND NOT KESTRUNE_FUZZ)
+        message(FATAL_ERROR "KESTRUNE_FRAMEWORK_FROM serves builds that leave the framework uninstrumented (the fuzz build)")
+    endif()
+    set(kestrune_shared_framework "${KESTRUNE_FRAMEWORK_FROM}/libkestrune_juce.a")
+    if(NOT EXISTS "${kestrune_shared_framework}")
+        message(FATAL_ERROR "No framework to share in ${KESTRUNE_FRAMEWORK_FROM}: build its kestrune_juce first")
+    endif()
+    kestrune_add_framework(kestrune_juce_settings MODULES ${kestrune_juce_modules})
+    set_target_properties(kestrune_juce_settings PROPERTIES EXCLUDE_FROM_ALL ON)
+    add_library(kestrune_juce INTERFACE)
+    target_compile_definitions(kestrune_juce INTERFACE $<TARGET_PROPERTY:kestrune_juce_settings,COMPILE_DEFINITIONS>)
+    target_include_directories(kestrune_juce SYSTEM INTERFACE $<TARGET_PROPERTY:kestrune_juce_settings,INCLUDE_DIRECTORIES>)
+    target_link_libraries(kestrune_juce INTERFACE "${kestrune_shared_framework}" GL PkgConfig::JUCE_SYSTEM_LIBS
+                                                  Threads::Threads ${CMAKE_DL_LIBS} rt)
+    return()
+endif()
+
 kestrune_add_framework(kestrune_juce MODULES ${kestrune_juce_modules})
 
 # Built only for the test that needs it: the plug-in module's sources compiled with hosting on, over

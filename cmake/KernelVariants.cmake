@@ -38,8 +38,12 @@ function(kestrune_add_kernel_variants library)
         return()
     endif()
 
+    # The test programs over these libraries run their cases on the narrower kernel paths too.
+    set_property(GLOBAL APPEND PROPERTY KESTRUNE_KERNEL_LIBRARIES ${library})
+
     kestrune_add_kernel_path(${library} avx2 "-mavx2;-mfma" "${ARG_KEEP}" "${ARG_RENAME}")
     if(ARG_AVX512)
+        set_property(GLOBAL APPEND PROPERTY KESTRUNE_AVX512_KERNEL_LIBRARIES ${library})
         kestrune_add_kernel_path(${library} avx512 "-mavx512f;-mavx512vl;-mavx512bw;-mavx512dq;-mavx2;-mfma"
                                  "${ARG_AVX512}" "")
     endif()

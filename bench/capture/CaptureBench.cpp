@@ -12,10 +12,13 @@
 // parsed, the road a capture would take without the container.
 //   weights_per_second   (items per second), bytes_per_second
 //   ratio_to_memcpy      decode time over copying the bytes
+// The test suite's smoke run takes a model of fifty thousand weights: it only shows that each case
+// still runs.
 #include "capture/SincResampler.h"
 #include "capture/Vorm.h"
 
 #include "../support/KernelPaths.h"
+#include "../support/SmokeRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,14 +131,14 @@ std::string captureText (std::size_t count)
     return model.dump();
 }
 
-constexpr std::size_t millionWeights = 1'000'000;
+const std::size_t modelWeights = kestrune::bench::smokeRun() ? 50'000 : 1'000'000;
 
 void decodeContainer (benchmark::State& state)
 {
     vorm::PackOptions options;
     options.encoding = state.range (0) == 0 ? vorm::Encoding::Float32 : vorm::Encoding::Float16;
     options.bytePlanes = state.range (1) != 0;
-    const auto text = captureText (millionWeights);
+    const auto text = captureText (modelWeights);
     const auto container = vorm::pack (text.data(), text.size(), options);
     std::vector<std::uint8_t> copy (container.size());
     double decodeTime = 0.0, copyTime = 0.0;
@@ -158,7 +161,7 @@ void decodeContainer (benchmark::State& state)
         copyTime += seconds (copyStart);
     }
 
-    state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations() * millionWeights));
+    state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations() * modelWeights));
     state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations() * container.size()));
     state.counters["ratio_to_memcpy"] = decodeTime / copyTime;
     state.counters["container_bytes"] = static_cast<double> (container.size());
@@ -166,14 +169,14 @@ void decodeContainer (benchmark::State& state)
 
 void parseModelText (benchmark::State& state)
 {
-    const auto text = captureText (millionWeights);
+    const auto text = captureText (modelWeights);
     for (auto _ : state)
     {
         auto model = nlohmann::json::parse (text);
         auto weights = model.at ("weights").get<std::vector<float>>();
         benchmark::DoNotOptimize (weights.data());
     }
-    state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations() * millionWeights));
+    state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations() * modelWeights));
     state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations() * text.size()));
 }
 } // namespace

@@ -9,7 +9,9 @@
 //   saveStillSizes  the poster in its three sizes (70, 70, 70).
 //   scaleToSize     the poster to its quarter size by halvings; over_one_step is its time ÷ one
 //       direct rescale to the same size, measured in the same iterations.
-// Files go to a temporary folder that is removed afterwards.
+// Files go to a temporary folder that is removed afterwards. The test suite's smoke run takes a
+// poster a quarter as wide and high: it only shows that each case still runs.
+#include "../support/SmokeRun.h"
 #include "kit/WebpEncoderInput.h"
 #include "kit/WebpWriters.h"
 
@@ -24,9 +26,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 using kestruneamp::face::WebpEncoderInput;
 
-constexpr int posterWidth = 3344;
-constexpr int posterHeight = 1882;
-constexpr double megapixels = posterWidth * posterHeight / 1.0e6;
+const int posterWidth = kestrune::bench::smokeRun() ? 3344 / 4 : 3344;
+const int posterHeight = kestrune::bench::smokeRun() ? 1882 / 4 : 1882;
+const double megapixels = posterWidth * posterHeight / 1.0e6;
 
 // A poster-like picture: soft gradients under fine grain and hard-edged panels, so the encoder
 // meets both smooth areas and detail. With alpha, the edges fade out and a margin is clear, as

@@ -26,6 +26,9 @@ KernelPath chooseKernelPath() noexcept
 // Chosen when the library loads; a kernel called before that (by another library's start-up)
 // reads the zero it starts from, the baseline, which every processor runs.
 std::atomic<KernelPath> currentPath { chooseKernelPath() }; // any thread (atomic)
+// The widest path whose own kernels were reached (-1 before any), written only when it widens, so
+// that the kernels' threads never contend for its cache line.
+std::atomic<int> widestReached { -1 }; // any thread (atomic)
 } // namespace
 
 bool cpuSupports (KernelPath path) noexcept
@@ -52,7 +55,21 @@ KernelPath activeKernelPath() noexcept
     return currentPath.load (std::memory_order_relaxed);
 }
 
-ScopedKernelPath::ScopedKernelPath (KernelPath path) noexcept : previous (activeKernelPath())
+void noteKernelsReached (KernelPath path) noexcept
+{
+    int widest = widestReached.load (std::memory_order_relaxed);
+    while (widest < static_cast<int> (path)
+           && ! widestReached.compare_exchange_weak (widest, static_cast<int> (path), std::memory_order_relaxed))
+    {
+    }
+}
+
+bool kernelsReachedWiderThan (KernelPath path) noexcept
+{
+    return widestReached.load (std::memory_order_relaxed) > static_cast<int> (path);
+}
+
+ScopedKernelPath::ScopedKernelPath (KernelPath path) noexcept : previous (currentPath.load (std::memory_order_relaxed))
 {
     if (cpuSupports (path))
         currentPath.store (path, std::memory_order_relaxed);

@@ -27,6 +27,13 @@ bool cpuSupports (KernelPath path) noexcept;
 // loads; the path is always one the processor supports. any thread; wait-free
 KernelPath activeKernelPath() noexcept;
 
+// The kernels this process has reached: every kernel table notes the path whose own kernels it
+// hands out (KernelTables.h), and kernelsReachedWiderThan says whether any of them belonged to a path
+// wider than the one given. The test programs run a case once more on each narrower path the
+// processor has only when its kernels of a wider one were reached. any thread; wait-free
+void noteKernelsReached (KernelPath path) noexcept;
+bool kernelsReachedWiderThan (KernelPath path) noexcept;
+
 // Puts another path in place while it lives (tests and benchmarks run each path in one process);
 // a path the processor lacks leaves the active one. Install it before the threads that run the
 // kernels start, and before preparing what the kernels serve (an FFT keeps the path of its init).

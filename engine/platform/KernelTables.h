@@ -19,20 +19,27 @@ public:
     {
     }
 
-    const Table& forPath (KernelPath path) const noexcept { return cpuSupports (path) ? tableOf (path) : baseline; }
+    // Both note the path of the table they hand out (noteKernelsReached).
+    const Table& forPath (KernelPath path) const noexcept { return reach (cpuSupports (path) ? path : KernelPath::baseline); }
 
     // The table of this process's path (activeKernelPath, always one the processor supports). any
     // thread
-    const Table& active() const noexcept { return tableOf (activeKernelPath()); }
+    const Table& active() const noexcept { return reach (activeKernelPath()); }
 
 private:
-    const Table& tableOf (KernelPath path) const noexcept
+    const Table& reach (KernelPath path) const noexcept
     {
         if (path == KernelPath::avx512 && avx512 != nullptr)
-            return *avx512;
+            return reached (KernelPath::avx512, *avx512);
         if (path != KernelPath::baseline && avx2 != nullptr)
-            return *avx2;
-        return baseline;
+            return reached (KernelPath::avx2, *avx2);
+        return reached (KernelPath::baseline, baseline);
+    }
+
+    static const Table& reached (KernelPath own, const Table& table) noexcept
+    {
+        noteKernelsReached (own);
+        return table;
     }
 
     const Table& baseline;

@@ -21,12 +21,16 @@ namespace
 {
 // Per-thread totals, in the executable's initial TLS block so that reading them never allocates.
 __attribute__ ((tls_model ("initial-exec"))) thread_local std::int64_t allocationsOnThisThread = 0;
+__attribute__ ((tls_model ("initial-exec"))) thread_local std::int64_t bytesOnThisThread = 0;
 __attribute__ ((tls_model ("initial-exec"))) thread_local int activeCounters = 0;
 
-inline void noteAllocation() noexcept
+inline void noteAllocation (std::size_t size) noexcept
 {
     if (activeCounters > 0)
+    {
         ++allocationsOnThisThread;
+        bytesOnThisThread += static_cast<std::int64_t> (size);
+    }
 }
 } // namespace
 
@@ -38,7 +42,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (co
                                                           void (*freeHook) (const volatile void*));
 namespace
 {
-void mallocHook (const volatile void*, std::size_t) { noteAllocation(); }
+void mallocHook (const volatile void*, std::size_t size) { noteAllocation (size); }
 void freeHook (const volatile void*) {}
 const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (&mallocHook, &freeHook) != 0
 #if KESTRUNE_THREAD_SANITIZED
@@ -60,31 +64,31 @@ extern "C"
 
     void* malloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* pointer, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_realloc (pointer, size);
     }
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
@@ -93,7 +97,7 @@ extern "C"
         if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
             return 22; // EINVAL
 
-        noteAllocation();
+        noteAllocation (size);
         void* pointer = __libc_memalign (alignment, size);
         if (pointer == nullptr)
             return 12; // ENOMEM
@@ -104,13 +108,13 @@ extern "C"
 
     void* valloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_valloc (size);
     }
 
     void* pvalloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_pvalloc (size);
     }
 }
@@ -123,7 +127,7 @@ const bool hooksInstalled = true;
 namespace kestrune::testing
 {
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
-    : startCount (allocationsOnThisThread)
+    : startCount (allocationsOnThisThread), startBytes (bytesOnThisThread)
 {
     ++activeCounters;
 }
@@ -136,6 +140,11 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
 std::int64_t ScopedAllocationCounter::count() const noexcept
 {
     return allocationsOnThisThread - startCount;
+}
+
+std::int64_t ScopedAllocationCounter::bytes() const noexcept
+{
+    return bytesOnThisThread - startBytes;
 }
 
 bool allocationCountingWorks() noexcept

@@ -12,7 +12,8 @@ namespace kestrune::testing
 //     stage.process (block);
 //     EXPECT_EQ (counter.count(), 0);
 //
-// Counters nest; each sees the allocations made while it is alive on its thread.
+// Counters nest; each sees the allocations made while it is alive on its thread. bytes() adds up
+// the sizes asked for (frees are not subtracted), for tests that bound the memory a call takes.
 class ScopedAllocationCounter
 {
 public:
@@ -23,9 +24,11 @@ public:
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 
     std::int64_t count() const noexcept;
+    std::int64_t bytes() const noexcept;
 
 private:
     std::int64_t startCount;
+    std::int64_t startBytes;
 };
 
 // True when every allocation is observed in this build; false under ThreadSanitizer, where only

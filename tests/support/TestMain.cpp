@@ -1,12 +1,19 @@
 // The main of every test executable that does not use the framework: the whole run happens
-// inside a temporary home, so no test can read or write the real user folders.
+// inside a temporary home, so no test can read or write the real user folders; a run that reached
+// the audio kernels is repeated on their narrower paths.
+#include "KernelPathsRun.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
+    const kestrune::testing::KernelPathsRun narrower (argc, argv);
     testing::InitGoogleTest (&argc, argv);
-    kestrune::testing::ScopedTempHome home;
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        kestrune::testing::ScopedTempHome home;
+        result = RUN_ALL_TESTS();
+    }
+    return narrower.after (result);
 }

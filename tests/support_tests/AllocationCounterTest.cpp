@@ -34,6 +34,7 @@ TEST (AllocationCounter, seesEveryKindOfHeapAllocationOnItsThread)
     std::free (aligned);
 
     EXPECT_GE (counter.count(), 4);
+    EXPECT_GE (counter.bytes(), static_cast<std::int64_t> (sizeof (int) + 1000 * sizeof (float) + 64 + 128));
 }
 
 TEST (AllocationCounter, countsNothingForWorkWithoutAllocationOrOnOtherThreads)

@@ -21,7 +21,7 @@ void RiffPlayer::run()
     const float* source = riff.getReadPointer (0);
     const double blockMs = blockSize * 1000.0 / riffRate;
     int position = 0;
-    auto target = juce::Time::getMillisecondCounterHiRes();
+    auto target = clock();
 
     while (! threadShouldExit())
     {
@@ -47,9 +47,9 @@ void RiffPlayer::run()
         midi.clear();
 
         target += blockMs;
-        const auto remaining = target - juce::Time::getMillisecondCounterHiRes();
+        const auto remaining = target - clock();
         if (remaining > 1.0)
-            wait (static_cast<int> (remaining));
+            pause (static_cast<int> (remaining));
     }
 }
 } // namespace kestruneamp

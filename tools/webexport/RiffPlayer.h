@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace kestruneamp
 {
 // The live shot's riff thread: plays a one-channel riff through a processor in real time, in
@@ -19,6 +21,12 @@ public:
     ~RiffPlayer() override;
 
     void run() override;
+
+    // The pace's clock (milliseconds) and its wait: the high-resolution counter and the thread's
+    // own wait, unless a test puts in a clock of its own that the waits move, to check the pace
+    // without waiting for it. Set before the thread starts; read by the thread only.
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    std::function<void (int milliseconds)> pause = [this] (int milliseconds) { wait (milliseconds); };
 
 private:
     juce::AudioProcessor& processor;

@@ -201,7 +201,7 @@ void WebFaceplate::playAndShoot (const juce::File& riffFile)
     riffPlayer = std::make_unique<RiffPlayer> (processor, std::move (riff->samples), riff->rate);
     riffPlayer->startThread (juce::Thread::Priority::highest);
 
-    juce::Timer::callAfterDelay (shotDelayMs, [weak = juce::Component::SafePointer<AmpEditor> (&editor), this] {
+    WebFaceplateHooks::after (shotDelayMs, [weak = juce::Component::SafePointer<AmpEditor> (&editor), this] {
         // The run ends with its editor: nothing of it is left to use when the editor is gone.
         if (weak != nullptr)
             shootLive();

@@ -11,6 +11,12 @@ WebFaceplateHooks::Runner& runner()
     static WebFaceplateHooks::Runner current;
     return current;
 }
+
+WebFaceplateHooks::Delay& delay()
+{
+    static WebFaceplateHooks::Delay current;
+    return current;
+}
 } // namespace
 
 void WebFaceplateHooks::exportAfterOpening (AmpEditor& editor, const juce::String& folder)
@@ -27,9 +33,19 @@ void WebFaceplateHooks::replaceRunner (Runner replacement) { runner() = std::mov
 
 const WebFaceplateHooks::Runner& WebFaceplateHooks::currentRunner() { return runner(); }
 
+void WebFaceplateHooks::replaceDelay (Delay replacement) { delay() = std::move (replacement); }
+
+void WebFaceplateHooks::after (int milliseconds, std::function<void()> call)
+{
+    if (delay())
+        delay() (milliseconds, std::move (call));
+    else
+        juce::Timer::callAfterDelay (milliseconds, std::move (call));
+}
+
 void WebFaceplateHooks::schedule (AmpEditor& editor, Request request)
 {
-    juce::Timer::callAfterDelay (delayMs, [weak = juce::Component::SafePointer<AmpEditor> (&editor), request] {
+    after (delayMs, [weak = juce::Component::SafePointer<AmpEditor> (&editor), request] {
         if (weak == nullptr)
             return;
         // A copy: a runner may replace itself while it runs.

@@ -37,6 +37,13 @@ public:
     static void replaceRunner (Runner runner);
     static const Runner& currentRunner();
 
+    // Makes the call once the milliseconds have passed. The hooks, and the runs they start, wait
+    // through the framework's delayed call, unless a test puts in its own delay (null puts the
+    // framework's back), so that their schedule is tested without waiting.
+    static void after (int milliseconds, std::function<void()> call);
+    using Delay = std::function<void (int milliseconds, std::function<void()> call)>;
+    static void replaceDelay (Delay delay);
+
 private:
     static void schedule (AmpEditor& editor, Request request);
 };

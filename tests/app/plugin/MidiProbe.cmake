@@ -4,12 +4,24 @@
 # framework's call of the plug-in factory passes through, exporting the probe's functions besides
 # the entry points. It lands in
 # <this build folder>/midi-probes/<VST3 | LV2>/ as a bundle of the plug-in's own name; an LV2 copy
-# takes the plug-in's descriptions.
+# takes the plug-in's descriptions. MidiProbe.cpp reads none of a plug-in's own settings: it is
+# compiled once, with the settings of the first plug-in given, and every copy links that object.
 set(KESTRUNE_MIDI_PROBE_DIR "${CMAKE_CURRENT_BINARY_DIR}/midi-probes")
 
 function(kestrune_add_midi_probe plugin)
+    if(NOT TARGET kestrune_midi_probe_object)
+        add_library(kestrune_midi_probe_object OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_SOURCE_DIR}/MidiProbe.cpp")
+        foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_LIBRARIES)
+            get_target_property(value ${plugin} ${property})
+            if(NOT value MATCHES "-NOTFOUND$")
+                set_property(TARGET kestrune_midi_probe_object PROPERTY ${property} "${value}")
+            endif()
+        endforeach()
+        kestrune_precompile_headers(kestrune_midi_probe_object REUSE_FROM engine_processor)
+    endif()
+
     set(probe ${plugin}_midi_probe)
-    add_library(${probe} MODULE EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${plugin}> "${CMAKE_CURRENT_SOURCE_DIR}/MidiProbe.cpp")
+    add_library(${probe} MODULE EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${plugin}> $<TARGET_OBJECTS:kestrune_midi_probe_object>)
     foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_LIBRARIES PREFIX OUTPUT_NAME)
         get_target_property(value ${plugin} ${property})
         if(NOT value MATCHES "-NOTFOUND$")

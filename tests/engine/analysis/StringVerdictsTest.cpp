@@ -106,7 +106,9 @@ TEST (StringVerdicts, aDecayingStringIsMeasuredAndItsNeighboursAreNot)
         double offsetCents;
         int state;
     };
-    for (const Case c : { Case { 0.0, 2 }, Case { 7.0, 2 }, Case { -23.0, 2 }, Case { 150.0, 3 } })
+    // "Far off" starts above 100 cents (the fit reads exactly 100 a hair above it).
+    for (const Case c : { Case { 0.0, 2 }, Case { 7.0, 2 }, Case { -23.0, 2 }, Case { 60.0, 2 }, Case { 90.0, 2 }, Case { 99.999, 2 },
+                          Case { 100.001, 3 }, Case { -101.0, 3 }, Case { 150.0, 3 } })
     {
         VerdictPass pass;
         pass.play (1, pass.targets[1] * centsRatio (c.offsetCents), 10, 1.0, 0.1);

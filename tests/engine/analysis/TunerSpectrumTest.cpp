@@ -76,3 +76,29 @@ TEST (TunerSpectrum, theDirectTransformGivesTheWindowedBinAcrossTheHistoryWrapAn
         EXPECT_LE (std::abs (x - spectrum[static_cast<std::size_t> (bin)]), 1e-9 * std::abs (spectrum[static_cast<std::size_t> (bin)]) + 1e-10) << bin;
     }
 }
+
+TEST (TunerSpectrum, aPeakBetweenBinsIsPlacedWithinATwentiethOfABin)
+{
+    // The core's first pass over 4,096 decimated samples, its transform padded to 8,192.
+    auto analysis = std::make_unique<TunerAnalysis>();
+    analysis->prepare (48000.0);
+    const int length = 4096, n = 8192;
+    const double binHz = analysis->decimatedRate / n;
+    for (const double bin : { 300.3, 450.7 })
+    {
+        for (int i = 0; i < length; ++i)
+            analysis->history[static_cast<std::size_t> (i)] = static_cast<float> (0.5 * std::sin (2.0 * std::numbers::pi * bin * i / n + 0.3));
+        analysis->windowStart = 0;
+        analysis->windowLength = length;
+        analysis->analysisRunning = true;
+        analysis->pass = analysis->stage = 0;
+        analysis->estimatePitch();
+        ASSERT_EQ (analysis->fftSize, n);
+
+        double nearest = 1e9;
+        for (int k = 0; k < analysis->peakCount; ++k)
+            if (std::abs (analysis->peaks[static_cast<std::size_t> (k)].frequency - bin * binHz) < std::abs (nearest - bin * binHz))
+                nearest = analysis->peaks[static_cast<std::size_t> (k)].frequency;
+        EXPECT_NEAR (nearest / binHz, bin, 0.05) << bin;
+    }
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <set>
 #include <vector>
@@ -144,6 +145,18 @@ TEST (TunerTrack, readsSinesOfEveryBassStringAtEveryRateWithinATwentiethOfACent)
     t.ring->write (high.data(), TunerRing::size);
     EXPECT_NEAR (tunertest::centsBetween (t.track->measure (*t.ring).pitch, 1000.0), 0.0, 0.05);
     std::cout << "sine error: median " << percentile (errors, 0.5) << " worst " << percentile (errors, 1.0) << " cents\n";
+}
+
+TEST (TunerTrack, aCleanSinesClarityIsAtLeastItsBestSampledLag)
+{
+    // A period of 12.5 decimated samples: the square difference peaks between two lags, where
+    // the sampled lags read cos (pi / 12.5) and the parabola's vertex more.
+    Tracked t (48000.0);
+    const double period = 12.5;
+    const auto signal = tunertest::sine (t.track->decimator.rate / t.track->decimator.factor / period, 48000.0, TunerRing::size);
+    t.ring->write (signal.data(), TunerRing::size);
+    ASSERT_GT (t.track->measure (*t.ring).pitch, 0.0f);
+    EXPECT_GE (t.track->detectPitch().clarity, std::cos (std::numbers::pi / period));
 }
 
 TEST (TunerTrack, keepsTheUpperMedianOfRecentPitchesAndSmoothsTheCentsOnAnyClock)

@@ -165,6 +165,7 @@ TEST (Toml, refusesTheEdgesOfItsRules)
         { "text after a header", "[a] b", 25, 1, 5 },
         { "six closing quotes", "a = \"\"\"x\"\"\"\"\"\"", 25, 1, 14 },
         { "line-ending backslash with a blank that reaches no line end", "a = \"\"\"x\\  y\"\"\"", 14, 1, 9 },
+        { "last low surrogate", "a = \"\\uDFFF\"", 15, 1, 6 },
         { "bad \\U escape", "a = \"\\U00110000\"", 15, 1, 6 },
         { "short \\u escape", "a = \"\\u12\"", 15, 1, 10 },
         { "backslash at the end of the text", "a = \"\\", 12, 1, 7 },

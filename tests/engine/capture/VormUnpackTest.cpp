@@ -1,5 +1,6 @@
 #include "capture/Vorm.h"
 
+#include "AllocationCounter.h"
 #include "VormImage.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 using capture::testing::float16Payload;
 using capture::testing::float32Payload;
 using capture::testing::VormImage;
+using kestrune::testing::ScopedAllocationCounter;
 
 namespace
 {
@@ -79,10 +81,18 @@ TEST (VormUnpack, keepsTheTextWithinItsLimit)
     EXPECT_EQ (unpackText (image, full.size()), full);
     EXPECT_TRUE (unpackText (image, full.size() - 1).empty());
 
-    // A tensor named by many references would print far past the limit.
+    // A tensor named by many references would print far past the limit; it is refused before its
+    // million numbers are built, within the limit's memory.
     auto repeated = oneTensor (std::vector<float> (1000, 0.0f));
     repeated.text = referencesToTensorZero (1000);
-    EXPECT_TRUE (unpackText (repeated, 1'000'000).empty());
+    {
+        ScopedAllocationCounter counter;
+        EXPECT_TRUE (unpackText (repeated, 1'000'000).empty());
+        if (kestrune::testing::allocationCountingWorks())
+        {
+            EXPECT_LT (counter.bytes(), 1'000'000);
+        }
+    }
     EXPECT_FALSE (unpackText (repeated, 5'000'000).empty());
 }
 

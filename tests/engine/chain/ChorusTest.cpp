@@ -188,7 +188,8 @@ TEST (ChorusView, followsTheAudibleLfo)
     ChorusRefresh refresh;
     refresh.apply (chorus, 1.0f, 0.5f, 300.0f);
     run (chorus, 2400, 1000.0);
-    view.advance (true, 0, true, 1.0f, 0.5f);
+    view.advance (false, 2400, false, 1.0f, 0.5f); // the view follows while the picture is closed
+    ASSERT_GT (view.currentPhase(), 0.0);
 
     // A rate change: both smooth it the same way, sample by sample or frame by frame.
     PreparedChorus fresh;

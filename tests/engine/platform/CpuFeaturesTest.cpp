@@ -16,8 +16,8 @@ TEST (CpuFeatures, offersTheBaselineFirstAndRunsTheWidestPathUnlessTheEnvironmen
     for (const KernelPath path : paths)
         EXPECT_TRUE (wendmark::platform::cpuSupports (path)) << wendmark::platform::kernelPathName (path);
 
-    // The suite runs this test once as it is and once more with the baseline forced; a path the
-    // environment names is taken when the processor has it.
+    // The test may run with another path forced; a path the environment names is taken when the
+    // processor has it.
     const char* requested = std::getenv ("KESTRUNE_KERNELS");
     KernelPath expected = paths.back();
     for (const KernelPath path : paths)
@@ -61,4 +61,9 @@ TEST (KernelTables, giveEachPathItsOwnTableOrTheNextNarrowerOneTheLibraryHas)
         EXPECT_EQ (&allThree.active(), &allThree.forPath (path)) << wendmark::platform::kernelPathName (path);
         EXPECT_EQ (&withoutAvx512.active(), &withoutAvx512.forPath (path)) << wendmark::platform::kernelPathName (path);
     }
+    // Every table handed out is noted by its own path, so the test programs know which narrower
+    // paths the cases' kernels have.
+    EXPECT_EQ (wendmark::platform::kernelsReachedWiderThan (KernelPath::baseline), cpuSupports (KernelPath::avx2));
+    EXPECT_EQ (wendmark::platform::kernelsReachedWiderThan (KernelPath::avx2), cpuSupports (KernelPath::avx512));
+    EXPECT_FALSE (wendmark::platform::kernelsReachedWiderThan (KernelPath::avx512));
 }

@@ -81,6 +81,15 @@ TEST (Trash, givesCollidingNamesFreeOnes)
     EXPECT_EQ (readText (trash / "files/Cab 4.Set.wav"), "b");
     EXPECT_NE (readText (trash / "info/Cab 4.Set.wav.trashinfo").find ("/b/Cab.Set.wav\n"), std::string::npos);
     EXPECT_FALSE (fs::exists (trash / "info/Cab 2.Set.wav.trashinfo"));
+
+    // A hidden file's number follows the name after its leading dot.
+    for (const auto* folder : { "a", "b" })
+    {
+        writeText (home.root() / folder / ".hidden.wav", folder);
+        ASSERT_TRUE (platform::moveToTrash (home.root() / folder / ".hidden.wav"));
+    }
+    EXPECT_EQ (readText (trash / "files/.hidden.wav"), "a");
+    EXPECT_EQ (readText (trash / "files/.hidden 2.wav"), "b");
 }
 
 TEST (Trash, copiesAFolderAcrossDevicesThenRemovesIt)

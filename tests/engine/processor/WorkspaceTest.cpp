@@ -233,6 +233,21 @@ TEST_F (WorkspaceTest, switchingToAnEmptySlotKeepsTheLiveStateAndSwitchingBackRe
     EXPECT_EQ (valueOf (*workspace.slot (2)), 11);
 }
 
+TEST_F (WorkspaceTest, aChangeNotYetSettledWhenTheSlotChangesIsRecordedInItsOwnSlot)
+{
+    workspace.tick();
+    set (5);
+    ticks (3);
+    workspace.selectSlot (1);
+    workspace.selectSlot (0);
+    EXPECT_EQ (value(), 5);
+
+    workspace.undo();
+    EXPECT_EQ (value(), 0);
+    workspace.redo();
+    EXPECT_EQ (value(), 5);
+}
+
 TEST_F (WorkspaceTest, savesItsSlotsAsATreeAndLoadsThemBack)
 {
     set (1);

@@ -4,10 +4,13 @@
 // run until something stops it. The shot stops it in a standalone application. A plug-in's shot
 // leaves it running: the child then notes that the loop ran on after "done.txt"
 // ("loop-ran-on.txt" beside the shot's folder) and ends itself. A run that hangs ends after a
-// minute with exit code 3. With KESTRUNE_LIVE_CHILD_STATE naming a file, the child keeps its
+// minute with exit code 3. The hooks' and the shot's delays are waited a tenth of, so a run takes
+// a second and not twelve; each delay asked for is noted, one a line, in the file that
+// KESTRUNE_TEST_DELAYS names. With KESTRUNE_LIVE_CHILD_STATE naming a file, the child keeps its
 // processor's state there as a standalone application keeps it in its settings: read at the start
 // when the file exists, written when the editor has closed.
 #include "EditorFixture.h"
+#include "faceplate/WebFaceplateHooks.h"
 #include "webexport/WebFaceplate.h"
 
 #include <cstdlib>
@@ -60,6 +63,11 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI framework;
     kestruneamp::WebFaceplate::installRunner();
+    const juce::File delays (juce::SystemStats::getEnvironmentVariable ("KESTRUNE_TEST_DELAYS", {}));
+    kestruneamp::WebFaceplateHooks::replaceDelay ([delays] (int milliseconds, std::function<void()> call) {
+        delays.appendText (juce::String (milliseconds) + "\n", false, false, "\n");
+        juce::Timer::callAfterDelay (milliseconds / 10, std::move (call));
+    });
     juce::AudioProcessor::setTypeOfNextNewPlugin (plugIn ? juce::AudioProcessor::wrapperType_LV2
                                                          : juce::AudioProcessor::wrapperType_Standalone);
     auto processor = std::make_unique<kestruneamp::AmpProcessor> (kestrune::testing::editionWithEditor());

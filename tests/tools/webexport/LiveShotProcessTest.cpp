@@ -17,13 +17,15 @@ struct ChildRun
     bool finished = false;
     juce::uint32 exitCode = 0;
     double seconds = 0.0;
+    juce::String delays; // the delays the run asked for, in milliseconds, one a line
 };
 
 // Runs the live shot's application side (its own process: the shot may stop the message loop)
-// with the wrapper type and the environment variables given.
+// with the wrapper type and the environment variables given; it waits a tenth of each delay.
 ChildRun runApplication (const juce::String& wrapper, const juce::StringArray& variables)
 {
-    juce::StringArray arguments { KESTRUNE_LIVE_SHOT_CHILD, wrapper };
+    const auto delays = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("delays", ".txt");
+    juce::StringArray arguments { KESTRUNE_LIVE_SHOT_CHILD, wrapper, "KESTRUNE_TEST_DELAYS=" + delays.getFullPathName() };
     arguments.addArray (variables);
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::ChildProcess child;
@@ -35,6 +37,7 @@ ChildRun runApplication (const juce::String& wrapper, const juce::StringArray& v
         child.kill();
     run.exitCode = child.getExitCode();
     run.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    run.delays = delays.loadFileAsString();
     return run;
 }
 
@@ -83,7 +86,7 @@ TEST (LiveShotProcess, aStandaloneShotWritesBothPicturesAndDoneThenEndsTheApplic
     EXPECT_TRUE (store.settingsFile().loadFileAsData (settingsAfter));
     EXPECT_TRUE (settingsAfter == savedSettings);
     EXPECT_EQ (run.exitCode, 0u);
-    EXPECT_GE (run.seconds, 12.0); // three seconds to the start, nine of riff
+    EXPECT_EQ (run.delays, "3000\n9000\n"); // three seconds to the start, nine of riff
     EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "done");
     EXPECT_EQ (folder.getChildFile ("no-pack.txt").loadFileAsString(), "no channel named Nothing Here; played what was up");
 
@@ -110,7 +113,7 @@ TEST (LiveShotProcess, aMissingRiffIsNotedInDoneAndEndsTheApplicationAtOnce)
                                                      "KESTRUNEAMP_LIVE_SHOT_DI=" + riff.getFullPathName() });
     ASSERT_TRUE (run.finished);
     EXPECT_EQ (run.exitCode, 0u);
-    EXPECT_LT (run.seconds, 10.0);
+    EXPECT_EQ (run.delays, "3000\n");
     EXPECT_EQ (folder.getChildFile ("done.txt").loadFileAsString(), "no riff: " + riff.getFullPathName());
     EXPECT_FALSE (folder.getChildFile ("live.png").exists());
 }

@@ -6,6 +6,7 @@
 #include "LiveShotFiles.h"
 #include "MessageLoop.h"
 #include "TestDevices.h"
+#include "faceplate/WebFaceplateHooks.h"
 #include "kit/LiveSpectrum.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
@@ -21,8 +22,9 @@ using namespace kestruneamp;
 
 namespace
 {
-// A processor that notes when each block came and keeps the first blocks' input. Its notes are
-// made before the test reads them and read after the player has stopped.
+// A processor that notes when each block came (on the test's clock, when it gives one) and keeps
+// the first blocks' input. Its notes are made before the test reads them and read after the player
+// has stopped.
 class CountingProcessor : public kestrune::testing::BareProcessor
 {
 public:
@@ -40,7 +42,7 @@ public:
     {
         const auto block = static_cast<int> (times.size());
         if (times.size() < times.capacity())
-            times.push_back (juce::Time::getMillisecondCounterHiRes());
+            times.push_back (clock != nullptr ? *clock : juce::Time::getMillisecondCounterHiRes());
         if (block < 4)
             for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
                 kept.copyFrom (c, block * RiffPlayer::blockSize, buffer, c, 0, RiffPlayer::blockSize);
@@ -48,6 +50,7 @@ public:
         blocks.fetch_add (1);
     }
 
+    const double* clock = nullptr;
     std::vector<double> times;
     juce::AudioBuffer<float> kept;
     int widest = 0;
@@ -145,18 +148,28 @@ TEST (RiffPlayer, aShortRiffLoopsWithoutAGapIntoEveryInputAndNoInputsStillStep)
 
 TEST (RiffPlayer, playsTheRiffsRateInRealTimeWithoutDrift)
 {
+    // Nine seconds and a half of playing on a clock that only the player's waits move, so the pace
+    // is checked without waiting for it (and without a busy machine's late wake-ups).
     CountingProcessor processor (1);
+    double now = 1000.0; // the player's thread alone reads and moves it while it runs
+    processor.clock = &now;
     RiffPlayer player (processor, ramp (48000), 48000.0);
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    player.startThread (juce::Thread::Priority::highest);
-    juce::Thread::sleep (9000);
-    player.stopThread (2000);
+    const auto started = now;
+    player.clock = [&now] { return now; };
+    player.pause = [&] (int milliseconds) {
+        ASSERT_GE (milliseconds, 1);
+        now += milliseconds;
+        if (now - started > 9500.0)
+            player.signalThreadShouldExit();
+    };
+    player.startThread();
+    ASSERT_TRUE (player.waitForThreadToExit (60000));
 
     // 187.5 blocks a second: whole-millisecond waits, the fractions kept in the target time.
     const auto expected = 9.0 * 48000.0 / RiffPlayer::blockSize;
     const auto& times = processor.times;
-    const auto inNine = std::count_if (times.begin(), times.end(), [&] (double t) { return t - times.front() < 9000.0; });
-    EXPECT_NEAR (static_cast<double> (inNine), expected, expected * 0.01);
+    const auto inNine = std::count_if (times.begin(), times.end(), [&] (double t) { return t - started < 9000.0; });
+    EXPECT_NEAR (static_cast<double> (inNine), expected, 1.0);
     // No block starts before its time (a wait is cut to whole milliseconds, and none is made for
     // less than one), so the pace cannot run ahead.
     const auto blockMs = RiffPlayer::blockSize * 1000.0 / 48000.0;
@@ -210,6 +223,10 @@ TEST (LiveShot, theStartSetsTheShotsViewAndSettingsAndAClosedEditorEndsTheRunQui
     folder.deleteRecursively();
     const auto riff = kestrune::testing::writeRiff (folder.getSiblingFile ("riff-in-process.wav"), 2, 44100.0, 4410);
 
+    std::vector<std::pair<int, std::function<void()>>> waiting;
+    WebFaceplateHooks::replaceDelay ([&waiting] (int milliseconds, std::function<void()> call) {
+        waiting.emplace_back (milliseconds, std::move (call));
+    });
     kestrune::testing::EditorFixture fixture;
     auto& processor = fixture.processor;
     auto& editor = fixture.open();
@@ -254,9 +271,13 @@ TEST (LiveShot, theStartSetsTheShotsViewAndSettingsAndAClosedEditorEndsTheRunQui
         amp.tick();
     EXPECT_EQ (amp.tagAlpha(), 1.0f);
 
+    // The shot is due nine seconds after the start; by then the editor is gone.
     fixture.editor.reset();
     EXPECT_FALSE (riffThreadRuns());
-    kestrune::testing::pumpMessages (9300);
+    WebFaceplateHooks::replaceDelay (nullptr);
+    ASSERT_EQ (waiting.size(), 1u);
+    EXPECT_EQ (waiting[0].first, 9000);
+    waiting[0].second();
     EXPECT_FALSE (folder.getChildFile ("live.png").exists());
     EXPECT_FALSE (folder.getChildFile ("done.txt").exists());
 }

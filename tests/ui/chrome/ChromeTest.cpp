@@ -1,9 +1,11 @@
+#include "../../engine/cabir/IrFileBytes.h"
 #include "ComponentImage.h"
 #include "GoldenImage.h"
 #include "MenuCatcher.h"
 #include "MessageLoop.h"
 #include "SyntheticInput.h"
 
+#include "cabir/IrLibrary.h"
 #include "chrome/Chrome.h"
 #include "chrome/PresetFolder.h"
 #include "processor/AmpProcessor.h"
@@ -324,6 +326,26 @@ TEST_F (ChromeFixture, loadingIsOneNamedUndoStepAndUndoKeepsTheName)
     EXPECT_FLOAT_EQ (plainValue (processor, "cab_mix"), 90.0f);
     EXPECT_EQ (bar.currentPresetName(), "Quarter");
     EXPECT_TRUE (bar.redoButton.isEnabled());
+}
+
+TEST_F (ChromeFixture, aPresetBringsItsEmbeddedResponseBackAsTheCabinetWhereTheTableLacksIt)
+{
+    const auto bytes = kestrune::testing::wavBytes (kestrune::testing::decay (200), { 24, false, 2, 44100.0 });
+    const auto file = device::IrLibrary::userFolder ("Bass IRs").getChildFile ("preset cab.wav");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (processor.loadUserIrFile (file));
+    saveAs ("Own Cab");
+    file.deleteFile(); // another machine, without the file
+
+    AmpProcessor other { processor.getProduct() };
+    Chrome otherBar { other };
+    ASSERT_EQ (other.embeddedIrs().find (EmbeddedIrs::keyOf (bytes)), nullptr);
+    otherBar.loadPreset ("Own Cab");
+    const auto choice = other.currentCabIr();
+    ASSERT_NE (choice.embedded, nullptr);
+    EXPECT_EQ (*choice.embedded, bytes);
+    EXPECT_EQ (choice.name, "preset cab");
 }
 
 TEST_F (ChromeFixture, aGuitarPresetInABassEditionIsRefusedWithANotice)

@@ -178,11 +178,13 @@ TEST (AmpEditor, theDeveloperHooksRunThreeSecondsAfterOpeningOnlyWhileTheEditorL
     WebFaceplateHooks::replaceRunner ([&runs] (AmpEditor& editor, const WebFaceplateHooks::Request& request) {
         runs.emplace_back (&editor, request);
     });
+    std::vector<std::pair<int, std::function<void()>>> waiting;
+    WebFaceplateHooks::replaceDelay ([&waiting] (int milliseconds, std::function<void()> call) {
+        waiting.emplace_back (milliseconds, std::move (call));
+    });
 
     EditorFixture kept;
     EditorFixture closed;
-    const auto now = [] { return juce::Time::getMillisecondCounter(); };
-    const auto keptOpened = now();
     {
         const ScopedVariable shot ("KESTRUNEAMP_LIVE_SHOT", "/tmp/shots");
         const ScopedVariable empty ("KESTRUNEAMP_WEB_EXPORT", "");
@@ -193,13 +195,16 @@ TEST (AmpEditor, theDeveloperHooksRunThreeSecondsAfterOpeningOnlyWhileTheEditorL
         const ScopedVariable exportFolder ("KESTRUNEAMP_WEB_EXPORT", "/tmp/web");
         closed.open();
     }
-    const auto closedOpened = now();
     closed.editor.reset();
 
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&runs] { return ! runs.empty(); }, 10000));
-    EXPECT_GE (now() - keptOpened, static_cast<juce::uint32> (WebFaceplateHooks::delayMs));
-    // Past the closed editor's three seconds too.
-    kestrune::testing::runMessagesUntil ([&] { return now() - closedOpened > WebFaceplateHooks::delayMs + 300; }, 10000);
+    // The kept editor's shot, the closed one's export and shot: each waits three seconds.
+    ASSERT_EQ (waiting.size(), 3u);
+    for (const auto& [milliseconds, call] : waiting)
+        EXPECT_EQ (milliseconds, 3000);
+    EXPECT_TRUE (runs.empty());
+    for (const auto& [milliseconds, call] : waiting)
+        call();
+    WebFaceplateHooks::replaceDelay (nullptr);
     WebFaceplateHooks::replaceRunner (nullptr);
 
     ASSERT_EQ (runs.size(), 1u);

@@ -79,7 +79,8 @@ TEST (CompRatioCombo, writesWholeRatiosWithoutDecimalsAndTicksTheNearStep)
 
     const auto tickedItems = [&f] {
         juce::StringArray ticked;
-        for (juce::PopupMenu::MenuItemIterator it (f.block.ratioCombo.stepList()); it.next();)
+        const auto steps = f.block.ratioCombo.stepList(); // the iterator only refers to the menu
+        for (juce::PopupMenu::MenuItemIterator it (steps); it.next();)
             if (it.getItem().isTicked)
                 ticked.add (it.getItem().text);
         return ticked.joinIntoString (",");

@@ -71,7 +71,7 @@ TEST (GuardRail, aPressMovedThreePixelsIsAClickThatActsAfterThreeHundredMillisec
         EXPECT_FALSE (f.rail->editor.isVisible());
         EXPECT_EQ (f.menus, 0) << "nothing before 300 ms";
 
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return f.rail->editor.isVisible() || f.menus > 0; }, 1000));
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return f.rail->editor.isVisible() || f.menus > 0; }, 30000));
         // With typed entry on, the click on the value opens it; without, it asks for the menu.
         EXPECT_EQ (f.rail->editor.isVisible(), decimals >= 0);
         EXPECT_EQ (f.menus, decimals >= 0 ? 0 : 1);

@@ -157,8 +157,14 @@ TEST (LiveSpectrum, theTapWriterAndTheTickNeverShareAFrame)
     auto frames = 0;
     auto torn = 0;
     auto last = 0.0f; // the input before the first frame
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
-    while (std::chrono::steady_clock::now() < deadline)
+    // At least 400 ms of racing, and on a busy machine as long as it takes the writer to hand over a
+    // few frames (at most a minute).
+    const auto start = std::chrono::steady_clock::now();
+    const auto racing = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed < std::chrono::milliseconds (400) || (frames < 2 && elapsed < std::chrono::seconds (60));
+    };
+    while (racing())
     {
         spectrum->tick (*tap, 11);
         const auto& input = spectrum->input;

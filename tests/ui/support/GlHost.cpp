@@ -49,7 +49,12 @@ bool GlHost::runJob (std::function<void()> job, int timeoutMilliseconds)
             *done = true;
         },
         false);
-    return runMessagesUntil ([done] { return done->load(); }, timeoutMilliseconds);
+    if (runMessagesUntil ([done] { return done->load(); }, timeoutMilliseconds))
+        return true;
+    // Late (a loaded machine draws slowly on the CPU): the job still uses what its caller captured,
+    // so the caller must not go on before it has ended. The time-out is still reported.
+    runMessagesUntil ([done] { return done->load(); }, lateJobLimitMilliseconds);
+    return false;
 }
 
 void GlHost::newOpenGLContextCreated()

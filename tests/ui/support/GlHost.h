@@ -33,10 +33,13 @@ public:
     bool waitUntilCreated (int timeoutMilliseconds = 20000);
 
     // Runs the job on the GL thread, waiting for it with the message loop running; false when it
-    // did not run within the time-out.
-    bool runOnGlThread (std::function<void()> job, int timeoutMilliseconds = 20000);
+    // did not end within the time-out. Even then it returns only once the job has ended (waiting
+    // at most ten minutes more), so a late job never outlives what it captured.
+    bool runOnGlThread (std::function<void()> job, int timeoutMilliseconds = 120000);
 
 private:
+    static constexpr int lateJobLimitMilliseconds = 600000;
+
     bool runJob (std::function<void()> job, int timeoutMilliseconds);
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;

@@ -1,5 +1,6 @@
 #include "cabir/synth/BoxResponses.h"
 #include "cabir/synth/FilterShapes.h"
+#include "cabir/synth/Heard.h"
 #include "cabir/synth/Render.h"
 #include "cabir/synth/RenderContext.h"
 #include "cabir/synth/SecondaryRadiators.h"
@@ -48,6 +49,29 @@ TEST (SecondaryRadiators, aRearPortArrivesRoundTheBoxAtLessThanAThirdOfTheLevel)
 
     Cab sealed = handmade::sealedBox (1);
     EXPECT_EQ (portTerm (sealed, 90.0), 0.0);
+}
+
+TEST (SecondaryRadiators, withoutAFixedConeMassThePortRadiatesItsAreaAgainstTheCones)
+{
+    Cab cab = handmade::everyTerm (1);
+    cab.coneFixedMassFraction = 0.0;
+    cab.floorReflection = 0.0;
+    const double coneCm2 = std::numbers::pi * cab.effectiveRadiusM * cab.effectiveRadiusM * 10000.0;
+    for (const double areaCm2 : { coneCm2, 150.0 })
+    {
+        cab.portAreaCm2 = areaCm2;
+        const RenderContext context = prepareRender (cab, 64);
+        const Vec3 delta = Vec3 { cab.portX, cab.portY, 0.0 } - context.mic.pos;
+        const double r = length (delta);
+        for (const double f : { 40.0, 300.0 })
+        {
+            // The port's volume response as a point source, scaled by its area against the cone's.
+            const Complex expected = boxResponses (context, f).port * cab.chamberDrivers * (areaCm2 / coneCm2)
+                                     * lowPass2 (f, cab.portLeakLowpassHz, 0.707) * heard (cab, context.mic, delta, f)
+                                     * (context.apexDistance / r) * context.pathFactor (r, f);
+            EXPECT_NEAR (std::abs (portTerm (cab, f) - expected), 0.0, 1e-12 * std::abs (expected)) << areaCm2 << " cm2 at " << f;
+        }
+    }
 }
 
 TEST (SecondaryRadiators, theBoxsShadowOnItsOpenBackNeverFallsBelowAFifth)
