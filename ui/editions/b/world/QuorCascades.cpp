@@ -92,6 +92,11 @@ void fitCascade (Cascade& cascade, const Vec3& toLight, int resolution, const Ca
     cascadeMatrices (cascade, cached.valid ? cached : fitBox (toLight, resolution, box, cached), cellX, cellZ);
 }
 
+bool castsShadows (const Vec3& keyColour, bool nearComplete, bool farComplete) noexcept
+{
+    return nearComplete && farComplete && 0.2126 * keyColour[0] + 0.7152 * keyColour[1] + 0.0722 * keyColour[2] > 0.0001;
+}
+
 CascadeSchedule::Due CascadeSchedule::due (const Vec3& toLight) const noexcept
 {
     const Vec3 change = sub (toLight, lastLight);

@@ -45,6 +45,10 @@ void cascadeMatrices (Cascade& cascade, const CascadeFit& fit, double cellX, dou
 void fitCascade (Cascade& cascade, const Vec3& toLight, int resolution, const CascadeFit& cached, const CascadeBox& box, double cellX,
                  double cellZ) noexcept;
 
+// Whether the frame casts shadows: both maps complete and the key light's colour brighter than a
+// luminance of 0.0001.
+bool castsShadows (const Vec3& keyColour, bool nearComplete, bool farComplete) noexcept;
+
 // When the two cascades are drawn: the counters of frames since each was drawn, their cached fits
 // and the light at the far cascade's last drawing. Everything starts (and is reset on a GL release)
 // so that the first shadowed frame draws both.

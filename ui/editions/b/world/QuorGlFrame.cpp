@@ -69,11 +69,6 @@ double fract (double v) noexcept
     return v - std::floor (v);
 }
 
-double luminance (const Vec3& c) noexcept
-{
-    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
-}
-
 // Column-major product of two 4 × 4 matrices given row by row in doubles.
 Matrix product (const double a[4][4], const double b[4][4]) noexcept
 {
@@ -745,7 +740,7 @@ void QuorGl::drawFrame (int sceneWidth, int sceneHeight, int outputWidth, int ou
     const double wx = std::sin (h), wz = -std::cos (h);
     const CascadeBox nearBox { world.cameraX + 110.0 * wx, world.cameraZ + 110.0 * wz, 130.0, g - 40.0, g + 70.0 };
     const CascadeBox farBox { world.cameraX + 1600.0 * wx, world.cameraZ + 1600.0 * wz, 1750.0, g - 60.0, g + 110.0 };
-    frame.shadowsOn = nearShadow.complete && farShadow.complete && luminance (s.keyColour) > 0.0001;
+    frame.shadowsOn = castsShadows (s.keyColour, nearShadow.complete, farShadow.complete);
     lastShadowsOn = frame.shadowsOn;
     const auto due = cascades.due (light);
     auto cachedNear = cascades.nearFit, cachedFar = cascades.farFit;

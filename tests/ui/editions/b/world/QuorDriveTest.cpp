@@ -259,8 +259,17 @@ TEST (QuorDrive, theSlotsKeepTheScenesContract)
         drive.setGear (g.given);
         EXPECT_EQ (drive.scene().gear, g.gear) << g.given;
     }
-    EXPECT_FALSE (drive.buildGl()); // the renderer is not here yet
-    EXPECT_FALSE (drive.glError().empty());
+    EXPECT_FALSE (drive.buildGl()); // no GL context on this thread
+    EXPECT_EQ (drive.glError(), "no GL context was current to build it in");
+    const struct
+    {
+        int asked, passes;
+    } passes[] = { { 0, 1 }, { -3, 1 }, { 40, 16 }, { 3, 3 } };
+    for (const auto& p : passes)
+    {
+        drive.setPasses (p.asked);
+        EXPECT_EQ (drive.renderer().repeat, p.passes) << p.asked;
+    }
     EXPECT_TRUE (drive.scene().generated);
     EXPECT_LT (drive.frameMillis(), 0.0f);
     std::vector<std::uint8_t> pixels;

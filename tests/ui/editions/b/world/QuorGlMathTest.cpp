@@ -133,6 +133,23 @@ TEST (QuorCascades, aStillLightRedrawsTheNearMapEveryThirdAndTheFarMapEveryFourt
     EXPECT_EQ (schedule (s, { moving.back() }).front(), std::make_pair (true, true));
 }
 
+TEST (QuorCascades, onlyAKeyLightBrighterThanATenThousandthCastsIntoCompleteMaps)
+{
+    const struct
+    {
+        Vec3 key;
+        bool nearComplete, farComplete, casts;
+    } cases[] = {
+        { { 0.0001, 0.0001, 0.0001 }, true, true, false },
+        { { 0.0, 0.00015, 0.0 }, true, true, true },
+        { { 1.0, 0.9, 0.8 }, false, true, false },
+        { { 1.0, 0.9, 0.8 }, true, false, false },
+        { { 1.0, 0.9, 0.8 }, true, true, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (castsShadows (c.key, c.nearComplete, c.farComplete), c.casts) << c.key[1];
+}
+
 TEST (QuorCascades, aFitCoversItsBoxAndAVerticalLightGivesFiniteMatrices)
 {
     const CascadeBox box { 24600.0, 24500.0, 130.0, 10.0, 120.0 };
