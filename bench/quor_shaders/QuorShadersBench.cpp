@@ -10,6 +10,7 @@
 #include "editions/b/world/QuorSky.h"
 
 #include "../../tests/ui/editions/b/world/QuorAttributes.h"
+#include "../support/SmokeRun.h"
 #include "GlHost.h"
 #include "ShaderProbe.h"
 
@@ -320,7 +321,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark ((std::string ("program/") + load.name).c_str(), [&load] (benchmark::State& state) { program (state, load); })
             ->Unit (benchmark::kMillisecond)
             ->UseRealTime();
-    benchmark::RegisterBenchmark ("frame1672x941", frameAtDesignSize)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+    benchmark::RegisterBenchmark ("frame1672x941", frameAtDesignSize)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (kestrune::bench::smokeRun() ? 1 : 3);
     return true;
 }();
 } // namespace
