@@ -93,4 +93,19 @@ void resetGlState()
     glBindVertexArray (0);
     glUseProgram (0);
 }
+
+void textureParameters (GLint minFilter, GLint magFilter, GLint wrap)
+{
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void drainGlErrors()
+{
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
 } // namespace kestruneamp::tallowby

@@ -32,4 +32,11 @@ GLuint zeroVertexArray (GLuint& buffer);
 // Leaves the context as a host expects it after a scene drew: framebuffer 0 bound; depth test,
 // face culling, scissor test and blending off; no vertex array and no program bound.
 void resetGlState();
+
+// The bound 2D texture's filters and its wrap on both axes.
+void textureParameters (GLint minFilter, GLint magFilter, GLint wrap);
+
+// Reads the GL's error flags until none is left (at most 64), so that a later check sees only its
+// own calls' errors.
+void drainGlErrors();
 } // namespace kestruneamp::tallowby

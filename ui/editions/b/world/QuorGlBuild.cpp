@@ -12,6 +12,7 @@
 namespace kestruneamp::quor
 {
 using namespace juce::gl;
+using tallowby::textureParameters;
 
 const std::array<QuorGl::ProgramSource, QuorGl::programCount> QuorGl::programSources { {
     { "near ground", "quor/ground.vert", "quor/ground.frag", "" },
@@ -78,14 +79,6 @@ void instanceAttributes (GLuint buffer)
     attribute (7, 4, GL_FLOAT, GL_FALSE, 32, 16, 1);
 }
 
-void textureParameters (GLint minFilter, GLint magFilter, GLint wrap)
-{
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
 // A world map's texture; data of the wrong size uploads nothing (the texture is still made).
 template <typename Value>
 GLuint mapTexture (const std::vector<Value>& data, int width, int height, int channels, GLint internalFormat, GLenum format, GLenum type)
@@ -107,13 +100,6 @@ void deleteNamed (Remove&& remove, std::initializer_list<GLuint*> names)
             remove (1, name);
             *name = 0;
         }
-}
-
-void drainErrors()
-{
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
 }
 
 bool wellFormed (const fathomel::Picture& picture) noexcept
@@ -269,9 +255,9 @@ bool QuorGl::build()
     applyFinds();
     buildSceneFrame (frameRecord, world);
     frameRecord.reset();
-    drainErrors();
+    tallowby::drainGlErrors();
     timer.probe (allowTimerQueries);
-    drainErrors();
+    tallowby::drainGlErrors();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "editions/b/world/QuorGl.h"
 
 #include "editions/b/world/QuorVector.h"
+#include "windscreen/GlProgram.h"
 #include "windscreen/SceneClock.h"
 
 #include <algorithm>
@@ -88,13 +89,6 @@ void bindTexture (GLenum unit, GLuint texture)
 {
     glActiveTexture (GL_TEXTURE0 + unit);
     glBindTexture (GL_TEXTURE_2D, texture);
-}
-
-void drainErrors()
-{
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
 }
 
 template <typename Value>
@@ -196,14 +190,11 @@ bool QuorGl::ensureSceneTarget (int width, int height)
     glBindRenderbuffer (GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer (GL_RENDERBUFFER, 0);
-    drainErrors();
+    tallowby::drainGlErrors();
     const auto attach = [&] (GLint format, GLenum layout, GLenum type) {
         glBindTexture (GL_TEXTURE_2D, t.colour);
         glTexImage2D (GL_TEXTURE_2D, 0, format, width, height, 0, layout, type, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        tallowby::textureParameters (GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
         glBindTexture (GL_TEXTURE_2D, 0);
         glBindFramebuffer (GL_FRAMEBUFFER, t.framebuffer);
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
@@ -214,7 +205,7 @@ bool QuorGl::ensureSceneTarget (int width, int height)
         floatColour = false;
     if (! floatColour && ! attach (GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE))
     {
-        drainErrors();
+        tallowby::drainGlErrors();
         t.width = t.height = 0;
         viewWidth = viewHeight = 0;
         return false;
@@ -241,7 +232,7 @@ bool QuorGl::ensureOutputTarget (int width, int height)
     glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
     if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
-        drainErrors();
+        tallowby::drainGlErrors();
         t.width = t.height = 0;
         return false;
     }
@@ -264,10 +255,7 @@ bool QuorGl::ensureHalfTarget (int width, int height)
     }
     glBindTexture (GL_TEXTURE_2D, t.colour);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    tallowby::textureParameters (GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glBindTexture (GL_TEXTURE_2D, 0);
     glBindRenderbuffer (GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
