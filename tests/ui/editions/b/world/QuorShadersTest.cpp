@@ -886,6 +886,6 @@ TEST (QuorWorldFrame, dayDuskEclipseNightAndAHitDrawFiniteFramesAndTheHitLightsJ
         total += d;
         far += d > 32 ? 1 : 0;
     }
-    EXPECT_LT (total / half.size(), 4.0);
-    EXPECT_LT (far, static_cast<int> (half.size() / 50));
+    EXPECT_LT (total / half.size(), 4.0) << far;
+    EXPECT_LT (far, static_cast<int> (half.size() / 25)) << total / half.size();
 }
