@@ -1,10 +1,12 @@
-// The half-size plume bodies laid over the scene: each scene pixel reads the half-size texel its
-// centre falls in; the texel is premultiplied.
+// The plume bodies drawn at half size, laid over the scene: each scene pixel takes the premultiplied
+// half-size texel its centre falls in.
 uniform sampler2D uHalf;
 
 out vec4 fragColour;
 
 void main()
 {
-    fragColour = texture(uHalf, gl_FragCoord.xy / (2.0 * vec2(textureSize(uHalf, 0))));
+    ivec2 size = textureSize(uHalf, 0);
+    ivec2 texel = min(ivec2(gl_FragCoord.xy * 0.5), size - 1);
+    fragColour = texelFetch(uHalf, texel, 0);
 }

@@ -1,5 +1,5 @@
-// Seam: a plain form of the finds' models until their own shading is written. The z-up model is
-// turned y-up, then placed, turned, scaled and leant by uMeshAt and uMeshRot.
+// The models of the finds, z-up in their files: turned y-up, then placed, turned, scaled and leaned
+// by the draw's matrix.
 #include "quor/vtex.glsl"
 #include "quor/common.glsl"
 #include "quor/light.glsl"
@@ -27,7 +27,7 @@ void main()
     vec3 n = vec3(aNrm.x, aNrm.z, -aNrm.y);
     vPos = uMeshAt + uMeshRot * p;
     vN = uMeshRot * n;
-    vCol = aCol + 0.0 * vec3(aUV, aTex);
+    vCol = aCol;
     vKind = floor(aKind + 0.5);
     gl_Position = uShadowPass > 0.5 ? uViewProj * vec4(vPos, 1.0) : project(uViewProj, vPos);
 }

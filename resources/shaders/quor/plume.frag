@@ -1,4 +1,4 @@
-// Seam: the particles' round soft disc, premultiplied.
+// A particle: a soft round spot, premultiplied.
 in vec4 vColour;
 in vec2 vUV;
 
@@ -8,5 +8,5 @@ void main()
 {
     float r = length(vUV - 0.5) * 2.0;
     float a = 1.0 - smoothstep(0.0, 1.0, r);
-    fragColour = vColour * a * a;
+    fragColour = vColour * (a * a);
 }

@@ -1,4 +1,4 @@
-// The full-view triangle of the post and half-size passes, at depth 0, from the vertex index alone.
+// One triangle over the whole view at depth 0, for the post pass and the half-size composite.
 out vec2 vNdc;
 
 void main()

@@ -1,5 +1,5 @@
-// Seam: a plain form of the rocks until their own shading is written. Each instance is scaled and
-// turned about the vertical, then projected with the moon's curvature (flat in shadow passes).
+// The rocks: one mesh per size class, each instance scaled, turned about the vertical and set on the
+// ground. Projected with the moon's curvature, flat in shadow passes.
 #include "quor/vtex.glsl"
 #include "quor/common.glsl"
 #include "quor/light.glsl"

@@ -1,4 +1,4 @@
-// The sky's one triangle over the whole view, at depth 1, from the vertex index alone.
+// One triangle over the whole view at depth 1: the sky shows wherever nothing else was drawn.
 out vec2 vNdc;
 
 void main()

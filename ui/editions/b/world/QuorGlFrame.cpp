@@ -842,6 +842,10 @@ void QuorGl::drawFrame (int sceneWidth, int sceneHeight, int outputWidth, int ou
         set1f (p, "uAurora", s.aurora);
         set1f (p, "uFlux", s.flux);
         set3f (p, "uFar", s.farColour);
+        const auto& band = milkyWayFrame();
+        set3f (p, "uBandH", band.along);
+        set3f (p, "uBandT", band.climb);
+        set3f (p, "uBandN", band.pole);
         glBindVertexArray (zeroArray.array);
         glDrawArrays (GL_TRIANGLES, 0, 3);
     }

@@ -128,6 +128,19 @@ const std::array<Moon, 2>& moons()
     return list;
 }
 
+const MilkyWayFrame& milkyWayFrame()
+{
+    // The band crosses the horizon at 111.6° and climbs at 58° to it.
+    static const MilkyWayFrame frame = [] {
+        const double a = 1.9477874452256718;
+        const double b = 1.0122909661567112;
+        const Vec3 along { ts::sin (a), 0.0, -ts::cos (a) };
+        const Vec3 climb = normalised ({ ts::cos (a) * ts::cos (b), ts::sin (b), ts::sin (a) * ts::cos (b) });
+        return MilkyWayFrame { along, climb, normalised (cross (along, climb)) };
+    }();
+    return frame;
+}
+
 SkyState skyState (double drive, double blend)
 {
     SkyState s;

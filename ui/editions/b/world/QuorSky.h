@@ -50,6 +50,15 @@ struct GiantFrame
     Vec3 axis;     // A
 };
 
+// The Milky Way's band on the sky: a way along it at the horizon (H), the way it climbs (T) and
+// its pole (N).
+struct MilkyWayFrame
+{
+    Vec3 along;
+    Vec3 climb;
+    Vec3 pole;
+};
+
 struct Moon
 {
     const char* name;
@@ -67,5 +76,6 @@ double giantAngularRadius();
 double giantAzimuth();
 const GiantFrame& giantFrame();
 const std::array<Moon, 2>& moons();
+const MilkyWayFrame& milkyWayFrame();
 SkyState skyState (double drive, double blend);
 } // namespace kestruneamp::quor

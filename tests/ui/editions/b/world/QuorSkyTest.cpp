@@ -111,3 +111,18 @@ TEST (QuorSky, theGiantsFrameIsOrthonormalAndTheSameOnEveryThread)
     EXPECT_STREQ (list[1].name, "Ganymede");
     EXPECT_NEAR (std::asin (list[0].direction[1]), 0.16406094968746698, 1e-12);
 }
+
+TEST (QuorSky, theMilkyWayCrossesTheHorizonAt111DegreesAndClimbsAt58)
+{
+    const MilkyWayFrame& band = milkyWayFrame();
+    const Vec3* axes[3] = { &band.along, &band.climb, &band.pole };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR (dot (*axes[i], *axes[j]), i == j ? 1.0 : 0.0, 1e-12) << i << j;
+    const Vec3 horizon = skyDirection (1.9477874452256718, 0.0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR (band.along[k], horizon[k], 1e-12) << k;
+    EXPECT_NEAR (std::asin (band.climb[1]), 1.0122909661567112, 1e-12);
+    // The pole is along × climb, so it leans below the horizon (the dark lane's side depends on it).
+    EXPECT_NEAR (band.pole[1], -std::cos (1.0122909661567112), 1e-12);
+}
