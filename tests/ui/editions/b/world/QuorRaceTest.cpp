@@ -30,12 +30,10 @@ TEST (QuorWorldRace, twoDrivesOnTwoThreadsBuildTheSameWorld)
             d.hear (i % 10 == 0 ? 0.8f : 0.001f, 1.0f);
             d.advance (1.0 / 60.0);
         }
-        out = { checksum (d.scene().featureMap), checksum (d.scene().roadMap), d.scene().cameraX, d.scene().sky.separation,
-                moons()[0].direction[0] };
         SceneFrame frame;
         buildSceneFrame (frame, d.scene());
-        out.ambient = frame.values.ambientDirection;
-        out.rocks = frame.smallRocks;
+        out = { checksum (d.scene().featureMap), checksum (d.scene().roadMap), d.scene().cameraX, d.scene().sky.separation,
+                moons()[0].direction[0], frame.values.ambientDirection, frame.smallRocks };
     };
     Result a, b;
     std::thread first (drive, std::ref (a));
