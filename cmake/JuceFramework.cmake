@@ -94,6 +94,12 @@ if(KESTRUNE_FRAMEWORK_FROM)
 endif()
 
 kestrune_add_framework(kestrune_juce MODULES ${kestrune_juce_modules})
+if(KESTRUNE_SANITIZE STREQUAL "address")
+    # Third-party code: an undefined-behaviour finding inside the framework (its X11 dragging-hand
+    # cursor's GIF decoder indexes before its table) is reported and the run goes on, while our own
+    # code still stops at its first.
+    target_compile_options(kestrune_juce PRIVATE -fsanitize-recover=undefined)
+endif()
 
 # Built only for the test that needs it: the plug-in module's sources compiled with hosting on, over
 # the product framework's settings, and the other modules' objects as kestrune_juce compiled them.
