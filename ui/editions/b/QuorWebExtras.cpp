@@ -274,8 +274,21 @@ void QuorEditor::webExtras (const juce::File& folder, juce::DynamicObject& root,
 
     // The window stills: the lever rests at the place the editor opens at, each place is posed and
     // its view shot through the windscreen; the console's web export asks for them.
-    restLever (parked ? 0 : channels::currentChannel (processor, *channels.lineup) + 1);
+    posterCount = lever.places;
+    const int opening = parked ? 0 : channels::currentChannel (processor, *channels.lineup) + 1;
+    leadPosterIndex = juce::jlimit (0, std::max (0, lever.places - 1), opening);
+    restLever (opening);
+    posePoster = [this] (int place) { poseStillPlace (place); };
     still = {};
+    frameFor = [this, folder] (int place, std::function<void (const juce::Image&)> done) {
+        shootStill (place, folder, [done = std::move (done)] (juce::Image frame) { done (frame); });
+    };
+    liveWords = "the view's first frame for the place: the Quor world (quor::QuorDrive), on the GPU from its start, at the "
+                "place's gear (PARK parked), under DRIVE, BLEND and PRESENCE as they stand, settled, nothing stepped (t = 0); "
+                "the top poster is the place the app opens at";
+    stillFor = [this] (int place) { return stillOf (place); };
+    sceneWindow = glassArea;
+    hiddenForPosters = { windscreen.get() };
 }
 
 void QuorEditor::restLever (int place)

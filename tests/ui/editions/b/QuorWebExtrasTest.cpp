@@ -154,6 +154,18 @@ TEST (QuorWebExtras, writesTheCabinDialAndRestsTheLeverAtTheOpeningPlace)
     for (const char* name : { "cabin-dial.webp", "cabin-dial@1x.webp", "cabin-dial@half.webp" })
         EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
     EXPECT_TRUE (rig->stillOf (0).isNull());
+
+    // The console's poster run gets the three places, the parked opening place and the window.
+    EXPECT_EQ (rig->posterCount, 3);
+    EXPECT_EQ (rig->leadPosterIndex, 0);
+    EXPECT_TRUE (rig->posePoster && rig->frameFor && rig->stillFor);
+    EXPECT_TRUE (rig->stillFor (1).isNull());
+    EXPECT_EQ (rig->sceneWindow, quor::glassArea);
+    ASSERT_EQ (rig->hiddenForPosters.size(), 1u);
+    EXPECT_EQ (rig->hiddenForPosters[0].getComponent(), rig->windscreen.get());
+    rig->posePoster (2);
+    EXPECT_FALSE (rig.processor->bypass().get());
+    EXPECT_EQ (rig->lever.place, 2);
 }
 
 TEST (QuorWebExtras, keepsOnlyTheFirstValidFrameAsTheStill)
