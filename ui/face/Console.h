@@ -32,6 +32,10 @@ namespace kestruneamp
 {
 class AmpProcessor;
 }
+namespace kestruneamp::cindral
+{
+class CabinetScreen;
+}
 namespace kestruneamp::channels
 {
 class Channels;
@@ -207,6 +211,10 @@ public:
     void showDrawnCabs();
     void showCabs();
     void cabinetsChanged();
+    // A console edition's cabinet chooser over the line-up's cabinets: the count, the channel's
+    // cabinet, a preview while the list is dragged and the choice on release (`pending` holds the
+    // previewed slot in between).
+    void bindCabinetChooser (cindral::CabinetScreen& screen, int& pending);
     void showPresetMenu();
     void showDriveMenu();
     void saveCapture();

@@ -3,6 +3,7 @@
 // Save, Rename and Remove.
 #include "CabPanel.h"
 #include "CabinetFiles.h"
+#include "CabinetScreen.h"
 #include "Console.h"
 #include "ConsoleParameters.h"
 
@@ -92,6 +93,24 @@ void Console::cabinetsChanged()
 {
     fitCabinetPlate();
     refreshChannel();
+}
+
+void Console::bindCabinetChooser (cindral::CabinetScreen& screen, int& pending)
+{
+    screen.count = static_cast<int> (channels.lineup->cabinetSlots.size());
+    screen.indexSource = [this] { return channels.currentCabinet(); };
+    screen.onPick = [this, &pending] (int slot) {
+        pending = slot;
+        channels.previewCabinet (slot);
+    };
+    screen.onCommit = [this, &pending] (int slot) {
+        if (pending >= 0)
+        {
+            channels.selectCabinet (slot);
+            channels.setCabOn (true);
+        }
+        pending = -1;
+    };
 }
 
 void Console::fitCabinetPlate()

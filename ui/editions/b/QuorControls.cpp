@@ -422,20 +422,7 @@ void QuorEditor::buildSwitches()
 void QuorEditor::buildCabinetScreen()
 {
     cabinetScreen.nameSource = [this] { return cabinetCaption(); };
-    cabinetScreen.count = static_cast<int> (channels.lineup->cabinetSlots.size());
-    cabinetScreen.indexSource = [this] { return channels.currentCabinet(); };
-    cabinetScreen.onPick = [this] (int slot) {
-        pendingCabinet = slot;
-        channels.previewCabinet (slot);
-    };
-    cabinetScreen.onCommit = [this] (int slot) {
-        if (pendingCabinet >= 0)
-        {
-            channels.selectCabinet (slot);
-            channels.setCabOn (true);
-        }
-        pendingCabinet = -1;
-    };
+    bindCabinetChooser (cabinetScreen, pendingCabinet);
     cabinetScreen.fader.glowColour = accentVeil;
     face.addAndMakeVisible (cabinetScreen);
     cabinetScreen.setBounds (face::roundedBounds (cabinetScreenArea));

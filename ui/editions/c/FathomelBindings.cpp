@@ -198,20 +198,7 @@ void FathomelEditor::bindControls()
 
     // The cabinet chooser: a preview while the list is dragged, the choice on release.
     cabinetScreen.nameSource = [this] { return cabinetCaption(); };
-    cabinetScreen.count = static_cast<int> (lineup.cabinetSlots.size());
-    cabinetScreen.indexSource = [this] { return channels.currentCabinet(); };
-    cabinetScreen.onPick = [this] (int i) {
-        pendingCabinet = i;
-        channels.previewCabinet (i);
-    };
-    cabinetScreen.onCommit = [this] (int i) {
-        if (pendingCabinet >= 0)
-        {
-            channels.selectCabinet (i);
-            channels.setCabOn (true);
-        }
-        pendingCabinet = -1;
-    };
+    bindCabinetChooser (cabinetScreen, pendingCabinet);
     cabinetScreen.gearHover = juce::Colour (accentGlow);
     cabinetScreen.fader.glowColour = juce::Colour (accentGlow);
     face.addAndMakeVisible (cabinetScreen);

@@ -258,20 +258,7 @@ CindralEditor::CindralEditor (AmpProcessor& p)
     };
 
     cabinetScreen.nameSource = [this] { return cabinetCaption(); };
-    cabinetScreen.indexSource = [this] { return channels.currentCabinet(); };
-    cabinetScreen.count = static_cast<int> (channels.lineup->cabinetSlots.size());
-    cabinetScreen.onPick = [this] (int slot) {
-        pendingCabinet = slot;
-        channels.previewCabinet (slot);
-    };
-    cabinetScreen.onCommit = [this] (int slot) {
-        if (pendingCabinet >= 0)
-        {
-            channels.selectCabinet (slot);
-            channels.setCabOn (true);
-        }
-        pendingCabinet = -1;
-    };
+    bindCabinetChooser (cabinetScreen, pendingCabinet);
     cabinetScreen.fader.glowColour = accentGlow();
     addToFace (cabinetScreen);
     cabinetScreen.setBounds (face::roundedBounds ({ 1256.0f, 720.0f, 231.5f, 44.0f }));
