@@ -67,6 +67,15 @@ endfunction()
 if(KESTRUNE_ARCH)
     add_compile_options(-march=${KESTRUNE_ARCH})
 endif()
+
+# Programs and plug-ins link with lld where the machine has it (the setup script installs it): a
+# test program links in about a fifth of the time the system's default linker takes, into the same
+# program. -DKESTRUNE_LLD=OFF links with the default linker.
+option(KESTRUNE_LLD "Link with lld when it is installed" ON)
+find_program(KESTRUNE_LLD_PROGRAM ld.lld)
+if(KESTRUNE_LLD AND KESTRUNE_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+endif()
 include(KernelVariants)
 
 # Our own code gets the warnings; third-party code compiled by us does not (see kestrune_warnings).

@@ -11,7 +11,8 @@
 #     and takes every other module's objects from kestrune_juce.
 #
 # KESTRUNE_FRAMEWORK_FROM names another build folder whose kestrune_juce this one links instead of
-# compiling its own (the test command's fuzz build takes the release build's; see below).
+# compiling its own (the test command's fuzz build takes the release build's, its race build the
+# release build's objects of the modules through which no thread hands work to another; see below).
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(Threads REQUIRED)
@@ -71,13 +72,38 @@ if(NOT KESTRUNE_FUZZ OR KESTRUNE_FRAMEWORK_FROM)
     list(APPEND kestrune_juce_modules juce_audio_devices juce_audio_utils juce_dsp juce_opengl)
 endif()
 
+if(KESTRUNE_FRAMEWORK_FROM AND KESTRUNE_SANITIZE STREQUAL "thread")
+    # The race build: the modules through which threads hand work to each other (threads, locks,
+    # events, the message queue, timers, asynchronous updates) and the data they pass are compiled
+    # here, instrumented, so that the sanitizer sees every hand-over they make; a thread's end, for
+    # one, is seen only through them. The other modules hold no hand-over of ours: their objects are
+    # linked as the other folder compiled them (same settings and instruction set), not instrumented.
+    set(kestrune_instrumented_modules juce_core juce_events juce_data_structures)
+    kestrune_add_framework(kestrune_juce MODULES ${kestrune_juce_modules})
+    foreach(module IN LISTS kestrune_juce_modules)
+        if(module IN_LIST kestrune_instrumented_modules)
+            continue()
+        endif()
+        get_target_property(sources juce::${module} INTERFACE_JUCE_MODULE_SOURCES)
+        foreach(source IN LISTS sources)
+            set(object "${KESTRUNE_FRAMEWORK_FROM}/CMakeFiles/kestrune_juce.dir${source}.o")
+            if(NOT EXISTS "${object}")
+                message(FATAL_ERROR "No framework to share in ${KESTRUNE_FRAMEWORK_FROM}: build its kestrune_juce first (${object})")
+            endif()
+            set_source_files_properties("${source}" TARGET_DIRECTORY kestrune_juce PROPERTIES HEADER_FILE_ONLY ON)
+            target_sources(kestrune_juce PRIVATE "${object}")
+        endforeach()
+    endforeach()
+    return()
+endif()
+
 if(KESTRUNE_FRAMEWORK_FROM)
-    # The framework is third-party code that this build does not instrument, compiled with the same
-    # settings and instruction set in the other folder: its library is linked as it is there. The
-    # settings come from the modules as here (a target that is never built), so every user sees the
-    # definitions the library was compiled with.
-    if(NOT KESTRUNE_SANITIZE STREQUAL "" AND NOT KESTRUNE_FUZZ)
-        message(FATAL_ERROR "KESTRUNE_FRAMEWORK_FROM serves builds that leave the framework uninstrumented (the fuzz build)")
+    # The framework is third-party code that the fuzz build does not instrument, compiled with the
+    # same settings and instruction set in the other folder: its library is linked as it is there.
+    # The settings come from the modules as here (a target that is never built), so every user sees
+    # the definitions the library was compiled with.
+    if(KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
+        message(FATAL_ERROR "KESTRUNE_FRAMEWORK_FROM serves the fuzz build, and the race build's modules that hand over nothing")
     endif()
     set(kestrune_shared_framework "${KESTRUNE_FRAMEWORK_FROM}/libkestrune_juce.a")
     if(NOT EXISTS "${kestrune_shared_framework}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' layout, builds everything and runs every test: the
-# unit and integration tests, a smoke run of each benchmark, the tuner ring's and the channel
-# engine's races under TSan, and a short run of each fuzz target under ASan/UBSan. Tests labelled
+# unit and integration tests, the lock-free hand-overs' races under TSan, and a short run of each fuzz
+# target under ASan/UBSan. Tests labelled
 # "xvfb" (editor windows, popups, OpenGL) need no display: their command runs inside
 # scripts/with-xvfb.sh, a private virtual screen.
 set -euo pipefail
@@ -13,7 +13,11 @@ scripts/check-format.sh
 jobs=$(nproc)
 build=${KESTRUNE_BUILD_DIR:-build}
 
-cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are measuring tools run by hand, not tests: this folder is configured without them
+# (-DKESTRUNE_BENCH=ON and the target "benchmarks" build them, and `ctest -L bench` smoke-runs
+# them). Nor does it build the fuzz targets' seed replays: the fuzz runs below start from the same
+# seeds under the sanitizers.
+cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ_REPLAYS=OFF
 cmake --build "$build/release" --parallel "$jobs"
 ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
@@ -29,9 +33,12 @@ ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeo
 # input picker's block against its choices and meters; and two of edition B's world drives
 # generating their moons at once on two threads. Only the program of their files (tests_races) is
 # built in this folder, at -O1 with line tables only: that builds in about half the time of -O2
-# with full debug information, and every report still names its functions and lines.
+# with full debug information, and every report still names its functions and lines. The races are
+# our code's: the framework, third-party code, is linked as the release build compiled it, not
+# instrumented (its locks and threads are the C library's, which the sanitizer sees all the same).
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DKESTRUNE_FRAMEWORK_FROM="$(cd "$build/release" && pwd)"
 cmake --build "$build/tsan" --target tests_races --parallel "$jobs"
 ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|ConsoleMidiRace|FaceplateRace|BlockPictureRace|DemoLoopRace|InstrumentRace|InputPickerRace|QuorWorldRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
     --output-on-failure --parallel "$jobs"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev clang-format-14
+    build-essential cmake ninja-build ccache pkg-config lld clang-14 libclang-rt-14-dev clang-format-14
     # framework and its system libraries
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -274,50 +272,5 @@ TEST_F (InputPickerTest, theTimerMetersEachInputAndLetsItFall)
     picker->tick();
     EXPECT_EQ (picker->inputCount(), 0);
     EXPECT_EQ (si::levelOf (0), 0.0f);
-}
-
-// The audio thread picks block after block while the message thread chooses and syncs: the choice
-// crosses as one relaxed word, the peaks as atomics, and nothing else is shared.
-class InputPickerRace : public InputPickerTest
-{
-};
-
-TEST_F (InputPickerRace, thePickAgainstChooseAndSync)
-{
-    store ("inputOf Box 8", "1");
-    startHolder();
-    activate ({ 0, 1, 2, 3, 4, 5, 6, 7 });
-    picker = std::make_unique<Picker>();
-    picker->sync();
-
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::vector<std::vector<float>> in (8, std::vector<float> (128, 0.25f));
-    std::vector<const float*> inputs;
-    for (auto& channel : in)
-        inputs.push_back (channel.data());
-    std::vector<float> left (128);
-    std::vector<float> right (128);
-    float* outputs[] = { left.data(), right.data() };
-
-    std::thread audio ([&] {
-        while (! stop.load())
-        {
-            picker->pick (inputs.data(), 8, outputs, 2, 128);
-            blocks.fetch_add (1);
-        }
-    });
-    for (int i = 0; i < 300 || blocks.load() < 300; ++i)
-    {
-        picker->choose (i % 8, (i % 3) == 0);
-        picker->tick();
-    }
-    stop = true;
-    audio.join();
-
-    // The last choice crossed over: the next block mixes it.
-    picker->pick (inputs.data(), 8, outputs, 2, 128);
-    const auto& applied = picker->appliedChoice();
-    EXPECT_GT (picker->mixer().target (0, applied.first), 0.0f);
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace kestrune::testing
@@ -33,11 +34,19 @@ public:
     // Starts (or, as after a restart, starts again) the holder over the same settings.
     void startHolder (juce::StringArray deviceNames = { "Box 8" })
     {
-        holder = nullptr;
         const auto edition = kestruneamp::au::fourCharCode (code);
+        startHolderWith ([edition] { return std::unique_ptr<juce::AudioProcessor> (kestruneamp::createPluginProcessor (edition)); },
+                         std::move (deviceNames));
+    }
+
+    // The same over a processor of the caller's making (a program that links no editor builds one
+    // from the engine's record of the edition).
+    void startHolderWith (std::function<std::unique_ptr<juce::AudioProcessor>()> makeProcessor,
+                          juce::StringArray deviceNames = { "Box 8" })
+    {
+        holder = nullptr;
         holder = std::make_unique<kestruneamp::standalone::PluginHolder> (
-            settings.get(), [edition] { return std::unique_ptr<juce::AudioProcessor> (kestruneamp::createPluginProcessor (edition)); },
-            std::make_unique<FakeAudioDeviceType> (std::move (deviceNames)));
+            settings.get(), std::move (makeProcessor), std::make_unique<FakeAudioDeviceType> (std::move (deviceNames)));
     }
 
     kestruneamp::AmpProcessor& amp() { return dynamic_cast<kestruneamp::AmpProcessor&> (*holder->processor()); }
