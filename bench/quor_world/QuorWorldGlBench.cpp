@@ -11,13 +11,15 @@
 //   for outside it; median_ms, p999_ms, worst_ms. On llvmpipe the driver shades the vertices on the
 //   calling thread inside the draw calls, so this includes that; run with GALLIUM_NOOP=1 (Mesa's
 //   driver that discards the drawing) to see the world's side alone, which is to stay under 1 ms.
-// - allocationsInFrames: 120 frames after a warm-up, everything a render allocates on the thread
+// - allocationsInFrames: 120 frames after a warm-up (30 in the suite's smoke run, which also builds
+//   once and times one render set), everything a render allocates on the thread
 //   per frame (the driver's draw calls included: llvmpipe allocates inside its draws; with
 //   GALLIUM_NOOP=1 it is the world's side alone).
 #include "editions/b/world/QuorDrive.h"
 
 #include "../support/GlScreen.h"
 #include "../support/SceneFrameClock.h"
+#include "../support/SmokeRun.h"
 #include "GlHost.h"
 
 #if KESTRUNE_COUNT_ALLOCATIONS
@@ -177,7 +179,7 @@ void allocationsInFrames (benchmark::State& state)
     bool ran = true;
     for (auto _ : state)
     {
-        for (int job = 0; job < 4; ++job)
+        for (int job = 0, jobs = kestrune::bench::smokeRun() ? 1 : 4; job < jobs; ++job)
             ran = host.runOnGlThread ([&] {
                 for (int i = 0; i < 30; ++i, ++frames)
                 {
@@ -204,7 +206,7 @@ void allocationsInFrames (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (build)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (build)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (kestrune::bench::smokeRun() ? 1 : 3);
 BENCHMARK (frame320x180)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (renderCpuSide)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (renderCpuSide)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (kestrune::bench::smokeRun() ? 1 : 5);
 BENCHMARK (allocationsInFrames)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);

@@ -10,7 +10,8 @@
 //   worst_ms. On llvmpipe the driver shades the vertices on the calling thread inside the draw
 //   calls, so this includes that; run with GALLIUM_NOOP=1 (Mesa's driver that discards the drawing)
 //   to see the scene's side alone. lists_ms: the view, cell and floor lists alone.
-// - allocationsInFrames: 300 frames after a warm-up with counters inside the GL job. scene: the
+// - allocationsInFrames: 300 frames after a warm-up with counters inside the GL job (30 in the
+//   suite's smoke run, which also builds once and times one render set). scene: the
 //   scene's own per-frame work (the advance, the view, jellies, cell and floor lists, the visitor,
 //   every uniform set by name); it fails when that allocates. render_per_frame: everything a render
 //   allocates on the thread, the driver's draw calls included (llvmpipe allocates inside its draws).
@@ -18,6 +19,7 @@
 
 #include "../support/GlScreen.h"
 #include "../support/SceneFrameClock.h"
+#include "../support/SmokeRun.h"
 #include "GlHost.h"
 
 #if KESTRUNE_COUNT_ALLOCATIONS
@@ -185,7 +187,7 @@ void allocationsInFrames (benchmark::State& state)
     {
         // Jobs of 30 frames: llvmpipe takes tens of milliseconds a frame, and a job must end well
         // within the host's wait.
-        for (int job = 0; job < 10; ++job)
+        for (int job = 0, jobs = kestrune::bench::smokeRun() ? 1 : 10; job < jobs; ++job)
             ran = host.runOnGlThread ([&] {
                 auto& gl = drive.renderer();
                 for (int i = 0; i < 30; ++i, ++frames)
@@ -234,7 +236,7 @@ void allocationsInFrames (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (build)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (build)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (kestrune::bench::smokeRun() ? 1 : 3);
 BENCHMARK (frame320x180)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (renderCpuSide)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (renderCpuSide)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (kestrune::bench::smokeRun() ? 1 : 5);
 BENCHMARK (allocationsInFrames)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);

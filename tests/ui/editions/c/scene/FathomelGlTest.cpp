@@ -18,6 +18,7 @@ using namespace juce::gl;
 using fathomel::FathomelDrive;
 using fathomel::FathomelGl;
 using fathomel::Picture;
+using kestrune::testing::cpuTimingFrames;
 using kestrune::testing::GlHost;
 
 namespace
@@ -374,8 +375,9 @@ TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethF
         while (glGetError() != GL_NO_ERROR)
         {
         }
-        for (int frame = 0; frame < 61; ++frame)
+        for (const auto frame : cpuTimingFrames)
         {
+            sampled.renderer().frameCounter = frame;
             sampled.render (32, 18, 0, 0, 0, 1.0f);
             cpu.push_back (sampled.frameMillis());
         }
@@ -386,11 +388,11 @@ TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethF
     ASSERT_TRUE (queries); // Mesa's llvmpipe offers time-elapsed queries
     EXPECT_EQ (ring, std::make_pair (4, 2));
     EXPECT_EQ (after, before);
-    ASSERT_EQ (cpu.size(), 61u);
+    ASSERT_EQ (cpu.size(), std::size (cpuTimingFrames));
     EXPECT_GE (cpu[0], 0.0f);
-    for (std::size_t frame = 1; frame < 60; ++frame)
-        EXPECT_EQ (cpu[frame], cpu[0]) << frame;
-    EXPECT_NE (cpu[60], cpu[0]);
+    for (std::size_t i = 1; i + 1 < cpu.size(); ++i)
+        EXPECT_EQ (cpu[i], cpu[0]) << "frame " << cpuTimingFrames[i];
+    EXPECT_NE (cpu.back(), cpu[0]);
 }
 
 TEST (FathomelRenderer, theShadersFloorAndAttackFlashMatchTheWorlds)

@@ -17,6 +17,7 @@ using namespace kestruneamp;
 using namespace juce::gl;
 using cindral::WalkerDrive;
 using cindral::WalkerGl;
+using kestrune::testing::cpuTimingFrames;
 using kestrune::testing::GlHost;
 
 namespace
@@ -193,8 +194,9 @@ TEST (WalkerRenderer, timesFramesWithAtMostFourQueriesOrEverySixtiethFrameOnTheC
         queried.releaseGl();
 
         sampled.buildGl();
-        for (int frame = 0; frame < 61; ++frame)
+        for (const auto frame : cpuTimingFrames)
         {
+            sampled.glObjects().frameCounter = frame;
             sampled.render (32, 18, 0, 0, 0, 1.0f);
             cpu.push_back (sampled.frameMillis());
         }
@@ -206,11 +208,11 @@ TEST (WalkerRenderer, timesFramesWithAtMostFourQueriesOrEverySixtiethFrameOnTheC
         EXPECT_EQ (next, 2);
         EXPECT_EQ (after, before);
     }
-    ASSERT_EQ (cpu.size(), 61u);
+    ASSERT_EQ (cpu.size(), std::size (cpuTimingFrames));
     EXPECT_GE (cpu[0], 0.0f);
-    for (std::size_t frame = 1; frame < 60; ++frame)
-        EXPECT_EQ (cpu[frame], cpu[0]) << frame;
-    EXPECT_NE (cpu[60], cpu[0]);
+    for (std::size_t i = 1; i + 1 < cpu.size(); ++i)
+        EXPECT_EQ (cpu[i], cpu[0]) << "frame " << cpuTimingFrames[i];
+    EXPECT_NE (cpu.back(), cpu[0]);
 }
 
 TEST (WalkerRenderer, aPosedWalkersStillIsTheSameTwiceAndShowsAScene)
