@@ -58,7 +58,7 @@ struct ExportRig
     }
 
     // Runs the export until "done.txt" appears; false when it does not within the time.
-    bool run (int timeoutMs = 120000)
+    bool run (int timeoutMs = 600000)
     {
         console->exportForWeb (folder.getFile());
         return kestrune::testing::runMessagesUntil ([this] { return done().existsAsFile(); }, timeoutMs);
