@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The resamplers' inner loops for one kernel path (the build compiles this file once per path).
 namespace kestruneamp::kernels::KESTRUNE_KERNEL_VARIANT
@@ -125,6 +126,42 @@ float interpolate (const SincReader& r, int index, double fraction) noexcept
     return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
 }
 
+// Each output's sum runs over the taps in order, so how many outputs share a tap's broadcast changes
+// no bit: eight registers of eight outputs where the registers are sixteen, four registers of four
+// (the former sixteen outputs) where they are eight.
+void directFir (const float* tapsReversed, int taps, const float* line, float* out, int count)
+{
+#if defined(__AVX__)
+    constexpr int width = 8;
+    constexpr int registers = 8;
+#else
+    constexpr int width = 4;
+    constexpr int registers = 4;
+#endif
+    typedef float Lanes __attribute__ ((vector_size (width * sizeof (float))));
+    const auto run = [&] (auto registerCount, int first) {
+        constexpr int r = decltype (registerCount)::value;
+        Lanes sums[r] {};
+        for (int k = 0; k < taps; ++k)
+        {
+            const float tap = tapsReversed[k];
+            const float* x = line + first + k;
+            for (int g = 0; g < r; ++g)
+            {
+                Lanes window;
+                std::memcpy (&window, x + g * width, sizeof window);
+                sums[g] += tap * window;
+            }
+        }
+        std::memcpy (out + first, sums, sizeof (float) * static_cast<std::size_t> (std::min (r * width, count - first)));
+    };
+    int first = 0;
+    for (; first + registers * width <= count; first += registers * width)
+        run (std::integral_constant<int, registers> {}, first);
+    for (; first < count; first += width)
+        run (std::integral_constant<int, 1> {}, first);
+}
+
 int sincRead (const SincReader& r, double& position, float* out, int maxOut)
 {
     int produced = 0;
@@ -142,5 +179,5 @@ int sincRead (const SincReader& r, double& position, float* out, int maxOut)
 }
 } // namespace
 
-extern const Table table { &upsample, &downsample, &sincRead };
+extern const Table table { &upsample, &downsample, &sincRead, &directFir };
 } // namespace kestruneamp::kernels::KESTRUNE_KERNEL_VARIANT
