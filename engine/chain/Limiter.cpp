@@ -138,6 +138,9 @@ void Limiter::processChunk (float* const* channels, int c, int offset, int m) no
     // the logarithm is only taken when either moved.
     float lastHead = -1.0f;
     double lastCeiling = std::numeric_limits<double>::quiet_NaN();
+    // Below this head the logarithm stays under the ceiling by far more than its rounding, so the
+    // gain needed is 0 without taking it: a millidecibel under the ceiling.
+    float quietBelow = 0.0f;
     float needed = 0.0f;
     float linear = 1.0f;
     float linearFor = 0.0f;
@@ -156,9 +159,12 @@ void Limiter::processChunk (float* const* channels, int c, int offset, int m) no
         const float head = windowValues[static_cast<std::size_t> (windowHead)];
         if (head != lastHead || ceiling != lastCeiling)
         {
+            if (ceiling != lastCeiling)
+                quietBelow = static_cast<float> (std::pow (10.0, (static_cast<float> (ceiling) - 1e-3) / 20.0));
             lastHead = head;
             lastCeiling = ceiling;
-            needed = std::min (0.0f, static_cast<float> (ceiling) - 20.0f * std::log10 (std::max (head, 1e-12f)));
+            needed = head < quietBelow ? 0.0f
+                                       : std::min (0.0f, static_cast<float> (ceiling) - 20.0f * std::log10 (std::max (head, 1e-12f)));
         }
         gain = std::min (gain * releaseCoefficient, needed);
         if (gain != linearFor)
