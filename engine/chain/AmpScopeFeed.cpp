@@ -8,18 +8,6 @@ namespace kestruneamp
 namespace
 {
 constexpr float quietLevel = 0.00032f;
-
-void lower (std::atomic<float>& extreme, float x) noexcept
-{
-    if (x < extreme.load (std::memory_order_relaxed))
-        extreme.store (x, std::memory_order_relaxed);
-}
-
-void raise (std::atomic<float>& extreme, float x) noexcept
-{
-    if (x > extreme.load (std::memory_order_relaxed))
-        extreme.store (x, std::memory_order_relaxed);
-}
 } // namespace
 
 void AmpScopeFeed::prepare (double sampleRate) noexcept
@@ -66,27 +54,35 @@ void AmpScopeFeed::feed (const float* input, const float* output, int n) noexcep
     writeIndex.store (w, std::memory_order_release);
     sequence.fetch_add (1);
 
-    for (int k = 0; k < n; ++k)
+    // Each bin's part of the block keeps its extremes in registers and stores them once; a reader
+    // takes the bin's fill from the store after the loop in any case.
+    for (int k = 0; k < n;)
     {
         const auto b = static_cast<std::size_t> (binIndex);
-        const float x = input[k], y = output[k];
+        const int end = k + std::min (n - k, samplesPerBin - binFill);
+        float extremes[4];
         if (binFill == 0)
         {
-            extremesOf[0][b].store (x, std::memory_order_relaxed);
-            extremesOf[1][b].store (x, std::memory_order_relaxed);
-            extremesOf[2][b].store (y, std::memory_order_relaxed);
-            extremesOf[3][b].store (y, std::memory_order_relaxed);
+            extremes[0] = extremes[1] = input[k];
+            extremes[2] = extremes[3] = output[k];
         }
         else
+            for (std::size_t e = 0; e < 4; ++e)
+                extremes[e] = extremesOf[e][b].load (std::memory_order_relaxed);
+        for (; k < end; ++k)
         {
-            lower (extremesOf[0][b], x);
-            raise (extremesOf[1][b], x);
-            lower (extremesOf[2][b], y);
-            raise (extremesOf[3][b], y);
+            const float x = input[k], y = output[k];
+            extremes[0] = x < extremes[0] ? x : extremes[0];
+            extremes[1] = x > extremes[1] ? x : extremes[1];
+            extremes[2] = y < extremes[2] ? y : extremes[2];
+            extremes[3] = y > extremes[3] ? y : extremes[3];
+            sums[0] += static_cast<double> (x) * x;
+            sums[1] += static_cast<double> (y) * y;
+            ++binFill;
         }
-        sums[0] += static_cast<double> (x) * x;
-        sums[1] += static_cast<double> (y) * y;
-        if (++binFill >= samplesPerBin)
+        for (std::size_t e = 0; e < 4; ++e)
+            extremesOf[e][b].store (extremes[e], std::memory_order_relaxed);
+        if (binFill >= samplesPerBin)
             finishBin();
     }
     fillInUse.store (binFill, std::memory_order_relaxed);

@@ -28,9 +28,9 @@ bool Limiter::prepare (double rate, int channels, int maxBlock)
     work.assign (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (factor * chunkLength), 0.0f));
     delayLines.assign (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (factor * c20), 0.0f));
     delayLength = std::min (factor * lookAhead, factor * c20);
-    windowValues.assign (static_cast<std::size_t> (factor * c20 + 1), 0.0f);
-    windowStamps.assign (windowValues.size(), 0);
-    windowLength = std::min (factor * lookAhead + 1, static_cast<int> (windowValues.size()));
+    windowLength = std::min (factor * lookAhead + 1, factor * c20 + 1);
+    segmentValues.assign (static_cast<std::size_t> (windowLength), 0.0f);
+    suffixMaxima.assign (static_cast<std::size_t> (windowLength), 0.0f);
     ceilingGlide = std::exp (-1.0 / (0.002 * rate * factor));
 
     prepared = true;
@@ -59,8 +59,10 @@ void Limiter::reset() noexcept
     for (auto& line : delayLines)
         std::fill (line.begin(), line.end(), 0.0f);
     delayPosition = 0;
-    windowHead = windowTail = windowCount = 0;
-    stamp = 0;
+    // Zeros stand for the steps not taken yet: every magnitude is at least zero.
+    std::fill (suffixMaxima.begin(), suffixMaxima.end(), 0.0f);
+    segmentOffset = 0;
+    segmentMaximum = 0.0f;
     gain = 0.0f;
     publishedGain.store (0.0f, std::memory_order_relaxed);
     lastChannelCount = 0;
@@ -95,27 +97,29 @@ void Limiter::process (float* const* channels, int c, int n) noexcept
     publishedGain.store (gain, std::memory_order_relaxed);
 }
 
-void Limiter::pushPeak (float x) noexcept
+float Limiter::pushPeak (float x) noexcept
 {
-    const int capacity = static_cast<int> (windowValues.size());
-    while (windowCount > 0 && windowStamps[static_cast<std::size_t> (windowHead)] <= stamp - windowLength)
+    const auto o = static_cast<std::size_t> (segmentOffset);
+    segmentValues[o] = x;
+    segmentMaximum = std::max (segmentMaximum, x);
+    if (segmentOffset + 1 < windowLength)
     {
-        windowHead = windowHead + 1 == capacity ? 0 : windowHead + 1;
-        --windowCount;
+        ++segmentOffset;
+        // Offsets o + 1 … of the segment before and 0 … o of this one.
+        return std::max (suffixMaxima[o + 1], segmentMaximum);
     }
-    while (windowCount > 0)
+
+    // The window is this whole segment; it becomes the one before.
+    const float head = segmentMaximum;
+    float suffix = 0.0f;
+    for (auto j = static_cast<std::size_t> (windowLength); j-- > 0;)
     {
-        const int last = windowTail == 0 ? capacity - 1 : windowTail - 1;
-        if (windowValues[static_cast<std::size_t> (last)] > x)
-            break;
-        windowTail = last;
-        --windowCount;
+        suffix = std::max (suffix, segmentValues[j]);
+        suffixMaxima[j] = suffix;
     }
-    windowValues[static_cast<std::size_t> (windowTail)] = x;
-    windowStamps[static_cast<std::size_t> (windowTail)] = stamp;
-    windowTail = windowTail + 1 == capacity ? 0 : windowTail + 1;
-    ++windowCount;
-    ++stamp;
+    segmentOffset = 0;
+    segmentMaximum = 0.0f;
+    return head;
 }
 
 void Limiter::processChunk (float* const* channels, int c, int offset, int m) noexcept
@@ -138,6 +142,9 @@ void Limiter::processChunk (float* const* channels, int c, int offset, int m) no
     // the logarithm is only taken when either moved.
     float lastHead = -1.0f;
     double lastCeiling = std::numeric_limits<double>::quiet_NaN();
+    // Below this head the logarithm stays under the ceiling by far more than its rounding, so the
+    // gain needed is 0 without taking it: a millidecibel under the ceiling.
+    float quietBelow = 0.0f;
     float needed = 0.0f;
     float linear = 1.0f;
     float linearFor = 0.0f;
@@ -151,14 +158,15 @@ void Limiter::processChunk (float* const* channels, int c, int offset, int m) no
         float x = 0.0f;
         for (int ch = 0; ch < c; ++ch)
             x = std::max (x, std::fabs (up[ch][j]));
-        pushPeak (x);
-
-        const float head = windowValues[static_cast<std::size_t> (windowHead)];
+        const float head = pushPeak (x);
         if (head != lastHead || ceiling != lastCeiling)
         {
+            if (ceiling != lastCeiling)
+                quietBelow = static_cast<float> (std::pow (10.0, (static_cast<float> (ceiling) - 1e-3) / 20.0));
             lastHead = head;
             lastCeiling = ceiling;
-            needed = std::min (0.0f, static_cast<float> (ceiling) - 20.0f * std::log10 (std::max (head, 1e-12f)));
+            needed = head < quietBelow ? 0.0f
+                                       : std::min (0.0f, static_cast<float> (ceiling) - 20.0f * std::log10 (std::max (head, 1e-12f)));
         }
         gain = std::min (gain * releaseCoefficient, needed);
         if (gain != linearFor)

@@ -54,7 +54,8 @@ private:
             ceiling = ceiling - next < 1e-9 ? ceilingTarget : next;
         }
     }
-    void pushPeak (float x) noexcept;
+    // Takes the step's magnitude (never negative) and returns the window's largest.
+    float pushPeak (float x) noexcept;
 
     double sampleRate = 48000.0;
     std::int32_t channelCount = 0;
@@ -67,11 +68,14 @@ private:
     std::int32_t delayLength = 0;
     std::int32_t delayPosition = 0;
 
-    // Monotonic window of the largest oversampled magnitudes: constant time per step.
-    std::vector<float> windowValues;
-    std::vector<std::int64_t> windowStamps;
-    std::int32_t windowHead = 0, windowTail = 0, windowCount = 0;
-    std::int64_t stamp = 0;
+    // The largest oversampled magnitude of the last windowLength steps, in constant time per step
+    // and without a branch on the values: the steps run in segments of the window's length, and a
+    // window ending in one segment spans the rest of the segment before it (whose suffix maxima are
+    // kept) and the start of its own (whose running maximum is kept).
+    std::vector<float> segmentValues;
+    std::vector<float> suffixMaxima;
+    std::int32_t segmentOffset = 0;
+    float segmentMaximum = 0.0f;
     std::int32_t windowLength = 0;
 
     std::int32_t lookAhead = 2;

@@ -2,35 +2,13 @@
 // priming and crossfade, and the level blocks. Nothing here allocates, locks or waits.
 #include "PartitionedConvolver.h"
 
+#include "ResamplerKernels.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace kestruneamp
 {
-namespace
-{
-constexpr std::int32_t headLanes = 16;
-
-// out[i] = Σ tapsReversed[k] × line[i + k]: the 128-tap head over a contiguous history whose
-// entry 127 + i is input sample i. Sixteen outputs share each tap load, and every output sums
-// its taps in one fixed order.
-void headFir (const float* tapsReversed, const float* line, float* out, std::int32_t count) noexcept
-{
-    for (std::int32_t first = 0; first < count; first += headLanes)
-    {
-        float sums[headLanes] = {};
-        for (std::int32_t k = 0; k < PartitionedConvolver::headLength; ++k)
-        {
-            const float tap = tapsReversed[k];
-            const float* x = line + first + k;
-            for (std::int32_t j = 0; j < headLanes; ++j)
-                sums[j] += tap * x[j];
-        }
-        std::copy_n (sums, std::min (headLanes, count - first), out + first);
-    }
-}
-} // namespace
-
 void PartitionedConvolver::process (float* const* channels, std::int32_t givenChannels, std::int32_t n) noexcept
 {
     if (! prepared || n <= 0 || givenChannels != channelCount)
@@ -234,7 +212,9 @@ void PartitionedConvolver::takeInput (float* const* channels, std::int32_t offse
 void PartitionedConvolver::renderSlot (int slot, int channel, float* out, std::int32_t count) noexcept
 {
     const auto& s = slots[static_cast<std::size_t> (slot)];
-    headFir (s.paths[static_cast<std::size_t> (channel)].headTapsReversed.data(), headLines[static_cast<std::size_t> (channel)].data(), out, count);
+    // The head's direct sums: its line's entry headLength − 1 + i is input sample i.
+    kernels::tables.active().directFir (s.paths[static_cast<std::size_t> (channel)].headTapsReversed.data(), headLength,
+                                        headLines[static_cast<std::size_t> (channel)].data(), out, count);
 
     for (std::int32_t j = 0; j < levels; ++j)
     {

@@ -3,7 +3,7 @@
 #include "platform/KernelTables.h"
 
 // The audio-thread resamplers' inner loops (the oversampler's polyphase filters and the neural
-// stage's streaming sinc reader), compiled once for the x86-64 baseline and once more for AVX2 with
+// stage's streaming sinc reader) and the cabinet convolver's direct head, compiled once for the x86-64 baseline and once more for AVX2 with
 // FMA, each inside the namespace of its path; a table of each path's entry points, and the one this
 // process runs. Plain pointers and sizes only.
 #ifndef KESTRUNE_KERNEL_VARIANT
@@ -46,6 +46,9 @@ struct Table
     // Reads up to maxOut samples from position on, by step, while the history holds 31 samples
     // before and 32 after the read position; moves position on and returns the count read.
     int (*sincRead) (const SincReader& reader, double& position, float* out, int maxOut);
+    // out[i] = Σ tapsReversed[k] × line[i + k] over taps (a multiple of eight) for count outputs,
+    // each summed in the order of k; line holds taps − 1 + count rounded up to eight samples.
+    void (*directFir) (const float* tapsReversed, int taps, const float* line, float* out, int count);
 };
 
 // Each path's table (ResamplerKernelsPath.cpp, compiled once per path) and the choice between them.

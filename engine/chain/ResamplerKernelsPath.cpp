@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
 
 // The resamplers' inner loops for one kernel path (the build compiles this file once per path).
 namespace kestruneamp::kernels::KESTRUNE_KERNEL_VARIANT
@@ -58,6 +63,35 @@ inline float dotBackwards (const float* a, const float* newest, int count) noexc
 #endif
 }
 
+#if defined(__AVX__)
+// The four phases of one input sample by factor four: each phase's eight lanes as dot and
+// dotBackwards keep them, the four phases' lanes then summed together by pairs and their results
+// scaled and stored at once. A window read forwards from the ring and one read backwards from
+// the block hold the same lanes, so both give the same bits. The taps are a multiple of eight.
+inline void fourPhases (const float* coefficients, int taps, const float* window, bool backwards, float gain, float* out) noexcept
+{
+    __m256 sums[4] = { _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps() };
+    for (int t = 0; t < taps; t += 8)
+    {
+        __m256 values;
+        if (backwards)
+        {
+            // Lane j holds window[-(t + j)].
+            const __m256 forwards = _mm256_loadu_ps (window - t - 7);
+            values = _mm256_permute2f128_ps (forwards, forwards, 1);
+            values = _mm256_permute_ps (values, 0x1b);
+        }
+        else
+            values = _mm256_loadu_ps (window + t);
+        for (int k = 0; k < 4; ++k)
+            sums[k] = _mm256_fmadd_ps (_mm256_loadu_ps (coefficients + k * taps + t), values, sums[k]);
+    }
+    const __m256 pairs = _mm256_hadd_ps (_mm256_hadd_ps (sums[0], sums[1]), _mm256_hadd_ps (sums[2], sums[3]));
+    const __m128 total = _mm_add_ps (_mm256_castps256_ps128 (pairs), _mm256_extractf128_ps (pairs, 1));
+    _mm_storeu_ps (out, _mm_mul_ps (_mm_set1_ps (gain), total));
+}
+#endif
+
 // Whether two runs of floats share no memory: only then may a window be read from the input block
 // while the output is written.
 inline bool apart (const float* a, long aCount, const float* b, long bCount) noexcept
@@ -71,6 +105,20 @@ void upsample (PolyphaseStream& s, const float* in, float* out, int count)
     const auto gain = static_cast<float> (s.factor);
     const bool fromBlock = s.taps % 8 == 0 && apart (in, count, out, static_cast<long> (count) * s.factor);
     int pos = s.position;
+#if defined(__AVX__)
+    if (s.factor == 4 && s.taps % 8 == 0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            pos = pos == 0 ? s.taps - 1 : pos - 1;
+            s.ring[pos] = s.ring[pos + s.taps] = in[i];
+            const bool backwards = fromBlock && i >= s.taps - 1;
+            fourPhases (s.coefficients, s.taps, backwards ? in + i : s.ring + pos, backwards, gain, out + i * 4);
+        }
+        s.position = pos;
+        return;
+    }
+#endif
     for (int i = 0; i < count; ++i)
     {
         pos = pos == 0 ? s.taps - 1 : pos - 1;
@@ -125,6 +173,42 @@ float interpolate (const SincReader& r, int index, double fraction) noexcept
     return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
 }
 
+// Each output's sum runs over the taps in order, so how many outputs share a tap's broadcast changes
+// no bit: eight registers of eight outputs where the registers are sixteen, four registers of four
+// (the former sixteen outputs) where they are eight.
+void directFir (const float* tapsReversed, int taps, const float* line, float* out, int count)
+{
+#if defined(__AVX__)
+    constexpr int width = 8;
+    constexpr int registers = 8;
+#else
+    constexpr int width = 4;
+    constexpr int registers = 4;
+#endif
+    typedef float Lanes __attribute__ ((vector_size (width * sizeof (float))));
+    const auto run = [&] (auto registerCount, int first) {
+        constexpr int r = decltype (registerCount)::value;
+        Lanes sums[r] {};
+        for (int k = 0; k < taps; ++k)
+        {
+            const float tap = tapsReversed[k];
+            const float* x = line + first + k;
+            for (int g = 0; g < r; ++g)
+            {
+                Lanes window;
+                std::memcpy (&window, x + g * width, sizeof window);
+                sums[g] += tap * window;
+            }
+        }
+        std::memcpy (out + first, sums, sizeof (float) * static_cast<std::size_t> (std::min (r * width, count - first)));
+    };
+    int first = 0;
+    for (; first + registers * width <= count; first += registers * width)
+        run (std::integral_constant<int, registers> {}, first);
+    for (; first < count; first += width)
+        run (std::integral_constant<int, 1> {}, first);
+}
+
 int sincRead (const SincReader& r, double& position, float* out, int maxOut)
 {
     int produced = 0;
@@ -142,5 +226,5 @@ int sincRead (const SincReader& r, double& position, float* out, int maxOut)
 }
 } // namespace
 
-extern const Table table { &upsample, &downsample, &sincRead };
+extern const Table table { &upsample, &downsample, &sincRead, &directFir };
 } // namespace kestruneamp::kernels::KESTRUNE_KERNEL_VARIANT

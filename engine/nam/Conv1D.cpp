@@ -123,7 +123,11 @@ void Conv1D::SetMaxBufferSize (int max_buffer_size_)
     max_buffer_size = max_buffer_size_;
     const long taps = get_kernel_size();
     input_buffer.SetMaxLookback (taps > 0 ? static_cast<std::int64_t> (dilation) * (taps - 1) : 0);
-    input_buffer.Reset (taps > 0 ? static_cast<int> (get_in_channels()) : 0, max_buffer_size);
+    // With one span a rewind copies the lookback once per lookback + block written, which for the
+    // long dilations is almost a second copy of every block; four spans copy a quarter of that. No
+    // lookback, no rewind copy: storage is one block, as before.
+    const int spans = taps > 1 ? 4 : 1;
+    input_buffer.Reset (taps > 0 ? static_cast<int> (get_in_channels()) : 0, max_buffer_size, spans);
     output.setZero (out_count, max_buffer_size);
 }
 

@@ -5,10 +5,11 @@
 
 namespace nam
 {
-void RingBuffer::Reset (int channels, int max_buffer_size_)
+void RingBuffer::Reset (int channels, int max_buffer_size_, int spans)
 {
+    assert (spans >= 1);
     max_buffer_size = max_buffer_size_;
-    storage.setZero (channels, 2 * max_lookback + max_buffer_size);
+    storage.setZero (channels, max_lookback + spans * (max_lookback + max_buffer_size));
     write_pos = max_lookback;
 }
 
@@ -16,7 +17,8 @@ bool RingBuffer::NeedsRewind (int num_frames) const { return write_pos + num_fra
 
 void RingBuffer::Rewind()
 {
-    // write_pos is past 2 × max_lookback whenever a rewind is needed, so source and target never
+    // write_pos is past 2 × max_lookback whenever a rewind is needed (at least one span was
+    // written since the last), so source and target never
     // overlap; whole columns are one contiguous run.
     if (max_lookback > 0)
         std::copy_n (storage.col (write_pos - max_lookback).data(), storage.rows() * max_lookback, storage.data());

@@ -8,9 +8,10 @@ namespace nam
 {
 // The input history of a dilated convolution. Despite its name it is linear: blocks are written
 // at increasing columns and, when the next block would pass the end, the last max_lookback
-// columns are copied to the front. Its 2 × max_lookback + max_buffer_size columns keep that copy
-// rare and short and make every read one contiguous block of columns, so each kernel tap is one
-// matrix product.
+// columns are copied to the front. Its max_lookback + spans × (max_lookback + max_buffer_size)
+// columns (2 × max_lookback + max_buffer_size for one span) keep that copy rare and short and make
+// every read one contiguous block of columns, so each kernel tap is one matrix product. Between two
+// rewinds spans × (max_lookback + max_buffer_size) columns are written, so more spans copy less.
 class RingBuffer
 {
 public:
@@ -20,7 +21,7 @@ public:
     void SetMaxLookback (std::int64_t lookback) { max_lookback = lookback; }
 
     // Sizes the storage for channels rows and blocks of up to max_buffer_size, all zero.
-    void Reset (int channels, int max_buffer_size);
+    void Reset (int channels, int max_buffer_size, int spans = 1);
 
     // Copies the first num_frames columns of input at the write position, rewinding first when
     // they would pass the end. Does not advance. num_frames is at most max_buffer_size.

@@ -141,3 +141,38 @@ TEST (ResamplerKernels, filterTheSameToTheBitWhateverTheCallsBlockSize)
             }
     }
 }
+
+// The convolver's direct head on every path: against the sums taken in double precision, and each
+// output the same bits whether it runs alone or among a whole block's outputs.
+TEST (ResamplerKernels, directFirSumsEveryOutputAloneOrInABlock)
+{
+    constexpr int taps = 128;
+    const auto tapsReversed = noise (taps, 5);
+    for (const auto path : wendmark::platform::supportedKernelPaths())
+    {
+        const std::string name = wendmark::platform::kernelPathName (path);
+        const auto& kernels = kestruneamp::kernels::tables.forPath (path);
+        for (const int count : { 1, 7, 64, 100, 128 })
+        {
+            // What the kernel may read for its last output alone: taps − 1 plus eight more.
+            const auto line = noise (static_cast<std::size_t> (taps - 1 + count - 1 + 8), 6);
+            std::vector<float> block (static_cast<std::size_t> (count));
+            {
+                ScopedAllocationCounter counter;
+                kernels.directFir (tapsReversed.data(), taps, line.data(), block.data(), count);
+                EXPECT_EQ (counter.count(), 0);
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                double sum = 0.0;
+                for (int k = 0; k < taps; ++k)
+                    sum += static_cast<double> (tapsReversed[static_cast<std::size_t> (k)]) * line[static_cast<std::size_t> (i + k)];
+                ASSERT_NEAR (block[static_cast<std::size_t> (i)], sum, 1e-4) << name << ", count " << count << ", output " << i;
+
+                float alone = 0.0f;
+                kernels.directFir (tapsReversed.data(), taps, line.data() + i, &alone, 1);
+                ASSERT_EQ (block[static_cast<std::size_t> (i)], alone) << name << ", count " << count << ", output " << i;
+            }
+        }
+    }
+}
