@@ -8,7 +8,7 @@ namespace kestrune::testing
 namespace
 {
 const char* const variables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                  "XDG_DATA_DIRS", "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR" };
+                                  "XDG_DATA_DIRS", "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR", "TMPDIR" };
 }
 
 ScopedTempHome::ScopedTempHome()
@@ -23,6 +23,7 @@ ScopedTempHome::ScopedTempHome()
     std::filesystem::create_directories (rootFolder / "home/.cache");
     std::filesystem::create_directories (rootFolder / "runtime");
     std::filesystem::create_directories (machineData());
+    std::filesystem::create_directories (rootFolder / "tmp");
     std::filesystem::permissions (rootFolder / "runtime", std::filesystem::perms::owner_all);
 
     for (const char* name : variables)
@@ -38,6 +39,9 @@ ScopedTempHome::ScopedTempHome()
     setenv ("XDG_DATA_DIRS", (machineData().string() + ":" + (rootFolder / "machine/usr-share").string()).c_str(), 1);
     setenv ("XDG_RUNTIME_DIR", (rootFolder / "runtime").c_str(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
+    // A temporary folder of the run's own: test programs running side by side never pick the same
+    // "nonexistent" name there, nor remove each other's files.
+    setenv ("TMPDIR", (rootFolder / "tmp").c_str(), 1);
 }
 
 ScopedTempHome::~ScopedTempHome()

@@ -7,8 +7,8 @@
 
 namespace kestrune::testing
 {
-// A fresh temporary home for the life of the object: HOME and the XDG folders (config, data,
-// cache, runtime, and the machine-wide data list) point into a new temporary folder, which is
+// A fresh temporary home for the life of the object: HOME, the XDG folders (config, data, cache,
+// runtime, and the machine-wide data list) and TMPDIR point into a new temporary folder, which is
 // removed afterwards and the previous environment restored. Every test executable runs inside
 // one (see TestMain.cpp), so no test can touch the real user folders. Create it on the main
 // thread before starting threads that read the environment.

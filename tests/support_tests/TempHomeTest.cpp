@@ -13,7 +13,7 @@ TEST (TempHome, pointsEveryUserFolderIntoAFreshFolderAndRestoresThemAfterwards)
         kestrune::testing::ScopedTempHome home;
         root = home.root();
 
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS", "XDG_RUNTIME_DIR" })
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS", "XDG_RUNTIME_DIR", "TMPDIR" })
         {
             const char* value = std::getenv (name);
             ASSERT_NE (value, nullptr) << name;
@@ -21,6 +21,7 @@ TEST (TempHome, pointsEveryUserFolderIntoAFreshFolderAndRestoresThemAfterwards)
         }
 
         EXPECT_TRUE (std::filesystem::is_directory (home.dataHome()));
+        EXPECT_TRUE (std::filesystem::is_directory (std::getenv ("TMPDIR")));
     }
 
     EXPECT_EQ (std::string (std::getenv ("HOME")), outerHome);

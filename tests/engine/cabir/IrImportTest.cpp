@@ -242,7 +242,7 @@ TEST (IrImport, nothingOfAHostileArchiveLandsOutsideItsFolder)
     std::set<std::string> topLevel;
     for (const auto& entry : fs::directory_iterator (scene.home.root()))
         topLevel.insert (entry.path().filename().string());
-    EXPECT_EQ (topLevel, (std::set<std::string> { "Bass IRs", "home", "machine", "runtime", "source" }));
+    EXPECT_EQ (topLevel, (std::set<std::string> { "Bass IRs", "home", "machine", "runtime", "source", "tmp" }));
     EXPECT_FALSE (fs::exists (scene.home.home() / "home.wav"));
     EXPECT_FALSE (fs::exists (scene.home.root() / "x.wav"));
     EXPECT_FALSE (fs::exists ("/abs.wav"));
