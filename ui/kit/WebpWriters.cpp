@@ -8,6 +8,8 @@
 
 namespace kestruneamp::face
 {
+int webpMethod = 6;
+
 namespace
 {
 // libwebp refuses larger sides itself; refusing them first keeps the pixel buffer from being made.
@@ -35,7 +37,7 @@ bool configure (WebPConfig& config, float quality)
     if (WebPConfigInit (&config) == 0 || WebPValidateConfig (&config) == 0)
         return false;
     config.quality = std::clamp (quality, 0.0f, 100.0f);
-    config.method = 6;
+    config.method = std::clamp (webpMethod, 0, 6);
     config.alpha_quality = 100;
     return WebPValidateConfig (&config) != 0;
 }

@@ -11,6 +11,24 @@ namespace kestruneamp::face
 // setting (method 6). Nothing here keeps state, throws or reports a reason; the callers run on the
 // message thread, which an encode blocks.
 
+// libwebp's method for every file: 6 in the product. Test seam: the cases that run a whole export
+// lower it for the time being (ScopedWebpMethod), because the encoder's effort is no part of what
+// they check (which files, at which sizes, showing what) and method 6 is most of their time.
+// message thread
+extern int webpMethod;
+
+class ScopedWebpMethod
+{
+public:
+    explicit ScopedWebpMethod (int method) : saved (webpMethod) { webpMethod = method; }
+    ~ScopedWebpMethod() { webpMethod = saved; }
+    ScopedWebpMethod (const ScopedWebpMethod&) = delete;
+    ScopedWebpMethod& operator= (const ScopedWebpMethod&) = delete;
+
+private:
+    int saved;
+};
+
 // Encodes the picture (taken as premultiplied ARGB) and replaces the target with it through a
 // temporary file beside it, creating the target's folder. The quality is clamped to 0..100. A null
 // picture, a side of 16384 pixels or more, a failed encode or a failed write give false, and an

@@ -75,6 +75,8 @@ struct ExportRig
         return imageFromWebp (bytes.getData(), bytes.getSize());
     }
 
+    // Every still at libwebp's quickest method: what the cases check does not depend on it.
+    face::ScopedWebpMethod quickEncoder { 0 };
     juce::TemporaryFile folder;
     kestrune::testing::ConsoleProcessor processor;
     std::unique_ptr<ScriptedConsole> console;

@@ -180,6 +180,18 @@ TEST_F (WebpWriters, clampsTheQualityToZeroToHundred)
     EXPECT_NE (encoded (picture, 0.0f), encoded (picture, 100.0f));
 }
 
+TEST_F (WebpWriters, encodesAtMethodSixAndALowerMethodLastsOnlyItsScope)
+{
+    const auto picture = smoothPicture (96, 64, true);
+    const auto slowest = encoded (picture, 70.0f);
+    {
+        const kestruneamp::face::ScopedWebpMethod quickest (0);
+        EXPECT_NE (encoded (picture, 70.0f), slowest);
+    }
+    EXPECT_EQ (kestruneamp::face::webpMethod, 6);
+    EXPECT_EQ (encoded (picture, 70.0f), slowest);
+}
+
 TEST_F (WebpWriters, aSmoothPictureSurvivesQuality70WithinTwoLevelsPerChannel)
 {
     // Mean absolute error per channel of the decoded picture against the straight colours that

@@ -1,5 +1,6 @@
 #include "QuorEditorFixture.h"
 
+#include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,7 @@ TEST (QuorWebExtras, writesTheCabinDialAndRestsTheLeverAtTheOpeningPlace)
     rig->lever.velocity = 3.0f;
 
     juce::var root (rootWithFaces (2)), world (new juce::DynamicObject());
+    const kestruneamp::face::ScopedWebpMethod quickEncoder (0); // what the case checks does not depend on it
     rig->webExtras (folder, *root.getDynamicObject(), *world.getDynamicObject());
     EXPECT_EQ (rig->lever.place, 0);
     EXPECT_EQ (rig->lever.position, 0.0f);

@@ -1,6 +1,7 @@
 #include "FathomelFixture.h"
 
 #include "MessageLoop.h"
+#include "kit/WebpWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ TEST (FathomelScreen, exportsItsFaceWithTheSeaBehindTheGlass)
     const ShownEditor shown (rig);
     ASSERT_TRUE (sceneShows (*rig));
     const juce::TemporaryFile folder;
+    const face::ScopedWebpMethod quickEncoder (0); // what the case checks does not depend on it
     rig->posterDelayScale = 0.1;
     rig->exportForWeb (folder.getFile());
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&folder] { return folder.getFile().getChildFile ("done.txt").existsAsFile(); }, 300000));

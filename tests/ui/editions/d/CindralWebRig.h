@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editions/d/CindralEditor.h"
+#include "kit/WebpWriters.h"
 
 #include "EngineFixture.h"
 #include "MessageLoop.h"
@@ -61,6 +62,8 @@ struct WebRig
         return runMessagesUntil ([this] { return folder.getFile().getChildFile ("done.txt").existsAsFile(); }, timeoutMs);
     }
 
+    // Every still at libwebp's quickest method: what the cases check does not depend on it.
+    kestruneamp::face::ScopedWebpMethod quickEncoder { 0 };
     ScopedVariable art { "CINDRAL_ART_DIR",
                          juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass").getFullPathName().toStdString() };
     juce::TemporaryFile folder;

@@ -57,7 +57,8 @@ TEST (CindralWebScreen, theWholeExportTakesALiveFrameOfTheWalkerForEveryPoster)
     const auto encodeStart = std::chrono::steady_clock::now();
     face::saveStillSizes (again.getFile(), "poster", poster, "poster", 70.0f);
     const double encode = std::chrono::duration<double> (std::chrono::steady_clock::now() - encodeStart).count();
-    std::cout << "whole export " << seconds << " s (processor time " << cpuSeconds << " s), one poster still in three sizes " << encode << " s, encoding about "
+    std::cout << "whole export at libwebp method " << face::webpMethod << ": " << seconds << " s (processor time " << cpuSeconds
+              << " s), one poster still in three sizes " << encode << " s, encoding about "
               << juce::roundToInt (100.0 * 10.0 * encode / seconds) << " % of the run\n";
     RecordProperty ("exportSeconds", juce::String (seconds, 1).toStdString());
 }
