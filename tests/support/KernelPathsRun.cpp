@@ -28,6 +28,8 @@ int KernelPathsRun::after (int result) const
     return result;
 }
 
+bool onNamedKernelPath() { return std::getenv ("KESTRUNE_KERNELS") != nullptr; }
+
 int KernelPathsRun::runOn (const char* path) const
 {
     std::vector<char*> argv;

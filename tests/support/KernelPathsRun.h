@@ -26,4 +26,8 @@ private:
 
     std::vector<std::string> arguments;
 };
+
+// True in a run on a path that KESTRUNE_KERNELS names, as the runs again on each narrower path
+// are: a case that goes through every path by name itself shows nothing new there.
+bool onNamedKernelPath();
 } // namespace kestrune::testing

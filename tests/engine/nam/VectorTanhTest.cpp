@@ -1,3 +1,4 @@
+#include "KernelPathsRun.h"
 #include "nam/Kernels.h"
 #include "nam/VectorTanh.h"
 
@@ -71,6 +72,9 @@ struct Sweep
 
 TEST (VectorTanh, staysWithinTwoUlpOfDoublePrecisionTanhAcrossTheFloatRangeOnEveryKernelPath)
 {
+    // The sweep goes through every path by name: a run again on a narrower path has it already.
+    if (kestrune::testing::onNamedKernelPath())
+        return;
     for (const auto path : wendmark::platform::supportedKernelPaths())
     {
         constexpr std::uint32_t infinityBits = 0x7f800000u;
