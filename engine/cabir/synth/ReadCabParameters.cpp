@@ -106,7 +106,7 @@ private:
 };
 
 // The seed's integer part modulo 2^32; fmod is exact, so even huge values wrap the same everywhere.
-std::uint32_t seedWord (double seed)
+std::uint32_t recipeSeedWord (double seed)
 {
     if (! std::isfinite (seed))
         return 0;
@@ -120,7 +120,7 @@ std::uint32_t seedWord (double seed)
 // recipe format: moving one draw moves every later mode of every driver.
 void drawConeModes (const RecipeReader& recipe, Cab& cab)
 {
-    ModeDraws draws (seedWord (recipe.number ("seed", 1.0)));
+    ModeDraws draws (recipeSeedWord (recipe.number ("seed", 1.0)));
 
     const auto count = truncateToInt32 (recipe.number ("mode_count", 16.0));
     const auto breakup = recipe.range ("breakup_hz", { 1200.0, 7000.0 });

@@ -27,6 +27,9 @@
 // list is reserved at its maximum).
 namespace kestruneamp::fathomel
 {
+// The camera's near and far planes (m): the view's projection and the post pass's depth both.
+constexpr double nearPlane = 0.3, farPlane = 600.0;
+
 // One kind of object placed over the floor's cells: its cell size (m), the side of its window of
 // cells around the look-ahead point, its occupancy probability and sizes, the cell modulus that
 // keeps its pattern seamless across the world's wrap, and the salts of its hashes (occupancy, the

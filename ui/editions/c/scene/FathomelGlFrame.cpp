@@ -17,8 +17,6 @@ using namespace juce::gl;
 namespace
 {
 using V3 = std::array<double, 3>;
-
-constexpr double nearPlane = 0.3, farPlane = 600.0;
 constexpr int rockVertices = 480;
 constexpr int particles = 2200, particlesKept = 1100;
 

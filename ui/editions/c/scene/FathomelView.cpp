@@ -11,8 +11,6 @@ namespace
 {
 using Row = std::array<double, 4>;
 
-constexpr double nearPlane = 0.3, farPlane = 600.0;
-
 double dot3 (const Vec3& a, const Vec3& b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
