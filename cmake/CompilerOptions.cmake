@@ -111,7 +111,7 @@ endif()
 # source of their library gives its own. -DKESTRUNE_UNITY_BUILD=OFF compiles every source on its own
 # (e.g. to see that each includes what it uses).
 option(KESTRUNE_UNITY_BUILD "Compile our libraries' sources several to a unit" ON)
-set(KESTRUNE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of a library's unity build")
+set(KESTRUNE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unit of a library's unity build")
 set(KESTRUNE_LIBRARY_SOURCES_BUILT_ALONE CabPanel.cpp CabinetWave.cpp CleanBlend.cpp DelayBlock.cpp
     EqCurve.cpp EqSection.cpp FathomelMeshes.cpp FathomelWorld.cpp FilterBlock.cpp Footer.cpp
     GuitarVocabulary.cpp LayoutStrip.cpp LoadBreakdown.cpp MidiPanel.cpp NoiseGate.cpp OctaveDivider.cpp
