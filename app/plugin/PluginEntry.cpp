@@ -1,6 +1,5 @@
-// The framework's plug-in entry for one edition: the plug-in code this target was compiled with
-// is the edition's AudioUnit subtype, chosen through the same edition table the AudioUnit factory
-// uses. Every instance also keeps the framework's message thread of the plug-in asleep while it
+// The framework's plug-in entry for one edition: the plug-in's code (thisPluginsCode) is the
+// edition's AudioUnit subtype, chosen through the same edition table the AudioUnit factory uses. Every instance also keeps the framework's message thread of the plug-in asleep while it
 // has nothing to do.
 #include "PluginEntry.h"
 
@@ -27,7 +26,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     kestruneamp::quietenPluginMessageThread();
     try
     {
-        createdOnThisThread = kestruneamp::createPluginProcessor (static_cast<kestruneamp::au::FourCharCode> (JucePlugin_PluginCode)).release();
+        createdOnThisThread = kestruneamp::createPluginProcessor (static_cast<kestruneamp::au::FourCharCode> (kestruneamp::thisPluginsCode)).release();
         return createdOnThisThread;
     }
     catch (const ausdk::AUException&)

@@ -1,8 +1,8 @@
 # kestrune_add_midi_probe(<plug-in target>)
 # A test copy of a built plug-in that lets the hosting test read its processor's MIDI record: the
-# plug-in's own objects (the shipped ones, not compiled again) linked with MidiProbe.cpp, which the
-# framework's call of the plug-in factory passes through, exporting the probe's functions besides
-# the entry points. It lands in
+# plug-in's own objects and those it shares with the other plug-ins (the shipped ones, not compiled
+# again) linked with MidiProbe.cpp, which the framework's call of the plug-in factory passes
+# through, exporting the probe's functions besides the entry points. It lands in
 # <this build folder>/midi-probes/<VST3 | LV2>/ as a bundle of the plug-in's own name; an LV2 copy
 # takes the plug-in's descriptions. MidiProbe.cpp reads none of a plug-in's own settings: it is
 # compiled once, with the settings of the first plug-in given, and every copy links that object.
@@ -21,7 +21,9 @@ function(kestrune_add_midi_probe plugin)
     endif()
 
     set(probe ${plugin}_midi_probe)
-    add_library(${probe} MODULE EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${plugin}> $<TARGET_OBJECTS:kestrune_midi_probe_object>)
+    get_target_property(shared ${plugin} SOURCES)
+    list(FILTER shared INCLUDE REGEX "^\\$<TARGET_OBJECTS:")
+    add_library(${probe} MODULE EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${plugin}> ${shared} $<TARGET_OBJECTS:kestrune_midi_probe_object>)
     foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_LIBRARIES PREFIX OUTPUT_NAME)
         get_target_property(value ${plugin} ${property})
         if(NOT value MATCHES "-NOTFOUND$")
