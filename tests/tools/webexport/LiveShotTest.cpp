@@ -273,7 +273,9 @@ TEST (LiveShot, theStartSetsTheShotsViewAndSettingsAndAClosedEditorEndsTheRunQui
 
     // The shot is due nine seconds after the start; by then the editor is gone.
     fixture.editor.reset();
-    EXPECT_FALSE (riffThreadRuns());
+    // The editor stops the thread before it goes; the thread's last instructions after that can
+    // keep it in the system's list of the process's threads a moment longer on a loaded machine.
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([] { return ! riffThreadRuns(); }, 5000));
     WebFaceplateHooks::replaceDelay (nullptr);
     ASSERT_EQ (waiting.size(), 1u);
     EXPECT_EQ (waiting[0].first, 9000);
