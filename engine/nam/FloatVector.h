@@ -82,7 +82,9 @@ inline V loadPart (const float* p, int count)
 #if defined(__SSE2__)
     if constexpr (lanesOf<V> == 4)
     {
-        const __m128 low = count >= 2 ? _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))) : _mm_load_ss (p);
+        // Two floats as one 64-bit move that takes any address (a float's alignment is not a
+        // double's, so no double may be read there).
+        const __m128 low = count >= 2 ? _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))) : _mm_load_ss (p);
         return (V) (count == 3 ? _mm_movelh_ps (low, _mm_load_ss (p + 2)) : low);
     }
 #endif
@@ -114,7 +116,7 @@ inline void storePart (float* p, V v, int count)
     if constexpr (lanesOf<V> == 4)
     {
         if (count >= 2)
-            _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd ((__m128) v));
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 ((__m128) v));
         else
             _mm_store_ss (p, (__m128) v);
         if (count == 3)
