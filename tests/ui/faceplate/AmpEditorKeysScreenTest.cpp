@@ -99,6 +99,7 @@ struct ShownEditor
 // asks for a cabinet render) and move nothing else, "g" switches the gate and "2" picks register B.
 TEST (AmpEditorKeys, afterAClickTheArrowsStepTheCabinetAndTheLettersAndDigitsStillWork)
 {
+    constexpr int keyWait = 30000;
     ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
     ShownEditor shown (input);
@@ -122,8 +123,10 @@ TEST (AmpEditorKeys, afterAClickTheArrowsStepTheCabinetAndTheLettersAndDigitsSti
         input.click (place.component->localPointToGlobal (place.at));
         const auto values = shown.valuesBesidesTheCabinets();
         const auto before = processor.requestedCabGeneration();
+        // Each wait ends as soon as the key has arrived; the virtual screen's input can take seconds
+        // to come through on a loaded machine (or under the address sanitizer).
         const auto stepped = [&processor] (int count) {
-            return kestrune::testing::runMessagesUntil ([&] { return processor.requestedCabGeneration() >= count; }, 3000);
+            return kestrune::testing::runMessagesUntil ([&] { return processor.requestedCabGeneration() >= count; }, keyWait);
         };
         input.press (XK_Right);
         EXPECT_TRUE (stepped (before + 1)) << "Right after a click on " << place.name;
@@ -136,7 +139,7 @@ TEST (AmpEditorKeys, afterAClickTheArrowsStepTheCabinetAndTheLettersAndDigitsSti
 
     const auto gate = shown.fixture.value ("gate_on");
     input.press (XK_g);
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return shown.fixture.value ("gate_on") != gate; }, 3000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return shown.fixture.value ("gate_on") != gate; }, keyWait));
     input.press (XK_2);
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.workspace().activeSlot() == 1; }, 3000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.workspace().activeSlot() == 1; }, keyWait));
 }

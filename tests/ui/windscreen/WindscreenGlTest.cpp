@@ -17,6 +17,10 @@ using tallowby::Windscreen;
 
 namespace
 {
+// The waits for a context's frames end as soon as they are in; on a loaded machine the software
+// renderer can take long over a first frame, so they allow as long as the GL test host does.
+constexpr int glWait = 120000;
+
 std::string logText()
 {
     std::ifstream in (tallowby::gpuLogFile(), std::ios::binary);
@@ -81,7 +85,7 @@ struct StillBench
                 prepare (*scene);
             windscreen.firstFrame (std::move (scene), width, height, [&images] (juce::Image image) { images.push_back (image); });
         }
-        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return images.size() == sizes.size(); }, 20000));
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return images.size() == sizes.size(); }, glWait));
         return images;
     }
 };
@@ -114,7 +118,7 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
         windscreen.chooseMode (0);
         EXPECT_TRUE (windscreen.isAttached());
 
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return windscreen.glFailed() && logText().find (c.headline) != std::string::npos; }, 20000))
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return windscreen.glFailed() && logText().find (c.headline) != std::string::npos; }, glWait))
             << c.headline;
         const auto log = logText();
         EXPECT_EQ (occurrences (log, c.headline + "\n"), 1) << log;
@@ -157,11 +161,11 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
         GlHost host (96, 64, callbacks);
         windscreen.setHostContext (&host.context());
         windscreen.chooseMode (0);
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, 20000));
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait));
         // Let a frame land with the scene built.
         drawn = false;
         host.context().triggerRepaint();
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, 20000));
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait));
         host.context().detach();
     }
     EXPECT_FALSE (windscreen.glFailed());
