@@ -1,6 +1,7 @@
 // The framework's plug-in entry for one edition: the plug-in's code (thisPluginsCode) is the
-// edition's AudioUnit subtype, chosen through the same edition table the AudioUnit factory uses. Every instance also keeps the framework's message thread of the plug-in asleep while it
-// has nothing to do.
+// edition's AudioUnit subtype, chosen through the same edition table the AudioUnit factory uses.
+// Every instance also keeps the framework's message thread of the plug-in asleep while it has
+// nothing to do.
 #include "PluginEntry.h"
 
 #include "QuietMessageThread.h"

@@ -18,7 +18,7 @@ KernelPathsRun::KernelPathsRun (int argc, char** argv) : arguments (argv, argv +
 int KernelPathsRun::after (int result) const
 {
     namespace platform = wendmark::platform;
-    if (result != 0 || std::getenv ("KESTRUNE_AGAIN_ON_NARROWER_KERNELS") == nullptr || std::getenv ("KESTRUNE_KERNELS") != nullptr)
+    if (result != 0 || std::getenv ("KESTRUNE_AGAIN_ON_NARROWER_KERNELS") == nullptr || onNamedKernelPath())
         return result;
 
     for (const platform::KernelPath path : platform::supportedKernelPaths())
