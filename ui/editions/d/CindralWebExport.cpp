@@ -219,7 +219,7 @@ void CindralEditor::webExtras (const juce::File& folder, juce::DynamicObject& do
     walker->setProperty ("squeeze", object ({ { "box", boxOf (grColumn) },
                                               { "slot", face::rectJson (compReductionSlot) },
                                               { "across", true },
-                                              { "rangeDb", 24 },
+                                              { "rangeDb", 24.0 },
                                               { "reads", "COMP's gain reduction in dB (AmpProcessor::compGrDb)" } }));
     walker->setProperty ("cabinetScreen",
                          object ({ { "box", boxOf (cabinetScreen) }, { "shows", "the playing cabinet's name, a list on a click" } }));
