@@ -2,11 +2,13 @@
 
 #include "EngineFixture.h"
 #include "MenuCatcher.h"
+#include "SyntheticInput.h"
 #include "ScopedVariable.h"
 
 #include "processor/ParameterDefaults.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
+#include "tables/Choices.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,19 @@ TEST (CindralBindings, theAmpsSteppedSwitchesMapTheirPositionsOntoTheirSteps)
     }
     rig.processor.set (lo, 0.5f);
     EXPECT_EQ (rig->ultraLoSwitch.position, 1);
+}
+
+TEST (CindralBindings, namesEachFilterSwitchAboveItWhileThePointerIsOnIt)
+{
+    EditorRig rig;
+    for (const auto& [slide, help] : { std::pair { &rig->lowCutSwitch, choices::bassHpfHelp }, std::pair { &rig->highCutSwitch, choices::bassLpfHelp } })
+    {
+        slide->mouseEnter (kestrune::testing::mouseEventAt (*slide, { 4.0f, 4.0f }));
+        EXPECT_EQ (rig->nameTag.text, help);
+        EXPECT_TRUE (rig->nameTag.isVisible());
+        kestrune::testing::leave (*slide);
+        EXPECT_TRUE (rig->nameTag.text.isEmpty());
+    }
 }
 
 TEST (CindralBindings, theSceneHearsOnlyWhileLitByTheBassAndTakesEachReadingOnce)
