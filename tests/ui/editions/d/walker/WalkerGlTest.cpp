@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <set>
 
 using namespace kestruneamp;
@@ -20,6 +19,7 @@ using namespace juce::gl;
 using cindral::WalkerDrive;
 using cindral::WalkerGl;
 using kestrune::testing::cpuTimingFrames;
+using kestrune::testing::drawFragments;
 using kestrune::testing::GlHost;
 
 namespace
@@ -46,45 +46,6 @@ void drainErrors()
     while (glGetError() != GL_NO_ERROR)
     {
     }
-}
-
-// Draws a fragment program (its whole text) over a width × height RGBA32F target with one
-// full-screen triangle and reads the target back, rows bottom first; `prepare` binds the program's
-// textures and uniforms while it is in use. GL thread. Empty, with the reason in `error`, when the
-// program does not build.
-std::vector<float> drawFragments (const std::string& fragment, int width, int height, std::string& error,
-                                  const std::function<void (GLuint program)>& prepare)
-{
-    const std::string vertex = "#version 150\nin float aZero;\nvoid main() {\n"
-                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-                               "    gl_Position = vec4(p + aZero, 0.0, 1.0);\n}\n";
-    const auto program = tallowby::buildProgram (vertex, fragment, error);
-    if (program == 0)
-        return {};
-    std::vector<float> pixels (static_cast<std::size_t> (width * height * 4), -999.0f);
-    GLuint target = 0, framebuffer = 0, buffer = 0;
-    glGenTextures (1, &target);
-    glBindTexture (GL_TEXTURE_2D, target);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
-    glGenFramebuffers (1, &framebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    const auto vertexArray = tallowby::zeroVertexArray (buffer);
-    glViewport (0, 0, width, height);
-    glUseProgram (program);
-    prepare (program);
-    glBindVertexArray (vertexArray);
-    glDrawArrays (GL_TRIANGLES, 0, 3);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
-    glBindVertexArray (0);
-    glUseProgram (0);
-    glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    glDeleteVertexArrays (1, &vertexArray);
-    glDeleteBuffers (1, &buffer);
-    glDeleteFramebuffers (1, &framebuffer);
-    glDeleteTextures (1, &target);
-    glDeleteProgram (program);
-    return pixels;
 }
 } // namespace
 
