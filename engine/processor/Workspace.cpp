@@ -209,11 +209,13 @@ void Workspace::commitEdit()
     label = {};
 }
 
-// The register and history operations first close a user edit that is still open.
+// The register and history operations and the preset services first close a user edit that is
+// still open; the busy mark keeps listeners of the recorded step from calling back in.
 void Workspace::commitOpenEdit()
 {
     if (editDepth > 0)
     {
+        const BusyScope scope (*this);
         editDepth = 0;
         commitEdit();
     }

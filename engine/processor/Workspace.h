@@ -80,6 +80,10 @@ public:
     void beginEdit (const juce::String& label);
     void endEdit();
     void commitEdit();
+    // Closes a user edit that is still open, at every level, and records it as its own step, so
+    // that what the caller does next (a register switch, a preset load) is a step of its own and
+    // the edit's later end closes nothing. Does nothing without an open edit.
+    void commitOpenEdit();
 
     // A change the system makes by itself: never recorded. The outermost endChange counts a
     // change that altered the live state in revision.
@@ -143,7 +147,6 @@ private:
 
     History& currentHistory() { return histories[static_cast<size_t> (active)]; }
     void pushStep (History& history, Step step);
-    void commitOpenEdit();
     void stepBetween (std::deque<Step> History::*from, std::deque<Step> History::*to);
     void clearHistories();
     void takeAsBaseline (History& history, const juce::ValueTree& state);

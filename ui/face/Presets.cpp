@@ -303,10 +303,9 @@ Presets::Loaded Presets::load (const juce::String& name)
 
 void Presets::storeLive (const juce::ValueTree& tree, const juce::String& label)
 {
-    // An edit still open is recorded as its own step first.
+    // An edit still open (a tap-tempo run, say) is closed and recorded as its own step first.
     auto& workspace = processor->workspace();
-    if (workspace.editDepthNow() > 0)
-        workspace.commitEdit();
+    workspace.commitOpenEdit();
     workspace.storeSlot (workspace.activeSlot(), tree, label);
 }
 } // namespace kestruneamp::channels

@@ -18,6 +18,8 @@ uniform vec3 uFogCol;
 uniform vec3 uSunGlow;
 uniform vec3 uSkyHorSun;
 
+// The map's glow fades out over its last 12 m (to nothing at 120 m), so that its clamped edge
+// neither smears its last texels in streaks over the ground beyond nor ends the glow in a line.
 vec3 lightAt(vec2 offset)
 {
     vec2 at = offset / uLmSize * uLmScale + 0.5;

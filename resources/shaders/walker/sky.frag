@@ -34,7 +34,7 @@ void main()
         if (fromCentre < 1.0)
         {
             float limb = 0.45 + 0.55 * sqrt(1.0 - fromCentre * fromCentre);
-            c += vec3(1.0, 0.36, 0.10) * uSunInt * 3.0 * limb;
+            c += vec3(1.0, 0.36, 0.10) * uSunInt * limb;
         }
         if (height > 0.03)
         {

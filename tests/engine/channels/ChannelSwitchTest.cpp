@@ -174,6 +174,27 @@ TEST (ChannelSwitch, aValueAChannelDoesNotNameIsTheParametersDefault)
     EXPECT_EQ (model.channelValue (0, "no_such_parameter"), 0.0f);
 }
 
+TEST (ChannelSwitch, aChannelEnteredFirstSetsEachMeasuredKnobToItsOwnSectionsPosition)
+{
+    // Edition D's device with three measured knobs, each at its own default step of ten.
+    auto tone = nlohmann::json::array();
+    for (const auto& [name, step] : { std::pair { "Bass", "2" }, std::pair { "Middle", "7" }, std::pair { "Treble", "4" } })
+    {
+        auto section = kestrune::testing::channels::knob (name);
+        section["default"] = step;
+        tone.push_back (section);
+    }
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), kestrune::testing::channels::devicesFor (cindral::lineup(), tone));
+    ASSERT_EQ (processor.active(), 1);
+    for (const auto* id : { "preamp_meas1", "preamp_meas2", "preamp_meas3" })
+        processor.set (id, 0.95f);
+
+    processor.engine().selectChannel (0);
+    EXPECT_FLOAT_EQ (processor.value ("preamp_meas1"), 0.2f);
+    EXPECT_FLOAT_EQ (processor.value ("preamp_meas2"), 0.7f);
+    EXPECT_FLOAT_EQ (processor.value ("preamp_meas3"), 0.4f);
+}
+
 TEST (ChannelSwitch, aPairedChannelTakesItsPairsValuesAndItsOwnDevicesPositions)
 {
     ConsoleProcessor processor (kestrune::testing::twoDevicePairsProduct(), kestrune::testing::twoDevicePairsDevices());

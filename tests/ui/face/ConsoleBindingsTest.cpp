@@ -80,6 +80,30 @@ TEST (ConsoleBindings, aKeyLitByAutomationWritesNothingBack)
     EXPECT_EQ (changes.changed.size(), 2);
 }
 
+TEST (ConsoleBindings, aDeviceSwitchKeyWritesItsLitValueWhenSwitchedOnAndItsOffValueWhenSwitchedOff)
+{
+    // Edition D's devices with a "Deep" switch that no channel fixes, its off value first.
+    auto devices = kestrune::testing::channels::devicesFor (cindral::lineup());
+    for (auto& device : devices)
+        device.controls.push_back (kestrune::testing::channels::control ("Deep", { "Off", "On" }));
+    ConsoleRig rig (consolePlaces(), devices);
+    auto& console = *rig;
+    const auto deep = std::find_if (console.keyAssignments.begin(), console.keyAssignments.end(),
+                                    [] (const face::KeyAssignment& a) { return a.control == "Deep"; });
+    ASSERT_NE (deep, console.keyAssignments.end());
+    ASSERT_EQ (std::pair (deep->lit, deep->off), std::pair (1, 0));
+    const auto selector = selectorParamId ("preamp", deep->selector);
+    auto& key = *console.keys[static_cast<size_t> (deep->key)];
+    ASSERT_FALSE (key.on);
+
+    key.onToggle (true);
+    EXPECT_EQ (plainOf (*rig.processor, selector.toRawUTF8()), 1.0f);
+    EXPECT_TRUE (key.on);
+    key.onToggle (false);
+    EXPECT_EQ (plainOf (*rig.processor, selector.toRawUTF8()), 0.0f);
+    EXPECT_FALSE (key.on);
+}
+
 TEST (ConsoleBindings, turnsTheDriveSmoothlyWithoutStepsOrWithoutADevice)
 {
     {

@@ -277,6 +277,40 @@ TEST (ChannelPresets, aLoadedPresetIsTheSavedSoundWithThePlayersTrimAndSmoothing
     }
 }
 
+TEST (ChannelPresets, initAndLoadCloseAnOpenEditAsAStepOfItsOwnFirst)
+{
+    for (const bool loads : { false, true })
+    {
+        SCOPED_TRACE (loads ? "load" : "init");
+        PresetRig rig;
+        ASSERT_TRUE (rig.presets.save ("Kept"));
+        auto& workspace = rig.processor->workspace();
+        workspace.flushPending();
+        const auto steps = rig.undoSteps().size();
+
+        // A tap-tempo run still open when the sound is replaced.
+        workspace.beginEdit ("Tap tempo");
+        rig.processor.set ("delay_bpm", 90.0f);
+        if (loads)
+            EXPECT_EQ (rig.presets.load ("Kept"), channels::Presets::Loaded::loaded);
+        else
+            rig.presets.init();
+
+        EXPECT_EQ (workspace.editDepthNow(), 0);
+        ASSERT_EQ (rig.undoSteps().size(), steps + 2);
+        EXPECT_EQ (rig.undoSteps()[steps].label, "Tap tempo");
+        EXPECT_EQ (rig.undoSteps().back().label, loads ? "Load Kept" : "Init");
+
+        // The run's end finds nothing open, and a knob turned afterwards settles into a step of its own.
+        workspace.endEdit();
+        rig.processor.set ("comp_threshold", -30.0f);
+        for (int i = 0; i <= Workspace::settleTicks + 1; ++i)
+            runTimerStep (*rig.processor);
+        ASSERT_EQ (rig.undoSteps().size(), steps + 3);
+        EXPECT_EQ (rig.undoSteps().back().kind, Workspace::Step::settled);
+    }
+}
+
 TEST (ChannelPresets, aFailedWriteKeepsThePresetThatWasCurrent)
 {
     PresetRig rig;

@@ -190,4 +190,42 @@ std::array<float, 4> pixelAt (const std::vector<float>& rgba, int width, int x, 
     const auto i = static_cast<std::size_t> ((y * width + x) * 4);
     return { rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3] };
 }
+
+std::vector<float> drawFragments (const std::string& fragment, int width, int height, std::string& error,
+                                  const std::function<void (GLuint program)>& prepare)
+{
+    const std::string vertex = "#version 150\nin float aZero;\nvoid main() {\n"
+                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+                               "    gl_Position = vec4(p + aZero, 0.0, 1.0);\n}\n";
+    const auto program = ts::buildProgram (vertex, fragment, error);
+    if (program == 0)
+        return {};
+    std::vector<float> pixels (static_cast<std::size_t> (width * height * 4), -999.0f);
+    GLuint target = 0, framebuffer = 0, buffer = 0;
+    glGenTextures (1, &target);
+    glBindTexture (GL_TEXTURE_2D, target);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGenFramebuffers (1, &framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    const auto vertexArray = ts::zeroVertexArray (buffer);
+    glViewport (0, 0, width, height);
+    glDisable (GL_DEPTH_TEST);
+    glDisable (GL_SCISSOR_TEST);
+    glDisable (GL_BLEND);
+    glUseProgram (program);
+    prepare (program);
+    glBindVertexArray (vertexArray);
+    glDrawArrays (GL_TRIANGLES, 0, 3);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
+    glBindVertexArray (0);
+    glUseProgram (0);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glDeleteVertexArrays (1, &vertexArray);
+    glDeleteBuffers (1, &buffer);
+    glDeleteFramebuffers (1, &framebuffer);
+    glDeleteTextures (1, &target);
+    glDeleteProgram (program);
+    return pixels;
+}
 } // namespace kestrune::testing

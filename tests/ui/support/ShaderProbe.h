@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -85,4 +86,11 @@ private:
 
 // One pixel of a read-back: red, green, blue, alpha.
 std::array<float, 4> pixelAt (const std::vector<float>& rgba, int width, int x, int y);
+
+// Draws a fragment program (its whole text) with one full-screen triangle into a new width ×
+// height RGBA32F target and reads the target back, rows bottom first; `prepare` binds the
+// program's textures and uniforms while it is in use. GL thread. Empty, with the reason in
+// `error`, when the program does not build.
+std::vector<float> drawFragments (const std::string& fragment, int width, int height, std::string& error,
+                                  const std::function<void (GLuint program)>& prepare);
 } // namespace kestrune::testing

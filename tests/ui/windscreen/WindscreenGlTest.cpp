@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 using namespace kestruneamp;
@@ -105,12 +106,13 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
     };
     for (const auto& c : cases)
     {
-        double now = 10.0;
+        // The clock is read on the GL thread too, while this thread moves it on.
+        std::atomic<double> now { 10.0 };
         auto scene = std::make_unique<StubDrive>();
         scene->buildSucceeds = false;
         scene->buildError = c.error;
         scene->throwsInBuild = c.throws;
-        Windscreen windscreen (std::move (scene), [&now] { return now; });
+        Windscreen windscreen (std::move (scene), [&now] { return now.load(); });
         windscreen.label = "Cindral  Standalone";
         windscreen.setSize (64, 48);
         windscreen.addToDesktop (0);
@@ -125,7 +127,7 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
         EXPECT_EQ (occurrences (log, "  Cindral  Standalone  |  GL: "), occurrences (log, "\n")) << log;
         EXPECT_EQ (occurrences (log, "GL: no context"), 0) << log;
 
-        now += 1.0;
+        now.store (now.load() + 1.0);
         windscreen.pulse();
         const auto status = windscreen.status();
         EXPECT_EQ (status.mode, 1);

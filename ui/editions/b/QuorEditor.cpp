@@ -60,6 +60,8 @@ face::Places editorPlaces()
     p.outMeter = meterIn (outMeterColumn);
     p.outFader = faderOn (outFaderColumn);
     p.meterDots = {};
+    // The cabinet legend's place is the cabinet chooser's; the legend itself stays hidden.
+    p.sliderNames[2] = cabinetArea;
     p.tuner = { tunerStripArea.getX() + 6.0f, tunerStripArea.getY() + 3.0f, tunerStripArea.getWidth() - 12.0f,
                 tunerStripArea.getHeight() - 6.0f };
     p.lamps = { juce::Rectangle<float> { 136.0f, 761.0f, 14.0f, 14.0f }, juce::Rectangle<float> { 1520.0f, 761.0f, 14.0f, 14.0f },

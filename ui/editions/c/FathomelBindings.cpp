@@ -16,6 +16,7 @@
 #include "kit/EvenRounding.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
+#include "tables/Choices.h"
 
 #include <cmath>
 
@@ -179,8 +180,8 @@ void FathomelEditor::bindControls()
     // The filter switches.
     placeSwitch (lowCutSwitch, lowCutSlot);
     placeSwitch (highCutSwitch, highCutSlot);
-    hoverHint (lowCutSwitch, "STR:   4 or 5 strings, where the low cut sits   (right click: its frequencies)");
-    hoverHint (highCutSwitch, "STYL:   F fingers, S slap, where the high cut sits   (right click: its frequencies)");
+    hoverHint (lowCutSwitch, choices::bassHpfHelp);
+    hoverHint (highCutSwitch, choices::bassLpfHelp);
     bindSwitch (lowCutSwitch, "bass_hpf");
     bindSwitch (highCutSwitch, "bass_lpf");
     lowCutSwitch.onPopup = [this] {

@@ -58,13 +58,13 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
                                           { "slotX", static_cast<double> (leverLineX) },
                                           { "stops", list (stops) },
                                           { "names", list (names) },
-                                          { "capWidth", 44 },
-                                          { "capHeight", 28 },
+                                          { "capWidth", 44.0 },
+                                          { "capHeight", 28.0 },
                                           { "does", "the channel: place i is channel i (the lineup's), its gear i + 1" } }));
 
     world.setProperty ("knobs", list ({}));
-    world.setProperty ("rings", object ({ { "inset", 3.5 }, { "width", 2.5 }, { "driveWidth", 3 }, { "sockets", list ({ "drive", "tones" }) } }));
-    world.setProperty ("knobNameY", 778);
+    world.setProperty ("rings", object ({ { "inset", 3.5 }, { "width", 2.5 }, { "driveWidth", 3.0 }, { "sockets", list ({ "drive", "tones" }) } }));
+    world.setProperty ("knobNameY", 778.0);
 
     struct Column
     {
@@ -87,7 +87,7 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
                                    { "name", c.name },
                                    { "box", box (c.fader) },
                                    { "sprite", "fader-cap" },
-                                   { "capLength", 16 },
+                                   { "capLength", 16.0 },
                                    { "param", c.param },
                                    { "travel", c.travel },
                                    { "reading", &c.fader == &compFader ? "whole dB" : "percent" } }));
@@ -120,7 +120,7 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
     world.setProperty ("squeeze", object ({ { "box", box (grColumn) },
                                             { "slot", face::rectJson (squeezeSlot) },
                                             { "across", false },
-                                            { "rangeDb", 24 },
+                                            { "rangeDb", 24.0 },
                                             { "reads", "COMP's gain reduction in dB (AmpProcessor::compGrDb)" } }));
     world.setProperty ("cabinetScreen", object ({ { "box", box (cabinetScreen) }, { "shows", "the playing cabinet's name, a list on a click" } }));
 

@@ -19,6 +19,7 @@
 #include "processor/Lineup.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
+#include "tables/Choices.h"
 
 #include <climits>
 #include <cmath>
@@ -118,8 +119,8 @@ CindralEditor::CindralEditor (AmpProcessor& p)
       diCabFader (&artwork().faderCap),
       blendFader (&artwork().faderCap),
       grColumn ([&p] { return p.renderChain().published().meters.compGainDb.load (std::memory_order_relaxed); }),
-      channelLever (faceInk(), { "B15", "SVT" }, { 766.0f, 829.0f }, { { 189.5f, 729.0f }, { 189.5f, 866.0f } }, 189.5f,
-                    { 158.0f, 712.0f }),
+      channelLever (faceInk(), juce::StringArray (leverNames.data(), static_cast<int> (leverNames.size())), { leverStops.begin(), leverStops.end() },
+                    { leverNamePoints.begin(), leverNamePoints.end() }, leverSlotX, { 158.0f, 712.0f }),
       cabinetScreen (faceInk(), &artwork().faderCap)
 {
     glContext.setPixelFormat (juce::OpenGLPixelFormat (8, 8, 16, 0));
@@ -186,7 +187,7 @@ CindralEditor::CindralEditor (AmpProcessor& p)
 
     face.addAndMakeVisible (grColumn);
     grColumn.pill = true;
-    grColumn.setBounds (face::roundedBounds ({ 257.7f, 730.0f, 60.0f, 9.0f }));
+    grColumn.setBounds (face::roundedBounds (compReductionSlot));
 
     addReadout ({ 366.0f, 869.0f }, { 120.0f, 26.0f });  // drive
     addReadout ({ 245.7f, 869.0f }, { 84.0f, 26.0f });   // compressor
@@ -229,8 +230,8 @@ CindralEditor::CindralEditor (AmpProcessor& p)
     addToFace (cabinetSwitch);
     cabinetSwitch.setBounds (1403, 667, 64, 30);
 
-    hoverHint (lowCutSwitch, "STR:   4 or 5 strings, where the low cut sits   (right click: its frequencies)");
-    hoverHint (highCutSwitch, "STYL:   F fingers, S slap, where the high cut sits   (right click: its frequencies)");
+    hoverHint (lowCutSwitch, choices::bassHpfHelp);
+    hoverHint (highCutSwitch, choices::bassLpfHelp);
     hoverHint (cabinetSwitch, "The cabinet in the sound, or the DI alone");
 
     bindSwitch (lowCutSwitch, "bass_hpf");

@@ -18,12 +18,6 @@ namespace kestruneamp::cindral
 {
 namespace
 {
-// The layout the export describes beyond the face constants the picture shares.
-const juce::Rectangle<float> compReductionSlot { 257.7f, 730.0f, 60.0f, 9.0f };
-constexpr std::array<float, 2> leverStops { 766.0f, 829.0f };
-const std::array<juce::Point<float>, 2> leverNamePoints { { { 189.5f, 729.0f }, { 189.5f, 866.0f } } };
-constexpr std::array<const char*, 2> leverNames { "B15", "SVT" };
-
 constexpr const char* poseWords = "the dome's first frame for the channel: the walker on the GPU from its world's start, in the "
                                   "channel's gear, settled, nothing stepped (t = 0); the top poster is the channel the app opens at";
 
@@ -101,7 +95,7 @@ void CindralEditor::webExtras (const juce::File& folder, juce::DynamicObject& do
     for (size_t i = 0; i < leverNamePoints.size(); ++i)
         names.add (object ({ { "name", leverNames[i] }, { "at", face::pointJson (leverNamePoints[i]) } }));
     walker->setProperty ("lever", object ({ { "box", boxOf (channelLever) },
-                                            { "slotX", 189.5 },
+                                            { "slotX", widened (leverSlotX) },
                                             { "stops", juce::Array<juce::var> { widened (leverStops[0]), widened (leverStops[1]) } },
                                             { "names", names },
                                             { "capWidth", 44.0 },
@@ -219,7 +213,7 @@ void CindralEditor::webExtras (const juce::File& folder, juce::DynamicObject& do
     walker->setProperty ("squeeze", object ({ { "box", boxOf (grColumn) },
                                               { "slot", face::rectJson (compReductionSlot) },
                                               { "across", true },
-                                              { "rangeDb", 24 },
+                                              { "rangeDb", 24.0 },
                                               { "reads", "COMP's gain reduction in dB (AmpProcessor::compGrDb)" } }));
     walker->setProperty ("cabinetScreen",
                          object ({ { "box", boxOf (cabinetScreen) }, { "shows", "the playing cabinet's name, a list on a click" } }));

@@ -112,6 +112,15 @@ TEST (QuorEditor, fitsTheGlassIntoTheWindowAsTheConsoleFitsTheFace)
     EXPECT_EQ (published, (std::array<int, 4> { expected.getX(), expected.getY(), expected.getWidth(), expected.getHeight() }));
 }
 
+TEST (QuorEditor, theHiddenCabinetLegendHoldsTheCabinetChoosersPlaceForTheExport)
+{
+    QuorRig rig;
+    // The web export writes the places' "sliderNames": the third is the cabinet's.
+    EXPECT_EQ (rig->places.sliderNames[2], juce::Rectangle<float> (1232.0f, 792.0f, 244.0f, 38.0f));
+    EXPECT_EQ (rig->cabLegend.getBounds(), juce::Rectangle<int> (1232, 792, 244, 38));
+    EXPECT_FALSE (rig->cabLegend.isVisible());
+}
+
 TEST (QuorEditor, showsTheWorldsGlowInSixtyFourthsAndNoneOutsideTheLiveView)
 {
     for (const auto& [world, shown] : { std::pair { 0.5078f, 0.5f }, std::pair { 1.7f, 1.0f }, std::pair { -0.3f, 0.0f },

@@ -9,6 +9,7 @@
 #include "face/FactoryMissingEditor.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
+#include "tables/Choices.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,20 @@ TEST (FathomelEditor, mapsTheColumnsToTheirParametersAndReadouts)
     EXPECT_FLOAT_EQ (rig.processor.value ("comp_threshold"), rig.processor.defaultOf ("comp_threshold"));
     EXPECT_EQ (gestures.begun, 1);
     EXPECT_EQ (gestures.ended, 1);
+}
+
+TEST (FathomelEditor, namesEachFilterSwitchAboveItWhileThePointerIsOnIt)
+{
+    EditorRig rig;
+    auto& e = *rig;
+    for (const auto& [slide, help] : { std::pair { &e.lowCutSwitch, choices::bassHpfHelp }, std::pair { &e.highCutSwitch, choices::bassLpfHelp } })
+    {
+        slide->mouseEnter (kestrune::testing::mouseEventAt (*slide, { 4.0f, 4.0f }));
+        EXPECT_EQ (e.nameTag.text, help);
+        EXPECT_TRUE (e.nameTag.isVisible());
+        kestrune::testing::leave (*slide);
+        EXPECT_TRUE (e.nameTag.text.isEmpty());
+    }
 }
 
 TEST (FathomelEditor, parksAndSwitchesChannelsWithTheLever)

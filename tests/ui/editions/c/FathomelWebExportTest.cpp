@@ -1,4 +1,5 @@
 #include "FathomelFixture.h"
+#include "WebJsonNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,8 @@ TEST (FathomelWebExport, describesTheEditionsNodes)
     EXPECT_EQ (text, golden.loadFileAsString());
 
     const auto& world = root["world"];
+    // Only the gears and the switches' values are integers; every other number is a double.
+    EXPECT_EQ (kestrune::testing::integersOutside (world, { "gears", "channelGears", "values" }), std::vector<std::string>());
     const auto& lever = world["lever"];
     ASSERT_EQ (lever["names"].size(), 3);
     EXPECT_EQ (lever["names"][0]["name"].toString(), "CLEAN");

@@ -2,11 +2,13 @@
 
 #include "EngineFixture.h"
 #include "MenuCatcher.h"
+#include "SyntheticInput.h"
 #include "ScopedVariable.h"
 
 #include "processor/ParameterDefaults.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
+#include "tables/Choices.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,22 @@ TEST (CindralBindings, theCompressorKnobTravelsHalfwayAtMinus24DecibelsAndAFullD
     EXPECT_EQ (rig->readouts[1]->text, "-48 dB");
 }
 
+TEST (CindralBindings, aToneReadoutSaysTheCutInDecibelsFullyDownAndTheBoostFullyUp)
+{
+    // A knob centred on its reference that cuts 15 dB and boosts 6 dB.
+    auto bass = fixtures::knob ("Bass");
+    bass["sections"][0]["range_db"] = { -15, 6 };
+    EditorRig rig (devicesWith (nlohmann::json::array ({ bass })));
+    const auto id = rig.processor.channels().toneParameter (rig.processor.active(), 0);
+    ASSERT_TRUE (id.isNotEmpty());
+    const std::pair<float, const char*> cases[] { { 0.0f, "-15.0 dB" }, { 0.25f, "-7.5 dB" }, { 0.5f, "0.0 dB" }, { 0.75f, "+3.0 dB" }, { 1.0f, "+6.0 dB" } };
+    for (const auto& [value, text] : cases)
+    {
+        rig.processor.set (id, value);
+        EXPECT_EQ (rig->readouts[9]->text, text) << value;
+    }
+}
+
 TEST (CindralBindings, theMidFaderOfTheAmpEqSpansTwoHundredToThreeThousandHertz)
 {
     EditorRig rig;
@@ -282,6 +300,19 @@ TEST (CindralBindings, theAmpsSteppedSwitchesMapTheirPositionsOntoTheirSteps)
     }
     rig.processor.set (lo, 0.5f);
     EXPECT_EQ (rig->ultraLoSwitch.position, 1);
+}
+
+TEST (CindralBindings, namesEachFilterSwitchAboveItWhileThePointerIsOnIt)
+{
+    EditorRig rig;
+    for (const auto& [slide, help] : { std::pair { &rig->lowCutSwitch, choices::bassHpfHelp }, std::pair { &rig->highCutSwitch, choices::bassLpfHelp } })
+    {
+        slide->mouseEnter (kestrune::testing::mouseEventAt (*slide, { 4.0f, 4.0f }));
+        EXPECT_EQ (rig->nameTag.text, help);
+        EXPECT_TRUE (rig->nameTag.isVisible());
+        kestrune::testing::leave (*slide);
+        EXPECT_TRUE (rig->nameTag.text.isEmpty());
+    }
 }
 
 TEST (CindralBindings, theSceneHearsOnlyWhileLitByTheBassAndTakesEachReadingOnce)

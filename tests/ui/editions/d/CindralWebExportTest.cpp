@@ -1,6 +1,7 @@
 #include "CindralWebRig.h"
 
 #include "ChannelFixtures.h"
+#include "WebJsonNumbers.h"
 #include "kit/ImageFromWebp.h"
 #include "processor/AmpProcessor.h"
 
@@ -120,6 +121,8 @@ TEST (CindralWebExport, theWholeExportOverTheGeneratedArtWithoutAFrameOfTheScene
     EXPECT_NEAR (grX, static_cast<double> (257.7f), 1.0e-12);
     EXPECT_GT (std::abs (grX - 257.7), 1.0e-6);
     EXPECT_EQ (static_cast<double> (walker["columns"][3]["slot"]["x"]), 529.25);
+    // Only the gears and the switches' values are integers; every other number is a double.
+    EXPECT_EQ (kestrune::testing::integersOutside (walker, { "gears", "channelGears", "values" }), std::vector<std::string>());
 
     // The frames were asked for the lead channel shown, then each pose in its own gear; at the
     // end the lead channel is shown again.

@@ -114,13 +114,6 @@ void deleteNamed (Remove&& remove, std::initializer_list<GLuint*> names)
             *name = 0;
         }
 }
-
-void drainErrors()
-{
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
-}
 } // namespace
 
 void FathomelGl::textureParameters (GLint minFilter, GLint magFilter, GLint wrap)
@@ -239,9 +232,9 @@ bool FathomelGl::build()
     buildArt();
     buildMeshes();
     measureFloor();
-    drainErrors();
+    tallowby::drainGlErrors();
     probeTimerQueries();
-    drainErrors();
+    tallowby::drainGlErrors();
     glBindVertexArray (0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindTexture (GL_TEXTURE_2D, 0);

@@ -1,5 +1,7 @@
 #include "editions/d/walker/WalkerDrive.h"
 
+#include "windscreen/GlProgram.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <algorithm>
@@ -7,17 +9,6 @@
 
 namespace kestruneamp::cindral
 {
-namespace
-{
-void drainGlErrors()
-{
-    // A lost context can report errors for ever; a bounded drain is enough to start clean.
-    for (int i = 0; i < 64 && juce::gl::glGetError() != juce::gl::GL_NO_ERROR; ++i)
-    {
-    }
-}
-} // namespace
-
 WalkerDrive::WalkerDrive (int gearsToUse) : gears (gearsToUse)
 {
 }
@@ -122,9 +113,9 @@ bool WalkerDrive::buildGl()
         return false;
     }
     gl.buildMeshes();
-    drainGlErrors();
+    tallowby::drainGlErrors();
     gl.setUpTimerQueries();
-    drainGlErrors();
+    tallowby::drainGlErrors();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "GlHost.h"
 #include "MessageLoop.h"
+#include "ShaderProbe.h"
 #include "StubDrive.h"
 
 #include <gtest/gtest.h>
@@ -85,43 +86,18 @@ void giveArt (FathomelDrive& drive)
 std::vector<float> renderValues (FathomelDrive& drive, const std::string& body, const std::function<void (GLuint)>& uniforms, std::string& error)
 {
     constexpr int side = 32;
-    std::vector<float> values (side * side, -999.0f);
-    const std::string vertex = "#version 150\nvoid main() {\n"
-                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-                               "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
     const std::string fragment = "#version 150\n#define HTEX(uv) texture(uHeight, uv)\n" + tallowby::loadShader ("fathomel/light.glsl")
                                  + "out vec4 result;\nvoid main() {\n    int i = int(gl_FragCoord.y) * 32 + int(gl_FragCoord.x);\n    float value = 0.0;\n"
                                  + body + "    result = vec4(value, 0.0, 0.0, 1.0);\n}\n";
-    const auto program = tallowby::buildProgram (vertex, fragment, error);
-    if (program == 0)
-        return values;
-    GLuint target = 0, framebuffer = 0, buffer = 0;
-    glGenTextures (1, &target);
-    glBindTexture (GL_TEXTURE_2D, target);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_R32F, side, side, 0, GL_RED, GL_FLOAT, nullptr);
-    glGenFramebuffers (1, &framebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    const auto vertexArray = tallowby::zeroVertexArray (buffer);
-    glViewport (0, 0, side, side);
-    glDisable (GL_DEPTH_TEST);
-    glDisable (GL_BLEND);
-    glUseProgram (program);
-    glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, drive.renderer().heightTexture);
-    glUniform1i (glGetUniformLocation (program, "uHeight"), 0);
-    uniforms (program);
-    glBindVertexArray (vertexArray);
-    glDrawArrays (GL_TRIANGLES, 0, 3);
-    glReadPixels (0, 0, side, side, GL_RED, GL_FLOAT, values.data());
-    glBindVertexArray (0);
-    glUseProgram (0);
-    glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    glDeleteVertexArrays (1, &vertexArray);
-    glDeleteBuffers (1, &buffer);
-    glDeleteFramebuffers (1, &framebuffer);
-    glDeleteTextures (1, &target);
-    glDeleteProgram (program);
+    const auto rgba = kestrune::testing::drawFragments (fragment, side, side, error, [&] (GLuint program) {
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, drive.renderer().heightTexture);
+        glUniform1i (glGetUniformLocation (program, "uHeight"), 0);
+        uniforms (program);
+    });
+    std::vector<float> values (side * side, -999.0f);
+    for (std::size_t i = 0; i < values.size() && 4 * i < rgba.size(); ++i)
+        values[i] = rgba[4 * i];
     return values;
 }
 } // namespace

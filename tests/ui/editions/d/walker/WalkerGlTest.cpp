@@ -6,6 +6,7 @@
 
 #include "GlHost.h"
 #include "MessageLoop.h"
+#include "ShaderProbe.h"
 #include "StubDrive.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using namespace juce::gl;
 using cindral::WalkerDrive;
 using cindral::WalkerGl;
 using kestrune::testing::cpuTimingFrames;
+using kestrune::testing::drawFragments;
 using kestrune::testing::GlHost;
 
 namespace
@@ -248,9 +250,6 @@ TEST (WalkerRenderer, theShadersGroundMatchesTheWorldsWithinTheHalfFloatMapsPrec
     constexpr int side = 32; // 1024 points
     const float camX = 2033.25f, camZ = 6125.5f;
     const auto offsetOf = [] (int i) { return std::pair { static_cast<float> (i % side) * 13.37f - 210.0f, static_cast<float> (i / side) * 11.13f - 175.0f }; };
-    const std::string vertex = "#version 150\nin float aZero;\nvoid main() {\n"
-                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-                               "    gl_Position = vec4(p + aZero, 0.0, 1.0);\n}\n";
     const std::string fragment = "#version 150\n" + tallowby::loadShader ("walker/common.glsl")
                                  + "out vec4 height;\nvoid main() {\n"
                                    "    int i = int(gl_FragCoord.y) * 32 + int(gl_FragCoord.x);\n"
@@ -258,42 +257,21 @@ TEST (WalkerRenderer, theShadersGroundMatchesTheWorldsWithinTheHalfFloatMapsPrec
                                    "    height = vec4(groundAt0(offset), 0.0, 0.0, 1.0);\n}\n";
     GlHost host;
     WalkerDrive drive;
-    std::vector<float> heights (side * side * 4, -999.0f);
+    std::vector<float> heights;
     std::string error;
     ASSERT_TRUE (host.runOnGlThread ([&] {
         if (! drive.buildGl())
             return;
-        const auto program = tallowby::buildProgram (vertex, fragment, error);
-        if (program == 0)
-            return;
-        GLuint target = 0, framebuffer = 0, buffer = 0;
-        glGenTextures (1, &target);
-        glBindTexture (GL_TEXTURE_2D, target);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, side, side, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glGenFramebuffers (1, &framebuffer);
-        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        const auto vertexArray = tallowby::zeroVertexArray (buffer);
-        glViewport (0, 0, side, side);
-        glUseProgram (program);
-        glActiveTexture (GL_TEXTURE0);
-        glBindTexture (GL_TEXTURE_2D, drive.glObjects().heightTexture);
-        glUniform1i (glGetUniformLocation (program, "uHeight"), 0);
-        glUniform2f (glGetUniformLocation (program, "uCamXZ"), camX, camZ);
-        glBindVertexArray (vertexArray);
-        glDrawArrays (GL_TRIANGLES, 0, 3);
-        glReadPixels (0, 0, side, side, GL_RGBA, GL_FLOAT, heights.data());
-        glBindVertexArray (0);
-        glUseProgram (0);
-        glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        glDeleteVertexArrays (1, &vertexArray);
-        glDeleteBuffers (1, &buffer);
-        glDeleteFramebuffers (1, &framebuffer);
-        glDeleteTextures (1, &target);
-        glDeleteProgram (program);
+        heights = drawFragments (fragment, side, side, error, [&] (GLuint program) {
+            glActiveTexture (GL_TEXTURE0);
+            glBindTexture (GL_TEXTURE_2D, drive.glObjects().heightTexture);
+            glUniform1i (glGetUniformLocation (program, "uHeight"), 0);
+            glUniform2f (glGetUniformLocation (program, "uCamXZ"), camX, camZ);
+        });
         drive.releaseGl();
     }));
     ASSERT_EQ (error, "");
+    ASSERT_EQ (heights.size(), static_cast<std::size_t> (side * side * 4));
 
     // A half float keeps 11 significant bits: a texel's height may be off by one unit in its last
     // place, 2^-10 of its size (the upload need not round to nearest); the filter's weights carry
@@ -317,5 +295,100 @@ TEST (WalkerRenderer, theShadersGroundMatchesTheWorldsWithinTheHalfFloatMapsPrec
             }
         const double tolerance = largest * 0x1p-10 + (highest - lowest) * 2.0 / 256.0 + 1e-4;
         ASSERT_NEAR (heights[static_cast<std::size_t> (i) * 4], world.groundAt (x, z), tolerance) << "point " << i;
+    }
+}
+
+TEST (WalkerRenderer, theSunDiscIsItsRedTimesTheIntensityDarkenedTowardItsLimb)
+{
+    // The sky alone, black but for the disc (no horizon, zenith, glow or fog colours), with the sun
+    // low enough that no star is drawn near it; each case looks beside the sun by a share of its
+    // 0.022 rad radius.
+    constexpr double radius = 0.022, elevation = 0.004;
+    constexpr float intensity = 1.15f; // as the renderer draws it
+    using Vec = std::array<double, 3>;
+    const auto along = [] (double azimuth) { return Vec { std::sin (azimuth) * std::cos (elevation), std::sin (elevation), -std::cos (azimuth) * std::cos (elevation) }; };
+    const Vec sun = along (0.0);
+    const double shares[] { 0.0, 0.5, 0.8, 0.97, 1.3 };
+    std::vector<std::array<float, 4>> seen;
+    std::vector<double> limbs;
+    std::string error;
+    GlHost host;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        kestrune::testing::ShaderProbe probe ("walker/sky.vert", "walker/sky.frag", {});
+        if (! probe.built())
+        {
+            error = probe.error();
+            return;
+        }
+        const auto set = [&probe] (const char* name, const Vec& v) {
+            probe.set (name, { static_cast<float> (v[0]), static_cast<float> (v[1]), static_cast<float> (v[2]) });
+        };
+        set ("uSunDir", sun);
+        probe.set ("uSunInt", { intensity });
+        probe.set ("uTanHalf", { 0.01f, 0.01f });
+        for (const double share : shares)
+        {
+            const double azimuth = share * radius;
+            const Vec forward = along (azimuth);
+            set ("uCamFwd", forward);
+            set ("uCamRight", { std::cos (azimuth), 0.0, std::sin (azimuth) });
+            set ("uCamUp", { -std::sin (azimuth) * std::sin (elevation), std::cos (elevation), std::cos (azimuth) * std::sin (elevation) });
+            seen.push_back (kestrune::testing::pixelAt (probe.draw (1, 1, 3), 1, 0, 0));
+            const double fromCentre = std::acos (std::min (1.0, forward[0] * sun[0] + forward[1] * sun[1] + forward[2] * sun[2])) / radius;
+            limbs.push_back (fromCentre < 1.0 ? 0.45 + 0.55 * std::sqrt (1.0 - fromCentre * fromCentre) : 0.0);
+        }
+    }));
+    ASSERT_TRUE (error.empty()) << error;
+    ASSERT_EQ (seen.size(), std::size (shares));
+    const double disc[3] { 1.0, 0.36, 0.10 };
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+        {
+            // The finish's exposure, within its half-step dither.
+            const double expected = 1.0 - std::exp (-1.25 * disc[k] * intensity * limbs[i]);
+            EXPECT_NEAR (seen[i][static_cast<std::size_t> (k)], expected, 0.5 / 255.0 + 1e-4) << "at " << shares[i] << " of the radius, channel " << k;
+        }
+}
+
+TEST (WalkerRenderer, theLightMapsGlowEndsWithinItsLastTwelveMetres)
+{
+    // A light map of even white light, read along x from the eye: the clamped edge of the 240 m map
+    // would otherwise smear its last texels in streaks over the ground out to 420 m and end the glow
+    // in a hard line.
+    constexpr int metres = 128;
+    const std::string fragment = "#version 150\n" + tallowby::loadShader ("walker/light.glsl")
+                                 + "out vec4 glow;\nvoid main() {\n"
+                                   "    glow = vec4(lightAt(vec2(gl_FragCoord.x - 0.5, 0.0)), 1.0);\n}\n";
+    GlHost host;
+    std::vector<float> glow;
+    std::string error;
+    ASSERT_TRUE (host.runOnGlThread ([&] {
+        GLuint white = 0;
+        glGenTextures (1, &white);
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, white);
+        const float texel[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, texel);
+        tallowby::textureParameters (GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+        glow = drawFragments (fragment, metres, 1, error, [white] (GLuint program) {
+            glActiveTexture (GL_TEXTURE0);
+            glBindTexture (GL_TEXTURE_2D, white);
+            glUniform1i (glGetUniformLocation (program, "uLight"), 0);
+            glUniform1f (glGetUniformLocation (program, "uLmSize"), 240.0f);
+            glUniform1f (glGetUniformLocation (program, "uLmScale"), 1.0f);
+        });
+        glDeleteTextures (1, &white);
+    }));
+    ASSERT_EQ (error, "");
+    ASSERT_EQ (glow.size(), static_cast<std::size_t> (metres * 4));
+    for (int x = 0; x < metres; ++x)
+    {
+        const float at = glow[static_cast<std::size_t> (x * 4)];
+        if (x <= 108)
+            EXPECT_NEAR (at, 1.0f, 1e-5f) << x << " m";
+        else if (x >= 120)
+            EXPECT_NEAR (at, 0.0f, 1e-5f) << x << " m";
+        else
+            EXPECT_LT (at, glow[static_cast<std::size_t> ((x - 1) * 4)]) << x << " m";
     }
 }
