@@ -8,6 +8,7 @@
 #include "analysis/TunerTrack.h"
 #include "chrome/AppFont.h"
 #include "kit/EvenRounding.h"
+#include "kit/LetteringWitness.h"
 #include "tables/Palette.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void TunerFace::paint (juce::Graphics& g)
 
     g.setFont (font);
     g.setColour (r.stateColour);
+    witnessText (g, r.stateWord, font, juce::Rectangle<float> (10.0f, 1.0f, sw, H), left);
     g.drawText (r.stateWord, juce::Rectangle<float> (10.0f, 1.0f, sw, H), left, false);
 
     if (mode->showPoly)
@@ -114,11 +116,13 @@ void TunerFace::paint (juce::Graphics& g)
     if (hum)
     {
         g.setColour (note);
+        witnessText (g, r.humLabel, font, juce::Rectangle<float> (x1, 1.0f, nw, H), left);
         g.drawText (r.humLabel, juce::Rectangle<float> (x1, 1.0f, nw, H), left, false);
     }
     else if (r.lit)
     {
         g.setColour (r.inTune ? inTune : note);
+        witnessText (g, r.noteText, font, juce::Rectangle<float> (x1, 1.0f, nw, H), left);
         g.drawText (r.noteText, juce::Rectangle<float> (x1, 1.0f, nw, H), left, false);
     }
     else
