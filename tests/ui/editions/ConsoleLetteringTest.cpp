@@ -253,7 +253,7 @@ TEST (ConsoleLettering, everyWordFitsItsBoxAndKeepsClearOfTheOtherWordsAndTheCon
         ASSERT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
 
         // As it opens in the standalone application (the memory shown), and with its readings at
-        // their widest.
+        // their widest and its lamps lit.
         console->footprint = [] { return std::uint64_t { 231 } << 20; };
         for (int tick = 0; tick < 4; ++tick) // the memory reading is taken every fourth tick
             console->timerCallback();
@@ -263,12 +263,14 @@ TEST (ConsoleLettering, everyWordFitsItsBoxAndKeepsClearOfTheOtherWordsAndTheCon
             {
                 console->loadLegend.valueText = "100%";
                 console->memoryLegend.valueText = face::Console::memoryText (999.0);
+                for (auto& lamp : console->lamps)
+                    lamp->shown = 1.0f;
             }
             const auto faults = letteringFaults (console->face);
             std::ostringstream lines;
             for (const auto& fault : faults)
                 lines << "\n  " << fault;
-            EXPECT_TRUE (faults.empty()) << (widest ? "widest readings:" : "opening:") << lines.str();
+            EXPECT_TRUE (faults.empty()) << (widest ? "widest readings, lamps lit:" : "opening:") << lines.str();
         }
     }
 }
