@@ -22,6 +22,16 @@ juce::Font tunerFont()
 {
     return appFont (textHeight13);
 }
+
+// The state word's box: 64 units, or as wide as the widest state word ("MUTE" in our typeface) and
+// a gap of half the lettering's height, so that the note never runs into the word.
+float stateWordWidth (const juce::Font& font)
+{
+    float widest = 0.0f;
+    for (const char* word : { "ON", "MUTE", "OFF" })
+        widest = std::max (widest, wendmark::appkit::textWidth (font, word));
+    return std::max (64.0f, widest + 0.5f * font.getHeight());
+}
 } // namespace
 
 TunerFace::TunerFace (const TunerTrack& t, const TunerReadout& r, const TunerAnalysis& a, const TunerModeState& m)
@@ -92,8 +102,9 @@ void TunerFace::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const auto W = std::max (w - 20.0f, 0.0f);
     const auto H = std::max (h - 2.0f, 0.0f);
-    const auto sw = std::min (W, 64.0f);
     const auto font = tunerFont();
+    static const float stateWidth = stateWordWidth (font);
+    const auto sw = std::min (W, stateWidth);
     const auto r = reading();
     const auto left = juce::Justification::centredLeft;
 
