@@ -1,5 +1,6 @@
 // Every word the three console editions show at their opening size, measured in the typeface we
 // ship: each text fits the box it is set in and keeps clear of the other words and of the controls.
+// The face is measured in its design units, which the window scales as a whole.
 #include "ChannelFixtures.h"
 #include "EngineFixture.h"
 #include "LetteringRecorder.h"
@@ -126,13 +127,13 @@ std::vector<Word> wordsOf (const LetteringRecorder& recorder, std::vector<std::s
     {
         if (t.text.trim().isEmpty())
             continue;
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (t.font, t.text, 0.0f, 0.0f);
-        const auto width = glyphs.getBoundingBox (0, -1, true).getWidth();
+        const auto width = LetteringRecorder::widthOf (t);
         if (width > t.box.getWidth() + 0.05f)
             faults.push_back ((nameOf (t.owner) + ": \"" + t.text + "\" " + juce::String (width, 1) + " wide in a box "
                                + juce::String (t.box.getWidth(), 1) + " wide")
                                   .toStdString());
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (t.font, t.text, 0.0f, 0.0f);
         glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), t.box.getX(), t.box.getY(), t.box.getWidth(), t.box.getHeight(),
                               t.justification);
         const auto line = glyphs.getBoundingBox (0, -1, true).transformedBy (t.transform);
