@@ -2,9 +2,11 @@
 
 #include "Dashboards.h"
 #include "FindMeshes.h"
+#include "MidiSheet.h"
 #include "SeaVisitor.h"
 #include "face/EditionFaces.h"
 #include "kit/WebpEncoderInput.h"
+#include "processor/Lineup.h"
 
 #include <webp/encode.h>
 
@@ -132,25 +134,9 @@ juce::String markSvg (juce::Colour tint)
                       "</svg>\n";
 }
 
-// The MIDI command sheet: a heading, a sentence, and one command and its effect per line, the
-// console's fixed map.
-juce::String midiSheet()
-{
-    return "MIDI commands\n"
-           "Program changes choose the channel and controllers 20 to 26 play the face, on any MIDI channel.\n"
-           "\n"
-           "PC n\tchannel n, 0 the first\n"
-           "CC 20\tedition switch\n"
-           "CC 21\tlow cut, on from 64\n"
-           "CC 22\thigh cut, on from 64\n"
-           "CC 23\tdrive\n"
-           "CC 24\tbass, centre at 64\n"
-           "CC 25\tmiddle, centre at 64\n"
-           "CC 26\ttreble, centre at 64\n";
-}
-
 // What every edition carries: the dashboard, the knobs, the cap, the emblem and the MIDI sheet.
-EditionArt commonArt (const juce::String& folder, const juce::Image& dashboardPicture, const Palette& palette)
+EditionArt commonArt (const juce::String& folder, const juce::Image& dashboardPicture, const Palette& palette,
+                      const channels::Lineup& lineup)
 {
     const auto body = juce::Colour (palette.panelTop).brighter (0.3f);
     return { folder,
@@ -159,7 +145,7 @@ EditionArt commonArt (const juce::String& folder, const juce::Image& dashboardPi
                { "knob-tone.webp", losslessWebp (knob (160, body)) },
                { "fader-cap.webp", losslessWebp (faderCap (body, juce::Colour (palette.outline))) },
                { "mark.svg", bytesOf (markSvg (juce::Colour (palette.emblem))) },
-               { "midi.txt", bytesOf (midiSheet()) } } };
+               { "midi.txt", bytesOf (midiSheet (lineup)) } } };
 }
 
 DashboardStyle styleOf (const Palette& palette, juce::Rectangle<float> sceneWindow)
@@ -204,13 +190,13 @@ std::vector<EditionArt> editionArt()
     // Edition D: the walker's glass is the face's upper band.
     const Palette cindralPalette { 0xFF2A2233u, 0xFF141019u, 0xFFFF8A3Du, 0xFF0A080Du, 0xFF9A7AFFu };
     auto cindral = commonArt ("CindralBass", cindralDashboard (cindral::facePlaces(), styleOf (cindralPalette, { 0.0f, 0.0f, 1672.0f, 525.0f })),
-                              cindralPalette);
+                              cindralPalette, cindral::lineup());
     cindral.files.push_back ({ "still.jpg", jpeg (still()) });
 
     // Edition C: the sea shows above the lower panel, which starts with the emblem at 661.5.
     const Palette marlunePalette { 0xFF1E2A36u, 0xFF0E151Cu, 0xFFFF8A3Du, 0xFF06090Cu, 0xFF9A7AFFu };
     auto marlune = commonArt ("MarluneBass", dashboard (fathomel::facePlaces(), styleOf (marlunePalette, { 0.0f, 0.0f, 1672.0f, 640.0f })),
-                              marlunePalette);
+                              marlunePalette, fathomel::lineup());
     marlune.files.push_back ({ "sea.webp", losslessWebp (sea()) });
     marlune.files.push_back ({ "atlas.webp", losslessWebp (visitorAtlas()) });
     marlune.files.push_back ({ "sprites.txt", bytesOf (visitorSprites()) });
@@ -224,7 +210,7 @@ std::vector<EditionArt> editionArt()
     quorStyle.dial = true;
     auto quorDarkStyle = styleOf (quorDarkPalette, quorWindow);
     quorDarkStyle.dial = true;
-    auto quorvale = commonArt ("QuorvaleBass", dashboard (quor::facePlaces(), quorStyle), quorPalette);
+    auto quorvale = commonArt ("QuorvaleBass", dashboard (quor::facePlaces(), quorStyle), quorPalette, quor::lineup());
     quorvale.files.push_back ({ "dashboard_dark.webp", losslessWebp (dashboard (quor::facePlaces(), quorDarkStyle)) });
     // Its finds: a rover, and a tube base whose description sizes the world's skylight pit.
     quorvale.files.push_back ({ "finds/rover3d/rover.mesh", meshFile (roverMesh()) });

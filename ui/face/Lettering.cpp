@@ -2,6 +2,7 @@
 
 #include "FaceDrawing.h"
 #include "chrome/AppFont.h"
+#include "kit/LetteringWitness.h"
 
 namespace kestruneamp::face
 {
@@ -13,14 +14,18 @@ juce::Font kernedFont (float height, float kerning)
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour,
                   int justification, float height)
 {
+    const auto font = kernedFont (height, 0.08f);
+    const auto word = text.toUpperCase();
+    witnessText (g, word, font, area.toFloat(), juce::Justification (justification));
     g.setColour (colour);
-    g.setFont (kernedFont (height, 0.08f));
-    g.drawText (text.toUpperCase(), area, juce::Justification (justification), true);
+    g.setFont (font);
+    g.drawText (word, area, juce::Justification (justification), true);
 }
 
 void drawOutlinedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
                        float weight)
 {
+    witnessText (g, text, font, area, juce::Justification::centred);
     if (weight <= 0.0f)
     {
         g.setFont (font);

@@ -18,6 +18,8 @@ constexpr juce::uint32 accent = 0xFF9778FFu;
 constexpr int sheetWidth = 368;
 constexpr int columnOffset = 184;
 constexpr int commandHeight = 20;
+constexpr int numberGap = 12; // between a command's number and its description
+constexpr int columnGap = 12; // between a left column's descriptions and the right column
 constexpr int flashMs = 1400;
 
 // The holder's device manager, asked afresh at every call.
@@ -84,6 +86,36 @@ juce::TextLayout paragraphLayout (const juce::String& line)
     return layout;
 }
 
+// The commands' words as the panel sets them (upper-cased, as drawCaption draws them at 13).
+float captionWidth (const juce::String& text)
+{
+    return wendmark::appkit::textWidth (kernedFont (13.0f, 0.08f), text.toUpperCase());
+}
+
+// The text broken at its spaces into lines no wider than the width; a word wider than the width
+// alone takes a line of its own.
+juce::StringArray wrapped (const juce::String& text, int width)
+{
+    juce::StringArray lines;
+    juce::String line;
+    for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
+    {
+        if (word.isEmpty())
+            continue;
+        const auto longer = line.isEmpty() ? word : line + " " + word;
+        if (line.isNotEmpty() && captionWidth (longer) > static_cast<float> (width))
+        {
+            lines.add (line);
+            line = word;
+        }
+        else
+            line = longer;
+    }
+    if (line.isNotEmpty() || lines.isEmpty())
+        lines.add (line);
+    return lines;
+}
+
 void flash (panel::WordKey& key, const juce::String& word)
 {
     key.tempWord = word;
@@ -98,18 +130,39 @@ std::vector<MidiPanel::CommandRow> MidiPanel::layOut (const juce::String& text, 
     int h = 0;
     int runStart = -1; // the first row of the open run of commands
 
+    // A run of commands: two columns when every description fits beside the widest number in
+    // half the sheet, else one column whose descriptions wrap.
     const auto endRun = [&rows, &h, &runStart] {
         if (runStart < 0)
             return;
-        const int n = static_cast<int> (rows.size()) - runStart;
-        const int c = (n + 1) / 2;
+        const auto run = rows.begin() + runStart;
+        const int n = static_cast<int> (rows.end() - run);
+        float numbers = 0.0f, details = 0.0f;
+        for (auto row = run; row != rows.end(); ++row)
+        {
+            numbers = std::max (numbers, captionWidth (row->text));
+            details = std::max (details, captionWidth (row->detail));
+        }
+        const int cell = std::min (static_cast<int> (std::ceil (numbers)) + numberGap, sheetWidth);
+        const bool twoColumns = cell + static_cast<int> (std::ceil (details)) <= columnOffset - columnGap;
+        const int c = twoColumns ? (n + 1) / 2 : n;
+        const int detailWidth = (twoColumns ? columnOffset - columnGap : sheetWidth) - cell;
+        const int start = h;
+        int top = start;
         for (int k = 0; k < n; ++k)
         {
-            auto& row = rows[static_cast<size_t> (runStart + k)];
+            auto& row = run[k];
+            row.cell = cell;
+            row.detailWidth = detailWidth;
+            row.lines = twoColumns ? juce::StringArray (row.detail) : wrapped (row.detail, detailWidth);
+            row.height = commandHeight * row.lines.size();
+            if (k % c == 0)
+                top = start; // a column's first row
             row.x = (k / c) * columnOffset;
-            row.y = h + (k % c) * commandHeight;
+            row.y = top;
+            top += row.height;
+            h = std::max (h, top);
         }
-        h += c * commandHeight;
         runStart = -1;
     };
 
@@ -314,9 +367,11 @@ void MidiPanel::paint (juce::Graphics& g)
                 row.layout.draw (g, juce::Rectangle<int> (at.x, at.y, sheetWidth, row.height).toFloat());
                 break;
             case CommandRow::command:
-                drawCaption (g, row.text, { at.x, at.y, 44, row.height }, juce::Colour (softText), juce::Justification::centredLeft, 13.0f);
-                drawCaption (g, row.detail, { at.x + 44, at.y, 140, row.height }, juce::Colour (brightText),
+                drawCaption (g, row.text, { at.x, at.y, row.cell, commandHeight }, juce::Colour (softText),
                              juce::Justification::centredLeft, 13.0f);
+                for (int i = 0; i < row.lines.size(); ++i)
+                    drawCaption (g, row.lines[i], { at.x + row.cell, at.y + i * commandHeight, row.detailWidth, commandHeight },
+                                 juce::Colour (brightText), juce::Justification::centredLeft, 13.0f);
                 break;
             default:
                 break;

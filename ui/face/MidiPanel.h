@@ -11,8 +11,11 @@
 // The MIDI command panel of the standalone applications of editions B, C and D, shown in the
 // console's sheet from the settings menu's "MIDI...": on the left the machine's MIDI inputs, each
 // switched on or off for the application with a click (saved with the audio device state), on the
-// right the edition's command sheet ("midi.txt") laid out as headings, paragraphs and two-column
-// command tables, with keys that copy it and save it to a text file. Message thread.
+// right the edition's command sheet ("midi.txt") laid out as headings, paragraphs and command
+// tables, with keys that copy it and save it to a text file. A table's number column is as wide as
+// its widest number and a gap; its descriptions take two columns side by side when the widest fits
+// beside its number there, else one column, where a description too long for the line wraps at its
+// words. Message thread.
 namespace kestruneamp::face
 {
 class MidiPanel : public juce::Component, public juce::Timer
@@ -42,6 +45,9 @@ public:
         juce::TextLayout layout;
         int x = 0, y = 0;
         int height = 0;
+        int cell = 0;            // a command: the width of its number's cell (its table's widest number and a gap)
+        int detailWidth = 0;     // a command: the width of its description's cell
+        juce::StringArray lines; // a command: its description's lines, each one row of 20 high
     };
 
     MidiPanel (juce::String productName, juce::String commands, std::unique_ptr<Inputs> inputs = nullptr);

@@ -8,6 +8,7 @@
 #include "analysis/TunerTrack.h"
 #include "chrome/AppFont.h"
 #include "kit/EvenRounding.h"
+#include "kit/LetteringWitness.h"
 #include "tables/Palette.h"
 
 #include <algorithm>
@@ -20,6 +21,16 @@ namespace
 juce::Font tunerFont()
 {
     return appFont (textHeight13);
+}
+
+// The state word's box: 64 units, or as wide as the widest state word ("MUTE" in our typeface) and
+// a gap of half the lettering's height, so that the note never runs into the word.
+float stateWordWidth (const juce::Font& font)
+{
+    float widest = 0.0f;
+    for (const char* word : { "ON", "MUTE", "OFF" })
+        widest = std::max (widest, wendmark::appkit::textWidth (font, word));
+    return std::max (64.0f, widest + 0.5f * font.getHeight());
 }
 } // namespace
 
@@ -91,13 +102,15 @@ void TunerFace::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const auto W = std::max (w - 20.0f, 0.0f);
     const auto H = std::max (h - 2.0f, 0.0f);
-    const auto sw = std::min (W, 64.0f);
     const auto font = tunerFont();
+    static const float stateWidth = stateWordWidth (font);
+    const auto sw = std::min (W, stateWidth);
     const auto r = reading();
     const auto left = juce::Justification::centredLeft;
 
     g.setFont (font);
     g.setColour (r.stateColour);
+    witnessText (g, r.stateWord, font, juce::Rectangle<float> (10.0f, 1.0f, sw, H), left);
     g.drawText (r.stateWord, juce::Rectangle<float> (10.0f, 1.0f, sw, H), left, false);
 
     if (mode->showPoly)
@@ -114,11 +127,13 @@ void TunerFace::paint (juce::Graphics& g)
     if (hum)
     {
         g.setColour (note);
+        witnessText (g, r.humLabel, font, juce::Rectangle<float> (x1, 1.0f, nw, H), left);
         g.drawText (r.humLabel, juce::Rectangle<float> (x1, 1.0f, nw, H), left, false);
     }
     else if (r.lit)
     {
         g.setColour (r.inTune ? inTune : note);
+        witnessText (g, r.noteText, font, juce::Rectangle<float> (x1, 1.0f, nw, H), left);
         g.drawText (r.noteText, juce::Rectangle<float> (x1, 1.0f, nw, H), left, false);
     }
     else

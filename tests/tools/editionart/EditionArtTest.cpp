@@ -6,6 +6,11 @@
 #include "face/EditionArt.h"
 #include "face/EditionFaces.h"
 #include "kit/OpaqueBounds.h"
+#include "LetteringRecorder.h"
+#include "chrome/AppFont.h"
+#include "face/Lettering.h"
+#include "face/MidiPanel.h"
+#include "processor/Lineup.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +55,15 @@ bool isOutline (juce::Colour pixel)
     return std::abs (pixel.getRed() - orange.getRed()) <= 2 && std::abs (pixel.getGreen() - orange.getGreen()) <= 2
            && std::abs (pixel.getBlue() - orange.getBlue()) <= 2;
 }
+
+// No MIDI inputs and no standalone holder: the MIDI panel shows the command sheet alone.
+struct NoInputs : face::MidiPanel::Inputs
+{
+    bool available() const override { return false; }
+    juce::Array<juce::MidiDeviceInfo> devices() const override { return {}; }
+    bool isEnabled (const juce::String&) const override { return false; }
+    void setEnabled (const juce::String&, bool) override {}
+};
 
 // Every file under the folder, by its path relative to it.
 std::map<juce::String, juce::File> filesUnder (const juce::File& folder)
@@ -141,23 +155,50 @@ TEST (GeneratedEditionArt, theSeaVisitorsSpriteSheetDescribesItsAtlas)
     EXPECT_EQ (sheet.cells.size(), static_cast<std::size_t> (sheet.columns * sheet.rows));
 }
 
-TEST (GeneratedEditionArt, theMidiSheetListsTheConsolesMap)
+// Each edition's MIDI sheet lists what acts in it: a program change per channel of its line-up,
+// the drive and the three tone bands (not controller 20, which reaches an edition switch none of
+// them has, nor 21 and 22, the cabinet filters the bass chain keeps off); the panel shows every row
+// whole, each number a gap clear of its description.
+TEST (GeneratedEditionArt, eachMidiSheetListsWhatActsInItsEditionAndShowsWholeInThePanel)
 {
-    const auto lines = juce::StringArray::fromLines (builtFaces.getChildFile ("CindralBass/midi.txt").loadFileAsString());
-    ASSERT_GE (lines.size(), 10);
-    EXPECT_FALSE (lines[0].containsChar ('\t') || lines[0].endsWithChar ('.'));
-    EXPECT_TRUE (lines[1].endsWithChar ('.') && ! lines[1].containsChar ('\t'));
+    using kestrune::testing::LetteringRecorder;
+    const std::pair<const char*, const channels::Lineup&> sheets[] { { "CindralBass", cindral::lineup() },
+                                                                     { "MarluneBass", fathomel::lineup() },
+                                                                     { "QuorvaleBass", quor::lineup() } };
+    for (const auto& [folder, lineup] : sheets)
+    {
+        SCOPED_TRACE (folder);
+        const auto text = builtFaces.getChildFile (folder).getChildFile ("midi.txt").loadFileAsString();
+        const auto lines = juce::StringArray::fromLines (text);
+        ASSERT_GE (lines.size(), 3);
+        EXPECT_FALSE (lines[0].containsChar ('\t') || lines[0].endsWithChar ('.'));
+        EXPECT_TRUE (lines[1].endsWithChar ('.') && ! lines[1].containsChar ('\t'));
 
-    juce::StringArray commands;
-    for (const auto& line : lines)
-        if (line.containsChar ('\t'))
-        {
-            EXPECT_TRUE (line.fromFirstOccurrenceOf ("\t", false, false).trim().isNotEmpty()) << line;
-            commands.add (line.upToFirstOccurrenceOf ("\t", false, false));
-        }
-    EXPECT_EQ (commands, juce::StringArray ({ "PC n", "CC 20", "CC 21", "CC 22", "CC 23", "CC 24", "CC 25", "CC 26" }));
-    for (const char* edition : { "MarluneBass", "QuorvaleBass" })
-        EXPECT_TRUE (builtFaces.getChildFile (edition).getChildFile ("midi.txt").hasIdenticalContentTo (builtFaces.getChildFile ("CindralBass/midi.txt")));
+        juce::StringArray commands, expected;
+        for (size_t i = 0; i < lineup.channels.size(); ++i)
+            expected.add ("PC " + juce::String (static_cast<int> (i)));
+        expected.addArray ({ "CC 23", "CC 24", "CC 25", "CC 26" });
+        for (const auto& line : lines)
+            if (line.containsChar ('\t'))
+            {
+                EXPECT_TRUE (line.fromFirstOccurrenceOf ("\t", false, false).trim().isNotEmpty()) << line;
+                commands.add (line.upToFirstOccurrenceOf ("\t", false, false));
+            }
+        EXPECT_EQ (commands, expected);
+        for (size_t i = 0; i < lineup.channels.size(); ++i)
+            EXPECT_TRUE (lines.contains ("PC " + juce::String (static_cast<int> (i)) + "\tchannel " + lineup.channels[i].name));
+
+        face::MidiPanel panel (folder, text, std::make_unique<NoInputs>());
+        const auto font = face::kernedFont (13.0f, 0.08f);
+        for (const auto& row : panel.rows)
+            if (row.kind == face::MidiPanel::CommandRow::command)
+            {
+                EXPECT_GE (static_cast<float> (row.cell), wendmark::appkit::textWidth (font, row.text.toUpperCase()) + 12.0f) << row.text;
+                EXPECT_EQ (row.lines.size(), 1) << row.detail; // nothing wraps
+            }
+        for (const auto& drawn : LetteringRecorder::textsOf (panel))
+            EXPECT_LE (LetteringRecorder::widthOf (drawn), drawn.box.getWidth() + 0.05f) << drawn.text << " is cut";
+    }
 }
 
 // Edition B's finds as its world reads them: a rover and a tube base with its pit's size, each mesh

@@ -1,4 +1,7 @@
 #include "chrome/UiServices.h"
+#include "LetteringRecorder.h"
+#include "chrome/AppFont.h"
+#include "face/Lettering.h"
 #include "face/MidiPanel.h"
 
 #include <gtest/gtest.h>
@@ -159,4 +162,56 @@ TEST (MidiPanel, savesTheSheetWithLineFeedsAndSaysWhenItCannot)
     EXPECT_EQ (blocker.loadFileAsString(), "kept");
     EXPECT_TRUE (folder.getChildFile ("commands.txt").existsAsFile());
     folder.deleteRecursively();
+}
+
+// A command table's number column is as wide as its widest number and a gap; its descriptions go
+// side by side in two columns when the widest fits there beside its number, else down one column,
+// where a description too long for the line wraps at its words. Every word the panel draws shows
+// whole in its cell.
+TEST (MidiPanel, fitsItsTableToItsWidestEntriesAndWrapsOnlyWhatCannotFit)
+{
+    using kestrune::testing::LetteringRecorder;
+    struct Case
+    {
+        const char* name;
+        const char* sheet;
+        bool twoColumns;
+        int wrappedRow; // a command whose description takes more than one line; -1 for none
+    };
+    const Case cases[] {
+        { "short entries", "PC n\tchannel\nCC 7\tvolume\nCC 20\tswitch\n", true, -1 },
+        { "a long number", "PC n\tchannel\nCC 127\tlast\nCC 20\tswitch\n", true, -1 },
+        { "a long description",
+          "PC n\tchannel n, the first at 0\nCC 20\tthe switch of an edition that has one, which none of these has\nCC 7\tvolume\n", false, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto inputs = std::make_unique<ListedInputs>();
+        inputs->holder = false;
+        MidiPanel panel ("CindralBass", c.sheet, std::move (inputs));
+        std::vector<const MidiPanel::CommandRow*> commands;
+        for (const auto& row : panel.rows)
+            if (row.kind == MidiPanel::CommandRow::command)
+                commands.push_back (&row);
+        ASSERT_EQ (commands.size(), 3u);
+
+        const auto font = face::kernedFont (13.0f, 0.08f);
+        float widest = 0.0f;
+        for (const auto* row : commands)
+            widest = std::max (widest, wendmark::appkit::textWidth (font, row->text.toUpperCase()));
+        for (size_t i = 0; i < commands.size(); ++i)
+        {
+            const auto& row = *commands[i];
+            EXPECT_GE (static_cast<float> (row.cell), widest + 12.0f) << row.text;
+            EXPECT_LE (row.x + row.cell + row.detailWidth, 368) << row.text;
+            EXPECT_EQ (row.lines.joinIntoString (" "), row.detail);
+            EXPECT_EQ (row.lines.size() > 1, static_cast<int> (i) == c.wrappedRow) << row.text;
+        }
+        EXPECT_EQ (commands[2]->x, c.twoColumns ? 184 : 0);
+        EXPECT_EQ (panel.sheetHeight, (c.twoColumns ? 40 : commands[2]->y + 20) + 10); // and the empty last line
+
+        for (const auto& text : LetteringRecorder::textsOf (panel))
+            EXPECT_LE (LetteringRecorder::widthOf (text), text.box.getWidth() + 0.05f) << text.text << " is cut";
+    }
 }

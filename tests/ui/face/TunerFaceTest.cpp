@@ -6,7 +6,10 @@
 #include "analysis/TunerTrack.h"
 
 #include "ComponentImage.h"
+#include "LetteringRecorder.h"
 #include "WidgetHarness.h"
+#include "chrome/AppFont.h"
+#include "face/FaceLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,13 @@ struct TunerRecords
     kestruneamp::TunerModeState mode;
     std::unique_ptr<TunerFace> face;
 };
+
+// The state word's box: at least 64, as wide as "MUTE" and half the lettering's height.
+float stateWordBox()
+{
+    const auto font = kestruneamp::appFont (kestruneamp::face::textHeight13);
+    return std::max (64.0f, wendmark::appkit::textWidth (font, "MUTE") + 0.5f * font.getHeight());
+}
 
 float pitchOf (int midiNote, float reference = 440.0f)
 {
@@ -124,12 +134,34 @@ TEST (TunerFace, theStateWordAndTheStringCellsFollowTheSwitches)
         EXPECT_EQ (rows.rows[static_cast<size_t> (i)].state, 0) << i;
     EXPECT_EQ (rows.rows[0].note, r.analysis->midiNotes[0]);
 
-    // Unlit, the note box shows its pill.
+    // Unlit, the note box after the state word's shows its pill.
     const auto image = kt::paintComponent (*r.face);
-    const auto pill = image.getPixelAt (10 + 64 + 10, 15);
+    const int x = 10 + juce::roundToInt (stateWordBox()) + 10;
+    const auto pill = image.getPixelAt (x, 15);
     EXPECT_NEAR (pill.getAlpha(), 0x59, 1);
     EXPECT_NEAR (pill.getRed(), 0xb9, 3);
-    EXPECT_EQ (image.getPixelAt (10 + 64 + 10, 20).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (x, 20).getAlpha(), 0);
+}
+
+// Whatever the state word, the note or the hum label after it keeps a gap of half the lettering's
+// height, and every word fits its box.
+TEST (TunerFace, theNoteNeverRunsIntoTheStateWord)
+{
+    TunerRecords r;
+    r.track->pitchHz = pitchOf (1); // "C#-1", the widest note
+    for (const bool muted : { false, true })
+        for (const int hum : { 0, 50 })
+        {
+            SCOPED_TRACE (juce::String (muted ? "muted" : "on") + (hum != 0 ? ", hum" : ""));
+            r.face->muted = muted;
+            r.track->humMainsHz = hum;
+            const auto texts = kt::LetteringRecorder::textsOf (*r.face);
+            ASSERT_EQ (texts.size(), 2u);
+            for (const auto& text : texts)
+                EXPECT_LE (kt::LetteringRecorder::widthOf (text), text.box.getWidth() + 0.05f) << text.text;
+            const auto gap = texts[1].box.getX() - texts[0].box.getX() - kt::LetteringRecorder::widthOf (texts[0]);
+            EXPECT_GE (gap, 0.5f * texts[0].font.getHeight()) << texts[0].text << " " << texts[1].text;
+        }
 }
 
 TEST (TunerFace, aFaceNarrowerThanTwentyDrawsNothingOutsideItself)

@@ -71,8 +71,10 @@ void Cabin::paintPanelInk (juce::Graphics& g, juce::Colour colour, bool shadowPa
             glyphs::drawGlyph (g, label.kind, colour, label.at, label.size);
 
     glyphs::drawText (g, "P", colour, 0, true, 268.0f, 826.5f, 22.0f);
-    glyphs::drawText (g, "GATE", colour, 0, false, gatePlateArea.getCentreX(), 912.0f, 15.0f);
-    glyphs::drawText (g, "LIMITER", colour, 0, false, limiterPlateArea.getCentreX(), 912.0f, 15.0f);
+    // The plates' words centred on the part right of their lamps (from 27 in to 3 before the
+    // right edge), clear of the lit lamp.
+    glyphs::drawText (g, "GATE", colour, 0, false, gatePlateArea.getCentreX() + 12.0f, 912.0f, 15.0f);
+    glyphs::drawText (g, "LIMITER", colour, 0, false, limiterPlateArea.getCentreX() + 12.0f, 912.0f, 15.0f);
 
     glyphs::drawText (g, "5STR", colour, 2, false, 1320.0f, 862.5f, 15.0f);
     glyphs::drawText (g, "4STR", colour, 1, false, 1388.0f, 862.5f, 15.0f);

@@ -3,6 +3,7 @@
 #include "editions/b/QuorFace.h"
 #include "face/FaceDrawing.h"
 #include "kit/EvenRounding.h"
+#include "kit/LetteringWitness.h"
 
 #include "QuorData.h"
 
@@ -275,6 +276,8 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Colour colour,
                                                                                    : x;
     juce::GlyphArrangement line;
     line.addLineOfText (font, text, start, baseline);
+    // The text has no box but its own line on the baseline.
+    witnessText (g, text, font, { start, baseline - font.getAscent(), width, font.getHeight() }, juce::Justification::centredLeft);
     g.setColour (colour);
     line.draw (g);
 }

@@ -37,8 +37,10 @@ inline const juce::Rectangle<float> brandLeftArea { 550.0f, 701.0f, 196.0f, 30.0
 inline const juce::Rectangle<float> brandRightArea { 926.0f, 701.0f, 196.0f, 30.0f };
 inline const juce::Rectangle<float> presetArea { 64.0f, 23.0f, 180.0f, 26.0f };
 inline const juce::Rectangle<float> versionArea { 1440.0f, 23.0f, 106.0f, 26.0f };
-inline const juce::Rectangle<float> memoryArea { 744.0f, 882.0f, 100.0f, 26.0f };
-inline const juce::Rectangle<float> loadArea { 852.0f, 882.0f, 72.0f, 26.0f };
+// The readings under the tone knobs, between the blend and octave faders, as wide as "MEM 999 MB"
+// and "CPU 100%" set in the face's typeface with a clear gap between them.
+inline const juce::Rectangle<float> memoryArea { 674.0f, 882.0f, 162.0f, 26.0f };
+inline const juce::Rectangle<float> loadArea { 857.0f, 882.0f, 140.0f, 26.0f };
 inline const juce::Rectangle<float> inFaderColumn { 62.0f, 790.0f, 16.0f, 88.0f };
 inline const juce::Rectangle<float> inMeterColumn { 107.0f, 790.0f, 14.0f, 88.0f };
 inline const juce::Rectangle<float> gatePlateArea { 46.0f, 894.0f, 92.0f, 26.0f };

@@ -57,7 +57,17 @@ void Cabin::paintPicture (juce::Graphics& g, float scale)
 
 void Cabin::paintLegends (juce::Graphics& g, float)
 {
+    // A name wider than its label less 2 units is squeezed about the label's centre to that width,
+    // so that neighbouring names ("MIDDLE", "TREBLE") keep a clear gap.
     const auto letter = [&g] (juce::Rectangle<float> box, const juce::String& text) {
+        const float width = wendmark::appkit::textWidth (face::kernedFont (letterHeight, 0.08f), text.toUpperCase());
+        const float room = box.getWidth() - 2.0f;
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (width > room && room > 0.0f)
+        {
+            const float k = room / width, centre = box.getCentreX();
+            g.addTransform (juce::AffineTransform (k, 0.0f, (1.0f - k) * centre, 0.0f, 1.0f, 0.0f));
+        }
         face::drawEngraved (faceInk(), g, text, juce::Colour (highlightInk), { box.getX() - 20.0f, box.getY() },
                             { box.getWidth() + 40.0f, box.getHeight() }, letterHeight, 0.08f);
     };

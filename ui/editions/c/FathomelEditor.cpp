@@ -47,11 +47,14 @@ face::Places editionPlaces()
     p.emblemFace = { { 790.0f, 645.0f }, { 882.0f, 645.0f }, { 897.0f, 662.0f }, { 897.0f, 735.0f }, { 880.0f, 752.0f }, { 792.0f, 752.0f }, { 775.0f, 735.0f }, { 775.0f, 662.0f } };
     p.emblemMark = emblemPlace;
     p.version = { 670.0f, 670.0f, 76.0f, 28.0f };
-    p.load = { 1050.0f, 670.0f, 72.0f, 28.0f };
-    p.memory = { 926.0f, 670.0f, 120.0f, 28.0f };
+    // The readings as wide as "MEM 999 MB" and "CPU 100%" set in the face's typeface, a clear gap
+    // between them, so that neither is squeezed and the two never read as one.
+    p.memory = { 926.0f, 670.0f, 162.0f, 28.0f };
+    p.load = { 1109.0f, 670.0f, 140.0f, 28.0f };
     p.preset = { 552.0f, 670.0f, 116.0f, 28.0f };
-    p.gateDoor = { 50.0f, 895.0f, 84.0f, 24.0f };
-    p.limiterDoor = { 1538.0f, 895.0f, 84.0f, 24.0f };
+    // The gate and limiter words right of their lamps, clear of them.
+    p.gateDoor = { 64.0f, 895.0f, 84.0f, 24.0f };
+    p.limiterDoor = { 1552.0f, 895.0f, 84.0f, 24.0f };
     p.doorsFit = true;
     p.limiterDoorText = "LIMIT";
     p.readingPx = brandHeight;

@@ -192,7 +192,8 @@ void paintLettering (juce::Graphics& g)
     drawLabelAt (g, "EFFECTS", labelColour, { 955.0f, 682.0f });
     drawLabelAt (g, "CABINET", labelColour, { 1260.0f, 682.0f });
     engrave (g, "OUT", labelColour, { 1406.0f, 666.0f });
-    engrave (g, "DRIVE", highlightColour, { 246.0f, 696.0f }, driveHeight);
+    // Above the ring round the drive knob (radius 77 round its centre, its top at 714.5), clear of it.
+    engrave (g, "DRIVE", highlightColour, { 246.0f, 684.0f }, driveHeight);
     engrave (g, "COMP", mark, { 107.7f, 696.0f });
     engrave (g, "BLEND", mark, { blendFaderSlot.getCentreX() - 180.0f, 696.0f });
     engraveSqueezed (g, "OCTAVE", { 795.0f, 696.0f });

@@ -48,8 +48,12 @@ face::Places editionPlaces()
     p.emblemFace = { { 792.5f, 539.0f }, { 880.0f, 539.0f }, { 899.0f, 570.0f }, { 886.0f, 640.0f }, { 837.0f, 648.0f }, { 788.0f, 640.0f }, { 774.0f, 570.0f } };
     p.emblemMark = { 800.0f, 555.0f, 74.0f, 74.0f };
     p.version = { 682.0f, 572.0f, 84.0f, 28.0f };
-    p.load = { 1040.0f, 572.0f, 72.0f, 28.0f };
-    p.memory = { 910.0f, 572.0f, 124.0f, 28.0f };
+    // Between the emblem and the keys' panel the readings have no room at 13 px: at 11 px they take
+    // the same row, squeezed a little where they are widest ("MEM 999 MB", "CPU 100%"), with a clear
+    // gap between them.
+    p.memory = { 910.0f, 572.0f, 112.0f, 28.0f };
+    p.load = { 1034.0f, 572.0f, 86.0f, 28.0f };
+    p.readingPx = face::textHeight11;
     p.preset = { 560.0f, 572.0f, 116.0f, 28.0f };
     p.gateDoor = { 56.5f, 868.5f, 68.0f, 38.0f };
     p.limiterDoor = { 1560.0f, 868.5f, 78.0f, 39.0f };
@@ -266,8 +270,10 @@ CindralEditor::CindralEditor (AmpProcessor& p)
     cabinetScreen.setComponentID ("cabinet");
     cabinetScreen.caption = &addReadout ({ 1256.0f, 704.0f }, { 231.5f, 20.0f });
     {
-        const float w = appFont (face::textHeight13).withExtraKerningFactor (0.08f).getStringWidthFloat ("CABINET ");
-        const float x = 1260.0f + w;
+        // After the engraved "CABINET" and a gap of half the lettering's height, so that the two
+        // read as one caption and not as one word.
+        const float w = appFont (face::textHeight13).withExtraKerningFactor (0.08f).getStringWidthFloat ("CABINET");
+        const float x = 1260.0f + w + 0.5f * face::textHeight13 - 2.0f;
         auto& number = addReadout ({ x, 666.0f }, { 1403.0f - x, 32.0f });
         number.colour = juce::Colour (0xFFDED9E8u);
         number.alignLeft = true;
