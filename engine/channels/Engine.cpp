@@ -133,6 +133,9 @@ void Engine::tick()
 
 void Engine::resync()
 {
+    // A drawn cabinet asked for before the state was replaced is dropped by the processor: it no
+    // longer stands for the cabinet in use, and the next cabinet sync asks afresh.
+    channels.requestedText.clear();
     lastChannel = parameterChannel();
     publishBlend (currentChannel (*processor, *channels.lineup));
 }

@@ -24,7 +24,7 @@ public:
     // "active", or rebuilds a line-up node the state lost; calls onChange when it acted.
     void tick() override;
     // The live state was replaced with its channel parameter: the next tick takes the parameter as
-    // it is now, not as a move.
+    // it is now, not as a move, and the channel model forgets the drawn cabinet it asked for.
     void resync() override;
     // The amp blend the current channel forces ("blend" of a channel that fixes it); none for the
     // others. Any thread: it loads what the message thread published when the channel last could
