@@ -73,6 +73,11 @@ Engine::Engine (AmpProcessor& owner, const Lineup& lineup)
       nodeType (lineup.stateTag),
       forcedBlend (noBlend)
 {
+    ownMidiActions.selectChannel = [this] (int program) {
+        if (program < static_cast<int> (channels.lineup->channels.size()))
+            selectChannel (program);
+    };
+
     fillWatchedParameters (channels, lineup);
     channels.reloadIrList();
 
@@ -88,6 +93,9 @@ Engine::Engine (AmpProcessor& owner, const Lineup& lineup)
 
 void Engine::tick()
 {
+    if (consolesPolling == 0)
+        pollMidi (ownMidiActions);
+
     const auto& lineup = *channels.lineup;
     const auto node = processor->parameters().state.getChildWithName (nodeType);
 

@@ -321,9 +321,9 @@ public:
     void checkBypassWires();
 
     //==============================================================================
-    // MIDI as the console editors take it over: the last program change and the last value of
-    // each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's place. Any
-    // thread (atomic).
+    // MIDI as the console editions' poll takes it over: the last program change and the last
+    // value of each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's
+    // place. Any thread (atomic).
     int takeMidiProgram() noexcept { return midi.takeProgram(); }
     int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
     int midiProgram() const noexcept { return midi.program(); }
@@ -408,7 +408,7 @@ private:
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
     std::int32_t lastAppliedGeneration = 0; // message thread: the synthesis result applied last
 
-    // MIDI as the console editors take it over: written by the audio thread.
+    // MIDI as the console editions' poll takes it over: written by the audio thread.
     MidiRecord midi;
 
     // The cabinet choice with the embedded responses and the published response.
