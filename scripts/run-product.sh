@@ -36,8 +36,13 @@ else
 fi
 cmake --build "$release" --parallel "$(nproc)" --target "${targets[@]}" factory_folder
 # The install copies only what changed, keeping the files' times; a file it no longer lays down (a
-# device the build no longer writes) must not linger.
-cmake --install "$release" --component factory --prefix "$prefix"
+# device the build no longer writes) must not linger. It lists every file it looks at, so its
+# report is shown only when it fails.
+if ! installed=$(cmake --install "$release" --component factory --prefix "$prefix" 2>&1); then
+    printf '%s\n' "$installed" >&2
+    echo "the factory folder could not be installed into $prefix" >&2
+    exit 1
+fi
 factory="$prefix/share/Vashtrel/Factory"
 manifest="$release/install_manifest_factory.txt"
 if [ -d "$factory" ] && [ -f "$manifest" ]; then

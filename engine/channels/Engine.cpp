@@ -73,6 +73,11 @@ Engine::Engine (AmpProcessor& owner, const Lineup& lineup)
       nodeType (lineup.stateTag),
       forcedBlend (noBlend)
 {
+    ownMidiActions.selectChannel = [this] (int program) {
+        if (program < static_cast<int> (channels.lineup->channels.size()))
+            selectChannel (program);
+    };
+
     fillWatchedParameters (channels, lineup);
     channels.reloadIrList();
 
@@ -88,6 +93,9 @@ Engine::Engine (AmpProcessor& owner, const Lineup& lineup)
 
 void Engine::tick()
 {
+    if (consolesPolling == 0)
+        pollMidi (ownMidiActions);
+
     const auto& lineup = *channels.lineup;
     const auto node = processor->parameters().state.getChildWithName (nodeType);
 
@@ -133,6 +141,9 @@ void Engine::tick()
 
 void Engine::resync()
 {
+    // A drawn cabinet asked for before the state was replaced is dropped by the processor: it no
+    // longer stands for the cabinet in use, and the next cabinet sync asks afresh.
+    channels.requestedText.clear();
     lastChannel = parameterChannel();
     publishBlend (currentChannel (*processor, *channels.lineup));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Channels.h"
+#include "MidiControl.h"
 
 #include "processor/ProductEngine.h"
 
@@ -24,7 +25,7 @@ public:
     // "active", or rebuilds a line-up node the state lost; calls onChange when it acted.
     void tick() override;
     // The live state was replaced with its channel parameter: the next tick takes the parameter as
-    // it is now, not as a move.
+    // it is now, not as a move, and the channel model forgets the drawn cabinet it asked for.
     void resync() override;
     // The amp blend the current channel forces ("blend" of a channel that fixes it); none for the
     // others. Any thread: it loads what the message thread published when the channel last could
@@ -33,6 +34,17 @@ public:
 
     // Switches to a channel (clamped) and brings the channel parameter along.
     void selectChannel (int channel);
+
+    // The MIDI poll (MidiControl.cpp): takes the processor's program change, then controllers 20
+    // to 26 (the edition switch, the cabinet's high- and low-pass, the drive and the current
+    // channel's bass, middle and treble), each by exchanging it with -1, and acts on what was
+    // there; the controllers' writes are one workspace change. True when a controller was taken.
+    bool pollMidi (const MidiActions& actions);
+
+    // The consoles open over this engine. Each polls MIDI from its own timer; only while none is
+    // open does tick poll, with a program change selecting a channel of the line-up (others are
+    // ignored) and no edition switch. Message thread.
+    int consolesPolling = 0;
     // Imposes the line-up's settings; a first run also sets the channel's first values.
     void apply (bool firstRun);
 
@@ -48,6 +60,8 @@ private:
     // The blend the current channel forces, NaN for none. Written on the message thread, read by
     // the processor's amp-blend update on any thread (atomic).
     std::atomic<float> forcedBlend;
+
+    MidiActions ownMidiActions; // the poll's actions while no console is open
 
     int parameterChannel() const;
     void setChannelParameter (int channel);

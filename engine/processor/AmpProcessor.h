@@ -31,6 +31,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -269,8 +270,10 @@ public:
 
     // An editor's cabinet choice. A live preview plays as soon as it is rendered, when it is
     // newer than the result applied last, and leaves the state alone; a final render becomes the
-    // saved choice when no newer request of either kind was made meanwhile. A request superseded
-    // before its job starts is never rendered.
+    // saved choice when no newer request of either kind was made meanwhile and the live state it
+    // was asked for has not been replaced since (a restore, undo, redo, register switch or preset
+    // load brings a cabinet of its own). A request superseded before its job starts is never
+    // rendered.
     void requestCabSynth (const cabir::State& description, bool live);
     // A drawn cabinet known by its text (its name): rendered at most once per process through
     // the drawn cache, and adopted when the live state still names that text and has no impulse
@@ -318,9 +321,9 @@ public:
     void checkBypassWires();
 
     //==============================================================================
-    // MIDI as the console editors take it over: the last program change and the last value of
-    // each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's place. Any
-    // thread (atomic).
+    // MIDI as the console editions' poll takes it over: the last program change and the last
+    // value of each controller, -1 where nothing new arrived. Taking leaves -1 in the entry's
+    // place. Any thread (atomic).
     int takeMidiProgram() noexcept { return midi.takeProgram(); }
     int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
     int midiProgram() const noexcept { return midi.program(); }
@@ -399,10 +402,13 @@ private:
     std::unique_ptr<cabir::synth::PairRenderer> cabRenderCache;
     juce::ThreadPool cabPool { 1 };
     std::atomic<int> cabSynthGeneration { 0 };
+    // Raised whenever the live state tree is replaced: a final render asked for before then
+    // belongs to a state that is gone. Any thread (atomic): the tree may be replaced on any.
+    std::atomic<std::uint32_t> liveStateEpoch { 0 };
     std::shared_ptr<int> cabSynthAlive = std::make_shared<int> (0);
     std::int32_t lastAppliedGeneration = 0; // message thread: the synthesis result applied last
 
-    // MIDI as the console editors take it over: written by the audio thread.
+    // MIDI as the console editions' poll takes it over: written by the audio thread.
     MidiRecord midi;
 
     // The cabinet choice with the embedded responses and the published response.
@@ -491,6 +497,7 @@ private:
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { treeChanged(); }
     void valueTreeRedirected (juce::ValueTree&) override
     {
+        liveStateEpoch.fetch_add (1);
         treeChanged();
         reports.reportAll();
     }

@@ -72,9 +72,11 @@ void AmpProcessor::renderHostBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     const PreparedLengthKeeper keeper (*this, buffer);
 
-    // The console editors take controller and program changes of any channel over; later events
-    // of a callback overwrite earlier ones.
-    midi.capture (midiBuffer);
+    // The console editions take controller and program changes of any channel over; later events
+    // of a callback overwrite earlier ones. A resting timer wakes, so that the edition's engine
+    // acts on them at once when no console is open to poll them.
+    if (midi.capture (midiBuffer) && engine != nullptr)
+        pace.wake();
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();

@@ -83,19 +83,25 @@ CabRender AmpProcessor::renderJob (const std::shared_ptr<const RenderSeam>& seam
 void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
 {
     const auto generation = ++cabSynthGeneration;
+    const auto epoch = liveStateEpoch.load();
+    // A final result is for the live state it was asked in: once that state has been replaced
+    // (a fresh processor's first request meets the state its host or application restores), it
+    // would overwrite the cabinet the new state brought.
+    const auto stateReplaced = [this, live, epoch] { return ! live && liveStateEpoch.load() != epoch; };
 
-    cabPool.addJob ([this, token = std::weak_ptr<int> (cabSynthAlive), generation, description, live,
+    cabPool.addJob ([this, token = std::weak_ptr<int> (cabSynthAlive), generation, description, live, stateReplaced,
                      seam = currentRenderSeam()] {
-        // A newer request supersedes this one before it starts: nothing is rendered.
-        if (cabSynthGeneration.load() != generation)
+        // A newer request or another live state supersedes this one before it starts: nothing is
+        // rendered.
+        if (cabSynthGeneration.load() != generation || stateReplaced())
             return;
 
         auto result = renderJob (seam, description, live);
         if (! holdsWav (result))
             return;
 
-        post ([this, token, generation, description, live, result = std::move (result)] {
-            if (token.lock() != nullptr)
+        post ([this, token, generation, description, live, stateReplaced, result = std::move (result)] {
+            if (token.lock() != nullptr && ! stateReplaced())
                 deliverCabSynth (generation, description, result, live);
         });
     });

@@ -7,7 +7,7 @@
 
 namespace kestruneamp
 {
-// The MIDI the console editors take over: the last program change and, per controller number,
+// The MIDI the console editions take over: the last program change and, per controller number,
 // the last control-change value of any channel; -1 where nothing new arrived. The audio thread
 // records a callback's events before its audio, a later event overwriting an earlier one; a
 // consumer takes an entry by exchanging it with -1 and acts only on a result of 0 or more. Any
@@ -19,7 +19,8 @@ public:
 
     // Audio thread: control changes (three bytes, status 0xBn) and program changes (two bytes,
     // status 0xCn) of the buffer, data bytes masked to seven bits; every other event is ignored.
-    void capture (const juce::MidiBuffer& midi) noexcept;
+    // True when it recorded one.
+    bool capture (const juce::MidiBuffer& midi) noexcept;
 
     // Take an entry: its value, and -1 left in its place.
     int takeProgram() noexcept { return programNumber.exchange (-1); }

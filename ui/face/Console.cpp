@@ -511,6 +511,10 @@ void Console::startUp (const Look& look)
     timerCallback();
     startTimerHz (4);
 
+    // From now on the console polls MIDI, and the engine's tick leaves it alone.
+    midiActions.selectChannel = [this] (int program) { selectChannel (program); };
+    midiActions.midiSwitch = [this] (bool on) { midiSwitch (on); };
+    ++engine.consolesPolling;
     pulse.function = [this] { pollMidi(); };
     pulse.startTimerHz (100);
     after.function = [this] { endTap(); };

@@ -16,6 +16,7 @@
 #include "Sheet.h"
 #include "TapTempo.h"
 #include "TunerFace.h"
+#include "channels/MidiControl.h"
 #include "chrome/VersionBadge.h"
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
@@ -183,8 +184,6 @@ public:
     static juce::String memoryText (double megabytes);
     // The MIDI poll that pulse runs 100 times a second.
     void pollMidi();
-    // The normalised tone value of a MIDI controller value, centred at 64.
-    static float toneCurveOf (int value);
 
     //==============================================================================
     // The menus, the sheet, the momentary caption and the delay readout (ConsoleMenus.cpp); the
@@ -355,6 +354,8 @@ public:
     bool tapEnabled = true;
     After after;
     Pulse pulse;
+    // What the MIDI poll does through the console: its channel choice and its edition switch.
+    channels::MidiActions midiActions;
     // The tap tempo's run: its gaps, the time of its last tap and its open workspace edit.
     TapTempo tapTempo;
     ColumnFader inFader, outFader;

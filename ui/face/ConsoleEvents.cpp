@@ -90,6 +90,7 @@ Console::~Console()
 {
     processor.workspace().onHistoryChanged = nullptr;
     engine.onChange = nullptr;
+    --engine.consolesPolling; // the engine's tick takes the MIDI over
     endTap();
     setFullScreen (false);
     stopTimer();

@@ -45,7 +45,7 @@ enum OptionsItem
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& holderToUse)
     : juce::DocumentWindow (title, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
       holder (holderToUse)
 {
     setUsingNativeTitleBar (false);
@@ -64,6 +64,10 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& hol
     else
         centreWithSize (getWidth(), getHeight());
 
+    // The desktop window is made only now, at the editor's size and in its place: made with the
+    // window object, it stood at the framework's smallest size in the screen's corner for as long
+    // as the editor took to build.
+    addToDesktop();
     setVisible (true);
 }
 

@@ -1,6 +1,6 @@
 // Linked into a test copy of a plug-in: the shipped plug-in's own objects, with the framework's call
 // of the plug-in factory routed through here (the linker's --wrap), so that the hosting test can
-// read the MIDI record of the processor the plug-in made last. The shipped plug-ins export only
+// read the MIDI record of the processor the plug-in made last, and its parameters. The shipped plug-ins export only
 // their format's entry points and carry none of this.
 #include "processor/AmpProcessor.h"
 
@@ -12,6 +12,7 @@ extern "C"
     juce::AudioProcessor* __wrap__Z18createPluginFilterv();
     int kestruneMidiProbeProgram();
     int kestruneMidiProbeController (int number);
+    float kestruneMidiProbeParameter (const char* id);
 }
 
 namespace
@@ -23,7 +24,7 @@ std::mutex latestLock;
 kestruneamp::AmpProcessor* latest = nullptr;
 
 template <typename Read>
-int readLatest (Read&& read)
+auto readLatest (Read&& read) -> decltype (read (*latest))
 {
     const std::scoped_lock lock (latestLock);
     return latest != nullptr ? read (*latest) : -2;
@@ -48,4 +49,14 @@ int kestruneMidiProbeProgram()
 int kestruneMidiProbeController (int number)
 {
     return readLatest ([number] (const kestruneamp::AmpProcessor& p) { return p.midiController (number); });
+}
+
+// The latest processor's normalised value of a parameter (-2: no processor yet; -3: no such
+// parameter). Parameter values are atomic: any thread.
+float kestruneMidiProbeParameter (const char* id)
+{
+    return readLatest ([id] (const kestruneamp::AmpProcessor& p) {
+        const auto* parameter = p.parameter (id);
+        return parameter != nullptr ? parameter->getValue() : -3.0f;
+    });
 }

@@ -154,9 +154,11 @@ TEST (PluginMidiInput, eachEditionOffersItsHostAMidiInputInBothFormats)
 }
 
 // Each edition's plug-in, as test copies linked from the shipped plug-ins' objects with a probe that
-// reads the MIDI record of the processor the plug-in made (see MidiProbe.cmake). The host sends a
-// program change and a control change on channels other than the first with one block; the
-// record must show both after that block, and nothing for a controller that was not sent.
+// reads the MIDI record and the parameters of the processor the plug-in made (see MidiProbe.cmake).
+// The host sends a program change and a control change on channels other than the first with one
+// block, and opens no editor. Edition A's record shows both after that block, and nothing for a
+// controller that was not sent; in the console editions the processor's own timer takes them from
+// the record at once and the drive follows controller 23.
 TEST (PluginMidiInput, programAndControlChangesFromTheHostReachTheProcessorsMidiRecord)
 {
     const juce::File probes (KESTRUNE_MIDI_PROBE_DIR);
@@ -172,7 +174,9 @@ TEST (PluginMidiInput, programAndControlChangesFromTheHostReachTheProcessorsMidi
             ASSERT_NE (binary, nullptr);
             auto* program = reinterpret_cast<int (*)()> (dlsym (binary, "kestruneMidiProbeProgram"));
             auto* controller = reinterpret_cast<int (*) (int)> (dlsym (binary, "kestruneMidiProbeController"));
-            ASSERT_TRUE (program != nullptr && controller != nullptr) << "not a probe copy: " << binaryIn (folder, format, name).getFullPathName();
+            auto* parameter = reinterpret_cast<float (*) (const char*)> (dlsym (binary, "kestruneMidiProbeParameter"));
+            ASSERT_TRUE (program != nullptr && controller != nullptr && parameter != nullptr)
+                << "not a probe copy: " << binaryIn (folder, format, name).getFullPathName();
 
             auto instance = host.load (name);
             ASSERT_NE (instance, nullptr);
@@ -187,8 +191,18 @@ TEST (PluginMidiInput, programAndControlChangesFromTheHostReachTheProcessorsMidi
             buffer.clear();
             instance->processBlock (buffer, midi);
 
-            EXPECT_EQ (program(), 5);
-            EXPECT_EQ (controller (23), 99);
+            if (juce::String (name) == "KestruneBass")
+            {
+                EXPECT_EQ (program(), 5);
+                EXPECT_EQ (controller (23), 99);
+            }
+            else
+            {
+                // The drive's range snaps the normalised value to its steps of a hundredth.
+                const auto taken = [&] { return program() == -1 && controller (23) == -1 && std::abs (parameter ("preamp_gain") - 99.0f / 127.0f) < 0.01f; };
+                EXPECT_TRUE (kestrune::testing::runMessagesUntil (taken, 10000))
+                    << program() << " " << controller (23) << " " << parameter ("preamp_gain");
+            }
             EXPECT_EQ (controller (22), -1);
             instance->releaseResources();
         }

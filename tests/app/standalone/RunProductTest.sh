@@ -2,7 +2,8 @@
 # The run command's choices, without building anything: the script runs in a copy of its folder
 # where the setup, cmake and the programs it starts are stand-ins that say what they were asked.
 # A bad argument prints the usage and exits 2; without a display the smoke check runs after the
-# exact notice; with one, the chosen edition's application starts (edition A by default).
+# exact notice; with one, the chosen edition's application starts (edition A by default). The
+# factory install's list of files is shown only when the install fails, and then nothing starts.
 set -uo pipefail
 
 source_script=$1
@@ -30,6 +31,13 @@ if [ "$1" = "-S" ]; then
     chmod +x "$release/app/smoke/kestrune_smoke_check" "$release"/standalone/*
 elif [ "$1" = "--build" ]; then
     echo "built ${*:6}"
+elif [ "$1" = "--install" ]; then
+    echo '-- Install configuration: "Release"'
+    echo "-- Up-to-date: $6/share/Vashtrel/Factory/sets/KestruneBass.txt"
+    if [ -n "${STUB_INSTALL_FAILS:-}" ]; then
+        echo "CMake Error at cmake_install.cmake:41 (file): file INSTALL cannot copy file" >&2
+        exit 1
+    fi
 fi
 STUB
 chmod +x "$work/tree/scripts/setup.sh" "$work/bin/cmake"
@@ -63,4 +71,10 @@ grep -q "built standalone_a factory_folder" <<<"$output" || fail "edition A's ap
 run_args=(d)
 output=$(run env DISPLAY=:999 2>&1) || fail "edition D: status $?"
 grep -qx "started CindralBass" <<<"$output" || fail "d did not start edition D: $output"
-echo "run-product: usage, the headless smoke check and each edition's start as asked"
+grep -q -- "^-- " <<<"$output" && fail "the factory install's report was shown: $output"
+
+output=$(run env DISPLAY=:999 STUB_INSTALL_FAILS=1 2>&1) && fail "a failed install gave status 0"
+grep -q "^CMake Error" <<<"$output" || fail "a failed install's error was not shown: $output"
+grep -q -- "^-- Up-to-date" <<<"$output" || fail "a failed install's report was not shown: $output"
+grep -q "started" <<<"$output" && fail "an application started after a failed install"
+echo "run-product: usage, the headless smoke check, each edition's start as asked and a quiet install"

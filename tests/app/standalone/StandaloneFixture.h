@@ -21,8 +21,15 @@ class StandaloneFixture
 public:
     explicit StandaloneFixture (const char* editionCode = "Kzex") : code (editionCode)
     {
-        juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
+        settings = std::make_unique<juce::PropertiesFile> (settingsFile(), options);
+    }
+
+    // As the application ends and starts again: the settings written to their file and read back
+    // from it. The holder must be gone.
+    void reopenSettings()
+    {
+        settings->saveIfNeeded();
         settings = std::make_unique<juce::PropertiesFile> (settingsFile(), options);
     }
 
@@ -75,6 +82,7 @@ public:
     }
 
     const char* code;
+    juce::PropertiesFile::Options options;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<kestruneamp::standalone::PluginHolder> holder;
 };

@@ -146,6 +146,18 @@ public:
     }
 };
 
+// One block of silence through a processor carrying the events, as a host's MIDI input hands them
+// over; the processor must be prepared for blocks of that many samples.
+inline void playMidi (kestruneamp::AmpProcessor& processor, const std::vector<juce::MidiMessage>& events, int samples = 64)
+{
+    juce::AudioBuffer<float> buffer (2, samples);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    for (const auto& event : events)
+        midi.addEvent (event, 0);
+    processor.processBlock (buffer, midi);
+}
+
 // A processor of a console edition with its devices; the timer stopped, so that the test runs
 // the timer's steps itself.
 class ConsoleProcessor

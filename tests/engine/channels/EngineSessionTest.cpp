@@ -172,3 +172,33 @@ TEST (ChannelEngineRace, theAudioPlaysOnWhileTheUnitsOfSwitchedChannelsComeAndGo
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (processor->capturedBlock().selectedId(), edition.lineup().channels[static_cast<std::size_t> (processor.active())].device);
 }
+
+// With no console open the processor's timer polls the MIDI that the audio thread records: the
+// audio thread writes program and drive changes (and wakes the timer) while the timer's steps take
+// them, every value through the atomics; the last one sent is the one that stays.
+TEST (ChannelEngineRace, theAudioThreadRecordsWhileTheProcessorsOwnPollTakes)
+{
+    const auto edition = kestrune::testing::engineEditions()[2];
+    ConsoleProcessor processor (edition.product(), edition.devices());
+    processor->prepareToPlay (48000.0, 32);
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&processor, &done] {
+        using juce::MidiMessage;
+        for (int block = 0; block < 400; ++block)
+            kestrune::testing::playMidi (*processor, { MidiMessage::controllerEvent (1, 23, block % 128), MidiMessage::programChange (1, block % 2) }, 32);
+        kestrune::testing::playMidi (*processor, { MidiMessage::controllerEvent (1, 23, 127), MidiMessage::programChange (1, 0) }, 32);
+        done = true;
+    });
+
+    while (! done.load())
+        runTimerStep (*processor);
+    audio.join();
+    runTimerStep (*processor);
+
+    EXPECT_EQ (processor->midiController (23), -1);
+    EXPECT_EQ (processor->midiProgram(), -1);
+    EXPECT_FLOAT_EQ (processor->parameter ("preamp_gain")->getValue(), 1.0f);
+    EXPECT_EQ (processor.active(), 0);
+    processor->releaseResources();
+}

@@ -35,12 +35,7 @@ struct MidiRig
     // One block carrying the events, then one poll.
     void play (const std::vector<juce::MidiMessage>& events)
     {
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        for (const auto& event : events)
-            midi.addEvent (event, 0);
-        processor->processBlock (buffer, midi);
+        kestrune::testing::playMidi (*processor, events);
         console->pollMidi();
     }
 
@@ -122,12 +117,29 @@ TEST (ConsoleMidi, aPollIsOneSilentWorkspaceChange)
     EXPECT_EQ (workspace.changeDepthNow(), 0);
 }
 
-TEST (ConsoleMidi, theToneCurveIsCentredAt64)
+// While a console is open its poll is the only one: the processor's timer leaves the records to
+// it, so a value acts once and through the console (its edition switch hears controller 20). Once
+// the console has closed, the processor's timer takes the MIDI over.
+TEST (ConsoleMidi, whileAConsoleIsOpenOnlyItsPollTakesTheRecords)
 {
-    const std::pair<int, float> points[] { { 0, 0.0f }, { 32, 0.25f }, { 64, 0.5f }, { 65, 0.5f + 0.5f / 63.0f }, { 127, 1.0f } };
-    for (const auto& [value, expected] : points)
-        EXPECT_NEAR (face::Console::toneCurveOf (value), expected, 1.0e-6f) << value;
-    EXPECT_NEAR (face::Console::toneCurveOf (65), 0.5079f, 1.0e-4f);
+    MidiRig rig;
+    kestrune::testing::playMidi (*rig.processor, { cc (20, 127), cc (23, 0), juce::MidiMessage::programChange (1, 0) });
+
+    kestrune::testing::runTimerStep (*rig.processor);
+    EXPECT_EQ (rig.processor->midiController (20), 127);
+    EXPECT_EQ (rig.processor->midiController (23), 0);
+    EXPECT_EQ (rig.processor->midiProgram(), 0);
+
+    rig.console->pollMidi();
+    kestrune::testing::runTimerStep (*rig.processor);
+    EXPECT_EQ (rig.console->switches, std::vector<bool> { true });
+    EXPECT_EQ (rig.processor.active(), 0);
+    EXPECT_NEAR (rig.normalised ("preamp_gain"), 0.0f, 1.0e-6f);
+
+    rig.console = nullptr;
+    kestrune::testing::playMidi (*rig.processor, { cc (23, 127) });
+    kestrune::testing::runTimerStep (*rig.processor);
+    EXPECT_NEAR (rig.normalised ("preamp_gain"), 1.0f, 1.0e-6f);
 }
 
 TEST (ConsoleMidi, anIdlePollAllocatesNothing)

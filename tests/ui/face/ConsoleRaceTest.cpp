@@ -19,19 +19,10 @@ TEST (ConsoleMidiRace, theAudioThreadWritesWhileThePollTakes)
 
     std::atomic<bool> done { false };
     std::thread audio ([&processor, &done] {
-        juce::AudioBuffer<float> buffer (2, 32);
-        juce::MidiBuffer midi;
+        using juce::MidiMessage;
         for (int block = 0; block < 400; ++block)
-        {
-            buffer.clear();
-            midi.clear();
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 23, block % 128), 0);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, (block * 7) % 128), 1);
-            processor.processBlock (buffer, midi);
-        }
-        juce::MidiBuffer last;
-        last.addEvent (juce::MidiMessage::controllerEvent (1, 23, 127), 0);
-        processor.processBlock (buffer, last);
+            kestrune::testing::playMidi (processor, { MidiMessage::controllerEvent (1, 23, block % 128), MidiMessage::controllerEvent (1, 21, (block * 7) % 128) }, 32);
+        kestrune::testing::playMidi (processor, { MidiMessage::controllerEvent (1, 23, 127) }, 32);
         done = true;
     });
 
