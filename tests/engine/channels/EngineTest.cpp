@@ -139,6 +139,17 @@ TEST (ChannelEngine, aMovedActiveChannelBringsTheParameterAlongWithoutASwitch)
     EXPECT_EQ (changes, 1);
 }
 
+TEST (ChannelEngine, aHandEditedActiveChannelBeyondTheIntRangeBringsTheParameterToTheLastChannel)
+{
+    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::engineEditions()[1].devices());
+    ASSERT_EQ (processor.active(), 1);
+    runTimerStep (*processor);
+
+    processor.node().setProperty (keys::active, 1.0e12, nullptr);
+    runTimerStep (*processor);
+    EXPECT_EQ (processor.value ("fathomel_channel"), 2.0f);
+}
+
 TEST (ChannelEngine, aStateThatLostItsLineupNodeIsGivenItAgainByOneTick)
 {
     for (const auto& edition : kestrune::testing::engineEditions())
