@@ -315,7 +315,7 @@ void Console::setFullScreen (bool on)
         if (constrainer != nullptr)
         {
             constrainer->setFixedAspectRatio (0.0);
-            constrainer->setSizeLimits (960, 540, INT_MAX, INT_MAX);
+            constrainer->setSizeLimits (960, 540, 1073741823, 1073741823); // INT_MAX / 2: stretching stays within int
         }
         juce::Desktop::getInstance().setKioskModeComponent (window, false);
         return;

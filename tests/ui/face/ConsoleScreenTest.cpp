@@ -59,6 +59,8 @@ TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
     EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), &standalone.window);
     EXPECT_EQ (standalone.window.getTitleBarHeight(), 0);
     EXPECT_DOUBLE_EQ (console.getConstrainer()->getFixedAspectRatio(), 0.0);
+    EXPECT_EQ (console.getConstrainer()->getMaximumWidth(), 1073741823); // room for the framework's stretch arithmetic
+    EXPECT_EQ (console.getConstrainer()->getMaximumHeight(), 1073741823);
     EXPECT_TRUE (console.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     kestrune::testing::pumpMessages (100);
 
