@@ -290,7 +290,7 @@ void Console::importCabs (const juce::StringArray& paths)
     }
 
     if (! refused.isEmpty())
-        uiServices().showMessage (true, "Not added",
+        uiServices().showMessage (*this, true, "Not added",
                                   refused.joinIntoString ("\n")
                                       + "\n\nA cabinet is kept inside the session it plays in, and an IR over " + "8"
                                       + " MB does not fit.");

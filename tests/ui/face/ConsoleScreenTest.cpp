@@ -74,3 +74,24 @@ TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
     EXPECT_TRUE (console.keyPressed (juce::KeyPress (juce::KeyPress::F11Key)));
     EXPECT_TRUE (console.fullScreen);
 }
+
+TEST (ConsoleScreen, closingTheConsoleClosesItsFileChooser)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own dialogs run in processes of their own";
+
+    const auto openDialogs = [] {
+        auto& desktop = juce::Desktop::getInstance();
+        int count = 0;
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            count += dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)) != nullptr ? 1 : 0;
+        return count;
+    };
+    {
+        StandaloneConsole standalone;
+        standalone.console().chooseCabsToAdd();
+        EXPECT_EQ (openDialogs(), 1);
+    }
+    kestrune::testing::drainMessages();
+    EXPECT_EQ (openDialogs(), 0);
+}
