@@ -83,8 +83,9 @@ CabRender AmpProcessor::renderJob (const std::shared_ptr<const RenderSeam>& seam
 void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
 {
     const auto generation = ++cabSynthGeneration;
+    const bool silently = ! live && slots.changeDepthNow() > 0;
 
-    cabPool.addJob ([this, token = std::weak_ptr<int> (cabSynthAlive), generation, description, live,
+    cabPool.addJob ([this, token = std::weak_ptr<int> (cabSynthAlive), generation, description, live, silently,
                      seam = currentRenderSeam()] {
         // A newer request supersedes this one before it starts: nothing is rendered.
         if (cabSynthGeneration.load() != generation)
@@ -94,14 +95,15 @@ void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
         if (! holdsWav (result))
             return;
 
-        post ([this, token, generation, description, live, result = std::move (result)] {
+        post ([this, token, generation, description, live, silently, result = std::move (result)] {
             if (token.lock() != nullptr)
-                deliverCabSynth (generation, description, result, live);
+                deliverCabSynth (generation, description, result, live, silently);
         });
     });
 }
 
-void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live)
+void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live,
+                                    bool silently)
 {
     if (! holdsWav (result))
         return;
@@ -124,7 +126,11 @@ void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State&
         return;
 
     lastAppliedGeneration = generation;
+    if (silently)
+        slots.beginChange();
     adoptDrawnCab (parameterState.state, description, *result.wav, result.parts);
+    if (silently)
+        slots.endPassingChange();
     updateHostDisplay (juce::AudioProcessor::ChangeDetails {}.withNonParameterStateChanged (true));
 }
 
