@@ -158,7 +158,7 @@ int Channels::currentCabinet() const
     const auto node = findLineupNode (*processor, lineup->stateTag);
     int slot = 0;
     if (node.isValid() && node.hasProperty (keys::cabinetSlot))
-        slot = static_cast<int> (node.getProperty (keys::cabinetSlot));
+        slot = savedstate::wholeNumber (node.getProperty (keys::cabinetSlot));
     else if (const auto* record = settingsOf (*lineup, currentChannel (*processor, *lineup)))
         slot = record->cabinetSlot;
 

@@ -7,6 +7,7 @@
 #include "capture/CapturedBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ControlPosition.h"
+#include "processor/SavedState.h"
 #include "tables/Choices.h"
 #include "tables/ConsoleKeys.h"
 
@@ -74,7 +75,7 @@ bool Channels::switchOn (const AmpProcessor& processor, const juce::String& node
 {
     if (index < 0 || index >= static_cast<int> (switchKeys.size()))
         return false;
-    return static_cast<bool> (property (processor, nodeType, switchKeys[static_cast<size_t> (index)]));
+    return savedstate::flag (property (processor, nodeType, switchKeys[static_cast<size_t> (index)]));
 }
 
 void Channels::setSwitch (int index, bool on)

@@ -8,6 +8,7 @@
 
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterDefaults.h"
+#include "processor/SavedState.h"
 #include "tables/ConsoleKeys.h"
 
 namespace kestruneamp::channels
@@ -30,7 +31,7 @@ juce::ValueTree recordOf (const juce::ValueTree& node, int slot)
 {
     for (const auto& child : node)
         if (child.hasType (keys::channel) && child.hasProperty (keys::index)
-            && static_cast<int> (child.getProperty (keys::index)) == slot)
+            && savedstate::wholeNumber (child.getProperty (keys::index)) == slot)
             return child;
     return {};
 }
@@ -102,7 +103,7 @@ void Channels::switchTo (int channel)
     }
     // Entering a pair on the other channel than the one last played there: the knob positions
     // remembered are that channel's, carried over onto this one.
-    if (entered.hasProperty (keys::played) && static_cast<int> (entered.getProperty (keys::played)) != target)
+    if (entered.hasProperty (keys::played) && savedstate::wholeNumber (entered.getProperty (keys::played)) != target)
     {
         ToneValues remembered;
         for (size_t knob = 0; knob < knobKeys.size(); ++knob)
@@ -112,12 +113,12 @@ void Channels::switchTo (int channel)
     }
     applySelectors (target);
     for (size_t k = 0; k < switchKeys.size(); ++k)
-        setSwitch (static_cast<int> (k), static_cast<bool> (entered.getProperty (switchKeys[k], false)));
+        setSwitch (static_cast<int> (k), savedstate::flag (entered.getProperty (switchKeys[k], false)));
 
     if (lineup->cabinetSlotsOnly)
     {
         const auto* stored = entered.isValid() ? entered.getPropertyPointer (keys::cabinetSlot) : nullptr;
-        const int slot = stored != nullptr ? static_cast<int> (*stored) : settingsOf (*lineup, target)->cabinetSlot;
+        const int slot = stored != nullptr ? savedstate::wholeNumber (*stored) : settingsOf (*lineup, target)->cabinetSlot;
         node.setProperty (keys::cabinetSlot, slot, nullptr);
         requestCabinet (cabinetText (currentCabinet()));
     }

@@ -5,6 +5,7 @@
 #include "capture/CapturedBlock.h"
 #include "chain/FloatTolerance.h"
 #include "processor/AmpProcessor.h"
+#include "processor/SavedState.h"
 #include "tables/Choices.h"
 #include "tables/ConsoleKeys.h"
 
@@ -102,7 +103,7 @@ void Engine::tick()
     if (node.isValid())
     {
         const int parameter = parameterChannel();
-        const int active = clampChannel (lineup, node.getProperty (keys::active, 0));
+        const int active = clampChannel (lineup, savedstate::wholeNumber (node.getProperty (keys::active, 0)));
         if (parameter == active)
         {
             lastChannel = parameter;

@@ -1,6 +1,7 @@
 #include "LineupNode.h"
 
 #include "processor/AmpProcessor.h"
+#include "processor/SavedState.h"
 #include "tables/ConsoleKeys.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ juce::ValueTree findLineupNode (const AmpProcessor& processor, const juce::Strin
 int currentChannel (const AmpProcessor& processor, const Lineup& lineup)
 {
     const auto node = findLineupNode (processor, lineup.stateTag);
-    const int active = node.isValid() ? static_cast<int> (node.getProperty (keys::active, 0)) : 0;
+    const int active = node.isValid() ? savedstate::wholeNumber (node.getProperty (keys::active, 0)) : 0;
     return clampChannel (lineup, active);
 }
 

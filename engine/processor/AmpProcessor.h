@@ -273,7 +273,9 @@ public:
     // saved choice when no newer request of either kind was made meanwhile and the live state it
     // was asked for has not been replaced since (a restore, undo, redo, register switch or preset
     // load brings a cabinet of its own). A request superseded before its job starts is never
-    // rendered.
+    // rendered. A final render requested inside a workspace change of the system's own (a channel
+    // the web export poses) completes that change: it is adopted as one too, recorded in no undo
+    // step, leaving the steps to redo as the change left them.
     void requestCabSynth (const cabir::State& description, bool live);
     // A drawn cabinet known by its text (its name): rendered at most once per process through
     // the drawn cache, and adopted when the live state still names that text and has no impulse
@@ -292,7 +294,8 @@ public:
     }
     // What a synthesis job posts to the message thread with its result; tests call it to play
     // deliveries in an order the worker never posts them in.
-    void deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live);
+    void deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live,
+                          bool silently = false);
     // The generation of the last synthesis result applied; message thread.
     std::int32_t lastAppliedCabGeneration() const noexcept { return lastAppliedGeneration; }
     // The generation of the last synthesis request, raised by every request; any thread (atomic).

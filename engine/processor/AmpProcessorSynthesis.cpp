@@ -88,8 +88,10 @@ void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
     // (a fresh processor's first request meets the state its host or application restores), it
     // would overwrite the cabinet the new state brought.
     const auto stateReplaced = [this, live, epoch] { return ! live && liveStateEpoch.load() != epoch; };
+    const bool silently = ! live && slots.changeDepthNow() > 0;
 
     cabPool.addJob ([this, token = std::weak_ptr<int> (cabSynthAlive), generation, description, live, stateReplaced,
+                     silently,
                      seam = currentRenderSeam()] {
         // A newer request or another live state supersedes this one before it starts: nothing is
         // rendered.
@@ -100,14 +102,15 @@ void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
         if (! holdsWav (result))
             return;
 
-        post ([this, token, generation, description, live, stateReplaced, result = std::move (result)] {
+        post ([this, token, generation, description, live, stateReplaced, silently, result = std::move (result)] {
             if (token.lock() != nullptr && ! stateReplaced())
-                deliverCabSynth (generation, description, result, live);
+                deliverCabSynth (generation, description, result, live, silently);
         });
     });
 }
 
-void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live)
+void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State& description, const CabRender& result, bool live,
+                                    bool silently)
 {
     if (! holdsWav (result))
         return;
@@ -130,7 +133,11 @@ void AmpProcessor::deliverCabSynth (std::int32_t generation, const cabir::State&
         return;
 
     lastAppliedGeneration = generation;
+    if (silently)
+        slots.beginChange();
     adoptDrawnCab (parameterState.state, description, *result.wav, result.parts);
+    if (silently)
+        slots.endPassingChange();
     updateHostDisplay (juce::AudioProcessor::ChangeDetails {}.withNonParameterStateChanged (true));
 }
 

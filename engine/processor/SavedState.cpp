@@ -52,6 +52,14 @@ int wholeNumber (const juce::var& value)
     return static_cast<int> (limited);
 }
 
+bool flag (const juce::var& value)
+{
+    if (! value.isString())
+        return static_cast<bool> (value);
+    const auto text = value.toString().trim();
+    return wholeNumber (value) != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+}
+
 void forEachState (juce::ValueTree tree, const std::function<void (juce::ValueTree&)>& visit)
 {
     if (tree.hasType (stateType))

@@ -36,6 +36,10 @@ inline const juce::Identifier valueKey { "value" };
 // that is not a number reads 0.
 int wholeNumber (const juce::var& value);
 
+// A property as a flag, read as the framework reads a bool (a number other than 0, a text of such a
+// number, "true" or "yes") but with a text's number read by wholeNumber.
+bool flag (const juce::var& value);
+
 // Calls visit for every "state" tree of tree (tree itself included), depth first; the children
 // of a "state" tree are not visited.
 void forEachState (juce::ValueTree tree, const std::function<void (juce::ValueTree&)>& visit);

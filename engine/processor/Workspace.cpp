@@ -238,18 +238,29 @@ void Workspace::beginChange()
 
 void Workspace::endChange()
 {
+    closeChange (true);
+}
+
+void Workspace::endPassingChange()
+{
+    closeChange (false);
+}
+
+void Workspace::closeChange (bool dropRedo)
+{
     if (busy || changeDepth <= 0)
         return;
 
     if (--changeDepth > 0)
         return;
 
-    // The steps to redo no longer fit a state the system has changed.
+    // The steps to redo no longer fit a state the system has changed for good.
     bool redoDropped = false;
     if (changeBefore.isValid() && differs (getLive(), changeBefore))
     {
-        redoDropped = ! currentHistory().redoSteps.empty();
-        currentHistory().redoSteps.clear();
+        redoDropped = dropRedo && ! currentHistory().redoSteps.empty();
+        if (dropRedo)
+            currentHistory().redoSteps.clear();
         ++revisionCount;
     }
 

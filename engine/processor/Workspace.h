@@ -89,6 +89,9 @@ public:
     // change that altered the live state in revision.
     void beginChange();
     void endChange();
+    // Ends a change that the system takes back itself before long (a pose of the console's web
+    // export, whose run returns to the state it found): as endChange, but the steps to redo stay.
+    void endPassingChange();
 
     void flushPending();
     void rebaseline();
@@ -147,6 +150,7 @@ private:
 
     History& currentHistory() { return histories[static_cast<size_t> (active)]; }
     void pushStep (History& history, Step step);
+    void closeChange (bool dropRedo);
     void stepBetween (std::deque<Step> History::*from, std::deque<Step> History::*to);
     void clearHistories();
     void takeAsBaseline (History& history, const juce::ValueTree& state);

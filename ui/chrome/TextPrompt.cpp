@@ -3,9 +3,10 @@
 namespace wendmark::appkit
 {
 juce::Component::SafePointer<juce::AlertWindow> textPrompt (const juce::String& title, const juce::String& initialText,
-                                                            std::function<void (const juce::String&)> callback)
+                                                            std::function<void (const juce::String&)> callback,
+                                                            juce::Component* associated)
 {
-    auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon);
+    auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, associated);
     window->addTextEditor ("v", initialText);
 
     auto* field = window->getTextEditor ("v");

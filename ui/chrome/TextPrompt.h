@@ -11,7 +11,9 @@ namespace wendmark::appkit
 // text, trimmed at both ends, goes to the callback when anything is left; Cancel, Escape and a
 // blank text call nothing. The callback runs at most once, later, on the message thread. The
 // window deletes itself when dismissed; the returned pointer lets an owner dismiss it first
-// (dismissing it through the pointer calls nothing).
+// (dismissing it through the pointer calls nothing). An associated component (the editor that asks)
+// places the window over it rather than in the middle of the screen.
 juce::Component::SafePointer<juce::AlertWindow> textPrompt (const juce::String& title, const juce::String& initialText,
-                                                            std::function<void (const juce::String&)> callback);
+                                                            std::function<void (const juce::String&)> callback,
+                                                            juce::Component* associated = nullptr);
 } // namespace wendmark::appkit

@@ -277,8 +277,11 @@ public:
     void notePatch (const juce::String& name, const juce::Component* component);
     // saveSprite, and for a written sprite its opaque box in spriteBoxes.
     juce::var saveSpriteBoxed (const juce::File& folder, const juce::String& name, const juce::Image& picture);
-    // Switches the face and the processor to a channel as a pose of the export: an open tap-tempo
-    // edit is committed first, then the channel is selected without an undo step of its own.
+    // Makes a change as a pose of the export: an open tap-tempo edit is committed first, then the
+    // change runs as one of the system's own and the face follows the channel. A pose records no
+    // undo step and keeps the steps to redo, since the run ends on the pose it found.
+    void pose (const std::function<void()>& change);
+    // The pose of a channel: the channel selected.
     void poseChannel (int channel);
 
     //==============================================================================

@@ -160,7 +160,7 @@ void Console::chooseCabsToAdd()
                                         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                             | juce::FileBrowserComponent::canSelectDirectories
                                             | juce::FileBrowserComponent::canSelectMultipleItems };
-    uiServices().chooseFiles (query, [weak = juce::WeakReference<Console> (this)] (const juce::Array<juce::File>& chosen) {
+    uiServices().chooseFiles (cabChooser, query, [weak = juce::WeakReference<Console> (this)] (const juce::Array<juce::File>& chosen) {
         auto* console = weak.get();
         if (console == nullptr || chosen.isEmpty())
             return;
@@ -181,14 +181,14 @@ void Console::saveCab()
                                         "*" + entry.getFileExtension(),
                                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                             | juce::FileBrowserComponent::warnAboutOverwriting };
-    uiServices().chooseFiles (query, [weak = juce::WeakReference<Console> (this), entry] (const juce::Array<juce::File>& chosen) {
+    uiServices().chooseFiles (cabChooser, query, [weak = juce::WeakReference<Console> (this), entry] (const juce::Array<juce::File>& chosen) {
         auto* console = weak.get();
         if (console == nullptr || chosen.isEmpty())
             return;
         const auto target = chosen.getFirst();
         CabinetFiles (console->processor, console->channels).rememberFolder (target);
         if (! CabinetFiles::copyOnto (entry, target))
-            uiServices().showMessage (true, "Not saved", target.getFullPathName());
+            uiServices().showMessage (*console, true, "Not saved", target.getFullPathName());
     });
 }
 
@@ -198,7 +198,7 @@ void Console::renameCab()
     if (current < channels.factoryCount)
         return;
     const juce::File entry (channels.irFiles[current]);
-    uiServices().askText ("Rename the cabinet", entry.getFileNameWithoutExtension(),
+    uiServices().askText (*this, "Rename the cabinet", entry.getFileNameWithoutExtension(),
                           [weak = juce::WeakReference<Console> (this), entry] (const juce::String& typed) {
                               auto* console = weak.get();
                               if (console == nullptr)
@@ -206,7 +206,7 @@ void Console::renameCab()
                               if (CabinetFiles (console->processor, console->channels).rename (entry, typed))
                                   console->cabinetsChanged();
                               else
-                                  uiServices().showMessage (true, "Not renamed",
+                                  uiServices().showMessage (*console, true, "Not renamed",
                                                             typed + "\n\nThere is a cabinet of that name already, or the file would not move.");
                           });
 }
@@ -217,7 +217,7 @@ void Console::removeCab()
     if (current < channels.factoryCount)
         return;
     const juce::File entry (channels.irFiles[current]);
-    uiServices().askQuestion ("Remove the cabinet?", channels::displayName (entry) + "\n\nIts file goes to the Trash.", "Remove", "Cancel",
+    uiServices().askQuestion (*this, "Remove the cabinet?", channels::displayName (entry) + "\n\nIts file goes to the Trash.", "Remove", "Cancel",
                               [weak = juce::WeakReference<Console> (this), entry] (bool remove) {
                                   auto* console = weak.get();
                                   if (! remove || console == nullptr)

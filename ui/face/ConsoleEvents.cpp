@@ -291,7 +291,7 @@ void Console::importCabs (const juce::StringArray& paths)
     }
 
     if (! refused.isEmpty())
-        uiServices().showMessage (true, "Not added",
+        uiServices().showMessage (*this, true, "Not added",
                                   refused.joinIntoString ("\n")
                                       + "\n\nA cabinet is kept inside the session it plays in, and an IR over " + "8"
                                       + " MB does not fit.");
@@ -316,7 +316,7 @@ void Console::setFullScreen (bool on)
         if (constrainer != nullptr)
         {
             constrainer->setFixedAspectRatio (0.0);
-            constrainer->setSizeLimits (960, 540, INT_MAX, INT_MAX);
+            constrainer->setSizeLimits (960, 540, 1073741823, 1073741823); // INT_MAX / 2: stretching stays within int
         }
         juce::Desktop::getInstance().setKioskModeComponent (window, false);
         return;

@@ -68,15 +68,21 @@ void Console::armPosterDelay (int milliseconds, std::function<void (Console&)> s
                                  });
 }
 
-void Console::poseChannel (int channel)
+void Console::pose (const std::function<void()>& change)
 {
     endTap();
     auto& workspace = processor.workspace();
     workspace.beginChange();
-    engine.selectChannel (channel);
+    if (change)
+        change();
     refreshChannel();
-    workspace.endChange();
+    workspace.endPassingChange();
     refreshHistory();
+}
+
+void Console::poseChannel (int channel)
+{
+    pose ([this, channel] { engine.selectChannel (channel); });
 }
 
 void Console::poseNext (const juce::File& folder, int pose)

@@ -61,7 +61,7 @@ void Console::savePresetAs (const juce::String& name)
     // A name that gives a file name but would not be written is the one failure said out loud.
     const auto legal = juce::File::createLegalFileName (name);
     if (! presetSide.save (name) && legal.isNotEmpty() && ! legal.startsWithChar ('.'))
-        uiServices().showMessage (true, "Not saved", presetSide.location().fileFor (name).getFullPathName());
+        uiServices().showMessage (*this, true, "Not saved", presetSide.location().fileFor (name).getFullPathName());
 }
 
 void Console::presetChosen (int chosen, const juce::StringArray& names, const juce::String& current, bool exists)
@@ -77,7 +77,7 @@ void Console::presetChosen (int chosen, const juce::StringArray& names, const ju
     }
     else if (chosen == saveId || chosen == saveAsId)
     {
-        uiServices().askText ("Save preset", current, [weak] (const juce::String& typed) {
+        uiServices().askText (*this, "Save preset", current, [weak] (const juce::String& typed) {
             if (auto* console = weak.get())
             {
                 console->savePresetAs (typed.trim());
@@ -87,7 +87,7 @@ void Console::presetChosen (int chosen, const juce::StringArray& names, const ju
     }
     else if (chosen == renameId)
     {
-        uiServices().askText ("Rename preset", current, [weak] (const juce::String& typed) {
+        uiServices().askText (*this, "Rename preset", current, [weak] (const juce::String& typed) {
             if (auto* console = weak.get())
             {
                 console->presetSide.rename (typed.trim());
@@ -97,7 +97,7 @@ void Console::presetChosen (int chosen, const juce::StringArray& names, const ju
     }
     else if (chosen == deleteId)
     {
-        uiServices().askQuestion ("Delete preset", "Delete \"" + current + "\"? Its file is removed for good.", "Delete", "Cancel",
+        uiServices().askQuestion (*this, "Delete preset", "Delete \"" + current + "\"? Its file is removed for good.", "Delete", "Cancel",
                                   [weak] (bool remove) {
                                       auto* console = weak.get();
                                       if (! remove || console == nullptr)
@@ -123,7 +123,7 @@ void Console::presetChosen (int chosen, const juce::StringArray& names, const ju
 void Console::loadPreset (const juce::String& name)
 {
     if (presetSide.load (name) == channels::Presets::Loaded::refused)
-        uiServices().showMessage (true, "Not loaded", name + "\n\nThis preset is another amp's, or no preset at all.");
+        uiServices().showMessage (*this, true, "Not loaded", name + "\n\nThis preset is another amp's, or no preset at all.");
 }
 
 //==============================================================================
@@ -171,7 +171,7 @@ void Console::saveCapture()
                                         rememberedFolder (processor.getProduct(), keys::captureFolder).getChildFile (capture->fileName), "*.nam",
                                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                             | juce::FileBrowserComponent::warnAboutOverwriting };
-    uiServices().chooseFiles (query, [weak = juce::WeakReference<Console> (this), data = std::move (capture->data)] (const juce::Array<juce::File>& chosen) {
+    uiServices().chooseFiles (captureChooser, query, [weak = juce::WeakReference<Console> (this), data = std::move (capture->data)] (const juce::Array<juce::File>& chosen) {
         auto* console = weak.get();
         if (console == nullptr || chosen.isEmpty())
             return;
@@ -179,7 +179,7 @@ void Console::saveCapture()
         wendmark::appkit::SettingsStore::forProduct (console->processor.getProduct())
             .set (keys::captureFolder, target.getParentDirectory().getFullPathName());
         if (! target.replaceWithData (data.getData(), data.getSize()))
-            uiServices().showMessage (true, "Not saved", target.getFullPathName());
+            uiServices().showMessage (*console, true, "Not saved", target.getFullPathName());
     });
 }
 } // namespace kestruneamp::face

@@ -4,9 +4,16 @@
 #include "kit/ImageFromWebp.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace kestruneamp::face
 {
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
+}
+
 juce::File artVariableFolder (const char* envVar)
 {
     if (envVar == nullptr || *envVar == '\0')
@@ -26,26 +33,27 @@ juce::File facesFolder (const juce::String& editionFolder)
 juce::File artFile (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
 {
     if (const auto folder = artVariableFolder (envVar); folder != juce::File())
-        if (const auto file = folder.getChildFile (fileName); file.existsAsFile())
+        if (const auto file = folder.getChildFile (fileName); isRegularFile (file))
             return file;
     return facesFolder (editionFolder).getChildFile (fileName);
 }
 
 bool hasArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
 {
-    return artFile (editionFolder, fileName, envVar).existsAsFile();
+    return isRegularFile (artFile (editionFolder, fileName, envVar));
 }
 
 juce::String artText (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
 {
     const auto file = artFile (editionFolder, fileName, envVar);
-    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    return isRegularFile (file) ? file.loadFileAsString() : juce::String();
 }
 
 juce::Image loadArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar)
 {
+    const auto file = artFile (editionFolder, fileName, envVar);
     juce::MemoryBlock bytes;
-    if (! artFile (editionFolder, fileName, envVar).loadFileAsData (bytes))
+    if (! isRegularFile (file) || ! file.loadFileAsData (bytes))
         return {};
     return decodeArt (bytes.getData(), bytes.getSize(), fileName);
 }

@@ -13,6 +13,11 @@
 // Message thread; every call reads the environment and the disk again.
 namespace kestruneamp::face
 {
+// Whether the file is a regular file, or a link to one. Art is read only from such a file: a folder,
+// a named pipe or a device of an art file's name is taken for a missing file, since opening a pipe
+// nobody writes to, or reading a device, could stall the thread that reads (the GL thread too).
+bool isRegularFile (const juce::File& file);
+
 // The factory folder's "Faces", then the edition's folder; it need not exist.
 juce::File facesFolder (const juce::String& editionFolder);
 
@@ -20,17 +25,18 @@ juce::File facesFolder (const juce::String& editionFolder);
 // path is taken from the working folder, as a shell would.
 juce::File artVariableFolder (const char* envVar);
 
-// The art file: the variable's folder's file when the variable is set, not empty, and that file
-// exists and is not a folder; otherwise the faces folder's file, whether or not it exists.
+// The art file: the variable's folder's file when the variable is set, not empty, and that file is
+// a regular file; otherwise the faces folder's file, whatever it is.
 juce::File artFile (const juce::String& editionFolder, const juce::String& fileName, const char* envVar);
 
-// Whether the art file exists and is not a folder.
+// Whether the art file is a regular file.
 bool hasArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar);
 
-// The art file's whole text; empty when it is missing, a folder or unreadable.
+// The art file's whole text; empty when it is not a regular file or is unreadable.
 juce::String artText (const juce::String& editionFolder, const juce::String& fileName, const char* envVar);
 
-// The art file decoded as decodeArt does; a null image when it cannot be read.
+// The art file decoded as decodeArt does; a null image when it is not a regular file or cannot be
+// read.
 juce::Image loadArt (const juce::String& editionFolder, const juce::String& fileName, const char* envVar);
 
 // An art file's bytes decoded by its name: a name ending in ".webp" (in any case) through libwebp

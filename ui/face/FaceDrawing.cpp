@@ -4,6 +4,7 @@
 #include "kit/OpaqueBounds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace kestruneamp::face
@@ -31,6 +32,12 @@ juce::Rectangle<float> cachedOpaqueBounds (const juce::Image& picture)
     auto& cache = boundsCache();
     if (const auto found = cache.find (pixels); found != cache.end())
         return found->second.bounds;
+
+    // A store that only its entry still holds belongs to a picture gone for good (the art of a
+    // closed editor): its entry goes, so the cache holds no more than the pictures alive.
+    for (auto entry = cache.begin(); entry != cache.end();)
+        entry = entry->second.pixels->getReferenceCount() == 1 ? cache.erase (entry) : std::next (entry);
+
     const auto bounds = opaqueBounds (picture);
     cache.emplace (pixels, CachedBounds { pixels, bounds });
     return bounds;

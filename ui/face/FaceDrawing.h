@@ -8,9 +8,10 @@
 namespace kestruneamp::face
 {
 // The box of the picture's pixels above alpha 128 (see opaqueBounds), computed once per pixel
-// store and kept for the life of the process; the entry holds the pixel store, so its address can
-// never come back for another picture while the entry lives. An invalid picture gives the empty
-// rectangle and is not cached. Not locked: message thread only.
+// store and kept while the picture lives elsewhere; the entry holds the pixel store, so its address
+// can never come back for another picture while the entry lives, and the next picture computed
+// drops the entries of stores no one else holds. An invalid picture gives the empty rectangle and
+// is not cached. Not locked: message thread only.
 juce::Rectangle<float> cachedOpaqueBounds (const juce::Image& picture);
 
 // Whether a picture can be drawn as a cap or knob: valid, with a non-empty opaque box (a picture

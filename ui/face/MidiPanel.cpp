@@ -315,7 +315,7 @@ void MidiPanel::saveCommands()
     UiServices::FileQuery query { "Save the MIDI commands", initial, "*.txt",
                                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting };
-    uiServices().chooseFiles (query, [weak = juce::WeakReference<MidiPanel> (this)] (const juce::Array<juce::File>& files) {
+    uiServices().chooseFiles (chooser, query, [weak = juce::WeakReference<MidiPanel> (this)] (const juce::Array<juce::File>& files) {
         auto* panel = weak.get();
         if (panel == nullptr || files.isEmpty() || files.getFirst() == juce::File())
             return;

@@ -82,6 +82,7 @@ private:
     void layOutPanel();
 
     std::unique_ptr<Inputs> source;
+    std::unique_ptr<juce::FileChooser> chooser; // the save dialog while it is open; closed with the panel
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPanel)
 };

@@ -34,16 +34,6 @@ juce::ValueTree recordOf (const juce::ValueTree& node, int slot)
     return {};
 }
 
-// A switch as the framework reads a bool from a stored record (a number other than 0, "true" or
-// "yes"), without its overflow on a text of the lowest int.
-bool storedFlag (const juce::var& value)
-{
-    if (! value.isString())
-        return static_cast<bool> (value);
-    const auto text = value.toString().trim();
-    return savedstate::wholeNumber (value) != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
-}
-
 // Puts a property of the line-up node back as it was (void: missing).
 void putBack (juce::ValueTree node, const juce::Identifier& name, const juce::var& value)
 {
@@ -139,7 +129,7 @@ juce::String Presets::sound() const
         for (size_t k = 0; k < switchKeys.size(); ++k)
             record.setProperty (switchKeys[k],
                                 isPlaying ? Channels::switchOn (*processor, lineup.stateTag, static_cast<int> (k))
-                                          : storedFlag (stored.getProperty (switchKeys[k], false)),
+                                          : savedstate::flag (stored.getProperty (switchKeys[k], false)),
                                 nullptr);
 
         juce::String cabinet;

@@ -374,4 +374,11 @@ void Windscreen::focusLost (FocusChangeType)
 {
     steerKeys = 0.0f;
 }
+
+int frameRateOf (const juce::var& stored)
+{
+    if (! (stored.isInt() || stored.isInt64() || stored.isDouble()))
+        return 60;
+    return static_cast<double> (stored) < 60.0 ? 30 : 60;
+}
 } // namespace kestruneamp::tallowby

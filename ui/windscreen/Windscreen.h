@@ -30,6 +30,10 @@ struct WindscreenStatus
     juce::String message;
 };
 
+// The frame rate a stored "landscape_fps" asks for: 30 for a number below 60, else 60 (also for a
+// value of another type, or not a number). A number is compared as it is, never cast to an int.
+int frameRateOf (const juce::var& stored);
+
 // The component behind the glass of the console editions. It owns one scene and shows it in one of
 // three modes: 0 live OpenGL, 1 the software landscape, 2 a still picture. It paces frames to the
 // display, measures each frame's GPU time and lowers or raises the render resolution to keep the

@@ -21,7 +21,7 @@ void main()
     float light = 0.4 + 0.6 * max(dot(n, uLight), 0.0);
     float ribs = 0.5 + 0.5 * cos(vUV.x * 6.2831853 * 8.0);
     float rings = 0.5 + 0.5 * cos(16.0 * vUV.y - 2.2 * uTime);
-    float lantern = pow(ribs, 14.0) * pow(rings, 9.0) * smoothstep(0.18, 0.4, vUV.y) * smoothstep(1.0, 0.86, vUV.y);
+    float lantern = pow(ribs, 14.0) * pow(rings, 9.0) * smoothstep(0.18, 0.4, vUV.y) * (1.0 - smoothstep(0.86, 1.0, vUV.y));
     float rimLine = smoothstep(0.90, 0.98, vUV.y) * (1.0 - smoothstep(0.98, 1.0, vUV.y));
     vec3 body = vBody * (0.35 + 0.6 * fres) * light + vBody * 0.25 * (1.0 - nv) + vec3(0.6, 0.8, 0.8) * 0.12 * light;
     vec3 emission = vGlowCol * (1.2 * lantern + 0.7 * rimLine * (0.5 + 0.5 * vPulse))

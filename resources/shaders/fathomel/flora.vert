@@ -86,7 +86,7 @@ void main()
     if (motion > 1.5)
     {
         float d = length(vec3(pr.x, gh, pr.y) - uCamRel);
-        float curl = max(smoothstep(7.0, 2.5, d), smoothstep(14.0, 5.0, d) * smoothstep(3.0, 9.0, uSpeed));
+        float curl = max(1.0 - smoothstep(2.5, 7.0, d), (1.0 - smoothstep(5.0, 14.0, d)) * smoothstep(3.0, 9.0, uSpeed));
         float k = curl * v;
         lp.xz *= 1.0 - 0.72 * k * v;
         lp.y = lp.y * (1.0 - 0.45 * k) + 0.05 * k;

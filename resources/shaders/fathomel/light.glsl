@@ -39,7 +39,7 @@ float hitK(float dist)
 
 vec3 waterColour(vec3 V)
 {
-    vec3 c = mix(uFogLevel, uFogDeep, smoothstep(0.0, -0.5, V.y));
+    vec3 c = mix(uFogLevel, uFogDeep, 1.0 - smoothstep(-0.5, 0.0, V.y));
     c = mix(c, uFogUp, smoothstep(-0.05, 0.5, V.y));
     float s = max(dot(V, uLight), 0.0);
     return c + uSunGlow * (0.5 * s * s * s + 0.2 * s * s);

@@ -7,6 +7,6 @@ out vec4 fragColor;
 void main()
 {
     float r = length(2.0 * vUV - 1.0);
-    float a = smoothstep(1.0, 0.25, r) * vAlpha;
+    float a = (1.0 - smoothstep(0.25, 1.0, r)) * vAlpha;
     fragColor = vec4(vColour * a, a);
 }

@@ -137,7 +137,7 @@ vec3 glowAt(vec2 pw, mat2 Jpx, float fp, float latFp, float awake, float dist, o
     if (kind == 0)
     {
         sdf = len - size;
-        profile = 0.55 + 0.45 * smoothstep(size, 0.0, len);
+        profile = 0.55 + 0.45 * (1.0 - smoothstep(0.0, size, len));
     }
     else if (kind == 1)
     {
@@ -266,7 +266,7 @@ void main()
     if (roadK > 0.0)
     {
         vec3 bed = mix(albedo, vec3(0.62, 0.56, 0.36), 0.55) * (0.92 + 0.12 * d2.z);
-        float tread = smoothstep(0.30, 0.0, abs(abs(ad - 1.9) - 0.75));
+        float tread = 1.0 - smoothstep(0.0, 0.30, abs(abs(ad - 1.9) - 0.75));
         vec2 fromLoop = vPos.xz - uLoopC;
         float along = atan(fromLoop.y, fromLoop.x) * 760.0;
         float grouser = mix(0.5 + 0.5 * sin(along * TAU / 0.3), 0.5, smoothstep(0.3, 0.8, fwidth(along) / 0.3));
@@ -309,7 +309,7 @@ void main()
                 float flicker = 0.85 + 0.15 * sin(1.3 * uTime + 40.0 * cells.y);
                 float heat = clamp(crackK * (0.30 + 0.7 * act) + 0.9 * open + shore * (0.5 + 0.5 * act), 0.0, 1.0);
                 emission += lavaColour(0.25 + 0.65 * act * (0.6 + 0.4 * heat)) * flicker * heat * (0.35 + 2.4 * act) * inLake;
-                albedo = mix(albedo, vec3(0.045, 0.035, 0.032) + vec3(0.05, 0.012, 0.0) * smoothstep(0.4, 0.0, cells.x), inLake);
+                albedo = mix(albedo, vec3(0.045, 0.035, 0.032) + vec3(0.05, 0.012, 0.0) * (1.0 - smoothstep(0.0, 0.4, cells.x)), inLake);
                 lakeGlow = max(lakeGlow, inLake * act);
             }
         }

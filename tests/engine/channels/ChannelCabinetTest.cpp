@@ -220,6 +220,8 @@ TEST (ChannelCabinet, theCurrentSlotComesFromTheNodeOrTheChannelAndIsClamped)
         { "a stored slot", fathomel::lineup(), 4, 0, 4 },
         { "past the last slot", fathomel::lineup(), 15, 0, 11 },
         { "below the first", fathomel::lineup(), -2, 0, 0 },
+        { "beyond the int range", fathomel::lineup(), 1.0e12, 0, 11 },
+        { "the lowest int as text", fathomel::lineup(), "-2147483648", 0, 0 },
         { "no slots", noSlots, 5, 0, 0 },
     };
 

@@ -57,6 +57,22 @@ TEST (ChannelSwitch, aChannelLeftKeepsItsSettingsAndAChannelEnteredFirstTakesThe
     EXPECT_EQ (slotCount (processor), 2);
 }
 
+TEST (ChannelSwitch, aHandEditedRecordIsReadWithoutOverflowingTheIntRange)
+{
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice());
+    auto& engine = processor.engine();
+    engine.selectChannel (0);
+    auto left = processor.record (1);
+    ASSERT_TRUE (left.isValid());
+    left.setProperty (keys::index, "1", nullptr);          // a text is read as a number
+    left.setProperty (keys::cabinetSlot, 1.0e12, nullptr); // beyond the int range: the last slot
+    left.setProperty ("bright", "-2147483648", nullptr);   // the lowest int as text: on
+
+    engine.selectChannel (1);
+    EXPECT_EQ (processor.channels().currentCabinet(), static_cast<int> (processor.lineup().cabinetSlots.size()) - 1);
+    EXPECT_TRUE (channels::Channels::switchOn (*processor, processor.lineup().stateTag, 1));
+}
+
 TEST (ChannelSwitch, theChannelSwitchesTravelWithTheirChannel)
 {
     ConsoleProcessor processor (kestrune::testing::cindralProduct(), voicedDevice());

@@ -139,6 +139,49 @@ TEST (ChannelEngine, aMovedActiveChannelBringsTheParameterAlongWithoutASwitch)
     EXPECT_EQ (changes, 1);
 }
 
+TEST (ChannelEngine, aHandEditedActiveChannelBeyondTheIntRangeBringsTheParameterToTheLastChannel)
+{
+    ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::engineEditions()[1].devices());
+    ASSERT_EQ (processor.active(), 1);
+    runTimerStep (*processor);
+
+    processor.node().setProperty (keys::active, 1.0e12, nullptr);
+    runTimerStep (*processor);
+    EXPECT_EQ (processor.value ("fathomel_channel"), 2.0f);
+}
+
+TEST (ChannelEngine, theCabinetOfAChannelSelectedSilentlyArrivesWithoutAnUndoStepAndKeepsTheStepsToRedo)
+{
+    const kestrune::testing::ScopedQuickCabinets cabinets;
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), kestrune::testing::engineEditions()[2].devices());
+    auto& workspace = processor->workspace();
+    auto& model = processor.channels();
+    const auto irFrom = [&processor] { return processor->parameters().state.getProperty (savedstate::irFromKey).toString(); };
+    model.syncCabinet();
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return irFrom() == model.cabinetText (model.currentCabinet()); }, 30000));
+    for (const float threshold : { -20.0f, -30.0f })
+    {
+        workspace.beginEdit ("Squeeze");
+        processor.set ("comp_threshold", threshold);
+        workspace.endEdit();
+    }
+    workspace.undo();
+    const auto undoSteps = workspace.activeHistory().undoSteps.size();
+
+    // A channel posed as the web export poses it: its own cabinet, which comes later.
+    workspace.beginChange();
+    processor.engine().selectChannel (0);
+    workspace.endPassingChange();
+    const auto wanted = model.cabinetText (model.currentCabinet());
+    ASSERT_NE (irFrom(), wanted);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return irFrom() == wanted; }, 30000));
+    for (int tick = 0; tick < Workspace::settleTicks + 2; ++tick)
+        runTimerStep (*processor);
+
+    EXPECT_EQ (workspace.activeHistory().undoSteps.size(), undoSteps);
+    EXPECT_EQ (workspace.activeHistory().redoSteps.size(), 1u);
+}
+
 TEST (ChannelEngine, aStateThatLostItsLineupNodeIsGivenItAgainByOneTick)
 {
     for (const auto& edition : kestrune::testing::engineEditions())

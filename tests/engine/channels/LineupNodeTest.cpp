@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestruneamp;
 using namespace kestrune::testing::channels;
 
@@ -60,7 +62,17 @@ TEST (LineupNode, anActiveChannelOutOfRangeIsClampedToTheLineup)
         {
             juce::var active;
             int channel;
-        } cases[] { { 7, last }, { -3, 0 }, { 1, 1 }, { juce::var(), 0 } };
+        } cases[] {
+            { 7, last },
+            { -3, 0 },
+            { 1, 1 },
+            { juce::var(), 0 },
+            // Hand-edited numbers beyond the int range read as its nearest end.
+            { 1.0e12, last },
+            { -1.0e12, 0 },
+            { "-2147483648", 0 },
+            { std::numeric_limits<double>::quiet_NaN(), 0 },
+        };
 
         for (const auto& c : cases)
         {

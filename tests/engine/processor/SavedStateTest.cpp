@@ -167,6 +167,23 @@ TEST (SavedState, wholeNumbersAreReadAsTheFrameworkReadsThemWithoutOverflowing)
         EXPECT_EQ (savedstate::wholeNumber (c.value), c.number) << c.value.toString();
 }
 
+TEST (SavedState, flagsAreReadAsTheFrameworkReadsThemWithoutOverflowing)
+{
+    const std::pair<juce::var, bool> cases[] {
+        { "-2147483648", true },
+        { " 2", true },
+        { "0", false },
+        { "True", true },
+        { "yes", true },
+        { "no", false },
+        { 0.5, true },
+        { 0, false },
+        { juce::var(), false },
+    };
+    for (const auto& [value, on] : cases)
+        EXPECT_EQ (savedstate::flag (value), on) << value.toString();
+}
+
 TEST (SavedState, aPresetLeavesOutWhatOnlyThisMachineKnows)
 {
     auto state = stateUsing ("key");

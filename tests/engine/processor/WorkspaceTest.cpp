@@ -131,6 +131,15 @@ TEST_F (WorkspaceTest, aSilentChangeIsNeverRecordedAndEmptiesRedoOnlyWhenItChang
     workspace.endChange();
     EXPECT_EQ (history().redoSteps.size(), 1u);
 
+    // A change the system takes back itself keeps them.
+    workspace.beginChange();
+    set (6);
+    ticks (20);
+    workspace.endPassingChange();
+    ticks (20);
+    EXPECT_TRUE (history().undoSteps.empty());
+    EXPECT_EQ (history().redoSteps.size(), 1u);
+
     workspace.beginChange();
     set (7);
     ticks (20);

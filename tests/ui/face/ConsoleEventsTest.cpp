@@ -15,17 +15,17 @@ namespace
 // Answers every dialog at once and keeps what was shown.
 struct RecordingServices : UiServices
 {
-    void showMessage (bool warning, const juce::String& title, const juce::String& message) override
+    void showMessage (juce::Component&, bool warning, const juce::String& title, const juce::String& message) override
     {
         messages.push_back ({ warning, title, message });
     }
-    void askQuestion (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+    void askQuestion (juce::Component&, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                       std::function<void (bool)> answer) override
     {
         answer (false);
     }
-    void askText (const juce::String&, const juce::String&, std::function<void (const juce::String&)>) override {}
-    void chooseFiles (const FileQuery&, std::function<void (const juce::Array<juce::File>&)> chosen) override { chosen ({}); }
+    void askText (juce::Component&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) override {}
+    void chooseFiles (ChooserSlot&, const FileQuery&, std::function<void (const juce::Array<juce::File>&)> chosen) override { chosen ({}); }
     bool openPage (const juce::String& url) override
     {
         pages.add (url);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace kestruneamp;
 using kestrune::testing::menuLines;
 using kestrune::testing::TempoHead;
@@ -30,24 +32,29 @@ namespace
 // Answers every dialog at once, as the test says, and keeps what was shown.
 struct AnsweringServices : UiServices
 {
-    void showMessage (bool warning, const juce::String& title, const juce::String& message) override
+    void showMessage (juce::Component& owner, bool warning, const juce::String& title, const juce::String& message) override
     {
+        owners.insert (&owner);
         messages.add ((warning ? "! " : "") + title + ": " + message);
     }
-    void askQuestion (const juce::String& title, const juce::String& message, const juce::String& yes, const juce::String& no,
-                      std::function<void (bool)> answer) override
+    void askQuestion (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
+                      const juce::String& no, std::function<void (bool)> answer) override
     {
+        owners.insert (&owner);
         questions.add (title + ": " + message + " [" + yes + "/" + no + "]");
         answer (yes_);
     }
-    void askText (const juce::String& title, const juce::String& initialText, std::function<void (const juce::String&)> onOk) override
+    void askText (juce::Component& owner, const juce::String& title, const juce::String& initialText,
+                  std::function<void (const juce::String&)> onOk) override
     {
+        owners.insert (&owner);
         prompts.add (title + ": " + initialText);
         if (typed)
             onOk (*typed);
     }
-    void chooseFiles (const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
+    void chooseFiles (ChooserSlot& slot, const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
     {
+        slots.push_back (&slot);
         queries.push_back (query);
         chosen (files);
     }
@@ -58,6 +65,8 @@ struct AnsweringServices : UiServices
     juce::Array<juce::File> files;
     juce::StringArray messages, questions, prompts;
     std::vector<FileQuery> queries;
+    std::set<juce::Component*> owners; // of the boxes
+    std::vector<ChooserSlot*> slots;
 };
 
 const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String& startingWith)
@@ -468,6 +477,7 @@ TEST (ConsoleMenus, presetCommandsSayWhatFailedAndALoadIsOneStepKeepingTheTrimAn
     services.typed = "   ";
     console.presetChosen (1, {}, "", false);
     EXPECT_EQ (services.messages.size(), 2);
+    EXPECT_EQ (services.owners, std::set<juce::Component*> { &console }); // every box is the console's
 }
 
 namespace
@@ -584,5 +594,7 @@ TEST (ConsoleMenus, theCabinetKeysWorkOnTheCurrentUserFileThroughTheirDialogs)
     console.renameCab();
     EXPECT_EQ (services.messages,
                juce::StringArray ("! Not renamed: .wav\n\nThere is a cabinet of that name already, or the file would not move."));
+    EXPECT_EQ (services.owners, std::set<juce::Component*> { &console });
+    EXPECT_EQ (services.slots, std::vector<UiServices::ChooserSlot*> { &console.cabChooser });
     folder.deleteRecursively();
 }

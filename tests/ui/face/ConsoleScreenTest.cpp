@@ -59,6 +59,8 @@ TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
     EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), &standalone.window);
     EXPECT_EQ (standalone.window.getTitleBarHeight(), 0);
     EXPECT_DOUBLE_EQ (console.getConstrainer()->getFixedAspectRatio(), 0.0);
+    EXPECT_EQ (console.getConstrainer()->getMaximumWidth(), 1073741823); // room for the framework's stretch arithmetic
+    EXPECT_EQ (console.getConstrainer()->getMaximumHeight(), 1073741823);
     EXPECT_TRUE (console.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     kestrune::testing::pumpMessages (100);
 
@@ -71,4 +73,25 @@ TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
     // F11 toggles; the destructor leaves full screen.
     EXPECT_TRUE (console.keyPressed (juce::KeyPress (juce::KeyPress::F11Key)));
     EXPECT_TRUE (console.fullScreen);
+}
+
+TEST (ConsoleScreen, closingTheConsoleClosesItsFileChooser)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own dialogs run in processes of their own";
+
+    const auto openDialogs = [] {
+        auto& desktop = juce::Desktop::getInstance();
+        int count = 0;
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            count += dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)) != nullptr ? 1 : 0;
+        return count;
+    };
+    {
+        StandaloneConsole standalone;
+        standalone.console().chooseCabsToAdd();
+        EXPECT_EQ (openDialogs(), 1);
+    }
+    kestrune::testing::drainMessages();
+    EXPECT_EQ (openDialogs(), 0);
 }

@@ -1,5 +1,6 @@
 #include "face/EditionArt.h"
 
+#include "NamedPipe.h"
 #include "ScopedVariable.h"
 #include "TempHome.h"
 #include "WebpFixtures.h"
@@ -13,6 +14,7 @@
 
 using namespace kestruneamp;
 using kestrune::testing::losslessWebp;
+using kestrune::testing::ScopedNamedPipe;
 using kestrune::testing::ScopedTempHome;
 using kestrune::testing::ScopedVariable;
 
@@ -118,6 +120,35 @@ TEST (EditionArtLookup, theVariableWinsFileByFileAndFoldersCountAsMissing)
     EXPECT_FALSE (face::hasArt (edition, "still.jpg", variable));
     EXPECT_EQ (face::artText (edition, "still.jpg", variable), "");
     EXPECT_FALSE (face::loadArt (edition, "still.jpg", variable).isValid());
+}
+
+TEST (EditionArtLookup, aPipeOrADeviceOfAnArtFilesNameCountsAsMissingAndIsNeverOpened)
+{
+    ArtHome art;
+    ArtHome::write (art.faces.getChildFile ("midi.txt"), "faces midi");
+    ASSERT_TRUE (art.elsewhere.createDirectory());
+    const ScopedNamedPipe overriding (art.elsewhere.getChildFile ("midi.txt").getFullPathName().toStdString());
+    const ScopedNamedPipe inFaces (art.faces.getChildFile ("mark.svg").getFullPathName().toStdString());
+    ASSERT_TRUE (overriding.made() && inFaces.made());
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (art.faces.getChildFile ("dashboard.webp"), true));
+    const ScopedVariable set (variable, art.elsewhere.getFullPathName().toStdString());
+
+    // The variable's pipe gives way to the faces folder's file; the faces folder's pipe and device
+    // are missing art.
+    EXPECT_EQ (face::artFile (edition, "midi.txt", variable), art.faces.getChildFile ("midi.txt"));
+    EXPECT_FALSE (face::hasArt (edition, "mark.svg", variable));
+    EXPECT_FALSE (face::hasArt (edition, "dashboard.webp", variable));
+    EXPECT_TRUE (overriding.returnsWithoutBlocking ([] { EXPECT_EQ (face::artText (edition, "midi.txt", variable), "faces midi"); }));
+    EXPECT_TRUE (inFaces.returnsWithoutBlocking ([] {
+        EXPECT_EQ (face::artText (edition, "mark.svg", variable), "");
+        EXPECT_FALSE (face::loadArt (edition, "mark.svg", variable).isValid());
+    }));
+    EXPECT_FALSE (face::loadArt (edition, "dashboard.webp", variable).isValid());
+
+    // A link to a regular file is art like the file.
+    ArtHome::write (art.elsewhere.getChildFile ("real.txt"), "linked");
+    ASSERT_TRUE (art.elsewhere.getChildFile ("real.txt").createSymbolicLink (art.elsewhere.getChildFile ("linked.txt"), true));
+    EXPECT_EQ (face::artText (edition, "linked.txt", variable), "linked");
 }
 
 TEST (EditionArtLookup, withoutTheFactoryFolderNothingIsFoundButInTheVariablesFolder)

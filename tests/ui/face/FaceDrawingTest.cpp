@@ -44,6 +44,36 @@ TEST (CachedOpaqueBounds, countsPixelsAboveHalfAlphaOnceAndGivesAFreedStoreNoSta
     EXPECT_EQ (cachedOpaqueBounds (juce::Image()), juce::Rectangle<float>());
 }
 
+TEST (CachedOpaqueBounds, letsAPictureNoOneElseHoldsGoAndKeepsTheOthers)
+{
+    // Tells when a pixel store is freed.
+    struct Freed : juce::ImagePixelData::Listener
+    {
+        bool freed = false;
+        void imageDataChanged (juce::ImagePixelData*) override {}
+        void imageDataBeingDeleted (juce::ImagePixelData*) override { freed = true; }
+    } watch;
+
+    auto kept = pictureWithSquare ({ 0, 0, 2, 2 });
+    EXPECT_EQ (cachedOpaqueBounds (kept), juce::Rectangle<float> (0.0f, 0.0f, 2.0f, 2.0f));
+    juce::ImagePixelData* store = nullptr;
+    {
+        const auto dropped = pictureWithSquare ({ 1, 1, 3, 3 }); // the art of an editor that closes
+        store = dropped.getPixelData();
+        store->listeners.add (&watch);
+        EXPECT_EQ (cachedOpaqueBounds (dropped), juce::Rectangle<float> (1.0f, 1.0f, 3.0f, 3.0f));
+    }
+    const auto next = pictureWithSquare ({ 2, 2, 1, 1 }); // the art of the next editor
+    EXPECT_EQ (cachedOpaqueBounds (next), juce::Rectangle<float> (2.0f, 2.0f, 1.0f, 1.0f));
+    EXPECT_TRUE (watch.freed);
+    if (! watch.freed)
+        store->listeners.remove (&watch);
+
+    // The picture still held keeps its entry: changed, it still gives the bounds it was first given.
+    kept.setPixelAt (15, 15, juce::Colours::white);
+    EXPECT_EQ (cachedOpaqueBounds (kept), juce::Rectangle<float> (0.0f, 0.0f, 2.0f, 2.0f));
+}
+
 TEST (DrawCap, aPictureWithoutOpaquePixelsTakesTheDrawnBarAndNoGlow)
 {
     const auto empty = pictureWithSquare ({});

@@ -35,10 +35,11 @@ struct ListedInputs : MidiPanel::Inputs
 // Answers the save dialog with a fixed file.
 struct SaveAnswer : UiServices
 {
-    void showMessage (bool, const juce::String&, const juce::String&) override {}
-    void askQuestion (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void (bool)>) override {}
-    void askText (const juce::String&, const juce::String&, std::function<void (const juce::String&)>) override {}
-    void chooseFiles (const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
+    void showMessage (juce::Component&, bool, const juce::String&, const juce::String&) override {}
+    void askQuestion (juce::Component&, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                      std::function<void (bool)>) override {}
+    void askText (juce::Component&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) override {}
+    void chooseFiles (ChooserSlot&, const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
     {
         asked = query;
         chosen ({ answer });

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 using namespace kestruneamp::tallowby;
 
@@ -46,7 +50,81 @@ std::string expand (const std::string& text, Files& files, const ShaderSnippets&
     std::string output;
     return expandIncludes (output, text.data(), text.size(), files.loader(), snippets, 0) ? output : "<failed>";
 }
+// The text as a number when it is nothing but a decimal literal (sign, digits, point, exponent).
+std::optional<double> literal (std::string_view text)
+{
+    while (! text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix (1);
+    while (! text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix (1);
+    if (text.empty() || text.find_first_not_of ("+-0123456789.eE") != std::string_view::npos)
+        return std::nullopt;
+    const std::string owned (text);
+    char* end = nullptr;
+    const double value = std::strtod (owned.c_str(), &end);
+    return end == owned.c_str() + owned.size() ? std::optional<double> (value) : std::nullopt;
+}
+
+// Every smoothstep call of a line whose two edges are literals with the upper one first, as
+// "file:line smoothstep(a, b" texts (comments after "//" are left out).
+std::vector<std::string> fallingSmoothsteps (const std::string& file, int lineNumber, std::string_view line)
+{
+    std::vector<std::string> found;
+    line = line.substr (0, line.find ("//"));
+    for (auto at = line.find ("smoothstep"); at != std::string_view::npos; at = line.find ("smoothstep", at + 1))
+    {
+        auto open = line.find_first_not_of (' ', at + 10);
+        if (open == std::string_view::npos || line[open] != '(')
+            continue;
+        std::vector<std::string_view> edges;
+        int depth = 0;
+        auto start = open + 1;
+        for (auto i = start; i < line.size() && edges.size() < 2; ++i)
+        {
+            const char c = line[i];
+            if (c == '(')
+                ++depth;
+            else if (c == ')' && depth-- == 0)
+                break;
+            else if (c == ',' && depth == 0)
+            {
+                edges.push_back (line.substr (start, i - start));
+                start = i + 1;
+            }
+        }
+        if (edges.size() < 2)
+            continue;
+        const auto lower = literal (edges[0]), upper = literal (edges[1]);
+        if (lower && upper && *lower > *upper)
+            found.push_back (file + ":" + std::to_string (lineNumber) + " smoothstep(" + std::string (edges[0]) + "," + std::string (edges[1]));
+    }
+    return found;
+}
 } // namespace
+
+TEST (ShaderTexts, noSmoothstepNamesItsUpperEdgeFirst)
+{
+    // GLSL leaves smoothstep undefined when the first edge is not below the second; a fall is
+    // written 1.0 - smoothstep(lower, upper, x).
+    EXPECT_EQ (fallingSmoothsteps ("a", 1, "x = smoothstep(1.0, 0.25, r) * smoothstep (0.0, -0.5, y); // smoothstep(1.0, 0.0, z)").size(), 2u);
+    EXPECT_TRUE (fallingSmoothsteps ("a", 1, "x = smoothstep(0.0, f(1.0, 0.0), r) + smoothstep(size, 0.0, r) + smoothstep(-1e-3, 2.5e-1, r);").empty());
+
+    std::vector<std::string> found;
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (KESTRUNE_SHADER_DIR))
+    {
+        if (! entry.is_regular_file())
+            continue;
+        ++files;
+        std::ifstream in (entry.path());
+        std::string line;
+        for (int number = 1; std::getline (in, line); ++number)
+            for (auto& text : fallingSmoothsteps (std::filesystem::relative (entry.path(), KESTRUNE_SHADER_DIR).string(), number, line))
+                found.push_back (std::move (text));
+    }
+    EXPECT_GT (files, 50);
+    EXPECT_EQ (found, std::vector<std::string>());
+}
 
 TEST (ShaderPaths, followTheResourceListEntryForEntryWithItsIdentifiers)
 {

@@ -5,7 +5,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
 #include <optional>
 
@@ -16,11 +15,7 @@ namespace
 constexpr const char* edition = "QuorvaleBass";
 constexpr const char* variable = "QUOR_ART_DIR";
 
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
-}
+using face::isRegularFile;
 
 // The whole file, or nothing when it is not a regular file, cannot be opened, yields fewer bytes
 // than its size or does not fit in memory.

@@ -245,7 +245,7 @@ void QuorEditor::startWorld()
     glContext.attachTo (*this);
 
     const auto& store = wendmark::appkit::SettingsStore::forProduct (processor.getProduct());
-    windscreen->setTargetFps (static_cast<int> (store.get (landscapeFps, 60)));
+    windscreen->setTargetFps (tallowby::frameRateOf (store.get (landscapeFps, 60)));
     const auto word = store.get (landscape, landscapeWords[0]).toString();
     int mode = 0;
     for (size_t i = 0; i < landscapeWords.size(); ++i)

@@ -109,7 +109,10 @@ public:
     // The lever's place for the window stills, at rest, without telling the place listener.
     void restLever (int place);
     // The window stills' callables: pose the lever at a place, shoot a fresh world's first frame,
-    // keep the first valid frame as the still ("still.webp"), and the kept still.
+    // keep the first valid frame as the still ("still.webp"), and the kept still. A place is posed
+    // as the lever's place listener would set it (PARK: the amp bypassed on the channel the export
+    // found; a gear: its channel, not bypassed), but as a pose of the console's: the bypass written
+    // without a gesture, no undo step, the steps to redo kept.
     void poseStillPlace (int place);
     void shootStill (int place, const juce::File& folder, std::function<void (juce::Image)> done);
     void keepStill (const juce::Image& image, const juce::File& folder);
@@ -148,6 +151,7 @@ public:
     std::unique_ptr<cindral::Readout> cabinetReadout;
     juce::ParameterAttachment bypassAttachment;
     bool parked = false;
+    int parkedPoseChannel = -1; // the channel PARK is posed on: the one the web export found (-1: the current one)
     int pendingCabinet = -1;
     juce::Image still;
 

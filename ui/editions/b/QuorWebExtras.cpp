@@ -275,7 +275,8 @@ void QuorEditor::webExtras (const juce::File& folder, juce::DynamicObject& root,
     // The window stills: the lever rests at the place the editor opens at, each place is posed and
     // its view shot through the windscreen; the console's web export asks for them.
     posterCount = lever.places;
-    const int opening = parked ? 0 : channels::currentChannel (processor, *channels.lineup) + 1;
+    parkedPoseChannel = channels::currentChannel (processor, *channels.lineup);
+    const int opening = parked ? 0 : parkedPoseChannel + 1;
     leadPosterIndex = juce::jlimit (0, std::max (0, lever.places - 1), opening);
     restLever (opening);
     posePoster = [this] (int place) { poseStillPlace (place); };
@@ -305,8 +306,13 @@ void QuorEditor::restLever (int place)
 
 void QuorEditor::poseStillPlace (int place)
 {
-    if (lever.onPlace)
-        lever.onPlace (place);
+    pose ([this, place] {
+        const bool park = place <= 0;
+        if (processor.bypass().get() != park)
+            processor.bypass().setValueNotifyingHost (park ? 1.0f : 0.0f);
+        if (const int channel = park ? parkedPoseChannel : place - 1; channel >= 0)
+            engine.selectChannel (channel);
+    });
     restLever (place);
 }
 

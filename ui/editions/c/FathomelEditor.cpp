@@ -299,8 +299,7 @@ void FathomelEditor::startScene()
     glContext.attachTo (*this);
 
     auto& store = wendmark::appkit::SettingsStore::forProduct (processor.getProduct());
-    const auto fps = store.get (landscapeFpsKey, 60);
-    windscreen->setTargetFps (fps.isInt() || fps.isInt64() || fps.isDouble() ? static_cast<int> (fps) : 60);
+    windscreen->setTargetFps (tallowby::frameRateOf (store.get (landscapeFpsKey, 60)));
     const auto landscape = store.get (landscapeKey, landscapeKeys[0]);
     int mode = 0;
     if (landscape.isString())

@@ -317,7 +317,7 @@ CindralEditor::CindralEditor (AmpProcessor& p)
     glContext.attachTo (*this);
 
     auto& settings = wendmark::appkit::SettingsStore::forProduct (processor.getProduct());
-    windscreen->setTargetFps (frameRateOf (settings.get ("landscape_fps", 60)));
+    windscreen->setTargetFps (tallowby::frameRateOf (settings.get ("landscape_fps", 60)));
     windscreen->setStillSource ([] { return stillImage(); });
     windscreen->chooseMode (landscapeModeOf (settings.get ("landscape", landscapeKeys[0])));
 
@@ -459,12 +459,5 @@ int landscapeModeOf (const juce::var& stored)
         if (text == landscapeKeys[i])
             return static_cast<int> (i);
     return 0;
-}
-
-int frameRateOf (const juce::var& stored)
-{
-    if (! (stored.isInt() || stored.isInt64() || stored.isDouble()))
-        return 60;
-    return static_cast<double> (stored) < 60.0 ? 30 : 60;
 }
 } // namespace kestruneamp::cindral

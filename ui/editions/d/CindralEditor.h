@@ -42,10 +42,8 @@ float midHzAt (float travel);
 inline constexpr std::array<const char*, 3> landscapeKeys { "forest", "1993", "still" };
 inline constexpr std::array<const char*, 3> landscapeTitles { "The forest", "1993", "Still" };
 
-// The windscreen mode a stored "landscape" names (0 for anything that is none of the keys), and the
-// frame rate a stored "landscape_fps" asks for (30 below 60, else 60; 60 for a value of another type).
+// The windscreen mode a stored "landscape" names (0 for anything that is none of the keys).
 int landscapeModeOf (const juce::var& stored);
-int frameRateOf (const juce::var& stored);
 
 // The start channel CINDRAL_CHANNEL names: an optional sign and leading decimal digits, saturated
 // to the int range (0 without digits); nothing when the text is empty.

@@ -72,11 +72,12 @@ TEST (QuorEditor, opensInTheStoredLandscapeAtTheStoredFrameRateAndLeavesNoUndoSt
     struct Case
     {
         const char* word;
-        int fps;
+        juce::var fps;
         int mode;
         int rate;
     };
-    for (const auto& c : { Case { "1993", 59, 1, 30 }, Case { "still", 60, 2, 60 }, Case { "World", 120, 0, 60 } })
+    for (const auto& c : { Case { "1993", 59, 1, 30 }, Case { "still", 60, 2, 60 }, Case { "World", 120, 0, 60 },
+                           Case { "1993", 1.0e12, 1, 60 }, Case { "World", "thirty", 0, 60 } })
     {
         SCOPED_TRACE (c.word);
         settings().set (quor::landscape, c.word);

@@ -1,5 +1,7 @@
 #include "QuorEditorFixture.h"
 
+#include "MessageLoop.h"
+
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 
@@ -168,6 +170,46 @@ TEST (QuorWebExtras, writesTheCabinDialAndRestsTheLeverAtTheOpeningPlace)
     rig->posePoster (2);
     EXPECT_FALSE (rig.processor->bypass().get());
     EXPECT_EQ (rig->lever.place, 2);
+}
+
+TEST (QuorWebExtras, theWholeExportLeavesTheChannelTheParkingAndTheHistoryAsItFoundThem)
+{
+    // Parked on FAST (the run poses SLOW after it), its drawn cabinet in, with a step to undo and
+    // one to redo.
+    QuorRig rig;
+    auto& workspace = rig.processor->workspace();
+    workspace.beginChange();
+    rig.processor.engine().selectChannel (0); // FAST
+    workspace.endChange();
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&rig] { return rig.processor->parameters().state.hasProperty ("cab_ir_user"); }, 30000));
+    for (const float threshold : { -20.0f, -30.0f })
+    {
+        workspace.beginEdit ("Squeeze");
+        rig.processor.set ("comp_threshold", threshold);
+        workspace.endEdit();
+    }
+    workspace.undo();
+    rig.processor->bypass().setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (rig->parked);
+    const auto undoSteps = workspace.activeHistory().undoSteps.size();
+    ASSERT_EQ (workspace.activeHistory().redoSteps.size(), 1u);
+
+    const juce::TemporaryFile folder;
+    const face::ScopedWebpMethod quickEncoder (0); // what the case checks does not depend on it
+    rig->posterDelayScale = 0.01;
+    rig->exportForWeb (folder.getFile());
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&folder] { return folder.getFile().getChildFile ("done.txt").existsAsFile(); }, 120000));
+    for (int tick = 0; tick < Workspace::settleTicks + 2; ++tick)
+        workspace.tick();
+
+    EXPECT_EQ (rig.processor.active(), 0);
+    EXPECT_TRUE (rig.processor->bypass().get());
+    EXPECT_TRUE (rig->parked);
+    EXPECT_EQ (rig->lever.place, 0);
+    EXPECT_EQ (rig.processor.value ("comp_threshold"), -20.0f);
+    EXPECT_EQ (workspace.activeHistory().undoSteps.size(), undoSteps);
+    EXPECT_EQ (workspace.activeHistory().redoSteps.size(), 1u);
+    EXPECT_EQ (workspace.changeDepthNow(), 0);
 }
 
 TEST (QuorWebExtras, keepsOnlyTheFirstValidFrameAsTheStill)

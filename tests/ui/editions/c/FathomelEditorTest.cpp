@@ -91,7 +91,7 @@ TEST (FathomelEditor, readsTheLandscapeSettingsWhenItOpens)
         juce::var landscape, fps;
         int mode, rate;
     };
-    for (const auto& c : { Case { "1993", 59, 1, 30 }, Case { "still", 60, 2, 60 }, Case { "forest", 144, 0, 60 }, Case { 7, "thirty", 0, 60 } })
+    for (const auto& c : { Case { "1993", 59, 1, 30 }, Case { "still", 60, 2, 60 }, Case { "forest", 144, 0, 60 }, Case { 7, "thirty", 0, 60 }, Case { "still", 1.0e12, 2, 60 } })
     {
         auto& store = wendmark::appkit::SettingsStore::forProduct (kestrune::testing::fathomelProduct());
         store.set ("landscape", c.landscape);

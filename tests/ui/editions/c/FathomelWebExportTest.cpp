@@ -1,4 +1,5 @@
 #include "FathomelFixture.h"
+#include "MessageLoop.h"
 #include "WebJsonNumbers.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,41 @@ TEST (FathomelWebExport, describesTheEditionsNodes)
     rig->posePoster (2);
     EXPECT_EQ (rig.processor.active(), 2);
     EXPECT_EQ (rig->windscreen->gear.load(), 3);
+}
+
+TEST (FathomelWebExport, itsPosesRecordNoStepAndKeepTheStepsToRedo)
+{
+    const kestrune::testing::ScopedQuickCabinets cabinets;
+    EditorRig rig;
+    auto& workspace = rig.processor->workspace();
+    const auto cabinetIn = [&rig] { return rig.processor->parameters().state.hasProperty ("cab_ir_user"); };
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil (cabinetIn, 30000));
+    for (const float threshold : { -20.0f, -30.0f })
+    {
+        workspace.beginEdit ("Squeeze");
+        rig.processor.set ("comp_threshold", threshold);
+        workspace.endEdit();
+    }
+    workspace.undo();
+    const auto undoSteps = workspace.activeHistory().undoSteps.size();
+    const int found = rig.processor.active();
+
+    // The run's poses, each channel's cabinet arriving while it is posed, and the lead pose last.
+    exportNodes (*rig, {});
+    for (int pose = 0; pose < rig->posterCount; ++pose)
+    {
+        rig->posePoster (pose);
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil (cabinetIn, 30000)) << pose;
+    }
+    rig->posePoster (rig->leadPosterIndex);
+    kestrune::testing::drainMessages();
+    for (int tick = 0; tick < Workspace::settleTicks + 2; ++tick)
+        workspace.tick();
+
+    EXPECT_EQ (rig.processor.active(), found);
+    EXPECT_EQ (rig.processor.value ("comp_threshold"), -20.0f);
+    EXPECT_EQ (workspace.activeHistory().undoSteps.size(), undoSteps);
+    EXPECT_EQ (workspace.activeHistory().redoSteps.size(), 1u);
 }
 
 TEST (FathomelWebExport, exportsAtMostElevenReadings)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestruneamp;
 using cindral::CindralEditor;
 using kestrune::testing::ConsoleProcessor;
@@ -105,9 +107,9 @@ TEST (CindralSettings, storedValuesChooseTheLandscapeTheFrameRateAndTheStartChan
     for (const auto& [stored, mode] : landscapes)
         EXPECT_EQ (cindral::landscapeModeOf (stored), mode) << stored.toString();
 
-    const std::pair<juce::var, int> rates[] { { 30, 30 }, { 59, 30 }, { 60, 60 }, { 120, 60 }, { 59.5, 30 }, { "30", 60 }, { {}, 60 } };
+    const std::pair<juce::var, int> rates[] { { 30, 30 }, { 59, 30 }, { 60, 60 }, { 120, 60 }, { 59.5, 30 }, { "30", 60 }, { {}, 60 }, { 1.0e12, 60 }, { -1.0e12, 30 }, { std::numeric_limits<double>::quiet_NaN(), 60 } };
     for (const auto& [stored, fps] : rates)
-        EXPECT_EQ (cindral::frameRateOf (stored), fps) << stored.toString();
+        EXPECT_EQ (tallowby::frameRateOf (stored), fps) << stored.toString();
 
     const std::pair<const char*, std::optional<int>> channels[] {
         { "1", 1 },

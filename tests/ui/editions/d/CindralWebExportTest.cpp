@@ -46,7 +46,11 @@ TEST (CindralWebExport, theWholeExportOverTheGeneratedArtWithoutAFrameOfTheScene
     auto& workspace = rig.processor->workspace();
     ASSERT_EQ (workspace.editDepthNow(), 1);
     editor.beforeFirstPose = [&workspace] { EXPECT_EQ (workspace.editDepthNow(), 1); };
-    editor.afterFirstPose = [&workspace] { EXPECT_EQ (workspace.editDepthNow(), 0); };
+    std::size_t stepsAfterTheTap = 0;
+    editor.afterFirstPose = [&workspace, &stepsAfterTheTap] {
+        EXPECT_EQ (workspace.editDepthNow(), 0);
+        stepsAfterTheTap = workspace.activeHistory().undoSteps.size();
+    };
 
     ASSERT_TRUE (rig.run (240000));
     const auto folder = rig.folder.getFile();
@@ -129,6 +133,11 @@ TEST (CindralWebExport, theWholeExportOverTheGeneratedArtWithoutAFrameOfTheScene
     EXPECT_EQ (rig.editor->requests, (std::vector<std::pair<int, int>> { { 1, 2 }, { 0, 1 }, { 1, 2 } }));
     EXPECT_EQ (channels::currentChannel (*rig.processor, cindral::lineup()), 1);
     EXPECT_TRUE (rig.editor->windscreen->isVisible());
+
+    // The poses and the cabinets they asked for left no undo step of their own.
+    for (int tick = 0; tick < Workspace::settleTicks + 2; ++tick)
+        workspace.tick();
+    EXPECT_EQ (workspace.activeHistory().undoSteps.size(), stepsAfterTheTap);
 }
 
 TEST (CindralWebExport, theUltraSwitchesAndTheMidFaderFollowTheCurrentChannelsDevice)

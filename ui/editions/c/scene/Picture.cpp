@@ -40,8 +40,9 @@ PictureSource pictureSource (const char* fileName)
     return [file] {
         try
         {
+            // Checked again at each read: the file may have been replaced since the source was made.
             juce::MemoryBlock bytes;
-            if (! file.loadFileAsData (bytes))
+            if (! face::isRegularFile (file) || ! file.loadFileAsData (bytes))
                 return Picture {};
             return pictureFromWebp (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
         }

@@ -2,6 +2,8 @@
 
 #include "platform/MakerFolders.h"
 
+#include "NamedPipe.h"
+
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -146,5 +148,19 @@ TEST (Picture, aSourceReadsTheVariablesFolderOnlyWhenItHoldsTheFileAndRereadsEac
     expectEmpty (source(), "deleted");
     writePicture (own.getChildFile ("sea.webp"), 7);
     EXPECT_EQ (source().width, 7);
+
+    // A pipe put in the file's place gives the empty picture without being opened (a reader would
+    // wait on it for good, on the GL thread); a source made now reads the faces folder's file.
+    ASSERT_TRUE (own.getChildFile ("sea.webp").deleteFile());
+    {
+        const kestrune::testing::ScopedNamedPipe pipe (own.getChildFile ("sea.webp").getFullPathName().toStdString());
+        ASSERT_TRUE (pipe.made());
+        EXPECT_TRUE (pipe.returnsWithoutBlocking ([&source] { expectEmpty (source(), "a pipe"); }));
+        ::setenv ("FATHOMEL_ART_DIR", ownPath.c_str(), 1);
+        const auto fromFaces = pictureSource ("sea.webp");
+        ::unsetenv ("FATHOMEL_ART_DIR");
+        ASSERT_TRUE (fromFaces);
+        EXPECT_TRUE (pipe.returnsWithoutBlocking ([&fromFaces] { EXPECT_EQ (fromFaces().width, 3); }));
+    }
     own.deleteRecursively();
 }
