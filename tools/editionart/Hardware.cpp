@@ -106,8 +106,8 @@ juce::String markSvg (int motif, juce::Colour tint)
     else if (motif == 1) // three waves under the V
         for (int i = 0; i < 3; ++i)
         {
-            const auto y = juce::String (60 + 9 * i);
-            art += "  <path d=\"M16 " + y + " q8.5 -7 17 0 t17 0 t17 0 t17 0\" fill=\"none\" stroke=\"" + (i == 0 ? colour : deep)
+            const auto y = juce::String (66 + 8 * i);
+            art += "  <path d=\"M24 " + y + " q6.5 -6 13 0 t13 0 t13 0 t13 0\" fill=\"none\" stroke=\"" + (i == 0 ? colour : deep)
                    + "\" stroke-width=\"3.5\" stroke-linecap=\"round\"/>\n";
         }
     else // an observatory's dome with a star above it

@@ -5,6 +5,7 @@
 #include "face/ChannelLever.h"
 #include "face/ColumnFader.h"
 #include "face/GrColumn.h"
+#include "face/KnobRing.h"
 #include "face/Lamp.h"
 #include "face/PushButton.h"
 #include "face/SegmentMeter.h"
@@ -55,7 +56,7 @@ std::optional<float> rimDistance (const juce::Image& face, juce::Point<float> fr
 }
 } // namespace
 
-std::optional<juce::Point<float>> roundSeatCentre (const juce::Image& face, juce::Point<float> from, float reach)
+std::optional<RoundSeat> roundSeat (const juce::Image& face, juce::Point<float> from, float reach)
 {
     // The circle through the rim's points, fitted by least squares to x² + y² + a x + b y + c = 0
     // (relative to `from`, for a well-conditioned fit).
@@ -80,7 +81,9 @@ std::optional<juce::Point<float>> roundSeatCentre (const juce::Image& face, juce
         return std::nullopt;
     const auto a = det3 (sxz, sxy, sx, syz, syy, sy, sz, sy, n) / d;
     const auto b = det3 (sxx, sxz, sx, sxy, syz, sy, sx, sz, n) / d;
-    return from + juce::Point<float> (static_cast<float> (-a / 2.0), static_cast<float> (-b / 2.0));
+    const auto c = det3 (sxx, sxy, sxz, sxy, syy, syz, sx, sy, sz) / d;
+    return RoundSeat { from + juce::Point<float> (static_cast<float> (-a / 2.0), static_cast<float> (-b / 2.0)),
+                       static_cast<float> (std::sqrt (std::max (0.0, (a * a + b * b) / 4.0 - c))) };
 }
 
 std::optional<juce::Point<float>> rectangularSeatCentre (const juce::Image& face, juce::Point<float> from, float reach)
@@ -134,9 +137,32 @@ std::vector<SeatCheck> checkSeats (juce::Component& face, const juce::Image& pic
             continue;
 
         const auto reach = std::max (bounds.getWidth(), bounds.getHeight()) / 2.0f + 30.0f;
-        checks.push_back ({ kind + " " + child->getBounds().toString(), centre,
-                            round ? roundSeatCentre (picture, centre, reach) : rectangularSeatCentre (picture, centre, reach) });
+        SeatCheck check { kind + " " + child->getBounds().toString(), centre, std::nullopt };
+        if (! round)
+            check.seat = rectangularSeatCentre (picture, centre, reach);
+        else if (const auto found = roundSeat (picture, centre, reach))
+            check.seat = found->centre, check.radius = found->radius;
+        checks.push_back (check);
     }
     return checks;
+}
+
+std::vector<juce::String> ringsOutsideTheirSeats (juce::Component& face, const std::vector<SeatCheck>& checks)
+{
+    std::vector<juce::String> outside;
+    for (auto* child : face.getChildren())
+        if (auto* ring = dynamic_cast<kestruneamp::face::KnobRing*> (child); ring != nullptr && ring->isVisible())
+        {
+            const auto centre = ring->getBounds().toFloat().getCentre();
+            for (const auto& check : checks)
+                if (check.seat && check.radius > 0.0f && check.centre.getDistanceFrom (centre) < 4.0f)
+                {
+                    // The ring's outer edge, measured from the seat's centre, stays inside the rim.
+                    if (check.seat->getDistanceFrom (centre) + ring->radius + ring->width / 2.0f > check.radius)
+                        outside.push_back ("ring " + ring->getBounds().toString() + " in seat of radius " + juce::String (check.radius));
+                    break;
+                }
+        }
+    return outside;
 }
 } // namespace kestrune::testing

@@ -13,8 +13,15 @@
 // rim on the left and right and above and below.
 namespace kestrune::testing
 {
-// The centre of the round seat around `from`, when its rim lies within `reach` on every side.
-std::optional<juce::Point<float>> roundSeatCentre (const juce::Image& face, juce::Point<float> from, float reach);
+// A round seat: the circle its rim starts on.
+struct RoundSeat
+{
+    juce::Point<float> centre;
+    float radius = 0.0f;
+};
+
+// The round seat around `from`, when its rim lies within `reach` on every side.
+std::optional<RoundSeat> roundSeat (const juce::Image& face, juce::Point<float> from, float reach);
 
 // The centre of the rectangular seat around `from`, when its rim lies within `reach` left, right,
 // above and below.
@@ -26,6 +33,7 @@ struct SeatCheck
     juce::String control;                   // its kind and bounds, for the messages
     juce::Point<float> centre;              // its centre on the face
     std::optional<juce::Point<float>> seat; // the centre of the seat found round it
+    float radius = 0.0f;                    // a round seat's radius to its rim
 };
 
 // A seat check for every visible control on the face component (knobs, faders, keys, the
@@ -33,4 +41,9 @@ struct SeatCheck
 // for knobs and lamps, rectangular for the rest; `skip` leaves out the ones it returns true for.
 std::vector<SeatCheck> checkSeats (juce::Component& face, const juce::Image& picture,
                                    const std::function<bool (juce::Component&)>& skip = {});
+
+// The face's visible knob rings that reach beyond the floor of the round seat found round them
+// (a ring the seat does not take in), each with its bounds; rings with no seat round them are
+// left to the caller.
+std::vector<juce::String> ringsOutsideTheirSeats (juce::Component& face, const std::vector<SeatCheck>& checks);
 } // namespace kestrune::testing

@@ -153,6 +153,7 @@ TEST (QuorEditor, everyControlStandsInItsSeatOfTheShippedArt)
             ASSERT_TRUE (check.seat) << check.control;
             EXPECT_LE (check.seat->getDistanceFrom (check.centre), 2.0f) << check.control << " seat " << check.seat->toString();
         }
+        EXPECT_EQ (kestrune::testing::ringsOutsideTheirSeats (rig->face, checks), std::vector<juce::String>());
     }
 }
 

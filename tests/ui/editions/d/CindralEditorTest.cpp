@@ -459,6 +459,8 @@ TEST (CindralEditor, everyControlStandsInItsSeatOfTheShippedArt)
         ASSERT_TRUE (check.seat) << check.control;
         EXPECT_LE (check.seat->getDistanceFrom (check.centre), 2.0f) << check.control << " seat " << check.seat->toString();
     }
+    // The drive's and the compressor's rings lie inside their seats.
+    EXPECT_EQ (kestrune::testing::ringsOutsideTheirSeats (rig->face, checks), std::vector<juce::String>());
 
     const auto& row = cindral::facePlaces().tones;
     const juce::Point<float> rowCentre { row.x + row.width / 2.0f, row.y + row.height / 2.0f };
@@ -471,7 +473,7 @@ TEST (CindralEditor, everyControlStandsInItsSeatOfTheShippedArt)
         {
             ++tones;
             // The knob and its ring lie on the well's floor: no rim between its centre and its edge.
-            const auto inside = kestrune::testing::roundSeatCentre (face, knob->getBounds().toFloat().getCentre(), 40.0f);
+            const auto inside = kestrune::testing::roundSeat (face, knob->getBounds().toFloat().getCentre(), 40.0f);
             EXPECT_FALSE (inside) << knob->getBounds().toString();
         }
     EXPECT_EQ (tones, 3);
