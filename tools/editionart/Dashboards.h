@@ -12,6 +12,10 @@ namespace kestruneamp::editionart
 // pieces of it: the face the picture paints shows every seat in place.
 juce::Image cindralDashboard();
 
+// Edition D's still for its glass (1672 × 525), shown where no live scene runs: the walker's
+// glowing forest at dusk.
+juce::Image cindralStill();
+
 // Edition C's, the sea hull.
 juce::Image marluneDashboard();
 

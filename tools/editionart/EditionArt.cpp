@@ -57,26 +57,6 @@ juce::Image sea()
     return picture;
 }
 
-// Edition D's still for its glass (1672 × 525): a dusk sky over a forest floor with mushroom
-// caps on the horizon.
-juce::Image still()
-{
-    auto picture = juce::Image (juce::Image::RGB, 1672, 525, true, juce::SoftwareImageType());
-    juce::Graphics g (picture);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF241A3Cu), 0.0f, juce::Colour (0xFFB77A9Au), 380.0f));
-    g.fillAll();
-    g.setColour (juce::Colour (0xFF1B1620u));
-    g.fillRect (0, 380, 1672, 145);
-    for (int i = 0; i < 9; ++i)
-    {
-        const auto x = 90.0f + 190.0f * static_cast<float> (i);
-        const auto size = 40.0f + 18.0f * static_cast<float> ((i * 5) % 7);
-        g.fillRect (juce::Rectangle<float> (x - size * 0.08f, 380.0f - size * 0.9f, size * 0.16f, size * 0.9f));
-        g.fillEllipse (juce::Rectangle<float> (x - size * 0.6f, 380.0f - size * 1.25f, size * 1.2f, size * 0.7f));
-    }
-    return picture;
-}
-
 juce::MemoryBlock jpeg (const juce::Image& picture)
 {
     juce::MemoryOutputStream out;
@@ -155,7 +135,7 @@ std::vector<EditionArt> editionArt()
                                      2,
                                      juce::Colour (0xFF9A7AFFu) };
     auto cindral = commonArt ("CindralBass", cindralDashboard(), cindralHardware);
-    cindral.files.push_back ({ "still.jpg", jpeg (still()) });
+    cindral.files.push_back ({ "still.jpg", jpeg (cindralStill()) });
 
     // Edition C, the sea hull: blued steel.
     const Hardware marluneHardware { { juce::Colour (0xFF566678u), juce::Colour (0xFF8C9CAEu), juce::Colour (0xFFE2EEF8u) },
