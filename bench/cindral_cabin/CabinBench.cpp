@@ -12,7 +12,6 @@
 #include "EditionArt.h"
 #include "editions/d/Art.h"
 #include "editions/d/Cabin.h"
-#include "face/EditionFaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +28,7 @@ void useGeneratedArt()
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("cindral-bench-art", "");
         Folder()
         {
-            const auto dashboard = kestruneamp::editionart::cindralDashboard (
-                kestruneamp::cindral::facePlaces(), { juce::Colour (0xFF2A2233u), juce::Colour (0xFF141019u), juce::Colour (0xFFFF8A3Du), juce::Colour (0xFF0A080Du), { 0.0f, 0.0f, 1672.0f, 525.0f }, false });
+            const auto dashboard = kestruneamp::editionart::cindralDashboard();
             const auto bytes = kestruneamp::editionart::losslessWebp (dashboard);
             folder.createDirectory();
             folder.getChildFile ("dashboard.webp").replaceWithData (bytes.getData(), bytes.getSize());

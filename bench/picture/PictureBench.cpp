@@ -8,7 +8,6 @@
 // frame; aim for the warm repaint: at most 0.05).
 #include "../support/OpeningWindow.h"
 #include "Dashboards.h"
-#include "face/EditionFaces.h"
 #include "face/Picture.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +19,7 @@ namespace
 struct DashboardPicture : kestruneamp::face::Picture
 {
     DashboardPicture()
-        : art (kestruneamp::editionart::dashboard (
-            kestruneamp::cindral::facePlaces(),
-            { juce::Colour (0xFF2A2233u), juce::Colour (0xFF141019u), juce::Colour (0xFFFF8A3Du), juce::Colour (0xFF0A080Du), { 0.0f, 0.0f, 1672.0f, 525.0f }, false }))
+        : art (kestruneamp::editionart::cindralDashboard())
     {
         setSize (designWidth, designHeight);
     }

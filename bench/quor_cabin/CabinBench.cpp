@@ -9,7 +9,6 @@
 #include "../support/OpeningWindow.h"
 #include "Dashboards.h"
 #include "editions/b/Cabin.h"
-#include "face/EditionFaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +16,7 @@ namespace
 {
 juce::Image generatedDashboard()
 {
-    return kestruneamp::editionart::dashboard (kestruneamp::quor::facePlaces(),
-                                               { juce::Colour (0xFF4A4D50u), juce::Colour (0xFF2C2E30u), juce::Colour (0xFFFF8A3Du), juce::Colour (0xFF151617u), { 0.0f, 0.0f, 1672.0f, 520.0f }, true });
+    return kestruneamp::editionart::quorvaleDashboard (false);
 }
 
 void paintWindow (benchmark::State& state, bool rebuild)

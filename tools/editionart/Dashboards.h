@@ -1,32 +1,25 @@
 #pragma once
 
-#include "face/FaceLayout.h"
+#include <juce_graphics/juce_graphics.h>
 
-// The dashboards of the edition art: 1672 × 941 pictures of the whole console face.
+// The console editions' shipped dashboards: 1672 × 941 pictures of the whole console face, framed
+// glass (see-through) above, the panel below with a seat for every control where the edition's
+// editor stands it.
 namespace kestruneamp::editionart
 {
-// How one edition's dashboard is drawn.
-struct DashboardStyle
-{
-    juce::Colour panelTop, panelBottom; // the panel's vertical gradient
-    juce::Colour outline;               // the outlines of the console's fixed places
-    juce::Colour bezel;                 // the rim around the scene window
-    juce::Rectangle<float> sceneWindow; // left transparent, in design units
-    bool dial = false;                  // edition B's dial under the window, left of the panel
-};
+// Edition D's, the walker's observatory. It is laid out for the edition's amp picture, which swaps
+// two of its panels, enlarges the drive's seat from a smaller one and builds slots and covers from
+// pieces of it: the face the picture paints shows every seat in place.
+juce::Image cindralDashboard();
 
-// The dashboard: the panel, its scene window cut out, the window's rim, and thin outlines at the
-// drive knob, the tone knobs' row, the undo, redo and register keys and the key holes' centres of
-// the Places record.
-juce::Image dashboard (const face::Places& places, const DashboardStyle& style);
-} // namespace kestruneamp::editionart
+// Edition D's still for its glass (1672 × 525), shown where no live scene runs: the walker's
+// glowing forest at dusk.
+juce::Image cindralStill();
 
-namespace kestruneamp::editionart
-{
-// Edition D's dashboard: the common one carrying the printed parts that edition D's amp picture
-// cuts, covers and moves, each where the picture expects it (the two panels of the face's middle
-// band drawn in each other's place, the fader and vertical slots, the switch tracks, the brand and
-// cabinet plates, the big knob's ring drawn small, and parts of another console's face that the
-// picture covers, in a loud colour), so that a cut taken from the wrong place shows.
-juce::Image cindralDashboard (const face::Places& places, const DashboardStyle& style);
+// Edition C's, the sea hull.
+juce::Image marluneDashboard();
+
+// Edition B's, the rover's cabin, by day or by night (`dark`); its world blends the two as the
+// light falls, and colours the dial's needle after each one's hub.
+juce::Image quorvaleDashboard (bool dark);
 } // namespace kestruneamp::editionart

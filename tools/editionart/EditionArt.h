@@ -5,11 +5,11 @@
 #include <vector>
 
 // Our own art for the console editions, drawn with the framework and encoded with libwebp at build
-// time: per edition a dashboard (an opaque panel with a transparent window where the scene shows,
-// outlined at the console's fixed control places so that a misplaced control shows), the knob and
-// fader cap pictures, the emblem drawing and the MIDI command sheet, and each edition's own extras.
-// The factory folder carries them in "Faces/<edition>". Everything is drawn from constants: two runs
-// give the same bytes. Each edition's editor may replace its files with richer art.
+// time: per edition a dashboard (the edition's panel with its framed glass see-through, a seat for
+// every control where the editor stands it), the knob and fader cap pictures, the emblem drawing
+// and the MIDI command sheet, and each edition's own extras. The factory folder carries them in
+// "Faces/<edition>". Everything is drawn from constants, nothing is fetched: two runs give the same
+// bytes.
 namespace kestruneamp::editionart
 {
 // One file of an edition's art: its name in the edition's folder and its bytes.

@@ -1,6 +1,7 @@
 #include "EditionArt.h"
 
 #include "editions/b/Art.h"
+#include "PlacementPattern.h"
 #include "ScopedVariable.h"
 #include "editions/c/scene/SpriteSheet.h"
 #include "face/EditionArt.h"
@@ -35,25 +36,26 @@ struct Edition
 {
     const char* folder;
     const char* variable;
-    face::Places places;
-    juce::Rectangle<int> sceneWindow;
+    juce::Rectangle<int> glass; // where the scene shows through the dashboards
+    std::vector<const char*> dashboards;
     std::vector<const char*> extras; // the edition's own files beside the common ones
-    bool outlinesAsDrawn = true;     // false where the amp picture moves the outlined parts into place
 };
 
 std::vector<Edition> editions()
 {
-    return { { "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), { 0, 0, 1672, 525 }, { "still.jpg" }, false },
-             { "MarluneBass", "FATHOMEL_ART_DIR", fathomel::facePlaces(), { 0, 0, 1672, 640 }, { "sea.webp", "atlas.webp" } },
-             { "QuorvaleBass", "QUOR_ART_DIR", quor::facePlaces(), { 0, 0, 1672, 520 }, { "dashboard_dark.webp" } } };
+    return { { "CindralBass", "CINDRAL_ART_DIR", { 12, 10, 1648, 515 }, { "dashboard.webp" }, { "still.jpg" } },
+             { "MarluneBass", "FATHOMEL_ART_DIR", { 14, 10, 1644, 630 }, { "dashboard.webp" }, { "sea.webp", "atlas.webp" } },
+             { "QuorvaleBass", "QUOR_ART_DIR", { 14, 10, 1644, 510 }, { "dashboard.webp", "dashboard_dark.webp" }, { "dashboard_dark.webp" } } };
 }
 
-// The outlines' orange, within the rounding of two strokes drawn over each other.
-bool isOutline (juce::Colour pixel)
+// Within a few steps of one of the placement pattern's colours.
+bool isPlacementMark (juce::Colour pixel)
 {
-    const juce::Colour orange (0xFFFF8A3Du);
-    return std::abs (pixel.getRed() - orange.getRed()) <= 2 && std::abs (pixel.getGreen() - orange.getGreen()) <= 2
-           && std::abs (pixel.getBlue() - orange.getBlue()) <= 2;
+    const auto near = [pixel] (juce::Colour mark) {
+        return pixel.getAlpha() > 0 && std::abs (pixel.getRed() - mark.getRed()) <= 12 && std::abs (pixel.getGreen() - mark.getGreen()) <= 12
+               && std::abs (pixel.getBlue() - mark.getBlue()) <= 12;
+    };
+    return near (kestrune::testing::placementOutline) || near (kestrune::testing::placementForeign);
 }
 
 // No MIDI inputs and no standalone holder: the MIDI panel shows the command sheet alone.
@@ -105,28 +107,20 @@ TEST (GeneratedEditionArt, everyEditionFindsItsArtInTheBuildsFolder)
             EXPECT_TRUE (face::loadArt (edition.folder, name, edition.variable).isValid()) << name;
         EXPECT_TRUE (face::hasArt (edition.folder, "dashboard.webp", edition.variable));
 
-        const auto dashboard = face::loadArt (edition.folder, "dashboard.webp", edition.variable);
-        ASSERT_EQ (dashboard.getBounds(), juce::Rectangle<int> (0, 0, 1672, 941));
-        const auto window = edition.sceneWindow;
-        for (const auto& inside : { window.getTopLeft(), window.getCentre(), window.getBottomRight() - juce::Point<int> (1, 1) })
-            EXPECT_EQ (dashboard.getPixelAt (inside.x, inside.y).getAlpha(), 0) << inside.toString();
-        for (const auto& panel : { juce::Point<int> (0, window.getBottom()), juce::Point<int> (1671, 940), juce::Point<int> (836, 930) })
-            EXPECT_EQ (dashboard.getPixelAt (panel.x, panel.y).getAlpha(), 255) << panel.toString();
-
-        // The outlines sit on the console's fixed places: the drive knob's left edge and the undo
-        // key's top edge carry the outline colour, the panel beside them does not. Edition D's
-        // picture swaps the key panel into place and enlarges the drive's ring; its painted face is
-        // checked with the picture.
-        if (edition.outlinesAsDrawn)
+        // The glass is see-through and everything round it opaque: edition B's world fits its glass
+        // to the pixels that are not, edition C's scene masks itself out under the opaque ones.
+        for (const char* name : edition.dashboards)
         {
-            const auto drive = edition.places.drive;
-            const auto driveEdge = juce::roundToInt (std::ceil (drive.getX()));
-            const auto driveMiddle = juce::roundToInt (drive.getCentreY());
-            EXPECT_TRUE (isOutline (dashboard.getPixelAt (driveEdge, driveMiddle)));
-            EXPECT_FALSE (isOutline (dashboard.getPixelAt (driveEdge - 3, driveMiddle)));
-            const auto undo = face::holeKeyBounds (edition.places, 0);
-            EXPECT_TRUE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY())));
-            EXPECT_FALSE (isOutline (dashboard.getPixelAt (undo.getCentreX() - 10, undo.getY() - 3)));
+            const auto dashboard = face::loadArt (edition.folder, name, edition.variable);
+            SCOPED_TRACE (name);
+            ASSERT_EQ (dashboard.getBounds(), juce::Rectangle<int> (0, 0, 1672, 941));
+            juce::Rectangle<int> seeThrough;
+            for (int y = 0; y < dashboard.getHeight(); ++y)
+                for (int x = 0; x < dashboard.getWidth(); ++x)
+                    if (dashboard.getPixelAt (x, y).getAlpha() < 255)
+                        seeThrough = seeThrough.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : seeThrough.getUnion ({ x, y, 1, 1 });
+            EXPECT_EQ (seeThrough, edition.glass);
+            EXPECT_EQ (dashboard.getPixelAt (edition.glass.getCentreX(), edition.glass.getCentreY()).getAlpha(), 0);
         }
 
         for (const char* name : { "knob-drive.webp", "knob-tone.webp", "fader-cap.webp" })
@@ -139,6 +133,28 @@ TEST (GeneratedEditionArt, everyEditionFindsItsArtInTheBuildsFolder)
 
         EXPECT_NE (juce::Drawable::createFromSVG (*juce::parseXML (face::artText (edition.folder, "mark.svg", edition.variable))),
                    nullptr);
+    }
+}
+
+// The placement pattern belongs to the tests: no picture of a console's face that the editions ship
+// marks a place with it.
+TEST (GeneratedEditionArt, noShippedFacePictureCarriesThePlacementPatternsMarks)
+{
+    for (const auto& edition : editions())
+    {
+        const ScopedVariable set (edition.variable, builtFaces.getChildFile (edition.folder).getFullPathName().toStdString());
+        auto names = edition.dashboards;
+        names.insert (names.end(), { "knob-drive.webp", "knob-tone.webp", "fader-cap.webp" });
+        for (const char* name : names)
+        {
+            const auto picture = face::loadArt (edition.folder, name, edition.variable);
+            ASSERT_TRUE (picture.isValid()) << name;
+            int marks = 0;
+            for (int y = 0; y < picture.getHeight(); ++y)
+                for (int x = 0; x < picture.getWidth(); ++x)
+                    marks += isPlacementMark (picture.getPixelAt (x, y)) ? 1 : 0;
+            EXPECT_EQ (marks, 0) << edition.folder << "/" << name;
+        }
     }
 }
 
@@ -203,7 +219,8 @@ TEST (GeneratedEditionArt, eachMidiSheetListsWhatActsInItsEditionAndShowsWholeIn
 
 // Edition B's finds as its world reads them: a rover and a tube base with its pit's size, each mesh
 // in the world's mesh layout and whole (the size the header promises, indices within the vertices,
-// unit normals), and both dashboards with a see-through glass and an opaque dial face at the pivot.
+// unit normals), and both dashboards with a see-through glass and an opaque dial whose hub gives the
+// needle its colour.
 TEST (GeneratedEditionArt, editionBsFindsAndDashboardsAreWhatItsWorldReads)
 {
     const ScopedVariable set ("QUOR_ART_DIR", builtFaces.getChildFile ("QuorvaleBass").getFullPathName().toStdString());
@@ -243,8 +260,15 @@ TEST (GeneratedEditionArt, editionBsFindsAndDashboardsAreWhatItsWorldReads)
         const auto picture = source();
         ASSERT_EQ (picture.width, 1672);
         ASSERT_EQ (picture.height, 941);
-        const auto alphaAt = [&] (int x, int y) { return picture.rgba[(static_cast<size_t> (y) * 1672 + static_cast<size_t> (x)) * 4 + 3]; };
-        EXPECT_EQ (alphaAt (836, 260), 0);   // the glass
-        EXPECT_EQ (alphaAt (119, 565), 255); // the dial's pivot
+        const auto channel = [&] (int x, int y, int c) { return static_cast<int> (picture.rgba[(static_cast<size_t> (y) * 1672 + static_cast<size_t> (x)) * 4 + static_cast<size_t> (c)]); };
+        EXPECT_EQ (channel (836, 260, 3), 0);   // the glass
+        EXPECT_EQ (channel (119, 565, 3), 255); // the dial's pivot
+        // The world colours the needle after the hub at the pivot: a red that stands out from the
+        // dial's face under it.
+        EXPECT_GT (channel (119, 565, 0), channel (119, 565, 1) + 60);
+        int contrast = 0;
+        for (int c = 0; c < 3; ++c)
+            contrast = std::max (contrast, std::abs (channel (119, 565, c) - channel (119, 548, c)));
+        EXPECT_GT (contrast, 60);
     }
 }

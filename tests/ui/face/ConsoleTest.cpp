@@ -3,6 +3,7 @@
 #include "GoldenImage.h"
 
 #include "MessageLoop.h"
+#include "PlacementPattern.h"
 #include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
@@ -166,10 +167,12 @@ TEST (Console, aHoverSpotReportsTheMouseEnteringAndLeaving)
     EXPECT_EQ (reports, (std::vector<bool> { true, false }));
 }
 
+// Over the generated art with the placement pattern for its dashboard, so that a control off its
+// place shows.
 TEST (Console, thePlainConsoleOverTheGeneratedArtLooksAsBlessed)
 {
-    const auto art = juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass");
-    const kestrune::testing::ScopedVariable variable ("CINDRAL_ART_DIR", art.getFullPathName().toStdString());
+    const kestrune::testing::ScopedArtFolder art ("CINDRAL_ART_DIR", kestrune::testing::cindralPattern(),
+                                                  juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass"));
     kestrune::testing::ConsoleProcessor processor (kestrune::testing::cindralProduct(),
                                                    kestrune::testing::channels::devicesFor (cindral::lineup()));
     auto console = face::openPlainConsole (*processor, "CindralBass", "CINDRAL_ART_DIR", cindral::facePlaces(), cindral::faceLook());

@@ -1,9 +1,12 @@
 #include "QuorEditorFixture.h"
 
 #include "MenuCatcher.h"
+#include "SeatFinder.h"
 #include "SyntheticInput.h"
 
+#include "editions/b/Art.h"
 #include "editions/b/Cabin.h"
+#include "face/EditionArt.h"
 #include "editions/b/QuorFace.h"
 #include "processor/AmpProcessor.h"
 #include "tables/SettingsKeys.h"
@@ -141,6 +144,28 @@ TEST (QuorEditor, showsTheWorldsGlowInSixtyFourthsAndNoneOutsideTheLiveView)
 
 //==============================================================================
 // Controls.
+
+// Over both shipped dashboards, by day and by night, every control stands in its seat; the gate's
+// and the limiter's lamps stand on the plates the amp picture draws.
+TEST (QuorEditor, everyControlStandsInItsSeatOfTheShippedArt)
+{
+    kestrune::testing::quor::QuorRig rig;
+    const std::array<juce::Image, 2> dashboards { quor::artImages()[0], face::loadArt ("QuorvaleBass", "dashboard_dark.webp", "QUOR_ART_DIR") };
+    for (const auto& dashboard : dashboards)
+    {
+        ASSERT_TRUE (dashboard.isValid());
+        const auto checks = kestrune::testing::checkSeats (rig->face, dashboard, [&rig] (juce::Component& c) {
+            return &c == rig->lamps[2].get() || &c == rig->lamps[3].get();
+        });
+        EXPECT_GE (checks.size(), 28u);
+        for (const auto& check : checks)
+        {
+            ASSERT_TRUE (check.seat) << check.control;
+            EXPECT_LE (check.seat->getDistanceFrom (check.centre), 2.0f) << check.control << " seat " << check.seat->toString();
+        }
+        EXPECT_EQ (kestrune::testing::ringsOutsideTheirSeats (rig->face, checks), std::vector<juce::String>());
+    }
+}
 
 TEST (QuorControls, theColumnFadersFollowTheirParametersAndCaptionTheirValues)
 {

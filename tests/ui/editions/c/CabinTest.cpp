@@ -2,6 +2,7 @@
 
 #include "ComponentImage.h"
 #include "GoldenImage.h"
+#include "PlacementPattern.h"
 #include "ScopedVariable.h"
 #include "editions/c/Artwork.h"
 
@@ -12,10 +13,13 @@ using kestrune::testing::matchesGoldenImage;
 
 namespace
 {
-// The picture with the build's generated art (loaded once per process) and two knob names.
+// The build's generated art.
+const juce::File shippedArt = juce::File (KESTRUNE_EDITION_ART).getChildFile ("MarluneBass");
+
+// The picture with the art of the folder (loaded once per process) and two knob names.
 struct CabinRig
 {
-    CabinRig()
+    explicit CabinRig (const juce::File& artFolder = shippedArt) : art ("FATHOMEL_ART_DIR", artFolder.getFullPathName().toStdString())
     {
         fathomel::artwork();
         cabin.setBounds (0, 0, face::Picture::designWidth, face::Picture::designHeight);
@@ -26,7 +30,7 @@ struct CabinRig
     // The on-screen picture at the scale, as the console shows it (cache built when needed).
     juce::Image shown (float scale = 1.0f) { return kestrune::testing::paintComponent (cabin, scale); }
 
-    kestrune::testing::ScopedVariable art { "FATHOMEL_ART_DIR", juce::File (KESTRUNE_EDITION_ART).getChildFile ("MarluneBass").getFullPathName().toStdString() };
+    kestrune::testing::ScopedVariable art;
     fathomel::Cabin cabin;
     bool scene = false, fixed = false;
 };
@@ -103,9 +107,12 @@ TEST (FathomelCabin, dimsBlendWhileTheChannelFixesIt)
     EXPECT_EQ (maxAlpha (rig.shown(), blendWord), 255);
 }
 
+// Over the placement pattern, so that the lettering's place against the face's places shows.
 TEST (FathomelCabin, matchesItsGoldenImages)
 {
-    CabinRig rig;
+    const kestrune::testing::ScopedArtFolder pattern ("FATHOMEL_ART_DIR", kestrune::testing::marlunePattern());
+    CabinRig rig (pattern.folder);
+    ASSERT_EQ (fathomel::artwork().dashboard.getPixelAt (0, 0).getAlpha(), 0) << "the art was loaded from another folder first";
     EXPECT_TRUE (matchesGoldenImage (rig.shown (0.5f), juce::File (KESTRUNE_GOLDEN_DIR).getChildFile ("cabin-836x470.png")));
     rig.cabin.sceneShows = [] { return true; };
     rig.cabin.blendFixed = [] { return true; };

@@ -4,6 +4,7 @@
 #include "GoldenImage.h"
 #include "MenuCatcher.h"
 #include "MessageLoop.h"
+#include "SeatFinder.h"
 #include "SyntheticInput.h"
 #include "editions/c/Artwork.h"
 #include "face/FactoryMissingEditor.h"
@@ -74,6 +75,27 @@ TEST (FathomelEditor, placesItsControlsAndRecordsNoUndoStepWhenItOpens)
     EXPECT_EQ (e.channelLever.place, 2);
     EXPECT_EQ (e.windscreen->gear.load(), 2);
     EXPECT_FALSE (e.windscreen->parked.load());
+}
+
+// Over the shipped dashboard every control stands in its seat: the tone knobs too, in any of the
+// places a row of one, two or three of them takes.
+TEST (FathomelEditor, everyControlStandsInItsSeatOfTheShippedArt)
+{
+    for (const int knobs : { 3, 2 })
+    {
+        SCOPED_TRACE (knobs);
+        kestrune::testing::fathomel::EditorRig rig (knobs);
+        const auto& dashboard = fathomel::artwork().dashboard;
+        ASSERT_TRUE (dashboard.isValid());
+        const auto checks = kestrune::testing::checkSeats (rig->face, dashboard);
+        EXPECT_GE (checks.size(), 28u);
+        for (const auto& check : checks)
+        {
+            ASSERT_TRUE (check.seat) << check.control;
+            EXPECT_LE (check.seat->getDistanceFrom (check.centre), 2.0f) << check.control << " seat " << check.seat->toString();
+        }
+        EXPECT_EQ (kestrune::testing::ringsOutsideTheirSeats (rig->face, checks), std::vector<juce::String>());
+    }
 }
 
 TEST (FathomelEditor, opensParkedWhenTheAmpIsBypassed)

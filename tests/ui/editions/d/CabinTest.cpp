@@ -1,7 +1,5 @@
 #include "editions/d/Cabin.h"
 
-#include "Dashboards.h"
-#include "EditionArt.h"
 #include "editions/d/Art.h"
 #include "editions/d/CindralFace.h"
 #include "face/EditionFaces.h"
@@ -9,7 +7,7 @@
 #include "face/Lettering.h"
 
 #include "GoldenImage.h"
-#include "ScopedVariable.h"
+#include "PlacementPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +17,9 @@ using namespace kestruneamp;
 using namespace kestruneamp::cindral;
 using kestrune::testing::ImageTolerance;
 using kestrune::testing::matchesGoldenImage;
-using kestrune::testing::ScopedVariable;
+using kestrune::testing::placementForeign;
+using kestrune::testing::placementOutline;
+using kestrune::testing::ScopedArtFolder;
 
 namespace
 {
@@ -28,33 +28,21 @@ const juce::File golden { KESTRUNE_GOLDEN_DIR };
 // The face's lower part, where every correction of the art lies.
 const juce::Rectangle<int> lowerFace { 0, 530, 1672, 411 };
 
-const juce::Colour outlineOrange { 0xFFFF8A3Du };
-const juce::Colour foreign { 0xFFE0407Au };
+const auto& outlineOrange = placementOutline;
+const auto& foreign = placementForeign;
 
-// The edition's generated dashboard, at the face's size or enlarged pixel for pixel.
+// The edition's placement pattern, at the face's size or enlarged pixel for pixel.
 juce::Image generatedDashboard (int factor)
 {
-    const auto picture = editionart::cindralDashboard (
-        facePlaces(), { juce::Colour (0xFF2A2233u), juce::Colour (0xFF141019u), outlineOrange, juce::Colour (0xFF0A080Du), { 0.0f, 0.0f, 1672.0f, 525.0f }, false });
+    const auto picture = kestrune::testing::cindralPattern();
     return factor == 1 ? picture : picture.rescaled (picture.getWidth() * factor, picture.getHeight() * factor, juce::Graphics::lowResamplingQuality);
 }
 
 // An art folder holding only the dashboard, named by CINDRAL_ART_DIR for the case's life. The art
 // record loads once per process: the case checks that it got this folder's dashboard.
-class DashboardFolder
+struct DashboardFolder : ScopedArtFolder
 {
-public:
-    explicit DashboardFolder (const juce::Image& dashboard)
-    {
-        const auto bytes = editionart::losslessWebp (dashboard);
-        EXPECT_TRUE (folder.createDirectory());
-        EXPECT_TRUE (folder.getChildFile ("dashboard.webp").replaceWithData (bytes.getData(), bytes.getSize()));
-    }
-    ~DashboardFolder() { folder.deleteRecursively(); }
-
-private:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("cindral-art", "");
-    ScopedVariable variable { "CINDRAL_ART_DIR", folder.getFullPathName().toStdString() };
+    explicit DashboardFolder (const juce::Image& dashboard) : ScopedArtFolder ("CINDRAL_ART_DIR", dashboard) {}
 };
 
 // The picture as the console paints it at one pixel per unit: the cache with the markings' labels.

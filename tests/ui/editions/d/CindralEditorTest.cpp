@@ -1,10 +1,15 @@
 #include "editions/d/CindralEditor.h"
 
+#include "ComponentImage.h"
 #include "EngineFixture.h"
 #include "MenuCatcher.h"
-#include "SyntheticInput.h"
+#include "PlacementPattern.h"
 #include "ScopedVariable.h"
+#include "SeatFinder.h"
+#include "SyntheticInput.h"
 
+#include "editions/d/Art.h"
+#include "face/EditionFaces.h"
 #include "processor/ParameterDefaults.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
@@ -460,4 +465,71 @@ TEST (CindralHooks, theToneRingsFollowTheKnobPlacesAndTheBigRingsStay)
         EXPECT_TRUE (rig->rings[i]->isVisible()) << i;
     EXPECT_EQ (rig->rings[0]->getBounds(), driveRing);
     EXPECT_EQ (rig->rings[1]->getBounds(), compRing);
+}
+
+//==============================================================================
+// The shipped art as the edition's amp picture paints it, with its panels swapped back, its drive
+// seat enlarged and its slots built: every control stands in its seat, the tone knobs in the
+// well of their row (which holds one to three of them), and none of the placement pattern's marks
+// shows.
+TEST (CindralEditor, everyControlStandsInItsSeatOfTheShippedArt)
+{
+    EditorRig rig;
+    ASSERT_TRUE (cindral::artwork().dashboard.isValid());
+    const auto face = kestrune::testing::paintComponent (*rig->picture);
+    ASSERT_EQ (face.getBounds(), juce::Rectangle<int> (0, 0, 1672, 941));
+
+    const auto isToneKnob = [&rig] (juce::Component& c) {
+        return std::any_of (rig->toneKnobs.begin(), rig->toneKnobs.end(), [&c] (const auto& knob) { return knob.get() == &c; });
+    };
+    // The slide switches draw their track from the art themselves: checked below.
+    const auto checks = kestrune::testing::checkSeats (rig->face, face, [&] (juce::Component& c) {
+        return isToneKnob (c) || dynamic_cast<cindral::SlideSwitch*> (&c) != nullptr;
+    });
+    EXPECT_GE (checks.size(), 25u);
+    for (const auto& check : checks)
+    {
+        ASSERT_TRUE (check.seat) << check.control;
+        EXPECT_LE (check.seat->getDistanceFrom (check.centre), 2.0f) << check.control << " seat " << check.seat->toString();
+    }
+    // The drive's and the compressor's rings lie inside their seats.
+    EXPECT_EQ (kestrune::testing::ringsOutsideTheirSeats (rig->face, checks), std::vector<juce::String>());
+
+    const auto& row = cindral::facePlaces().tones;
+    const juce::Point<float> rowCentre { row.x + row.width / 2.0f, row.y + row.height / 2.0f };
+    const auto well = kestrune::testing::rectangularSeatCentre (face, rowCentre, 200.0f);
+    ASSERT_TRUE (well);
+    EXPECT_LE (well->getDistanceFrom (rowCentre), 2.0f) << well->toString();
+    int tones = 0;
+    for (const auto& knob : rig->toneKnobs)
+        if (knob->isVisible())
+        {
+            ++tones;
+            // The knob and its ring lie on the well's floor: no rim between its centre and its edge.
+            const auto inside = kestrune::testing::roundSeat (face, knob->getBounds().toFloat().getCentre(), 40.0f);
+            EXPECT_FALSE (inside) << knob->getBounds().toString();
+        }
+    EXPECT_EQ (tones, 3);
+
+    for (auto* slide : { &rig->lowCutSwitch, &rig->highCutSwitch, &rig->cabinetSwitch })
+    {
+        ASSERT_TRUE (slide->art.isValid());
+        const auto middle = slide->art.getBounds().toFloat().getCentre();
+        const auto track = kestrune::testing::rectangularSeatCentre (slide->art, middle, 40.0f);
+        ASSERT_TRUE (track);
+        EXPECT_LE (track->getDistanceFrom (middle), 1.0f);
+    }
+
+    int marks = 0;
+    for (int y = 0; y < face.getHeight(); ++y)
+        for (int x = 0; x < face.getWidth(); ++x)
+        {
+            const auto pixel = face.getPixelAt (x, y);
+            for (const auto& mark : { kestrune::testing::placementOutline, kestrune::testing::placementForeign })
+                marks += std::abs (pixel.getRed() - mark.getRed()) <= 12 && std::abs (pixel.getGreen() - mark.getGreen()) <= 12
+                                 && std::abs (pixel.getBlue() - mark.getBlue()) <= 12 && pixel.getAlpha() > 200
+                             ? 1
+                             : 0;
+        }
+    EXPECT_EQ (marks, 0);
 }
