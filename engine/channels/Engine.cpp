@@ -82,10 +82,14 @@ Engine::Engine (AmpProcessor& owner, const Lineup& lineup)
     fillWatchedParameters (channels, lineup);
     channels.reloadIrList();
 
-    // A fresh processor never has the line-up node: its first run starts here.
-    if (! findLineupNode (owner, lineup.stateTag).isValid())
-        apply (channels.createState());
-    channels.syncProcessor();
+    // A fresh processor never has the line-up node: its first run starts here, as a change of the
+    // system's own, so that the cabinet it asks for arrives as one too and leaves nothing to undo.
+    {
+        const WorkspaceChange change (owner.workspace());
+        if (! findLineupNode (owner, lineup.stateTag).isValid())
+            apply (channels.createState());
+        channels.syncProcessor();
+    }
 
     setChannelParameter (currentChannel (owner, lineup));
     lastChannel = parameterChannel();

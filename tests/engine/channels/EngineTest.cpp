@@ -319,3 +319,23 @@ TEST (ChannelEngine, aSavedStateComesBackOnItsChannelWithItsMemory)
         EXPECT_EQ (static_cast<double> (record.getProperty ("comp_threshold")), -15.0) << edition.label;
     }
 }
+
+// The cabinet a fresh processor's first run asks for is the system's own: when it arrives there is
+// nothing to undo, so an undo right after a first start cannot take the cabinet away.
+TEST (ChannelEngine, theCabinetOfAFreshProcessorsFirstRunArrivesWithoutAnUndoStep)
+{
+    for (const auto& edition : kestrune::testing::engineEditions())
+    {
+        const kestrune::testing::ScopedQuickCabinets cabinets;
+        ConsoleProcessor processor (edition.product(), edition.devices());
+        auto& model = processor.channels();
+        const auto wanted = model.cabinetText (model.currentCabinet());
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil (
+            [&] { return processor->parameters().state.getProperty (savedstate::irFromKey).toString() == wanted; }, 30000))
+            << edition.label;
+        for (int tick = 0; tick < Workspace::settleTicks + 2; ++tick)
+            runTimerStep (*processor);
+
+        EXPECT_TRUE (processor->workspace().activeHistory().undoSteps.empty()) << edition.label;
+    }
+}
