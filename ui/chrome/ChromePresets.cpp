@@ -86,9 +86,8 @@ void Chrome::storeIntoCurrentSlot (const juce::ValueTree& tree, const juce::Stri
     if (workspace.isBusy())
         return;
 
-    // An edit still open is recorded as its own step first.
-    if (workspace.editDepthNow() > 0)
-        workspace.commitEdit();
+    // An edit still open (a tap-tempo run, say) is closed and recorded as its own step first.
+    workspace.commitOpenEdit();
     workspace.storeSlot (workspace.activeSlot(), tree, label);
 }
 

@@ -421,3 +421,30 @@ TEST_F (ChromeFixture, resetAppliesTheResetValuesAsOneStep)
     EXPECT_EQ (workspace().activeHistory().undoSteps.back().label, "Reset to default");
     EXPECT_EQ (bar.currentPresetName(), "Default");
 }
+
+TEST_F (ChromeFixture, aLoadOrResetWhileAnEditIsOpenClosesItAsAStepOfItsOwnFirst)
+{
+    saveAs ("Kept");
+    for (const bool loads : { false, true })
+    {
+        SCOPED_TRACE (loads ? "load" : "reset");
+        workspace().flushPending();
+        const auto steps = workspace().activeHistory().undoSteps.size();
+
+        // A tap-tempo run still open when the sound is replaced.
+        workspace().beginEdit ("Tap tempo");
+        setPlain (processor, "delay_bpm", 90.0f);
+        choose (loads ? "Kept" : "Reset to default");
+
+        EXPECT_EQ (workspace().editDepthNow(), 0);
+        const auto& undo = workspace().activeHistory().undoSteps;
+        ASSERT_EQ (undo.size(), steps + 2);
+        EXPECT_EQ (undo[steps].label, "Tap tempo");
+
+        // The run's later end finds nothing open, and a knob turned afterwards is recorded again.
+        workspace().endEdit();
+        setPlain (processor, "comp_threshold", loads ? -30.0f : -20.0f);
+        workspace().flushPending();
+        EXPECT_EQ (undo.size(), steps + 3);
+    }
+}
