@@ -5,6 +5,8 @@
 #include "BlockFrame.h"
 #include "EqSection.h"
 
+#include "tables/Choices.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,10 +118,10 @@ void EqSection::setStandardSwitches()
         ToggleSwitch& sw;
         const char* caption;
         const char* names[2];
-        const char* tooltip;
+        juce::String tooltip;
     };
-    for (const auto& s : { Setup { strSwitch, "STR", { "4", "5" }, "STR:   4 or 5 strings, where the low cut sits   (right click: its frequencies)" },
-                           Setup { stylSwitch, "STYL", { "F", "S" }, "STYL:   F fingers, S slap, where the high cut sits   (right click: its frequencies)" } })
+    for (const auto& s : { Setup { strSwitch, "STR", { "4", "5" }, choices::bassHpfHelp },
+                           Setup { stylSwitch, "STYL", { "F", "S" }, choices::bassLpfHelp } })
     {
         s.sw.captionLeft = true;
         s.sw.compact = true;

@@ -19,6 +19,7 @@
 #include "processor/ChannelMemory.h"
 #include "processor/Lineup.h"
 #include "processor/ParameterDefaults.h"
+#include "tables/Choices.h"
 
 #include <cfloat>
 #include <cmath>
@@ -392,11 +393,11 @@ void QuorEditor::buildSwitches()
         juce::Rectangle<float> area;
         const char* parameter;
         const char* id;
-        const char* hover;
+        juce::String hover;
         bool highPass;
     };
-    const std::array<Row, 2> rows { { { lowCut, lowCutArea, "bass_hpf", "lowCut", "STR:   4 or 5 strings, where the low cut sits   (right click: its frequencies)", true },
-                                      { highCut, highCutArea, "bass_lpf", "highCut", "STYL:   F fingers, S slap, where the high cut sits   (right click: its frequencies)", false } } };
+    const std::array<Row, 2> rows { { { lowCut, lowCutArea, "bass_hpf", "lowCut", choices::bassHpfHelp, true },
+                                      { highCut, highCutArea, "bass_lpf", "highCut", choices::bassLpfHelp, false } } };
     for (const auto& row : rows)
     {
         auto& slideSwitch = row.slideSwitch;
