@@ -524,11 +524,7 @@ void Console::startUp (const Look& look)
     after.function = [this] { endTap(); };
 
     face.addMouseListener (this, false);
-    setWantsKeyboardFocus (true);
-    juce::Timer::callAfterDelay (300, [weak = juce::WeakReference<Console> (this)] {
-        if (auto* console = weak.get(); console != nullptr && console->isShowing())
-            console->grabKeyboardFocus();
-    });
+    setWantsKeyboardFocus (true); // faceFocus gives it the focus 300 ms after opening and keeps it there
 
     face.addChildComponent (nameTag);
 

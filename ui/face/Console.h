@@ -18,6 +18,7 @@
 #include "TapTempo.h"
 #include "TunerFace.h"
 #include "chrome/VersionBadge.h"
+#include "kit/FaceFocus.h"
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
 
@@ -413,6 +414,9 @@ public:
     // The processor's memory footprint in bytes for the MEM legend; 0 hides it. The plug-in reads
     // none; tests replace it.
     std::function<std::uint64_t()> footprint;
+
+    // The keys reach the console, or the sheet while one is shown.
+    FaceFocus faceFocus { *this, [this] { return static_cast<juce::Component*> (sheet.get()); } };
 
 private:
     struct PosterJob;
