@@ -7,8 +7,11 @@
 // is the difference divided by the instances added, as resident set and as heap in use. Beside them
 // the parameters the host sees on an instance: the VST3 wrapper's MIDI controller parameters, its
 // only way to take controllers from a VST3 host, are what an instance costs more as VST3.
+// --block is the longest block the host announces, for which both formats' instances are
+// prepared: Ardour announces 8192 samples to an LV2 plug-in whatever its period, and its period to
+// a VST3 one.
 //
-//   bench_plugin_memory [--instances N] [--settle SECONDS] [--edition NAME] [--plugins DIR]
+//   bench_plugin_memory [--instances N] [--settle SECONDS] [--edition NAME] [--plugins DIR] [--block SAMPLES]
 #include "BenchHome.h"
 #include "MessageLoop.h"
 
@@ -27,10 +30,10 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int block = 256;
 
 struct Settings
 {
+    int block = 256;
     int instances = 16;
     double settle = 2.0;
     std::string edition = "KestruneBass";
@@ -93,6 +96,7 @@ int runFormat (const std::string& name, const Settings& settings)
     }
 
     const auto settleMs = static_cast<int> (settings.settle * 1000.0);
+    const int block = settings.block;
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
@@ -157,10 +161,12 @@ int main (int argc, char** argv)
             settings.edition = argv[i + 1];
         else if (option == "--plugins")
             settings.plugins = argv[i + 1];
+        else if (option == "--block")
+            settings.block = std::max (1, std::atoi (argv[i + 1]));
     }
 
     std::printf ("%s, %d instances in one process, %.0f Hz, blocks of %d; memory in MB\n", settings.edition.c_str(),
-                 settings.instances, rate, block);
+                 settings.instances, rate, settings.block);
     std::printf ("%-6s %8s %8s %8s %12s %12s %12s\n", "format", "host", "first", "all", "per further", "heap further",
                  "host params");
 

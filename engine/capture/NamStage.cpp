@@ -119,7 +119,7 @@ void NamStage::prepare (double sampleRate, int maxBlock, int channels)
 {
     auto& s = *impl;
     s.preparedRate = sampleRate;
-    s.preparedMaxBlock = maxBlock < 2 ? 1 : maxBlock;
+    s.preparedMaxBlock = std::clamp (maxBlock, 1, largestChunk);
     s.preparedChannels = channels == 1 ? 1 : 2;
 
     if (s.pending != nullptr)

@@ -65,6 +65,13 @@ public:
     using PreparedHandle = std::unique_ptr<Prepared, PreparedDeleter>;
     using Bytes = std::shared_ptr<const std::vector<std::byte>>;
 
+    // The most host samples the networks play at a time; a longer block is played in chunks of
+    // this many. A network's buffers grow with the block it is sized for (a WaveNet keeps several
+    // columns of every layer for each sample of it), and hosts announce blocks far longer than
+    // they play: Ardour tells an LV2 plug-in 8192 samples whatever its period, and sized for that
+    // every capture an instance holds would keep tens of megabytes it never uses.
+    static constexpr int largestChunk = 512;
+
     // No model, prepared for 48 kHz, blocks of 512, two channels, loudness gain on.
     NamStage();
     // Frees every slot it holds. The audio thread must not be inside process.
@@ -74,8 +81,9 @@ public:
     NamStage& operator= (const NamStage&) = delete;
 
     // Audio stopped, never at the same time as the controlling thread's calls. A block size below 2
-    // gives blocks of 1; any channel count other than 1 gives 2. Re-configures the pending and the
-    // live slot; a deferred publish waits for the next collectGarbage.
+    // gives blocks of 1, one above largestChunk chunks of largestChunk; any channel count other
+    // than 1 gives 2. Re-configures the pending and the live slot; a deferred publish waits for the
+    // next collectGarbage.
     void prepare (double sampleRate, int maxBlock, int channels);
     void prepare (double sampleRate, int maxBlock);
 

@@ -64,7 +64,7 @@ void NamStage::Slot::configure (int maxBlockSize, int channels, double rate) noe
         return;
 
     hostRate = rate;
-    maxBlock = std::max (1, maxBlockSize);
+    maxBlock = std::clamp (maxBlockSize, 1, NamStage::largestChunk);
     match = rateMatch (rate, modelRate);
     const double m = match.modelRate;
 

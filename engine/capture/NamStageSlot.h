@@ -66,9 +66,10 @@ struct NamStage::Slot
 
     int networks() const noexcept { return (net[0] != nullptr ? 1 : 0) + (net[1] != nullptr ? 1 : 0); }
 
-    // Sizes the slot for a host rate, block size and channel count (building lane 1's network from
-    // the kept bytes when two channels need it), resets and warms the networks and flushes. Sets
-    // ready when it all succeeded; never throws.
+    // Sizes the slot for a host rate, block size (at most largestChunk: longer blocks are played in
+    // chunks) and channel count (building lane 1's network from the kept bytes when two channels
+    // need it), resets and warms the networks and flushes. Sets ready when it all succeeded; never
+    // throws.
     void configure (int maxBlockSize, int channels, double rate) noexcept;
 
     // Audio thread (flush: controlling thread). Runs lane i over n ≤ maxBlock samples in place.

@@ -342,3 +342,39 @@ TEST (NamStage, resamplesAtAnotherHostRateWithTheLatencyItReports)
             ASSERT_NEAR (samples[i], std::sin (w * (static_cast<double> (i) - delay)), 2e-3) << host << " " << i;
     }
 }
+
+// Hosts announce blocks far longer than they play (Ardour: 8192 samples to an LV2 plug-in): a
+// stage prepared for one sizes its slot as for the largest chunk, and a block of that length plays
+// in chunks as short blocks would, at the capture's rate and resampled.
+TEST (NamStage, aHostsLongestBlockTakesTheMemoryOfTheLargestChunkAndPlaysAsShortBlocksDo)
+{
+    constexpr int announced = 8192;
+    const CaptureSpec spec { .taps = { 0.6f, -0.3f, 0.2f, 0.1f }, .receptiveField = 64 };
+    for (const double host : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (host);
+        const auto installed = [&] (NamStage& stage, int block) {
+            ScopedAllocationCounter counter;
+            stage.prepare (host, block, 2);
+            EXPECT_TRUE (stage.install (buildSlot (spec, host, block, 2)));
+            return counter.bytes();
+        };
+        NamStage chunks, longBlocks, shortBlocks;
+        const auto chunkBytes = installed (chunks, NamStage::largestChunk);
+        EXPECT_LE (installed (longBlocks, announced), chunkBytes);
+        installed (shortBlocks, 256);
+
+        Block whole (announced);
+        Block pieces (announced);
+        EXPECT_TRUE (play (longBlocks, whole.pointers(), 2, announced));
+        for (int offset = 0; offset < announced; offset += 256)
+        {
+            float* channels[] { pieces.channel (0).data() + offset, pieces.channel (1).data() + offset };
+            ASSERT_TRUE (play (shortBlocks, channels, 2, 256));
+        }
+        // Resampled, the chunks round differently from the short blocks, by a float's last bit.
+        for (int c = 0; c < 2; ++c)
+            for (std::size_t i = 0; i < static_cast<std::size_t> (announced); ++i)
+                ASSERT_NEAR (whole.channel (c)[i], pieces.channel (c)[i], 1e-6f) << "channel " << c << " sample " << i;
+    }
+}
