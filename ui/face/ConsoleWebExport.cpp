@@ -3,11 +3,11 @@
 // ConsoleWebLineup.cpp, the poster run that finishes the export in ConsolePosterRun.cpp.
 #include "Console.h"
 
+#include "kit/JsonForms.h"
 #include "kit/OpaqueBounds.h"
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::face
 {

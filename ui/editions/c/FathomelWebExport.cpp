@@ -7,10 +7,10 @@
 #include "channels/LineupNode.h"
 #include "editions/c/Artwork.h"
 #include "editions/c/scene/FathomelDrive.h"
+#include "kit/JsonForms.h"
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::fathomel
 {

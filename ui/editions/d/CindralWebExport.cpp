@@ -9,10 +9,10 @@
 #include "channels/Channels.h"
 #include "channels/LineupNode.h"
 #include "editions/d/walker/WalkerDrive.h"
+#include "kit/JsonDocument.h"
+#include "kit/JsonForms.h"
 #include "kit/WebpWriters.h"
 #include "processor/ParameterDefaults.h"
-#include "webexport/JsonDocument.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::cindral
 {
