@@ -31,9 +31,9 @@ namespace
 constexpr int jobWait = 180000;
 
 // A dashboard of w × h: opaque, with a clear window in its upper middle.
-fathomel::Picture dashboardPicture (int w, int h, std::uint8_t green)
+tallowby::Picture dashboardPicture (int w, int h, std::uint8_t green)
 {
-    fathomel::Picture picture { w, h, std::vector<std::uint8_t> (static_cast<std::size_t> (w * h) * 4) };
+    tallowby::Picture picture { w, h, std::vector<std::uint8_t> (static_cast<std::size_t> (w * h) * 4) };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {

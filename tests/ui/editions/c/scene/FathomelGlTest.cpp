@@ -18,9 +18,9 @@ using namespace kestruneamp;
 using namespace juce::gl;
 using fathomel::FathomelDrive;
 using fathomel::FathomelGl;
-using fathomel::Picture;
 using kestrune::testing::cpuTimingFrames;
 using kestrune::testing::GlHost;
+using tallowby::Picture;
 
 namespace
 {
