@@ -44,7 +44,7 @@ void ArtKnob::mouseExit (const juce::MouseEvent&)
 
 void ArtKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (tookPopup (e, onPopup))
+    if (tookPopup (*this, e, onPopup))
         return;
     dragging = true;
     dragStartTravel = snap ? snapped (value) : value;
@@ -70,8 +70,10 @@ void ArtKnob::mouseUp (const juce::MouseEvent&)
         onDragEnd();
 }
 
-void ArtKnob::mouseDoubleClick (const juce::MouseEvent&)
+void ArtKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (isPopupClick (e)) // the second press of a double popup click moves nothing either
+        return;
     wholeGesture (onDragStart, onDragEnd, [this] { moveTravel (defaultValue); });
 }
 

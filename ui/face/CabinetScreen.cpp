@@ -1,6 +1,7 @@
 #include "CabinetScreen.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,10 +77,6 @@ CabinetScreen::CabinetScreen (const face::Ink& letteringInk, const juce::Image* 
             onCommit (i);
         refreshCaption();
     };
-    fader.onPopup = [this] {
-        if (onMenu)
-            onMenu();
-    };
     addAndMakeVisible (fader);
     startTimerHz (4);
 }
@@ -143,14 +140,19 @@ void CabinetScreen::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void CabinetScreen::popupBeneath (juce::Point<float> screenPosition)
+{
+    if (onMenu)
+        onMenu();
+    else
+        face::passPopupOn (*this, screenPosition);
+}
+
 void CabinetScreen::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
-    {
-        if (onMenu)
-            onMenu();
-    }
-    else if (onGear && gearZone().contains (e.getPosition()))
+    if (face::tookPopup (*this, e, onMenu))
+        return;
+    if (onGear && gearZone().contains (e.getPosition()))
         onGear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ColumnFader.h"
 #include "FaceLayout.h"
+#include "Gestures.h"
 #include "Readout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,8 +15,9 @@ namespace kestruneamp::cindral
 // name and number in two readouts the owner places, and an optional gear button at the right
 // (only with `onGear`). Dragging the fader picks cabinets as it passes them and commits the one it
 // is let go on; a refresh 4 times a second brings the readouts and, unless dragged, the fader in
-// step with the sources. Message thread.
-class CabinetScreen : public juce::Component, public juce::Timer
+// step with the sources. A popup click on it or its fader opens `onMenu`, or without one goes on
+// to the face. Message thread.
+class CabinetScreen : public juce::Component, public juce::Timer, public face::PopupBeneath
 {
 public:
     CabinetScreen (const face::Ink& ink, const juce::Image* faderCap);
@@ -25,6 +27,8 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    // The fader's popup clicks.
+    void popupBeneath (juce::Point<float> screenPosition) override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override { refreshCaption(); }

@@ -1,6 +1,7 @@
 #include "ChannelLever.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "Lettering.h"
 #include "Readout.h"
 #include "chrome/AppFont.h"
@@ -62,6 +63,8 @@ void ChannelLever::mouseExit (const juce::MouseEvent&)
 
 void ChannelLever::mouseDown (const juce::MouseEvent& e)
 {
+    if (face::tookPopup (*this, e, {})) // the lever has no menu; the click goes on to the face
+        return;
     stopTimer();
     dragging = true;
     const auto handleY = travelFor (position);

@@ -61,7 +61,7 @@ void ColumnFader::mouseExit (const juce::MouseEvent&)
 
 void ColumnFader::mouseDown (const juce::MouseEvent& e)
 {
-    if (tookPopup (e, onPopup))
+    if (tookPopup (*this, e, onPopup))
     {
         dragging = false;
         return;
@@ -96,8 +96,10 @@ void ColumnFader::mouseUp (const juce::MouseEvent&)
     repaint();
 }
 
-void ColumnFader::mouseDoubleClick (const juce::MouseEvent&)
+void ColumnFader::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (isPopupClick (e)) // the second press of a double popup click moves nothing either
+        return;
     wholeGesture (onDragStart, onDragEnd, [this] { store (defaultValue); });
 }
 

@@ -117,6 +117,11 @@ void Console::HoverSpot::mouseExit (const juce::MouseEvent&)
         onHover (false);
 }
 
+void Console::HoverSpot::mouseDown (const juce::MouseEvent& e)
+{
+    tookPopup (*this, e, {});
+}
+
 //==============================================================================
 Console::Console (AmpProcessor& p, std::unique_ptr<Picture> ownPicture, const Places& placesToCopy, const Look& look)
     : juce::AudioProcessorEditor (p),
@@ -216,6 +221,9 @@ void Console::startUp (const Look& look)
     face.setBounds (0, 0, Picture::designWidth, Picture::designHeight);
     face.addAndMakeVisible (*picture);
     picture->setBounds (face.getLocalBounds());
+    // The picture only shows: presses pass through it to the face, or to the glass an edition lays
+    // behind it.
+    picture->setInterceptsMouseClicks (false, false);
     face.addAndMakeVisible (driveKnob);
     driveKnob.setBounds (roundedBounds (places.drive));
 
@@ -325,6 +333,7 @@ void Console::startUp (const Look& look)
     reverbLegend.setVisible (places.showPlates);
     reverbLegend.setBounds (roundedBounds (places.sliderNames[0]));
     reverbLegend.onClick = [this] { showReverbMenu(); };
+    reverbLegend.onPopup = reverbLegend.onClick;
     reverbTypeAttachment = attachParameter ("reverb_type", [this] (float) { refreshReverbCaption(); });
     if (reverbTypeAttachment != nullptr)
         reverbTypeAttachment->sendInitialUpdate();
@@ -338,6 +347,7 @@ void Console::startUp (const Look& look)
     tapLegend.onClick = [this] { tap(); };
     tapLegend.onHover = [this] (bool entered) { tapHover (entered); };
     divisionLegend.onClick = [this] { showDelayMenu(); };
+    divisionLegend.onPopup = divisionLegend.onClick;
     bpmLegend.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     bindTempoDrag();
     delayDivAttachment = attachParameter ("delay_div", [this] (float) { refreshDelayReadout(); });
@@ -348,12 +358,7 @@ void Console::startUp (const Look& look)
     face.addChildComponent (cabLegend);
     cabLegend.setVisible (places.showPlates);
     cabLegend.setBounds (roundedBounds (places.sliderNames[2]));
-    plates[2]->onPopup = [this] {
-        if (channels.lineup->cabinetSlotsOnly)
-            showDrawnCabs();
-        else
-            showCabs();
-    };
+    plates[2]->onPopup = [this] { showCabinetMenu(); };
     cabinetsChanged();
 
     for (auto* fader : { &inFader, &outFader })
@@ -485,6 +490,7 @@ void Console::startUp (const Look& look)
         presetLegend.valueText = "PRESET";
     }
     presetLegend.onClick = [this] { showPresetMenu(); };
+    presetLegend.onPopup = presetLegend.onClick;
     face.addAndMakeVisible (presetLegend);
     presetLegend.setBounds (roundedBounds (places.preset));
 
@@ -497,8 +503,10 @@ void Console::startUp (const Look& look)
     }
     gateLegend.valueText = "GATE";
     gateLegend.onClick = [this] { showGateMenu(); };
+    gateLegend.onPopup = gateLegend.onClick;
     outputLegend.valueText = limiterDoorValue (places);
     outputLegend.onClick = [this] { showOutputMenu(); };
+    outputLegend.onPopup = outputLegend.onClick;
     gateLegend.setBounds (roundedBounds (places.gateDoor));
     outputLegend.setBounds (roundedBounds (places.limiterDoor));
     if (places.gateDoorAngle != 0.0f)
@@ -520,11 +528,7 @@ void Console::startUp (const Look& look)
     after.function = [this] { endTap(); };
 
     face.addMouseListener (this, false);
-    setWantsKeyboardFocus (true);
-    juce::Timer::callAfterDelay (300, [weak = juce::WeakReference<Console> (this)] {
-        if (auto* console = weak.get(); console != nullptr && console->isShowing())
-            console->grabKeyboardFocus();
-    });
+    setWantsKeyboardFocus (true); // faceFocus gives it the focus 300 ms after opening and keeps it there
 
     face.addChildComponent (nameTag);
 
@@ -562,6 +566,11 @@ bool Console::faceClicked (juce::Point<int>)
 }
 
 bool Console::facePopup (juce::Point<int>)
+{
+    return false;
+}
+
+bool Console::glassPopup (juce::Point<int>)
 {
     return false;
 }

@@ -4,6 +4,7 @@
 #include "ColumnFader.h"
 #include "Emblem.h"
 #include "FaceLayout.h"
+#include "Gestures.h"
 #include "Lamp.h"
 #include "LearnGlass.h"
 #include "Legend.h"
@@ -18,6 +19,7 @@
 #include "TunerFace.h"
 #include "channels/MidiControl.h"
 #include "chrome/VersionBadge.h"
+#include "kit/FaceFocus.h"
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
 
@@ -64,7 +66,7 @@ juce::var posterEntry (const juce::String& name, bool live);
 // processor's parameters, follows the channel engine and the workspace through their change
 // callbacks, polls the processor's MIDI records at 100 Hz and keeps its legends current at 4 Hz.
 // Message thread only; audio-thread values are read through atomics.
-class Console : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget, public juce::Timer
+class Console : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget, public juce::Timer, public PopupBeneath
 {
 public:
     using Places = face::Places;
@@ -90,13 +92,15 @@ public:
         std::function<void()> function;
     };
 
-    // An invisible area that reports the mouse entering (true) and leaving (false).
+    // An invisible area that reports the mouse entering (true) and leaving (false); a popup click
+    // on it goes on to the face beneath.
     class HoverSpot : public juce::Component
     {
     public:
         ~HoverSpot() override;
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
         std::function<void (bool)> onHover;
     };
 
@@ -133,6 +137,9 @@ public:
     virtual bool faceClicked (juce::Point<int> point);
     // A popup click on the face itself, asked first; true: handled.
     virtual bool facePopup (juce::Point<int> point);
+    // A popup click that a control passed on, at a point of the face: true when the point lies on
+    // the edition's glass and the glass answered it (its window menu). The base has no glass.
+    virtual bool glassPopup (juce::Point<int> point);
     // After the face was scaled: the edition places its scene view.
     virtual void placeWindscreen();
     // The web export's nodes of the edition.
@@ -177,6 +184,13 @@ public:
 
     //==============================================================================
     // Events' operations.
+    // What a popup click at a point of the face does (onFace: the press landed on the face itself):
+    // the edition's answer for the face, else the menu of the meter, tuner or cabinet caption under
+    // it, else the settings menu.
+    void popupAt (juce::Point<int> point, bool onFace);
+    // A popup click on a control without a menu of its own: on the glass the glass's answer, else
+    // the face's at the same place.
+    void popupBeneath (juce::Point<float> screenPosition) override;
     void setFullScreen (bool on);
     void importCabs (const juce::StringArray& paths);
     // The CPU legend's number colour at a load in percent, and the MEM legend's value text.
@@ -209,10 +223,15 @@ public:
     void applyDriveSteps();
     void showDrawnCabs();
     void showCabs();
+    // The cabinet menu of the line-up: the drawn cabinets when it has cabinet slots, else the panel.
+    void showCabinetMenu();
+    // Whether a point of the face lies on the cabinet's caption: the console's own, or the caption
+    // and number of the edition's cabinet chooser.
+    bool onCabinetCaption (juce::Point<int> point) const;
     void cabinetsChanged();
     // A console edition's cabinet chooser over the line-up's cabinets: the count, the channel's
     // cabinet, a preview while the list is dragged and the choice on release (`pending` holds the
-    // previewed slot in between).
+    // previewed slot in between); a popup click on it opens the cabinet menu.
     void bindCabinetChooser (cindral::CabinetScreen& screen, int& pending);
     void showPresetMenu();
     void showDriveMenu();
@@ -378,6 +397,7 @@ public:
     wendmark::appkit::VersionBadge badge;
     Legend loadLegend, memoryLegend;
     std::unique_ptr<Sheet> sheet;
+    cindral::CabinetScreen* cabinetChooser = nullptr; // the edition's, once bound
     Legend presetLegend;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
     std::array<std::unique_ptr<juce::ParameterAttachment>, 6> toneAttachments;
@@ -398,6 +418,9 @@ public:
     // The processor's memory footprint in bytes for the MEM legend; 0 hides it. The plug-in reads
     // none; tests replace it.
     std::function<std::uint64_t()> footprint;
+
+    // The keys reach the console, or the sheet while one is shown.
+    FaceFocus faceFocus { *this, [this] { return static_cast<juce::Component*> (sheet.get()); } };
 
 private:
     struct PosterJob;

@@ -95,8 +95,31 @@ void Console::cabinetsChanged()
     refreshChannel();
 }
 
+void Console::showCabinetMenu()
+{
+    if (channels.lineup->cabinetSlotsOnly)
+        showDrawnCabs();
+    else
+        showCabs();
+}
+
+bool Console::onCabinetCaption (juce::Point<int> point) const
+{
+    if (cabLegend.getBounds().contains (point))
+        return true;
+    if (cabinetChooser == nullptr)
+        return false;
+    for (const auto* readout : { static_cast<const juce::Component*> (cabinetChooser->caption),
+                                 static_cast<const juce::Component*> (cabinetChooser->number) })
+        if (readout != nullptr && readout->getParentComponent() == &face && readout->getBounds().contains (point))
+            return true;
+    return false;
+}
+
 void Console::bindCabinetChooser (cindral::CabinetScreen& screen, int& pending)
 {
+    cabinetChooser = &screen;
+    screen.onMenu = [this] { showCabinetMenu(); };
     screen.count = static_cast<int> (channels.lineup->cabinetSlots.size());
     screen.indexSource = [this] { return channels.currentCabinet(); };
     screen.onPick = [this, &pending] (int slot) {

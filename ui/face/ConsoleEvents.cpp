@@ -3,6 +3,7 @@
 // standalone applications, channel selection, the 4 Hz status refresh and the first steps of
 // destruction.
 #include "Console.h"
+#include "Gestures.h"
 
 #include "cabir/IrImport.h"
 #include "cabir/IrLibrary.h"
@@ -108,27 +109,10 @@ void Console::mouseDown (const juce::MouseEvent& event)
 {
     const auto p = facePoint (event);
     const bool onFace = event.originalComponent == &face;
-    const bool popup = event.mods.isRightButtonDown() || event.mods.isCtrlDown();
 
-    if (popup)
+    if (isPopupClick (event))
     {
-        if (onFace && facePopup (p))
-            return;
-        if (cabLegend.getBounds().contains (p))
-        {
-            if (channels.lineup->cabinetSlotsOnly)
-                showDrawnCabs();
-            else
-                showCabs();
-        }
-        else if (inMeter.getBounds().contains (p))
-            showInputMenu();
-        else if (outMeter.getBounds().contains (p))
-            showOutputMenu();
-        else if (tunerFace.getBounds().contains (p))
-            showTunerMenu();
-        else
-            showSettingsMenu();
+        popupAt (p, onFace);
         return;
     }
 
@@ -146,9 +130,32 @@ void Console::mouseDown (const juce::MouseEvent& event)
     faceClicked (p);
 }
 
+void Console::popupAt (juce::Point<int> p, bool onFace)
+{
+    if (onFace && facePopup (p))
+        return;
+    if (onCabinetCaption (p))
+        showCabinetMenu();
+    else if (inMeter.getBounds().contains (p))
+        showInputMenu();
+    else if (outMeter.getBounds().contains (p))
+        showOutputMenu();
+    else if (tunerFace.getBounds().contains (p))
+        showTunerMenu();
+    else
+        showSettingsMenu();
+}
+
+void Console::popupBeneath (juce::Point<float> screenPosition)
+{
+    const auto p = face.getLocalPoint (nullptr, screenPosition).roundToInt();
+    if (! glassPopup (p))
+        popupAt (p, true);
+}
+
 void Console::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() || event.mods.isCtrlDown() || event.originalComponent != &face)
+    if (isPopupClick (event) || event.originalComponent != &face)
         return;
     if (lamps[2]->getBounds().contains (facePoint (event)))
     {

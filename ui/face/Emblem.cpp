@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "FaceDrawing.h"
+#include "Gestures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,9 +125,14 @@ void Emblem::mouseExit (const juce::MouseEvent&)
     startTimerHz (60);
 }
 
+void Emblem::mouseDown (const juce::MouseEvent& e)
+{
+    tookPopup (*this, e, {}); // the emblem has no menu: a popup click goes on to the face
+}
+
 void Emblem::mouseUp (const juce::MouseEvent& e)
 {
-    if (onClick && hitPath.contains (e.position + getPosition().toFloat()))
+    if (onClick && ! isPopupClick (e) && hitPath.contains (e.position + getPosition().toFloat()))
         onClick();
 }
 

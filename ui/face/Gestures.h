@@ -5,18 +5,47 @@
 #include <cmath>
 #include <functional>
 
-// The gesture rules the face kit's value widgets share: a popup click goes to the popup callback
-// alone, a value changes only by at least 1e-6 and is then repainted and reported, and a double
-// click or a wheel step is a gesture of its own. Message thread.
+// The gesture rules the face kit's controls share: a popup click never moves a control (it opens
+// the control's own menu, or goes on to the face beneath), a value changes only by at least 1e-6
+// and is then repainted and reported, and a double click or a wheel step is a gesture of its own.
+// Message thread.
 namespace kestruneamp::face
 {
-// Hands a popup click (right button or control key) to the callback when it is set; true when it
-// took the press.
-inline bool tookPopup (const juce::MouseEvent& e, const std::function<void()>& onPopup)
+// A popup click: the right button, or the control key held with another button (the framework's
+// popup flag on Linux holds the right button alone).
+inline bool isPopupClick (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu() || ! onPopup)
+    return e.mods.isPopupMenu() || e.mods.isCtrlDown();
+}
+
+// What a popup click on a control without a menu of its own goes on to: the same click on the face
+// beneath the control, at the given screen position. The console is one; a control finds the
+// nearest among its parents.
+class PopupBeneath
+{
+public:
+    virtual ~PopupBeneath() = default;
+    virtual void popupBeneath (juce::Point<float> screenPosition) = 0;
+};
+
+// Hands a popup click on the control to the face beneath it, when the control lies on one.
+inline void passPopupOn (juce::Component& control, juce::Point<float> screenPosition)
+{
+    if (auto* beneath = control.findParentComponentOfClass<PopupBeneath>())
+        beneath->popupBeneath (screenPosition);
+}
+
+// Takes a popup click on a control: it goes to the control's own menu when the control has one,
+// else on to the face beneath; true when the press was a popup click (the control then does
+// nothing more with it).
+inline bool tookPopup (juce::Component& control, const juce::MouseEvent& e, const std::function<void()>& onPopup)
+{
+    if (! isPopupClick (e))
         return false;
-    onPopup();
+    if (onPopup)
+        onPopup();
+    else
+        passPopupOn (control, control.localPointToGlobal (e.getEventRelativeTo (&control).position));
     return true;
 }
 

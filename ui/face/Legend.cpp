@@ -37,11 +37,12 @@ void Legend::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
     lastY = e.getScreenY();
+    popupPress = tookPopup (*this, e, onPopup);
 }
 
 void Legend::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! onDrag)
+    if (! onDrag || popupPress)
         return;
     const auto screenY = e.getScreenY();
     if (! dragging)
@@ -62,7 +63,9 @@ void Legend::mouseDrag (const juce::MouseEvent& e)
 
 void Legend::mouseUp (const juce::MouseEvent& e)
 {
-    if (dragging)
+    if (popupPress)
+        popupPress = false; // the press went to the menu; its release clicks nothing
+    else if (dragging)
     {
         dragging = false;
         if (onDragEnd)
@@ -73,9 +76,9 @@ void Legend::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
-void Legend::mouseDoubleClick (const juce::MouseEvent&)
+void Legend::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (onDoubleClick)
+    if (onDoubleClick && ! isPopupClick (e))
         onDoubleClick();
 }
 

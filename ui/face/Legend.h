@@ -47,6 +47,8 @@ public:
     bool alignLeft = false;
     bool squeeze = false;
     std::function<void()> onClick;
+    // A popup click: the caption's menu; without one the click goes on to the face beneath.
+    std::function<void()> onPopup;
     std::function<void()> onDoubleClick;
     std::function<void()> onDragStart;
     std::function<void()> onDragEnd;
@@ -57,7 +59,8 @@ public:
     juce::String valueText;
     bool lamp = false;
     bool dragging = false;
-    int lastY = 0; // screen y of the last drag report
+    bool popupPress = false; // the press held was a popup click
+    int lastY = 0;           // screen y of the last drag report
     double flashUntil = 0.0;
 
     // A text colour as the caption draws it: flashed, hovered or plain.

@@ -73,7 +73,7 @@ void PlateSlider::mouseExit (const juce::MouseEvent&)
 
 void PlateSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (tookPopup (e, onPopup))
+    if (tookPopup (*this, e, onPopup))
     {
         dragging = false;
         return;
@@ -107,8 +107,10 @@ void PlateSlider::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
-void PlateSlider::mouseDoubleClick (const juce::MouseEvent&)
+void PlateSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (isPopupClick (e)) // the second press of a double popup click moves nothing either
+        return;
     if (steps >= 2)
         return;
     wholeGesture (onDragStart, onDragEnd, [this] { changeValue (*this, value, juce::jlimit (0.0f, 1.0f, defaultValue), onChange); });

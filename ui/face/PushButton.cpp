@@ -57,8 +57,12 @@ void PushButton::mouseExit (const juce::MouseEvent&)
 void PushButton::mouseDown (const juce::MouseEvent& e)
 {
     if (! isEnabled())
+    {
+        if (isPopupClick (e))
+            passPopupOn (*this, localPointToGlobal (e.getEventRelativeTo (this).position));
         return;
-    if (tookPopup (e, onPopup))
+    }
+    if (tookPopup (*this, e, onPopup))
         return;
     pressed = true;
     press.target = 1.0f;

@@ -15,10 +15,11 @@ void drawLettering (juce::Graphics& g, const face::Ink& ink, const juce::String&
                     juce::Point<float> position, juce::Point<float> size, float height);
 
 // A line of lettering, centred or left-aligned; a text wider than the readout is squeezed to fit,
-// never clipped. Message thread.
+// never clipped. It only shows: presses pass through to what lies beneath. Message thread.
 class Readout : public juce::Component
 {
 public:
+    Readout() { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics&) override;
 
     juce::Colour colour;

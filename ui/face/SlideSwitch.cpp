@@ -1,6 +1,7 @@
 #include "SlideSwitch.h"
 
 #include "FaceDrawing.h"
+#include "Gestures.h"
 #include "Lettering.h"
 #include "Readout.h"
 #include "chrome/AppFont.h"
@@ -29,12 +30,8 @@ void SlideSwitch::mouseExit (const juce::MouseEvent&)
 
 void SlideSwitch::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
-    {
-        if (onPopup)
-            onPopup();
+    if (face::tookPopup (*this, e, onPopup))
         return;
-    }
     int next = 0;
     if (positions == 2)
         next = position == 0 ? 1 : 0;

@@ -139,7 +139,7 @@ AmpEditor::AmpEditor (AmpProcessor& processorToUse)
 
     setConstrainer (&sizeConstraint);
     setResizable (true, true);
-    // The key commands reach the window only while it or a child holds the keyboard focus.
+    // The key commands reach the window only while it or a child holds the keyboard focus (faceFocus).
     setWantsKeyboardFocus (true);
 
     updateLimits();

@@ -10,6 +10,7 @@
 #include "SetupLibrary.h"
 #include "TunerStrip.h"
 #include "kit/DemoLoopFiles.h"
+#include "kit/FaceFocus.h"
 #include "VolumeColumn.h"
 #include "chrome/Chrome.h"
 #include "chrome/DemoStrip.h"
@@ -156,6 +157,9 @@ private:
     DragRuler outRuler;
     SetupPanel setupPanel { processor, makeSetupLibrary (processor) };
     DisclaimerPanel devicesPanel;
+    // The key commands reach the editor: it takes the focus once it shows and whenever the focus
+    // lands on its window or the window's own buttons.
+    FaceFocus faceFocus { *this };
 
     void readDemoStripSetting();
     void attachPresenceAndPlacement();

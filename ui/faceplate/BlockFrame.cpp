@@ -16,12 +16,6 @@ const juce::Colour thumbOff { 0xff8a8a96u };
 
 constexpr float titleTracking = 0.15f;
 
-// A popup click: the right button, or the control key with the left one.
-bool isPopupClick (const juce::MouseEvent& event)
-{
-    return event.mods.isPopupMenu() || (event.mods.isCtrlDown() && event.mods.isLeftButtonDown());
-}
-
 // Sets the alpha only when it differs, so that only a changed child is told.
 void setAlphaIfChanged (juce::Component& child, float alpha)
 {

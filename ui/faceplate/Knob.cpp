@@ -1,5 +1,6 @@
 #include "Knob.h"
 
+#include "BlockFrame.h"
 #include "HeatColours.h"
 #include "faceplate/Fader.h"
 #include "kit/FaceplateTypeface.h"
@@ -70,6 +71,37 @@ void Knob::takeTypedEntry()
     if (text.containsAnyOf ("0123456789"))
         setValue (valueForText (text), juce::sendNotificationSync);
     repaint();
+}
+
+void Knob::mouseDown (const juce::MouseEvent& e)
+{
+    popupPress = isPopupClick (e);
+    if (! popupPress)
+    {
+        juce::Slider::mouseDown (e);
+        return;
+    }
+    if (auto* block = findParentComponentOfClass<BlockFrame>(); block != nullptr && ! block->rightClicksRegistered)
+        block->mouseDown (e.getEventRelativeTo (block));
+}
+
+void Knob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! popupPress)
+        juce::Slider::mouseDrag (e);
+}
+
+void Knob::mouseUp (const juce::MouseEvent& e)
+{
+    if (std::exchange (popupPress, false))
+        return;
+    juce::Slider::mouseUp (e);
+}
+
+void Knob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! isPopupClick (e))
+        juce::Slider::mouseDoubleClick (e);
 }
 
 double Knob::snapValue (double attemptedValue, juce::Slider::DragMode)
@@ -194,6 +226,14 @@ void Knob::paintRotary (juce::Graphics& g)
 
 Knob::ValueField::ValueField (Knob& owner) : knob (owner)
 {
+}
+
+void Knob::ValueField::mouseDown (const juce::MouseEvent& e)
+{
+    if (isPopupClick (e))
+        knob.mouseDown (e.getEventRelativeTo (&knob));
+    else
+        juce::Label::mouseDown (e);
 }
 
 void Knob::ValueField::paint (juce::Graphics& g)

@@ -28,6 +28,9 @@ public:
     public:
         explicit ValueField (Knob& owner);
 
+        // A popup click on the field is the knob's.
+        void mouseDown (const juce::MouseEvent& e) override;
+
         void paint (juce::Graphics& g) override;
         void paintOverChildren (juce::Graphics& g) override;
         void editorShown (juce::TextEditor* editor) override;
@@ -69,6 +72,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     double snapValue (double attemptedValue, juce::Slider::DragMode dragMode) override;
+    // A popup click never turns the knob, which has no menu of its own: it is the enclosing block's
+    // (the block's menu), unless the block already hears the popup clicks of all its children.
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
 
     // What typed entry does with the field's text (the field's text-change callback).
     void takeTypedEntry();
@@ -85,6 +94,7 @@ public:
     juce::Rectangle<float> faderArea() const;
 
 private:
+    bool popupPress = false; // the press held is a popup click
     int roomBelowName() const;
     void paintRotary (juce::Graphics& g);
 };

@@ -336,6 +336,12 @@ bool Windscreen::hitTest (int x, int y)
     return Component::hitTest (x, y);
 }
 
+bool Windscreen::takesPressAt (juce::Point<int> inParent)
+{
+    const auto at = inParent - getPosition();
+    return isVisible() && getLocalBounds().contains (at) && hitTest (at.x, at.y);
+}
+
 void Windscreen::mouseDown (const juce::MouseEvent& e)
 {
     grabKeyboardFocus();

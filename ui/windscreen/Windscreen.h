@@ -130,6 +130,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool hitTest (int x, int y) override;
+    // Whether a press at this point of the parent would land on the windscreen: it shows, holds the
+    // point and its scene takes it.
+    bool takesPressAt (juce::Point<int> inParent);
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

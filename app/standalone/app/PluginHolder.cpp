@@ -132,13 +132,15 @@ void PluginHolder::resetToDefaultState()
     player.setProcessor (plugin.get());
 }
 
-void PluginHolder::askUserToSaveState()
+void PluginHolder::askUserToSaveState (std::function<void()> afterwards)
 {
     chooser = std::make_unique<juce::FileChooser> ("Save current state",
                                                    juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*");
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [this] (const juce::FileChooser& done) {
+                          [this, afterwards] (const juce::FileChooser& done) {
+                              if (afterwards)
+                                  afterwards();
                               const auto file = done.getResult();
                               if (file == juce::File())
                                   return;
@@ -150,12 +152,14 @@ void PluginHolder::askUserToSaveState()
                           });
 }
 
-void PluginHolder::askUserToLoadState()
+void PluginHolder::askUserToLoadState (std::function<void()> afterwards)
 {
     chooser = std::make_unique<juce::FileChooser> ("Load a saved state",
                                                    juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*");
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this] (const juce::FileChooser& done) {
+                          [this, afterwards] (const juce::FileChooser& done) {
+                              if (afterwards)
+                                  afterwards();
                               const auto file = done.getResult();
                               if (file == juce::File())
                                   return;

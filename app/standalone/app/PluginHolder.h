@@ -44,9 +44,10 @@ public:
     // A fresh processor from the factory in place of the running one, its saved state dropped.
     // Its editor must be gone first.
     void resetToDefaultState();
-    // The state to or from a file the user chooses.
-    void askUserToSaveState();
-    void askUserToLoadState();
+    // The state to or from a file the user chooses; `afterwards` runs once the chooser has closed,
+    // whatever was chosen.
+    void askUserToSaveState (std::function<void()> afterwards = {});
+    void askUserToLoadState (std::function<void()> afterwards = {});
 
     // What the start said on standard error when it could open no audio device; empty when it
     // opened one.

@@ -8,8 +8,9 @@ namespace
 class AudioSettingsPanel final : public juce::Component
 {
 public:
-    explicit AudioSettingsPanel (PluginHolder& holderToUse)
+    AudioSettingsPanel (PluginHolder& holderToUse, std::function<void()> whenClosed)
         : holder (holderToUse),
+          closed (std::move (whenClosed)),
           selector (holderToUse.deviceManager(), 0, 256, 0, 256, true, false, true, false)
     {
         addAndMakeVisible (selector);
@@ -19,7 +20,11 @@ public:
         setSize (500, 480);
     }
 
-    ~AudioSettingsPanel() override { holder.saveAudioDeviceState(); }
+    ~AudioSettingsPanel() override
+    {
+        holder.saveAudioDeviceState();
+        closed();
+    }
 
     void resized() override
     {
@@ -30,6 +35,7 @@ public:
 
 private:
     PluginHolder& holder;
+    std::function<void()> closed;
     juce::AudioDeviceSelectorComponent selector;
     juce::ToggleButton mute { "Mute audio input" };
 };
@@ -50,6 +56,9 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& hol
 {
     setUsingNativeTitleBar (false);
     setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    // The button never takes the keyboard from the editor, so that its keys act after the menu.
+    options.setWantsKeyboardFocus (false);
+    options.setMouseClickGrabsKeyboardFocus (false);
     Component::addAndMakeVisible (options);
     options.onClick = [this] { showOptionsMenu(); };
 
@@ -108,6 +117,14 @@ void StandaloneWindow::resized()
     options.setBounds (8, 6, 60, std::max (getTitleBarHeight() - 8, 1));
 }
 
+void StandaloneWindow::focusGained (FocusChangeType)
+{
+    // The window takes the keyboard when it becomes the active one; the editor's keys act only
+    // while the editor holds it.
+    if (editor != nullptr && editor->isShowing())
+        editor->grabKeyboardFocus();
+}
+
 void StandaloneWindow::closeButtonPressed()
 {
     juce::JUCEApplicationBase::quit();
@@ -133,10 +150,10 @@ void StandaloneWindow::showOptionsMenu()
                 self->showAudioSettings();
                 break;
             case saveStateItem:
-                self->holder.askUserToSaveState();
+                self->holder.askUserToSaveState (self->editorFocusTaker());
                 break;
             case loadStateItem:
-                self->holder.askUserToLoadState();
+                self->holder.askUserToLoadState (self->editorFocusTaker());
                 break;
             case resetStateItem:
                 self->closeEditor();
@@ -149,10 +166,21 @@ void StandaloneWindow::showOptionsMenu()
     });
 }
 
+std::function<void()> StandaloneWindow::editorFocusTaker()
+{
+    // Posted: the dialog or chooser is still going when this is called.
+    return [self = juce::Component::SafePointer<StandaloneWindow> (this)] {
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr && self->editor != nullptr && self->editor->isShowing())
+                self->editor->grabKeyboardFocus();
+        });
+    };
+}
+
 void StandaloneWindow::showAudioSettings()
 {
     juce::DialogWindow::LaunchOptions dialog;
-    dialog.content.setOwned (new AudioSettingsPanel (holder));
+    dialog.content.setOwned (new AudioSettingsPanel (holder, editorFocusTaker()));
     dialog.dialogTitle = "Audio/MIDI Settings";
     dialog.dialogBackgroundColour = dialog.content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     dialog.escapeKeyTriggersCloseButton = true;

@@ -9,7 +9,8 @@ namespace kestruneamp::standalone
 // The standalone application's window: the edition's editor under a title bar with an "Options"
 // button (audio and MIDI settings with the input mute, save, load and reset of the state). It opens
 // where it was last closed ("windowX", "windowY"); when it closes it saves the processor state,
-// then its position. Message thread.
+// then its position. The keyboard focus it gains, and gets back from the Options menu's dialogs,
+// goes to the editor. Message thread.
 class StandaloneWindow final : public juce::DocumentWindow
 {
 public:
@@ -22,9 +23,13 @@ public:
 
     void closeButtonPressed() override;
     void resized() override;
+    void focusGained (FocusChangeType cause) override;
 
 private:
     void showOptionsMenu();
+    // What a dialog or file chooser of the Options menu runs when it closes: the editor takes the
+    // keyboard back, so that its keys act at once (the window would otherwise keep it).
+    std::function<void()> editorFocusTaker();
     void openEditor();
     void closeEditor();
 

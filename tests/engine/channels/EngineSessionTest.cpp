@@ -175,7 +175,9 @@ TEST (ChannelEngineRace, theAudioPlaysOnWhileTheUnitsOfSwitchedChannelsComeAndGo
 
 // With no console open the processor's timer polls the MIDI that the audio thread records: the
 // audio thread writes program and drive changes (and wakes the timer) while the timer's steps take
-// them, every value through the atomics; the last one sent is the one that stays.
+// them, every value through the atomics; the last program sent is the channel that stays, and a
+// drive sent after the race is the drive that stays. (Within the race a poll may take a drive
+// before the program recorded just ahead of it, whose channel then brings its own drive back.)
 TEST (ChannelEngineRace, theAudioThreadRecordsWhileTheProcessorsOwnPollTakes)
 {
     const auto edition = kestrune::testing::engineEditions()[2];
@@ -194,6 +196,8 @@ TEST (ChannelEngineRace, theAudioThreadRecordsWhileTheProcessorsOwnPollTakes)
     while (! done.load())
         runTimerStep (*processor);
     audio.join();
+    runTimerStep (*processor);
+    kestrune::testing::playMidi (*processor, { juce::MidiMessage::controllerEvent (1, 23, 127) }, 32);
     runTimerStep (*processor);
 
     EXPECT_EQ (processor->midiController (23), -1);

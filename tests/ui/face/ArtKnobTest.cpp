@@ -112,7 +112,7 @@ TEST (ArtKnob, aDoubleClickRestoresTheDefaultAsOneGesture)
     EXPECT_EQ (k.log, (std::vector<std::string> { "start", "change 0.50", "end" }));
 }
 
-TEST (ArtKnob, aPopupClickGoesToThePopupAloneAndWithoutOneIsAPress)
+TEST (ArtKnob, aPopupClickGoesToThePopupAlone)
 {
     RecordedKnob k;
     int popups = 0;
@@ -121,10 +121,6 @@ TEST (ArtKnob, aPopupClickGoesToThePopupAloneAndWithoutOneIsAPress)
     EXPECT_EQ (popups, 1);
     EXPECT_TRUE (k.log.empty());
     EXPECT_FALSE (k.knob.dragging);
-
-    k.knob.onPopup = nullptr;
-    kt::rightClick (k.knob, { 30.0f, 30.0f });
-    EXPECT_EQ (k.log, (std::vector<std::string> { "start" }));
 }
 
 TEST (KnobRing, staysLitOneSecondAfterThePointerLeavesAndThenFades)

@@ -48,6 +48,32 @@ TEST (ConsoleScreen, takesTheKeyboardFocusShortlyAfterOpening)
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.hasKeyboardFocus (false); }, 10000));
 }
 
+// The keys reach the face whatever takes the focus around it: the window itself (as when it gains
+// the focus), or the face beneath a sheet that the window hands back the focus it held before the
+// sheet opened; Escape then closes the sheet and the face takes the keyboard again.
+TEST (ConsoleScreen, theFaceOrTheSheetOverItTakesTheKeyboardBackFromTheWindowAndTheFaceBeneath)
+{
+    StandaloneConsole standalone;
+    auto& console = standalone.console();
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.hasKeyboardFocus (false); }, 10000));
+
+    standalone.window.grabKeyboardFocus();
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.hasKeyboardFocus (false); }, 10000));
+
+    auto* peer = standalone.window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss(); // the window's focus goes away with the face holding it
+    auto panel = std::make_unique<juce::Component>();
+    panel->setSize (200, 100);
+    console.showSheet (std::move (panel));
+    peer->handleFocusGain(); // and comes back to the face, beneath the sheet
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.sheet != nullptr && console.sheet->hasKeyboardFocus (true); }, 10000));
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE (focused->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&console] { return console.sheet == nullptr && console.hasKeyboardFocus (false); }, 10000));
+}
+
 TEST (ConsoleScreen, entersAndLeavesFullScreenInTheStandaloneWindow)
 {
     StandaloneConsole standalone;

@@ -3,74 +3,47 @@
 // the editor through the window's peer and the framework's keyboard focus.
 #include "EditorFixture.h"
 #include "MessageLoop.h"
+#include "ServerInput.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <map>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#undef KeyPress // an X event type, and the framework's key class
 
 using kestrune::testing::pumpMessages;
 
 namespace
 {
-// The X server's own pointer and keyboard, through a connection of the test's.
-class ServerInput
+// The server's pointer and keys, each event given 150 ms to come through.
+class PacedInput
 {
 public:
-    ServerInput() : display (XOpenDisplay (nullptr)) {}
-    ~ServerInput()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-    ServerInput (const ServerInput&) = delete;
-    ServerInput& operator= (const ServerInput&) = delete;
-
-    bool ready() const
-    {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
-    }
-
+    bool ready() const { return input.ready(); }
     void click (juce::Point<int> screen)
     {
-        XTestFakeMotionEvent (display, -1, screen.x, screen.y, 0);
-        XTestFakeButtonEvent (display, 1, True, 0);
-        XTestFakeButtonEvent (display, 1, False, 0);
-        XFlush (display);
+        input.click (screen);
         pumpMessages (150);
     }
-
-    // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window)
     {
-        XSetInputFocus (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), RevertToParent, CurrentTime);
-        XFlush (display);
+        input.focus (window);
         pumpMessages (150);
     }
-
-    void press (KeySym key)
+    void press (unsigned long key)
     {
-        const auto code = XKeysymToKeycode (display, key);
-        XTestFakeKeyEvent (display, code, True, 0);
-        XTestFakeKeyEvent (display, code, False, 0);
-        XFlush (display);
+        input.press (key);
         pumpMessages (150);
     }
 
 private:
-    Display* display;
+    kestrune::testing::ServerInput input;
 };
 
 // The editor shown at the top-left corner of the screen, its window given the keyboard.
 struct ShownEditor
 {
-    explicit ShownEditor (ServerInput& input)
+    explicit ShownEditor (PacedInput& input)
     {
         editor.addToDesktop (0);
         editor.setTopLeftPosition (0, 0);
@@ -100,7 +73,7 @@ struct ShownEditor
 TEST (AmpEditorKeys, afterAClickTheArrowsStepTheCabinetAndTheLettersAndDigitsStillWork)
 {
     constexpr int keyWait = 30000;
-    ServerInput input;
+    PacedInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
     ShownEditor shown (input);
     auto& faceplate = shown.editor.faceplateView();

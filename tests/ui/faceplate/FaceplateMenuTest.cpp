@@ -112,3 +112,41 @@ TEST (FaceplateMenus, rightClicksOnTheAmpAndCabinetBodiesOpenTheirBlockMenus)
     EXPECT_FLOAT_EQ (f.processor.parameter ("cab_trim")->getValue(), f.processor.parameter ("cab_trim")->getDefaultValue());
     EXPECT_FLOAT_EQ (plain (f.processor, "cab_mix"), 50.0f);
 }
+
+// A block's knobs have no menu of their own: a right click on one, or on its value, opens the
+// block's menu, and a right drag turns nothing.
+TEST (FaceplateMenus, aRightClickOnABlocksKnobOpensTheBlockMenuAndTurnsNothing)
+{
+    ShownFaceplate f;
+    auto& amp = f.view.ampPanel();
+    struct Place
+    {
+        const char* what;
+        juce::Component* pressed;
+        kestruneamp::Knob* knob;
+        const char* blockMenuEntry; // an item only the block's menu has
+    };
+    std::vector<Place> places { { "the AMP knob", &amp.gainKnobView(), &amp.gainKnobView(), "BLEND CROSSOVER" },
+                                { "the AMP knob's value", &amp.gainKnobView().valueField, &amp.gainKnobView(), "BLEND CROSSOVER" },
+                                { "the DELAY block's repeats", &f.view.delayBlock().reps, &f.view.delayBlock().reps, "PLACE" },
+                                { "the REVERB block's decay", &f.view.reverbBlock().decay, &f.view.reverbBlock().decay, "PLACE" } };
+    for (auto& knob : amp.eqSection().knobs)
+        places.push_back ({ "an AMP EQ knob", knob.get(), knob.get(), "BLEND CROSSOVER" });
+
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE (place.what);
+        const auto value = place.knob->getValue();
+        const auto shown = f.menus.shown.size();
+        auto& target = *place.pressed;
+        const juce::Point<float> at (target.getWidth() / 2.0f, target.getHeight() / 2.0f), up (at.x, at.y - 80.0f);
+        target.mouseDown (kestrune::testing::mouseEventAt (target, at, right));
+        target.mouseDrag (kestrune::testing::mouseEventAt (target, up, right, 1, true));
+        target.mouseUp (kestrune::testing::mouseEventAt (target, up, right, 1, true));
+        ASSERT_EQ (f.menus.shown.size(), shown + 1);
+        const auto lines = kestrune::testing::menuLines (f.menus.last().menu);
+        EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&place] (const std::string& line) { return line.find (place.blockMenuEntry) != std::string::npos; }));
+        EXPECT_EQ (place.knob->getValue(), value);
+    }
+}

@@ -14,6 +14,7 @@
 #include "channels/Engine.h"
 #include "channels/LineupNode.h"
 #include "face/FaceDrawing.h"
+#include "face/Gestures.h"
 #include "kit/BlockMenu.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
@@ -71,10 +72,15 @@ void QuorEditor::Spot::mouseExit (const juce::MouseEvent&)
         onHover (false);
 }
 
+void QuorEditor::Spot::mouseDown (const juce::MouseEvent& e)
+{
+    face::tookPopup (*this, e, onPopup);
+}
+
 void QuorEditor::Spot::mouseUp (const juce::MouseEvent& e)
 {
     const auto at = e.getPosition();
-    if (action && ! e.mods.isPopupMenu() && ! e.mods.isCtrlDown() && at.x >= 0 && at.y >= 0 && at.x < getWidth() && at.y < getHeight())
+    if (action && ! face::isPopupClick (e) && at.x >= 0 && at.y >= 0 && at.x < getWidth() && at.y < getHeight())
         action();
 }
 
@@ -98,7 +104,7 @@ void QuorEditor::Hover::mouseExit (const juce::MouseEvent&)
 
 void QuorEditor::GlassClicks::mouseDown (const juce::MouseEvent& e)
 {
-    if ((e.mods.isPopupMenu() || e.mods.isCtrlDown()) && onPopup)
+    if (face::isPopupClick (e) && onPopup)
         onPopup();
 }
 
@@ -434,7 +440,6 @@ void QuorEditor::buildCabinetScreen()
     cabinetReadout->ink = ink;
     cabinetReadout->colour = inkCool.withAlpha (0.85f);
     cabinetReadout->height = face::textHeight13;
-    cabinetReadout->setInterceptsMouseClicks (false, false);
     face.addAndMakeVisible (*cabinetReadout);
     cabinetReadout->setBounds (face::roundedBounds (readoutArea));
     cabinetScreen.caption = cabinetReadout.get();
@@ -459,8 +464,12 @@ void QuorEditor::buildSpots()
                                         std::max (0.0f, plate.getHeight() - 6.0f) };
     };
     spot ({ 256.0f, 807.0f, 24.0f, 24.0f }, "PARK", [this] { snapLever (0); }).setComponentID ("sign-park");
-    spot (door (gatePlateArea), "GATE", [this] { showGateMenu(); }).setComponentID ("sign-gate");
-    spot (door (limiterPlateArea), "LIMITER", [this] { showOutputMenu(); }).setComponentID ("sign-limiter");
+    auto& gate = spot (door (gatePlateArea), "GATE", [this] { showGateMenu(); });
+    gate.setComponentID ("sign-gate");
+    gate.onPopup = gate.action;
+    auto& limiter = spot (door (limiterPlateArea), "LIMITER", [this] { showOutputMenu(); });
+    limiter.setComponentID ("sign-limiter");
+    limiter.onPopup = limiter.action;
 }
 
 //==============================================================================

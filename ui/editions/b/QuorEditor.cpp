@@ -188,11 +188,10 @@ QuorEditor::QuorEditor (AmpProcessor& p, const Setup& setup)
     buildSpots();
     nameTag.toFront (false); // above every control
 
-    // The world behind every control; the picture lets the pointer through to it.
+    // The world behind every control; the console's picture lets the pointer through to it.
     face.addAndMakeVisible (*windscreen, 0);
     windscreen->setBounds (face::roundedBounds (glassArea));
     windscreen->addMouseListener (&glassClicks, false);
-    picture->setInterceptsMouseClicks (false, false);
     cabin().glassLive = [this] { return windscreen->sceneShowing(); };
 
     drive = dynamic_cast<QuorDrive*> (&windscreen->drive());
@@ -207,6 +206,14 @@ QuorEditor::QuorEditor (AmpProcessor& p, const Setup& setup)
 
     startWorld();
     workspace.endChange();
+}
+
+bool QuorEditor::glassPopup (juce::Point<int> point)
+{
+    if (! windscreen->takesPressAt (point))
+        return false;
+    glassClicks.onPopup();
+    return true;
 }
 
 QuorEditor::~QuorEditor()

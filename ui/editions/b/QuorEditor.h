@@ -45,18 +45,21 @@ std::unique_ptr<tallowby::Drive> newWorldDrive();
 class QuorEditor : public face::Console, public juce::OpenGLRenderer
 {
 public:
-    // An invisible named place over the painted panel: it shows its name while hovered and runs its
-    // action on a plain click released inside it.
+    // An invisible named place over the painted panel: it shows its name while hovered, runs its
+    // action on a plain click released inside it and hands a popup click to its menu, or without
+    // one on to the face beneath.
     class Spot : public juce::Component
     {
     public:
         ~Spot() override;
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
 
         juce::String name;
         std::function<void()> action;
+        std::function<void()> onPopup;
         std::function<void (bool)> onHover;
     };
 
@@ -90,6 +93,7 @@ public:
     bool keyHook (const juce::KeyPress& key) override;
     void addWindowSections (juce::PopupMenu& menu) override;
     void placeWindscreen() override;
+    bool glassPopup (juce::Point<int> point) override;
     void webExtras (const juce::File& folder, juce::DynamicObject& root, juce::DynamicObject& world) override;
     void showMarkings (const face::Markings& markings) override;
 

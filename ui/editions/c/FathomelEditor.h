@@ -42,6 +42,7 @@ public:
     bool keyHook (const juce::KeyPress& key) override;
     void addWindowSections (juce::PopupMenu& menu) override;
     void placeWindscreen() override;
+    bool glassPopup (juce::Point<int> point) override;
     void webExtras (const juce::File& folder, juce::DynamicObject& root, juce::DynamicObject& nodes) override;
     // The console placed the current channel's tone knobs: the rings follow them and the three tone
     // slots take their parameters.

@@ -44,8 +44,16 @@ FathomelEditor::~FathomelEditor()
 
 void FathomelEditor::GlassClicks::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() && function)
+    if (face::isPopupClick (e) && function)
         function();
+}
+
+bool FathomelEditor::glassPopup (juce::Point<int> point)
+{
+    if (! windscreen->takesPressAt (point))
+        return false;
+    windowMenu();
+    return true;
 }
 
 void FathomelEditor::channelShown (int channel)

@@ -69,6 +69,7 @@ public:
     bool keyHook (const juce::KeyPress& key) override;
     void addWindowSections (juce::PopupMenu& menu) override;
     void placeWindscreen() override;
+    bool glassPopup (juce::Point<int> point) override;
     void showMarkings (const face::Markings& markings) override;
     // The edition's part of the web export: the walker description, "still.webp", "walker.json",
     // the scene window and the poster hooks (CindralWebExport.cpp).

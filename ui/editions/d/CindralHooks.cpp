@@ -41,8 +41,16 @@ CindralEditor::~CindralEditor()
 //==============================================================================
 void CindralEditor::GlassClicks::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.mods.isPopupMenu() && onPopup)
+    if (face::isPopupClick (event) && onPopup)
         onPopup();
+}
+
+bool CindralEditor::glassPopup (juce::Point<int> point)
+{
+    if (! windscreen->takesPressAt (point))
+        return false;
+    showWindowMenu();
+    return true;
 }
 
 void CindralEditor::showWindowMenu()

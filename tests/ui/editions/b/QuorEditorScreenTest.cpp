@@ -1,3 +1,4 @@
+#include "ConsolePopupPlay.h"
 #include "QuorEditorFixture.h"
 
 #include "MessageLoop.h"
@@ -34,4 +35,15 @@ TEST (QuorEditorScreen, opensWithItsGlContextLiveAndClosesTwentyTimes)
     rig.editor.reset();
     // The delayed focus calls (300 ms) of the closed editors fire and find them gone.
     kestrune::testing::pumpMessages (400);
+}
+
+TEST (QuorEditorScreen, aRightClickOnTheGlassOpensTheWindowMenuAndOnAControlMovesNothing)
+{
+    QuorRig rig;
+    kestrune::testing::console::startOnTheStill (kestrune::testing::quorProduct());
+    rig.editor.reset();
+    rig.open();
+    rig->glContext.detach(); // the face painted without the GPU: the clicks need no frames
+    rig->setSize (836, 470);
+    kestrune::testing::console::playPopupClicks (*rig, *rig->windscreen);
 }

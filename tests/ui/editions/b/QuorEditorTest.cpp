@@ -272,6 +272,45 @@ TEST (QuorControls, aRightClickOnAFilterSwitchOpensItsMenuAndALeftClickFlipsIt)
     EXPECT_EQ (plainOf (*rig.processor, "bass_hpf"), static_cast<float> (rig->lowCut.position));
 }
 
+// A popup click on a control without a menu of its own does what it does on the face there: the
+// window menu where the world shows through, the settings menu on the dashboard; the cabinet's
+// caption and chooser open the cabinet menu, the GATE door its own.
+TEST (QuorControls, aPopupClickOnAControlWithoutAMenuIsTheFacesAndTheCabinetsOpensTheCabinetMenu)
+{
+    QuorRig rig;
+    auto& editor = *rig;
+    kestrune::testing::MenuCatcher menus;
+    const auto headersOfLast = [&menus] {
+        std::vector<std::string> headers;
+        for (const auto& line : kestrune::testing::menuLines (menus.last().menu))
+            if (line.front() == '[')
+                headers.push_back (line);
+        return headers;
+    };
+    const auto popupOn = [] (juce::Component& c) { kestrune::testing::rightClick (c, c.getLocalBounds().getCentre().toFloat()); };
+    const auto face = [&editor] (juce::Component& c) {
+        const auto p = c.getBounds().getCentre().toFloat();
+        editor.mouseDown (kestrune::testing::mouseEventAt (editor.face, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    };
+    const std::vector<std::string> windowMenu { "[LANDSCAPE]" };
+    const std::vector<std::string> cabinetMenu { "[CABINET]" };
+
+    popupOn (editor.versionLegend); // the version mark over the sky
+    ASSERT_EQ (menus.shown.size(), 1u);
+    EXPECT_EQ (headersOfLast(), windowMenu);
+    popupOn (editor.compFader);
+    ASSERT_EQ (menus.shown.size(), 2u);
+    const auto settingsHeaders = headersOfLast();
+    EXPECT_NE (std::find (settingsHeaders.begin(), settingsHeaders.end(), "[INPUT]"), settingsHeaders.end()) << "not the settings menu";
+    popupOn (editor.cabinetScreen);
+    EXPECT_EQ (headersOfLast(), cabinetMenu);
+    face (*editor.cabinetReadout);
+    EXPECT_EQ (headersOfLast(), cabinetMenu);
+    EXPECT_EQ (menus.shown.size(), 4u);
+    popupOn (spotNamed (editor, "sign-gate"));
+    EXPECT_EQ (headersOfLast().front(), "[GATE]");
+}
+
 TEST (QuorControls, aCabinetCaptionLosesOnlyANumberPrefix)
 {
     for (const auto& [caption, shown] : { std::pair { "7: 8x10 STACK", "8x10 STACK" }, std::pair { "12: ", "" },

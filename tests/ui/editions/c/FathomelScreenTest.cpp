@@ -1,3 +1,4 @@
+#include "ConsolePopupPlay.h"
 #include "FathomelFixture.h"
 
 #include "MessageLoop.h"
@@ -96,4 +97,12 @@ TEST (FathomelScreen, exportsItsFaceWithTheSeaBehindTheGlass)
     EXPECT_EQ (document["stills"][0].toString(), "still.webp");
     EXPECT_TRUE (folder.getFile().getChildFile ("still.webp").existsAsFile());
     EXPECT_EQ (document["posters"].size(), 3);
+}
+
+TEST (FathomelScreen, aRightClickOnTheGlassOpensTheWindowMenuAndOnAControlMovesNothing)
+{
+    EditorRig rig (3, [] (kestrune::testing::ConsoleProcessor&) { kestrune::testing::console::startOnTheStill (kestrune::testing::fathomelProduct()); });
+    rig->glContext.detach(); // the face painted without the GPU: the clicks need no frames
+    rig->setSize (836, 470);
+    kestrune::testing::console::playPopupClicks (*rig, *rig->windscreen);
 }

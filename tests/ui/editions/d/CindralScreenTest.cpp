@@ -1,5 +1,6 @@
 #include "editions/d/CindralEditor.h"
 
+#include "ConsolePopupPlay.h"
 #include "EngineFixture.h"
 #include "MessageLoop.h"
 #include "ScopedVariable.h"
@@ -85,4 +86,14 @@ TEST (CindralScreen, opensAndClosesTwentyTimesWithTheSceneLive)
         editor.reset();
     }
     kestrune::testing::pumpMessages (400); // the closed consoles' delayed calls find them gone
+}
+
+TEST (CindralScreen, aRightClickOnTheGlassOpensTheWindowMenuAndOnAControlMovesNothing)
+{
+    kestrune::testing::console::startOnTheStill (kestrune::testing::cindralProduct());
+    ScreenRig rig;
+    auto editor = std::make_unique<cindral::CindralEditor> (*rig.processor);
+    editor->setSize (624, 351); // the virtual screen is 640 × 480
+    editor->glContext.detach(); // the face painted without the GPU: the clicks need no frames
+    kestrune::testing::console::playPopupClicks (*editor, *editor->windscreen);
 }
