@@ -18,12 +18,12 @@
 #include "face/EditionArt.h"
 #include "face/FactoryMissingEditor.h"
 #include "faceplate/AmpEditor.h"
+#include "faceplate/webexport/WebFaceplate.h"
 #include "kit/StandaloneLink.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
 #include "standalone/InputPicker.h"
 #include "standalone/StandaloneHolder.h"
-#include "webexport/WebFaceplate.h"
 
 namespace kestruneamp
 {

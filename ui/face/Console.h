@@ -38,7 +38,8 @@ class AmpProcessor;
 namespace kestruneamp::cindral
 {
 class CabinetScreen;
-}
+class SlideSwitch;
+} // namespace kestruneamp::cindral
 namespace kestruneamp::channels
 {
 class Channels;
@@ -57,6 +58,31 @@ struct NamedBox
 // A poster's entry in the document: the live files when it was live (else the still's), then its
 // "still" and "hole" notes.
 juce::var posterEntry (const juce::String& name, bool live);
+
+// A fader column as the web export describes it: its id and name, its parameter, how the travel
+// maps to the parameter's value and, when it has a reading, how that is written.
+struct ColumnWords
+{
+    const char* id;
+    const char* name;
+    const char* param;
+    const char* travel;
+    const char* reading;
+};
+
+// The columns more than one console edition carries.
+inline constexpr const char* valueTravel = "the value, 0..1, bottom to top";
+inline constexpr ColumnWords compColumn { "comp", "COMP", "comp_threshold", "travel = threshold / -48 dB: 0 dB at the foot, -48 dB at the head",
+                                          "whole dB" };
+inline constexpr ColumnWords blendColumn { "blend", "BLEND", "amp_blend_wet", valueTravel, "percent" };
+inline constexpr ColumnWords octaveColumn { "octave", "OCTAVE", "octave", valueTravel, "percent" };
+inline constexpr ColumnWords chorusColumn { "chorus", "CHORUS", "chorus", valueTravel, "percent" };
+inline constexpr ColumnWords reverbColumn { "reverb", "REVERB", "reverb_mix", "the value / 100, bottom to top", "percent" };
+
+// A fader column's node in the web export's world: its id, name and box, the slot it runs in when
+// there is one, the fader cap it wears ("fader-cap", 16 long), its parameter, its travel's words
+// and its reading's, when it has one.
+juce::var columnNode (const ColumnWords& words, const juce::var& box, const juce::Rectangle<float>* slot = nullptr);
 
 // The editor of editions B, C and D: one face of 1672 × 941 design units scaled to the window, with
 // the same controls in every edition (drive and tone knobs, filter and switch keys, undo, redo and
@@ -158,6 +184,20 @@ public:
     // parameter, its gestures set it, its double click restores the reset value.
     template <typename Widget>
     std::unique_ptr<juce::ParameterAttachment> attach (Widget& widget, const juce::String& id);
+    // Ties a fader or knob to a parameter through travel maps (nothing without the parameter):
+    // toTravel takes the parameter's value to the widget's travel (0 to 1), fromTravel a travel to
+    // the value its gestures set; onChange, when given, hears every value the parameter takes. Its
+    // double click restores the parameter's default.
+    template <typename Widget>
+    void bindTravel (Widget& widget, const char* id, std::function<float (float)> toTravel, std::function<float (float)> fromTravel,
+                     std::function<void (float)> onChange = nullptr);
+    // Ties a slide switch to a stepped parameter, a position a step; nothing without the parameter.
+    void bindSwitch (cindral::SlideSwitch& slideSwitch, const char* id);
+    // The two filter switches tied to bass_hpf and bass_lpf, each opening its filter's menu on a
+    // popup click.
+    void bindFilterSwitches (cindral::SlideSwitch& lowCut, cindral::SlideSwitch& highCut);
+    // The name tag over a slide switch says the text while the mouse is on the switch.
+    void hoverHint (cindral::SlideSwitch& slideSwitch, const juce::String& text);
     // Ties a toggle key to a switch parameter; nothing without one.
     void bindButton (PushButton& key, const char* id);
     // A moving caption over a fader while it is dragged: the caption and the value in dB, or the

@@ -1,8 +1,10 @@
 // The console's ties between its controls and the processor's parameters: the widget and key
-// bindings, the fader captions, the drive knob's steps, the hover captions, the switch keys and the
-// tempo drag. Attachments have no undo manager: undo belongs to the workspace.
+// bindings, the editions' travel bindings, slide switches and filter switches with their menus, the
+// fader captions, the drive knob's steps, the hover captions, the switch keys and the tempo drag. Attachments have no undo manager: undo belongs to the workspace.
 #include "Console.h"
+#include "SlideSwitch.h"
 
+#include "kit/BlockMenu.h"
 #include "kit/ParameterGesture.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterDefaults.h"
@@ -79,6 +81,76 @@ std::unique_ptr<juce::ParameterAttachment> Console::attach (Widget& widget, cons
 template std::unique_ptr<juce::ParameterAttachment> Console::attach<ArtKnob> (ArtKnob&, const juce::String&);
 template std::unique_ptr<juce::ParameterAttachment> Console::attach<ColumnFader> (ColumnFader&, const juce::String&);
 template std::unique_ptr<juce::ParameterAttachment> Console::attach<PlateSlider> (PlateSlider&, const juce::String&);
+
+template <typename Widget>
+void Console::bindTravel (Widget& widget, const char* id, std::function<float (float)> toTravel, std::function<float (float)> fromTravel,
+                          std::function<void (float)> onChange)
+{
+    auto* parameter = processor.parameter (id);
+    if (parameter == nullptr)
+        return;
+    auto* attachment = attachParameter (id, [&widget, toTravel, onChange] (float v) {
+        const float travel = juce::jlimit (0.0f, 1.0f, toTravel (v));
+        if (std::abs (travel - widget.value) >= 1.0e-6f)
+        {
+            if constexpr (std::is_same_v<Widget, ArtKnob>)
+                widget.travel = travel;
+            widget.value = travel;
+            widget.repaint();
+        }
+        if (onChange)
+            onChange (v);
+    });
+    widget.onDragStart = [attachment] { attachment->beginGesture(); };
+    widget.onChange = [attachment, fromTravel] (float t) { attachment->setValueAsPartOfGesture (fromTravel (t)); };
+    widget.onDragEnd = [attachment] { attachment->endGesture(); };
+    widget.defaultValue = toTravel (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    attachment->sendInitialUpdate();
+}
+
+template void Console::bindTravel<ArtKnob> (ArtKnob&, const char*, std::function<float (float)>, std::function<float (float)>,
+                                            std::function<void (float)>);
+template void Console::bindTravel<ColumnFader> (ColumnFader&, const char*, std::function<float (float)>, std::function<float (float)>,
+                                                std::function<void (float)>);
+
+void Console::bindSwitch (cindral::SlideSwitch& slideSwitch, const char* id)
+{
+    if (processor.parameter (id) == nullptr)
+        return;
+    auto* attachment = attachParameter (id, [&slideSwitch] (float v) {
+        const int position = juce::jlimit (0, std::max (slideSwitch.positions - 1, 0), juce::roundToInt (v));
+        if (position != slideSwitch.position)
+        {
+            slideSwitch.position = position;
+            slideSwitch.repaint();
+        }
+    });
+    slideSwitch.onChange = [attachment] (int position) { attachment->setValueAsCompleteGesture (static_cast<float> (position)); };
+    attachment->sendInitialUpdate();
+}
+
+void Console::bindFilterSwitches (cindral::SlideSwitch& lowCut, cindral::SlideSwitch& highCut)
+{
+    bindSwitch (lowCut, "bass_hpf");
+    bindSwitch (highCut, "bass_lpf");
+    for (auto* slideSwitch : { &lowCut, &highCut })
+        slideSwitch->onPopup = [this, slideSwitch, highPass = slideSwitch == &lowCut] {
+            bass::Menu menu;
+            if (highPass)
+                bass::addHpf (menu, menu.menu, processor.parameters());
+            else
+                bass::addLpf (menu, menu.menu, processor.parameters());
+            bass::show (std::move (menu), slideSwitch);
+        };
+}
+
+void Console::hoverHint (cindral::SlideSwitch& slideSwitch, const juce::String& text)
+{
+    slideSwitch.onHover = [this, &slideSwitch, text] (bool entered) {
+        const auto box = slideSwitch.getBoundsInParent().toFloat();
+        nameTag.setText (entered ? text : juce::String(), { box.getCentreX(), box.getY() - 16.0f });
+    };
+}
 
 void Console::bindButton (PushButton& key, const char* id)
 {

@@ -5,9 +5,9 @@
 #include "Console.h"
 
 #include "channels/Engine.h"
+#include "kit/JsonDocument.h"
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
-#include "webexport/JsonDocument.h"
 
 namespace kestruneamp::face
 {

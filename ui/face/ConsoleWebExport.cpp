@@ -1,13 +1,14 @@
 // The console's web export: the web face document with its cabin still and sprites, the face
-// places and look sections, and the value forms the sections share. The line-up section is in
+// places and look sections, the value forms the sections share, and the fader column's node the
+// editions' worlds carry. The line-up section is in
 // ConsoleWebLineup.cpp, the poster run that finishes the export in ConsolePosterRun.cpp.
 #include "Console.h"
 
+#include "kit/JsonForms.h"
 #include "kit/OpaqueBounds.h"
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::face
 {
@@ -48,6 +49,23 @@ juce::Rectangle<float> boundsInParent (const juce::Component& component)
     return component.getBoundsInParent().toFloat();
 }
 } // namespace
+
+juce::var columnNode (const ColumnWords& words, const juce::var& box, const juce::Rectangle<float>* slot)
+{
+    auto* node = new juce::DynamicObject();
+    node->setProperty ("id", words.id);
+    node->setProperty ("name", words.name);
+    node->setProperty ("box", box);
+    if (slot != nullptr)
+        node->setProperty ("slot", rectJson (*slot));
+    node->setProperty ("sprite", "fader-cap");
+    node->setProperty ("capLength", 16.0);
+    node->setProperty ("param", words.param);
+    node->setProperty ("travel", words.travel);
+    if (words.reading != nullptr)
+        node->setProperty ("reading", words.reading);
+    return node;
+}
 
 //==============================================================================
 juce::var Console::paramJson (const juce::String& id, float value) const

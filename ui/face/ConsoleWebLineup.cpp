@@ -8,11 +8,11 @@
 #include "channels/Channels.h"
 #include "channels/IrFiles.h"
 #include "channels/LineupNode.h"
+#include "kit/JsonForms.h"
 #include "kit/OpaqueBounds.h"
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Choices.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::face
 {

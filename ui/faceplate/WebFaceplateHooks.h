@@ -11,7 +11,7 @@ class AmpEditor;
 // The developer hooks edition A's editor schedules when it opens: the web export of the faceplate
 // and the live shot. Each runs once, 3000 ms after the editor opened, through the framework's
 // delayed call with a weak reference to the editor, and not at all when the editor is gone by
-// then. The export and the shot live in the web faceplate tools, above the editor library: the
+// then. The export and the shot live in ui/faceplate/webexport, above the editor library: the
 // product that links them installs their runner (the editions' editor factory does), so the
 // editor never depends on them; without a runner a hook does nothing. Message thread.
 class WebFaceplateHooks

@@ -2,8 +2,8 @@
 
 #include "MessageLoop.h"
 #include "kit/ImageFromWebp.h"
+#include "kit/JsonForms.h"
 #include "kit/WebpWriters.h"
-#include "webexport/JsonForms.h"
 
 #include "channels/LineupNode.h"
 #include "processor/AmpProcessor.h"

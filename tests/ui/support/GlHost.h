@@ -3,7 +3,6 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 
 namespace kestrune::testing
@@ -50,10 +49,4 @@ private:
     juce::OpenGLContext glContext;
     bool created = false; // message thread
 };
-
-// The frames a renderer's test draws, setting its frame counter, to see that without timer queries
-// the CPU times every sixtieth frame: the first and the sixtieth are timed; between them each
-// divisor of sixty (which a period dividing sixty would time) and 59 are not, and a period that
-// does not divide sixty leaves the sixtieth untimed. These fourteen stand for all sixty-one.
-constexpr std::uint64_t cpuTimingFrames[] { 0, 1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 59, 60 };
 } // namespace kestrune::testing

@@ -44,13 +44,13 @@ std::optional<std::vector<std::uint8_t>> readWhole (const juce::File& file)
     }
 }
 
-std::function<fathomel::Picture()> picture (const char* fileName)
+std::function<tallowby::Picture()> picture (const char* fileName)
 {
     if (! isRegularFile (face::artFile (edition, fileName, variable)))
         return {};
     return [name = std::string (fileName)] {
         const auto bytes = readWhole (face::artFile (edition, name, variable));
-        return bytes ? fathomel::pictureFromWebp (bytes->data(), bytes->size()) : fathomel::Picture {};
+        return bytes ? tallowby::pictureFromWebp (bytes->data(), bytes->size()) : tallowby::Picture {};
     };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editions/c/scene/Picture.h"
+#include "windscreen/Picture.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,8 +28,8 @@ namespace kestruneamp::quor
 struct Art
 {
     // The light and the dark dashboard pictures, "dashboard.webp" and "dashboard_dark.webp".
-    std::function<fathomel::Picture()> dashboard;
-    std::function<fathomel::Picture()> dashboardDark;
+    std::function<tallowby::Picture()> dashboard;
+    std::function<tallowby::Picture()> dashboardDark;
     // The finds: one entry per "*3d" folder of the finds folder holding a ".mesh" file (case
     // ignored), its name, "/" and its first mesh's name without the extension, sorted by name.
     std::function<std::vector<std::string>()> finds;

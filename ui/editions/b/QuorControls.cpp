@@ -15,7 +15,6 @@
 #include "channels/LineupNode.h"
 #include "face/FaceDrawing.h"
 #include "face/Gestures.h"
-#include "kit/BlockMenu.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
 #include "processor/Lineup.h"
@@ -129,44 +128,6 @@ void QuorEditor::nameOnHover (juce::Component& component, const juce::String& na
     hover->onHover = [this, &component, name] (bool entered) { showName (component, name, entered); };
     component.addMouseListener (hover.get(), true);
     hovers.push_back (std::move (hover));
-}
-
-void QuorEditor::bindTravel (face::ColumnFader& fader, const char* id, std::function<float (float)> toTravel,
-                             std::function<float (float)> fromTravel)
-{
-    auto* parameter = processor.parameter (id);
-    if (parameter == nullptr)
-        return;
-    auto* attachment = attachParameter (id, [&fader, toTravel] (float value) {
-        const float travel = juce::jlimit (0.0f, 1.0f, toTravel (value));
-        if (std::abs (travel - fader.value) >= 1.0e-6f)
-        {
-            fader.value = travel;
-            fader.repaint();
-        }
-    });
-    fader.onDragStart = [attachment] { attachment->beginGesture(); };
-    fader.onChange = [attachment, fromTravel] (float travel) { attachment->setValueAsPartOfGesture (fromTravel (travel)); };
-    fader.onDragEnd = [attachment] { attachment->endGesture(); };
-    fader.defaultValue = toTravel (parameter->convertFrom0to1 (parameter->getDefaultValue()));
-    attachment->sendInitialUpdate();
-}
-
-void QuorEditor::bindSwitch (cindral::SlideSwitch& slideSwitch, const char* id)
-{
-    auto* parameter = processor.parameter (id);
-    if (parameter == nullptr)
-        return;
-    auto* attachment = attachParameter (id, [&slideSwitch] (float value) {
-        const int position = juce::jlimit (0, slideSwitch.positions - 1, static_cast<int> (std::nearbyint (value)));
-        if (position != slideSwitch.position)
-        {
-            slideSwitch.position = position;
-            slideSwitch.repaint();
-        }
-    });
-    slideSwitch.onChange = [attachment] (int position) { attachment->setValueAsCompleteGesture (static_cast<float> (position)); };
-    attachment->sendInitialUpdate();
 }
 
 QuorEditor::Spot& QuorEditor::spot (juce::Rectangle<float> area, const juce::String& name, std::function<void()> action)
@@ -397,13 +358,10 @@ void QuorEditor::buildSwitches()
     {
         cindral::SlideSwitch& slideSwitch;
         juce::Rectangle<float> area;
-        const char* parameter;
         const char* id;
         juce::String hover;
-        bool highPass;
     };
-    const std::array<Row, 2> rows { { { lowCut, lowCutArea, "bass_hpf", "lowCut", choices::bassHpfHelp, true },
-                                      { highCut, highCutArea, "bass_lpf", "highCut", choices::bassLpfHelp, false } } };
+    const std::array<Row, 2> rows { { { lowCut, lowCutArea, "lowCut", choices::bassHpfHelp }, { highCut, highCutArea, "highCut", choices::bassLpfHelp } } };
     for (const auto& row : rows)
     {
         auto& slideSwitch = row.slideSwitch;
@@ -412,18 +370,9 @@ void QuorEditor::buildSwitches()
         placeSwitch (slideSwitch, row.area);
         const juce::String hover (row.hover);
         slideSwitch.onHover = [this, &slideSwitch, hover] (bool entered) { showName (slideSwitch, hover, entered); };
-        bindSwitch (slideSwitch, row.parameter);
-        const bool highPass = row.highPass;
-        slideSwitch.onPopup = [this, &slideSwitch, highPass] {
-            bass::Menu menu;
-            if (highPass)
-                bass::addHpf (menu, menu.menu, processor.parameters());
-            else
-                bass::addLpf (menu, menu.menu, processor.parameters());
-            bass::show (std::move (menu), &slideSwitch);
-        };
         slideSwitch.setComponentID (row.id);
     }
+    bindFilterSwitches (lowCut, highCut);
 }
 
 void QuorEditor::buildCabinetScreen()

@@ -174,9 +174,6 @@ private:
 
     void nameOnHover (juce::Component& component, const juce::String& name);
     void showName (juce::Component& component, const juce::String& name, bool entered);
-    void bindTravel (face::ColumnFader& fader, const char* id, std::function<float (float)> toTravel,
-                     std::function<float (float)> fromTravel);
-    void bindSwitch (cindral::SlideSwitch& slideSwitch, const char* id);
     Spot& spot (juce::Rectangle<float> area, const juce::String& name, std::function<void()> action);
     void ringKnob (face::ArtKnob& knob, juce::Point<float> centre, float diameter, float width);
     void placeSwitch (cindral::SlideSwitch& slideSwitch, juce::Rectangle<float> area);

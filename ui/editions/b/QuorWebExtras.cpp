@@ -193,30 +193,11 @@ void writeWebNodes (const QuorEditor& editor, juce::DynamicObject& root, juce::D
 
     writeChannelTones (editor, root);
 
-    struct Column
-    {
-        const char* id;
-        const char* name;
-        const face::ColumnFader& fader;
-        const char* param;
-        const char* travel;
-        const char* reading;
-    };
-    const std::array<Column, 5> columns { { { "comp", "COMP", editor.compFader, "comp_threshold", "travel = threshold / -48 dB: 0 dB at the foot, -48 dB at the head", "whole dB" },
-                                            { "blend", "BLEND", editor.blendFader, "amp_blend_wet", "the value, 0..1, bottom to top", "percent" },
-                                            { "octave", "OCTAVE", editor.octaveFader, "octave", "the value, 0..1, bottom to top", "percent" },
-                                            { "chorus", "CHORUS", editor.chorusFader, "chorus", "the value, 0..1, bottom to top", "percent" },
-                                            { "reverb", "REVERB", editor.reverbFader, "reverb_mix", "the value / 100, bottom to top", "percent" } } };
     juce::Array<juce::var> columnNodes;
-    for (const auto& column : columns)
-        columnNodes.add (webObject ({ { "id", column.id },
-                                      { "name", column.name },
-                                      { "box", webBoxOf (column.fader) },
-                                      { "sprite", "fader-cap" },
-                                      { "capLength", 16.0 },
-                                      { "param", column.param },
-                                      { "travel", column.travel },
-                                      { "reading", column.reading } }));
+    for (const auto& [words, fader] : { std::pair { &face::compColumn, &editor.compFader }, std::pair { &face::blendColumn, &editor.blendFader },
+                                        std::pair { &face::octaveColumn, &editor.octaveFader }, std::pair { &face::chorusColumn, &editor.chorusFader },
+                                        std::pair { &face::reverbColumn, &editor.reverbFader } })
+        columnNodes.add (face::columnNode (*words, webBoxOf (*fader)));
     world.setProperty ("columns", columnNodes);
 
     world.setProperty ("squeeze", webObject ({ { "box", webBoxOf (editor.gainReductionColumn) },

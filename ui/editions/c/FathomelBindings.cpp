@@ -52,54 +52,6 @@ void wholeGesture (juce::ParameterAttachment& attachment, float value)
 }
 } // namespace
 
-template <typename Widget>
-void FathomelEditor::bindTravel (Widget& widget, const juce::String& id, std::function<float (float)> toTravel,
-                                 std::function<float (float)> fromTravel, std::function<void (float)> onChange)
-{
-    auto* parameter = processor.parameter (id);
-    if (parameter == nullptr)
-        return;
-    auto* attachment = attachParameter (id.toRawUTF8(), [&widget, toTravel, onChange] (float v) {
-        const float travel = juce::jlimit (0.0f, 1.0f, toTravel (v));
-        if (std::abs (travel - widget.value) >= 1.0e-6f)
-        {
-            widget.value = travel;
-            widget.repaint();
-        }
-        if (onChange)
-            onChange (v);
-    });
-    widget.onDragStart = [attachment] { attachment->beginGesture(); };
-    widget.onChange = [attachment, fromTravel] (float t) { attachment->setValueAsPartOfGesture (fromTravel (t)); };
-    widget.onDragEnd = [attachment] { attachment->endGesture(); };
-    widget.defaultValue = toTravel (parameter->convertFrom0to1 (parameter->getDefaultValue()));
-    attachment->sendInitialUpdate();
-}
-
-void FathomelEditor::bindSwitch (cindral::SlideSwitch& slideSwitch, const char* id)
-{
-    auto* attachment = attachParameter (id, [&slideSwitch] (float v) {
-        const int position = juce::jlimit (0, std::max (slideSwitch.positions - 1, 0), static_cast<int> (std::lround (v)));
-        if (position != slideSwitch.position)
-        {
-            slideSwitch.position = position;
-            slideSwitch.repaint();
-        }
-    });
-    if (attachment == nullptr)
-        return;
-    slideSwitch.onChange = [attachment] (int i) { wholeGesture (*attachment, static_cast<float> (i)); };
-    attachment->sendInitialUpdate();
-}
-
-void FathomelEditor::hoverHint (cindral::SlideSwitch& slideSwitch, const juce::String& text)
-{
-    slideSwitch.onHover = [this, &slideSwitch, text] (bool entered) {
-        const auto box = slideSwitch.getBoundsInParent().toFloat();
-        nameTag.setText (entered ? text : juce::String(), { box.getCentreX(), box.getY() - 16.0f });
-    };
-}
-
 void FathomelEditor::bindControls()
 {
     const auto* gain = processor.parameter ("preamp_gain");
@@ -182,18 +134,7 @@ void FathomelEditor::bindControls()
     placeSwitch (highCutSwitch, highCutSlot);
     hoverHint (lowCutSwitch, choices::bassHpfHelp);
     hoverHint (highCutSwitch, choices::bassLpfHelp);
-    bindSwitch (lowCutSwitch, "bass_hpf");
-    bindSwitch (highCutSwitch, "bass_lpf");
-    lowCutSwitch.onPopup = [this] {
-        bass::Menu menu;
-        bass::addHpf (menu, menu.menu, processor.parameters());
-        bass::show (std::move (menu), &lowCutSwitch);
-    };
-    highCutSwitch.onPopup = [this] {
-        bass::Menu menu;
-        bass::addLpf (menu, menu.menu, processor.parameters());
-        bass::show (std::move (menu), &highCutSwitch);
-    };
+    bindFilterSwitches (lowCutSwitch, highCutSwitch);
     lowCutSwitch.setComponentID ("lowCut");
     highCutSwitch.setComponentID ("highCut");
 

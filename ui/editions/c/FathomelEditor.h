@@ -138,11 +138,6 @@ public:
 
 private:
     size_t ownAttachmentsFrom = 0; // the console's attachments from here on are this editor's
-    template <typename Widget>
-    void bindTravel (Widget& widget, const juce::String& id, std::function<float (float)> toTravel, std::function<float (float)> fromTravel,
-                     std::function<void (float)> onChange);
-    void bindSwitch (cindral::SlideSwitch& slideSwitch, const char* id);
-    void hoverHint (cindral::SlideSwitch& slideSwitch, const juce::String& text);
     void addKnobRing (face::ArtKnob& knob, juce::Point<float> centre, float diameter, float width);
     cindral::Readout* addReadout (bool small, juce::Point<float> topLeft, juce::Point<float> size);
     void placeSwitch (cindral::SlideSwitch& slideSwitch, juce::Rectangle<float> slot);

@@ -7,10 +7,10 @@
 #include "channels/LineupNode.h"
 #include "editions/c/Artwork.h"
 #include "editions/c/scene/FathomelDrive.h"
+#include "kit/JsonForms.h"
 #include "kit/WebpWriters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::fathomel
 {
@@ -66,31 +66,11 @@ void FathomelEditor::webExtras (const juce::File& folder, juce::DynamicObject& r
     world.setProperty ("rings", object ({ { "inset", 3.5 }, { "width", 2.5 }, { "driveWidth", 3.0 }, { "sockets", list ({ "drive", "tones" }) } }));
     world.setProperty ("knobNameY", 778.0);
 
-    struct Column
-    {
-        const char* id;
-        const char* name;
-        const face::ColumnFader& fader;
-        const char* param;
-        const char* travel;
-    };
-    const Column columns[] {
-        { "comp", "COMP", compFader, "comp_threshold", "travel = threshold / -48 dB: 0 dB at the foot, -48 dB at the head" },
-        { "blend", "BLEND", blendFader, "amp_blend_wet", "the value, 0..1, bottom to top" },
-        { "octave", "OCTAVE", octaveFader, "octave", "the value, 0..1, bottom to top" },
-        { "chorus", "CHORUS", chorusFader, "chorus", "the value, 0..1, bottom to top" },
-        { "reverb", "REVERB", reverbFader, "reverb_mix", "the value / 100, bottom to top" },
-    };
     juce::Array<juce::var> columnNodes;
-    for (const auto& c : columns)
-        columnNodes.add (object ({ { "id", c.id },
-                                   { "name", c.name },
-                                   { "box", box (c.fader) },
-                                   { "sprite", "fader-cap" },
-                                   { "capLength", 16.0 },
-                                   { "param", c.param },
-                                   { "travel", c.travel },
-                                   { "reading", &c.fader == &compFader ? "whole dB" : "percent" } }));
+    for (const auto& [words, fader] : { std::pair { &face::compColumn, &compFader }, std::pair { &face::blendColumn, &blendFader },
+                                        std::pair { &face::octaveColumn, &octaveFader }, std::pair { &face::chorusColumn, &chorusFader },
+                                        std::pair { &face::reverbColumn, &reverbFader } })
+        columnNodes.add (face::columnNode (*words, box (*fader)));
     world.setProperty ("columns", list (columnNodes));
 
     struct Switch

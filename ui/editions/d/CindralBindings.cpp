@@ -88,52 +88,6 @@ float midHzAt (float travel)
 }
 
 //==============================================================================
-template <typename Widget>
-void CindralEditor::bindTravel (Widget& widget, const char* id, std::function<float (float)> toTravel,
-                                std::function<float (float)> fromTravel, std::function<void (float)> onChange)
-{
-    auto* parameter = processor.parameter (id);
-    if (parameter == nullptr)
-        return;
-    auto* attachment = attachParameter (id, [&widget, toTravel, onChange] (float v) {
-        const float travel = juce::jlimit (0.0f, 1.0f, toTravel (v));
-        if (std::abs (travel - widget.value) >= 1.0e-6f)
-        {
-            if constexpr (std::is_same_v<Widget, face::ArtKnob>)
-                widget.travel = travel;
-            widget.value = travel;
-            widget.repaint();
-        }
-        if (onChange)
-            onChange (v);
-    });
-    widget.onDragStart = [attachment] { attachment->beginGesture(); };
-    widget.onChange = [attachment, fromTravel] (float t) { attachment->setValueAsPartOfGesture (fromTravel (t)); };
-    widget.onDragEnd = [attachment] { attachment->endGesture(); };
-    widget.defaultValue = toTravel (parameter->convertFrom0to1 (parameter->getDefaultValue()));
-    attachment->sendInitialUpdate();
-}
-
-template void CindralEditor::bindTravel<face::ArtKnob> (face::ArtKnob&, const char*, std::function<float (float)>,
-                                                        std::function<float (float)>, std::function<void (float)>);
-template void CindralEditor::bindTravel<face::ColumnFader> (face::ColumnFader&, const char*, std::function<float (float)>,
-                                                            std::function<float (float)>, std::function<void (float)>);
-
-void CindralEditor::bindSwitch (SlideSwitch& slide, const char* id)
-{
-    if (processor.parameter (id) == nullptr)
-        return;
-    auto* attachment = attachParameter (id, [&slide] (float v) {
-        const int position = juce::jlimit (0, slide.positions - 1, juce::roundToInt (v));
-        if (position == slide.position)
-            return;
-        slide.position = position;
-        slide.repaint();
-    });
-    slide.onChange = [attachment] (int i) { attachment->setValueAsCompleteGesture (static_cast<float> (i)); };
-    attachment->sendInitialUpdate();
-}
-
 void CindralEditor::bindUltraSwitch (SlideSwitch& slide, int index)
 {
     const int channel = channels::currentChannel (processor, *channels.lineup);
@@ -155,15 +109,6 @@ void CindralEditor::bindUltraSwitch (SlideSwitch& slide, int index)
     });
     slide.onChange = [attachment, steps] (int i) { attachment->setValueAsCompleteGesture (static_cast<float> (i) / static_cast<float> (steps)); };
     attachment->sendInitialUpdate();
-}
-
-void CindralEditor::hoverHint (SlideSwitch& slide, const juce::String& text)
-{
-    slide.onHover = [this, &slide, text] (bool entered) {
-        const auto box = slide.getBoundsInParent().toFloat();
-        const juce::Point<float> at { box.getX() + box.getWidth() / 2.0f, box.getY() - 16.0f };
-        nameTag.setText (entered ? text : juce::String(), at);
-    };
 }
 
 //==============================================================================

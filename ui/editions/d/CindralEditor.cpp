@@ -14,7 +14,6 @@
 #include "chrome/AppFont.h"
 #include "face/EditionArt.h"
 #include "face/EditionFaces.h"
-#include "kit/BlockMenu.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
 #include "processor/PreferenceCells.h"
@@ -238,8 +237,7 @@ CindralEditor::CindralEditor (AmpProcessor& p)
     hoverHint (highCutSwitch, choices::bassLpfHelp);
     hoverHint (cabinetSwitch, "The cabinet in the sound, or the DI alone");
 
-    bindSwitch (lowCutSwitch, "bass_hpf");
-    bindSwitch (highCutSwitch, "bass_lpf");
+    bindFilterSwitches (lowCutSwitch, highCutSwitch);
     bindSwitch (cabinetSwitch, "cab_on");
     if (processor.parameter ("cab_on") != nullptr)
         attachParameter ("cab_on", [this] (float v) {
@@ -250,17 +248,6 @@ CindralEditor::CindralEditor (AmpProcessor& p)
 
     bindUltraSwitch (ultraLoSwitch, 0);
     bindUltraSwitch (ultraHiSwitch, 1);
-
-    lowCutSwitch.onPopup = [this] {
-        bass::Menu menu;
-        bass::addHpf (menu, menu.menu, processor.parameters());
-        bass::show (std::move (menu), &lowCutSwitch);
-    };
-    highCutSwitch.onPopup = [this] {
-        bass::Menu menu;
-        bass::addLpf (menu, menu.menu, processor.parameters());
-        bass::show (std::move (menu), &highCutSwitch);
-    };
 
     cabinetScreen.nameSource = [this] { return cabinetCaption(); };
     bindCabinetChooser (cabinetScreen, pendingCabinet);

@@ -126,13 +126,7 @@ public:
     //==============================================================================
     // Bindings and their callbacks.
 
-    // Ties a fader or knob to a parameter through travel maps; nothing without the parameter.
-    template <typename Widget>
-    void bindTravel (Widget& widget, const char* id, std::function<float (float)> toTravel, std::function<float (float)> fromTravel,
-                     std::function<void (float)> onChange);
-    void bindSwitch (SlideSwitch& slide, const char* id);
     void bindUltraSwitch (SlideSwitch& slide, int index);
-    void hoverHint (SlideSwitch& slide, const juce::String& text);
     // The caption of cabinet slot i (its featured title, else its drawn label), and the cabinet
     // screen's caption.
     juce::String slotCaption (int slot) const;

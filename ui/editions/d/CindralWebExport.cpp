@@ -9,10 +9,10 @@
 #include "channels/Channels.h"
 #include "channels/LineupNode.h"
 #include "editions/d/walker/WalkerDrive.h"
+#include "kit/JsonDocument.h"
+#include "kit/JsonForms.h"
 #include "kit/WebpWriters.h"
 #include "processor/ParameterDefaults.h"
-#include "webexport/JsonDocument.h"
-#include "webexport/JsonForms.h"
 
 namespace kestruneamp::cindral
 {
@@ -39,8 +39,6 @@ constexpr std::array<ReadingRow, 12> readingRows { { { "drive", "the dial, 0.0..
                                                      { "tone0", "dB, a tenth" },
                                                      { "tone1", "dB, a tenth" },
                                                      { "tone2", "dB, a tenth" } } };
-
-constexpr const char* valueTravel = "the value, 0..1, bottom to top";
 
 juce::var boxOf (const juce::Component& component)
 {
@@ -116,32 +114,14 @@ void CindralEditor::webExtras (const juce::File& folder, juce::DynamicObject& do
     walker->setProperty ("cabWordY", 771.0);
     walker->setProperty ("diWordY", 893.0);
 
+    constexpr face::ColumnWords envelopeColumn { "envelope", "ENVELOPE", "filter", face::valueTravel, "percent" };
+    constexpr face::ColumnWords diCabColumn { "diCab", "CAB / DI", "cab_mix", "the value / 100, bottom (DI) to top (CAB)", nullptr };
     juce::Array<juce::var> columns;
-    const auto column = [&columns] (const char* id, const char* name, const face::ColumnFader& fader, const juce::Rectangle<float>* slot,
-                                    const char* param, const char* travel, const char* reading) {
-        auto* item = new juce::DynamicObject();
-        item->setProperty ("id", id);
-        item->setProperty ("name", name);
-        item->setProperty ("box", boxOf (fader));
-        if (slot != nullptr)
-            item->setProperty ("slot", face::rectJson (*slot));
-        item->setProperty ("sprite", "fader-cap");
-        item->setProperty ("capLength", 16.0);
-        item->setProperty ("param", param);
-        item->setProperty ("travel", travel);
-        if (reading != nullptr)
-            item->setProperty ("reading", reading);
-        columns.add (juce::var (item));
-    };
-    const std::tuple<const char*, const char*, const face::ColumnFader*, const char*> plainColumns[] {
-        { "octave", "OCTAVE", &octaveFader, "octave" },
-        { "envelope", "ENVELOPE", &envelopeFader, "filter" },
-        { "chorus", "CHORUS", &chorusFader, "chorus" },
-    };
-    for (const auto& [id, name, fader, param] : plainColumns)
-        column (id, name, *fader, nullptr, param, valueTravel, "percent");
-    column ("blend", "BLEND", blendFader, &blendFaderSlot, "amp_blend_wet", valueTravel, "percent");
-    column ("diCab", "CAB / DI", diCabFader, &shortSlot, "cab_mix", "the value / 100, bottom (DI) to top (CAB)", nullptr);
+    for (const auto& [words, fader] : { std::pair { &face::octaveColumn, &octaveFader }, std::pair { &envelopeColumn, &envelopeFader },
+                                        std::pair { &face::chorusColumn, &chorusFader } })
+        columns.add (face::columnNode (*words, boxOf (*fader)));
+    columns.add (face::columnNode (face::blendColumn, boxOf (blendFader), &blendFaderSlot));
+    columns.add (face::columnNode (diCabColumn, boxOf (diCabFader), &shortSlot));
     walker->setProperty ("columns", columns);
 
     channels::Channels::Section fixed;

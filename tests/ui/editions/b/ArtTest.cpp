@@ -51,7 +51,7 @@ struct ArtHome
 };
 
 // The red of the first pixel and the width, or nothing for the empty picture.
-std::optional<std::pair<int, int>> redAndWidth (const fathomel::Picture& picture)
+std::optional<std::pair<int, int>> redAndWidth (const tallowby::Picture& picture)
 {
     if (picture.width == 0)
         return std::nullopt;

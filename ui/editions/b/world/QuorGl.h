@@ -182,7 +182,7 @@ public:
     const GridMesh& gridMesh (int cells);
     // A premultiplied RGBA8 texture with mipmaps; 0 for an inconsistent picture or one larger than
     // the context allows.
-    GLuint pictureTexture (const fathomel::Picture& picture);
+    GLuint pictureTexture (const tallowby::Picture& picture);
 
     // The render slot: one frame of w × h pixels into the target framebuffer at (x, y).
     void render (int width, int height, GLuint targetFramebuffer, int x, int y, double scale);

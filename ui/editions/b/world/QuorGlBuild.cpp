@@ -102,7 +102,7 @@ void deleteNamed (Remove&& remove, std::initializer_list<GLuint*> names)
         }
 }
 
-bool wellFormed (const fathomel::Picture& picture) noexcept
+bool wellFormed (const tallowby::Picture& picture) noexcept
 {
     return picture.width > 0 && picture.height > 0
            && picture.rgba.size() == static_cast<std::size_t> (picture.width) * static_cast<std::size_t> (picture.height) * 4;
@@ -183,7 +183,7 @@ void premultiplyRgba (std::vector<std::uint8_t>& rgba) noexcept
             rgba[i + c] = static_cast<std::uint8_t> ((rgba[i + c] * rgba[i + 3] + 127) / 255);
 }
 
-GLuint QuorGl::pictureTexture (const fathomel::Picture& picture)
+GLuint QuorGl::pictureTexture (const tallowby::Picture& picture)
 {
     if (! wellFormed (picture))
         return 0;
@@ -356,7 +356,7 @@ void QuorGl::makeDashboard()
     if (dashboardTextures[0] != 0 || ! art.dashboard)
         return;
     const auto light = art.dashboard();
-    const auto dark = art.dashboardDark ? art.dashboardDark() : fathomel::Picture {};
+    const auto dark = art.dashboardDark ? art.dashboardDark() : tallowby::Picture {};
     if (! wellFormed (light))
         return;
     const auto probe = dialProbeOf (light.width);

@@ -1,5 +1,6 @@
 #include "editions/c/scene/FathomelDrive.h"
 
+#include "editions/c/scene/ArtSource.h"
 #include "face/EditionArt.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ FathomelDrive::FathomelDrive() = default;
 
 FathomelDrive::~FathomelDrive() = default;
 
-void FathomelDrive::setHitMask (const Picture& dashboard)
+void FathomelDrive::setHitMask (const tallowby::Picture& dashboard)
 {
     maskWidth = maskHeight = 0;
     hitMask.clear();

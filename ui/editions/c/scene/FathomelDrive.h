@@ -52,7 +52,7 @@ public:
 
     // Builds the hit mask from the dashboard picture: one alpha byte of every fourth pixel in both
     // directions; empty for an empty or inconsistent picture.
-    void setHitMask (const Picture& dashboard);
+    void setHitMask (const tallowby::Picture& dashboard);
 
     // What the drive holds, for tests and benchmarks.
     FathomelWorld& scene() noexcept { return world; }

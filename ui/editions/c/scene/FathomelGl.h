@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editions/c/scene/FathomelWorld.h"
-#include "editions/c/scene/Picture.h"
 #include "editions/c/scene/SpriteSheet.h"
 #include "windscreen/GpuTimerRing.h"
+#include "windscreen/Picture.h"
 #include "windscreen/ShaderSource.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -69,9 +69,9 @@ inline constexpr int cellCapacity = [] {
 class FathomelGl
 {
 public:
-    using Picture = fathomel::Picture;
+    using Picture = tallowby::Picture;
     using Lamp = fathomel::Lamp;
-    using PictureSource = fathomel::PictureSource;
+    using PictureSource = tallowby::PictureSource;
 
     // A frustum plane: a point p is inside when a px + b py + c pz + d >= 0. Coordinates are the
     // frame's: world metres relative to the camera's whole-metre cell (x, z), height as it is.

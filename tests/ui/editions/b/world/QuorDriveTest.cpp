@@ -284,7 +284,7 @@ TEST (QuorDrive, theHitTestLetsThePointerThroughWhereTheDashboardIsSeeThrough)
 
     // A 10 × 6 dashboard, opaque in its top-left pixel and in the block at column 2, row 1, read
     // once from the art sources, which the drive keeps.
-    fathomel::Picture dashboard { 10, 6, std::vector<std::uint8_t> (10 * 6 * 4, 0) };
+    tallowby::Picture dashboard { 10, 6, std::vector<std::uint8_t> (10 * 6 * 4, 0) };
     dashboard.rgba[3] = 255;
     dashboard.rgba[(4 * 10 + 8) * 4 + 3] = 200;
     int reads = 0;
@@ -307,7 +307,7 @@ TEST (QuorDrive, theHitTestLetsThePointerThroughWhereTheDashboardIsSeeThrough)
 
     // A dashboard that gives a malformed picture leaves the mask empty: the world takes every click.
     Art broken;
-    broken.dashboard = [] { return fathomel::Picture { 10, 6, std::vector<std::uint8_t> (7, 255) }; };
+    broken.dashboard = [] { return tallowby::Picture { 10, 6, std::vector<std::uint8_t> (7, 255) }; };
     EXPECT_TRUE (QuorDrive (std::move (broken)).hitMask().empty());
 
     const struct

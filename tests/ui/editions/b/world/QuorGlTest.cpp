@@ -4,11 +4,9 @@
 
 #include "windscreen/GlProgram.h"
 #include "windscreen/ShaderSource.h"
-#include "windscreen/Windscreen.h"
 
 #include "GlHost.h"
-#include "MessageLoop.h"
-#include "StubDrive.h"
+#include "SceneStills.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +15,11 @@
 #include <cstring>
 #include <iostream>
 #include <map>
-#include <set>
 
 using namespace kestruneamp;
 using namespace juce::gl;
+using kestrune::testing::allZero;
+using kestrune::testing::compareStills;
 using kestrune::testing::GlHost;
 using quor::QuorDrive;
 using quor::QuorGl;
@@ -31,9 +30,9 @@ namespace
 constexpr int jobWait = 180000;
 
 // A dashboard of w × h: opaque, with a clear window in its upper middle.
-fathomel::Picture dashboardPicture (int w, int h, std::uint8_t green)
+tallowby::Picture dashboardPicture (int w, int h, std::uint8_t green)
 {
-    fathomel::Picture picture { w, h, std::vector<std::uint8_t> (static_cast<std::size_t> (w * h) * 4) };
+    tallowby::Picture picture { w, h, std::vector<std::uint8_t> (static_cast<std::size_t> (w * h) * 4) };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
@@ -73,11 +72,6 @@ std::vector<GLuint> namesOf (const QuorGl& gl)
     names.insert (names.end(), { gl.hullArray.array, gl.hullArray.buffer, gl.zeroArray.array, gl.zeroArray.buffer, gl.nearShadow.depth,
                                  gl.nearShadow.framebuffer, gl.farShadow.depth, gl.farShadow.framebuffer });
     return names;
-}
-
-bool allZero (const std::vector<GLuint>& names)
-{
-    return std::all_of (names.begin(), names.end(), [] (GLuint n) { return n == 0; });
 }
 } // namespace
 
@@ -246,14 +240,12 @@ TEST (QuorRenderer, theDashboardCropsTheSceneRedrawsOnlyItsWindowAndARepeatedFra
 TEST (QuorRenderer, theStillIsTheSameTwiceAndShowsAScene)
 {
     GlHost host;
-    tallowby::Windscreen windscreen { std::make_unique<kestrune::testing::StubDrive>(), [] { return 10.0; } };
-    windscreen.setHostContext (&host.context());
-    ASSERT_TRUE (host.waitUntilCreated());
-    windscreen.gear = 2;
-    std::vector<juce::Image> stills;
+    kestrune::testing::SceneStills maker { host };
+    std::vector<std::unique_ptr<tallowby::Drive>> drives;
     for (const bool art : { false, false, true, true })
-        windscreen.firstFrame (quor::newQuorDrive (art ? artWithDashboard() : quor::Art {}), 320, 180, [&stills] (juce::Image image) { stills.push_back (image); });
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return stills.size() == 4; }, jobWait));
+        drives.push_back (quor::newQuorDrive (art ? artWithDashboard() : quor::Art {}));
+    const auto stills = maker.of (std::move (drives), 320, 180, jobWait);
+    ASSERT_EQ (stills.size(), 4u);
     for (std::size_t pair = 0; pair < 4; pair += 2)
     {
         const auto& a = stills[pair];
@@ -261,16 +253,9 @@ TEST (QuorRenderer, theStillIsTheSameTwiceAndShowsAScene)
         ASSERT_TRUE (a.isValid() && b.isValid()) << pair;
         EXPECT_EQ (a.getWidth(), 320);
         EXPECT_EQ (a.getHeight(), 180);
-        std::set<juce::uint32> colours;
-        int differing = 0;
-        for (int y = 0; y < 180; ++y)
-            for (int x = 0; x < 320; ++x)
-            {
-                colours.insert (a.getPixelAt (x, y).getARGB());
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-            }
-        EXPECT_EQ (differing, 0) << pair;
-        EXPECT_GT (colours.size(), 50u) << pair;
+        const auto shown = compareStills (a, b);
+        EXPECT_EQ (shown.differing, 0) << pair;
+        EXPECT_GT (shown.colours, 50u) << pair;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <numeric>
 
 using namespace kestruneamp::fathomel;
+using kestruneamp::tallowby::Picture;
 
 namespace
 {

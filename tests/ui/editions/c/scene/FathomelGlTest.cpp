@@ -2,25 +2,25 @@
 
 #include "windscreen/GlProgram.h"
 #include "windscreen/ShaderSource.h"
-#include "windscreen/Windscreen.h"
 
+#include "FrameTiming.h"
 #include "GlHost.h"
-#include "MessageLoop.h"
+#include "SceneStills.h"
 #include "ShaderProbe.h"
-#include "StubDrive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
 using namespace kestruneamp;
 using namespace juce::gl;
 using fathomel::FathomelDrive;
 using fathomel::FathomelGl;
-using fathomel::Picture;
+using kestrune::testing::allZero;
+using kestrune::testing::compareStills;
 using kestrune::testing::cpuTimingFrames;
 using kestrune::testing::GlHost;
+using tallowby::Picture;
 
 namespace
 {
@@ -47,11 +47,6 @@ std::vector<GLuint> optionalHandlesOf (const FathomelGl& gl)
 
 // A GL job's wait: llvmpipe draws on the CPU, which the suite shares with every other test.
 constexpr int jobWait = 120000;
-
-bool allZero (const std::vector<GLuint>& names)
-{
-    return std::all_of (names.begin(), names.end(), [] (GLuint n) { return n == 0; });
-}
 
 // A dashboard of w x h: opaque, with a clear window in its upper middle, and a bluish sea.
 Picture dashboardPicture (int w, int h)
@@ -339,11 +334,7 @@ TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethF
             return;
         auto& gl = queried.renderer();
         queries = gl.timer.enabled;
-        // Four queries out and none finished (names that never ran a query have no result).
-        glDeleteQueries (4, gl.timer.queries.data());
-        glGenQueries (4, gl.timer.queries.data());
-        gl.timer.inFlight = 4;
-        gl.timer.next = 2;
+        kestrune::testing::putAllQueriesOut (gl.timer);
         before = gl.frameMs;
         queried.render (32, 18, 0, 0, 0, 1.0f);
         ring = { gl.timer.inFlight, gl.timer.next };
@@ -364,11 +355,7 @@ TEST (FathomelRenderer, timesFramesWithAtMostFourQueriesInFlightOrEverySixtiethF
     ASSERT_TRUE (queries); // Mesa's llvmpipe offers time-elapsed queries
     EXPECT_EQ (ring, std::make_pair (4, 2));
     EXPECT_EQ (after, before);
-    ASSERT_EQ (cpu.size(), std::size (cpuTimingFrames));
-    EXPECT_GE (cpu[0], 0.0f);
-    for (std::size_t i = 1; i + 1 < cpu.size(); ++i)
-        EXPECT_EQ (cpu[i], cpu[0]) << "frame " << cpuTimingFrames[i];
-    EXPECT_NE (cpu.back(), cpu[0]);
+    kestrune::testing::expectCpuTimedEverySixtiethFrame (cpu);
 }
 
 TEST (FathomelRenderer, theShadersFloorAndAttackFlashMatchTheWorlds)
@@ -433,38 +420,27 @@ TEST (FathomelRenderer, theShadersFloorAndAttackFlashMatchTheWorlds)
 TEST (FathomelRenderer, itsStillIsTheSameTwiceShowsASceneAndOnlyALiveFrameCarriesTheDashboard)
 {
     GlHost host;
-    tallowby::Windscreen windscreen { std::make_unique<kestrune::testing::StubDrive>(), [] { return 10.0; } };
-    windscreen.setHostContext (&host.context());
-    ASSERT_TRUE (host.waitUntilCreated());
-    windscreen.gear = 2;
-    std::vector<juce::Image> stills;
+    kestrune::testing::SceneStills maker { host };
+    std::vector<std::unique_ptr<tallowby::Drive>> drives;
     for (const bool art : { false, false, true })
     {
         auto drive = std::make_unique<FathomelDrive>();
         if (art)
             giveArt (*drive);
-        windscreen.firstFrame (std::move (drive), 320, 180, [&stills] (juce::Image image) { stills.push_back (image); });
+        drives.push_back (std::move (drive));
     }
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return stills.size() == 3; }, 60000));
-    std::set<juce::uint32> colours;
-    std::array<int, 2> differing {};
+    const auto stills = maker.of (std::move (drives), 320, 180, 60000);
+    ASSERT_EQ (stills.size(), 3u);
     for (const auto& still : stills)
     {
         ASSERT_TRUE (still.isValid());
         EXPECT_EQ (still.getWidth(), 320);
         EXPECT_EQ (still.getHeight(), 180);
     }
-    for (int y = 0; y < 180; ++y)
-        for (int x = 0; x < 320; ++x)
-        {
-            const auto a = stills[0].getPixelAt (x, y);
-            colours.insert (a.getARGB());
-            differing[0] += a != stills[1].getPixelAt (x, y) ? 1 : 0;
-            differing[1] += a != stills[2].getPixelAt (x, y) ? 1 : 0;
-        }
-    EXPECT_EQ (differing[0], 0);
-    EXPECT_EQ (differing[1], 0); // a still draws no dashboard
-    EXPECT_GT (colours.size(), 200u);
+    const auto again = compareStills (stills[0], stills[1]), withArt = compareStills (stills[0], stills[2]);
+    EXPECT_EQ (again.differing, 0);
+    EXPECT_EQ (withArt.differing, 0); // a still draws no dashboard
+    EXPECT_GT (again.colours, 200u);
 
     // A live frame with art lays the dashboard's opaque colour over the frame.
     FathomelDrive live, bare;

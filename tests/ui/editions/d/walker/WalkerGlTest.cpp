@@ -2,22 +2,22 @@
 
 #include "windscreen/GlProgram.h"
 #include "windscreen/ShaderSource.h"
-#include "windscreen/Windscreen.h"
 
+#include "FrameTiming.h"
 #include "GlHost.h"
-#include "MessageLoop.h"
+#include "SceneStills.h"
 #include "ShaderProbe.h"
-#include "StubDrive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
 using namespace kestruneamp;
 using namespace juce::gl;
 using cindral::WalkerDrive;
 using cindral::WalkerGl;
+using kestrune::testing::allZero;
+using kestrune::testing::compareStills;
 using kestrune::testing::cpuTimingFrames;
 using kestrune::testing::drawFragments;
 using kestrune::testing::GlHost;
@@ -34,11 +34,6 @@ std::vector<GLuint> handlesOf (const WalkerGl& gl)
                                  gl.groundArray, gl.meshVertexBuffer, gl.meshIndexBuffer, gl.zeroArray, gl.zeroBuffer, gl.legVertexBuffer,
                                  gl.legIndexBuffer, gl.legArray, gl.sceneFramebuffer, gl.colourBuffer, gl.depthBuffer });
     return names;
-}
-
-bool allZero (const std::vector<GLuint>& names)
-{
-    return std::all_of (names.begin(), names.end(), [] (GLuint n) { return n == 0; });
 }
 
 void drainErrors()
@@ -181,11 +176,7 @@ TEST (WalkerRenderer, timesFramesWithAtMostFourQueriesOrEverySixtiethFrameOnTheC
         queries = gl.timer.enabled;
         if (queries)
         {
-            // Four queries out, none finished (names that never ran a query have no result).
-            glDeleteQueries (4, gl.timer.queries.data());
-            glGenQueries (4, gl.timer.queries.data());
-            gl.timer.inFlight = 4;
-            gl.timer.next = 2;
+            kestrune::testing::putAllQueriesOut (gl.timer);
             before = gl.frameMs;
             queried.render (32, 18, 0, 0, 0, 1.0f);
             inFlight = gl.timer.inFlight;
@@ -210,39 +201,25 @@ TEST (WalkerRenderer, timesFramesWithAtMostFourQueriesOrEverySixtiethFrameOnTheC
         EXPECT_EQ (next, 2);
         EXPECT_EQ (after, before);
     }
-    ASSERT_EQ (cpu.size(), std::size (cpuTimingFrames));
-    EXPECT_GE (cpu[0], 0.0f);
-    for (std::size_t i = 1; i + 1 < cpu.size(); ++i)
-        EXPECT_EQ (cpu[i], cpu[0]) << "frame " << cpuTimingFrames[i];
-    EXPECT_NE (cpu.back(), cpu[0]);
+    kestrune::testing::expectCpuTimedEverySixtiethFrame (cpu);
 }
 
 TEST (WalkerRenderer, aPosedWalkersStillIsTheSameTwiceAndShowsAScene)
 {
     GlHost host;
-    tallowby::Windscreen windscreen { std::make_unique<kestrune::testing::StubDrive>(), [] { return 10.0; } };
-    windscreen.setHostContext (&host.context());
-    ASSERT_TRUE (host.waitUntilCreated());
-    windscreen.gear = 2;
-    std::vector<juce::Image> stills;
+    kestrune::testing::SceneStills maker { host };
+    std::vector<std::unique_ptr<tallowby::Drive>> drives;
     for (int i = 0; i < 2; ++i)
-        windscreen.firstFrame (std::make_unique<WalkerDrive>(), 320, 180, [&stills] (juce::Image image) { stills.push_back (image); });
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return stills.size() == 2; }, 60000));
+        drives.push_back (std::make_unique<WalkerDrive>());
+    const auto stills = maker.of (std::move (drives), 320, 180, 60000);
+    ASSERT_EQ (stills.size(), 2u);
     ASSERT_TRUE (stills[0].isValid());
     ASSERT_TRUE (stills[1].isValid());
     EXPECT_EQ (stills[0].getWidth(), 320);
     EXPECT_EQ (stills[0].getHeight(), 180);
-    std::set<juce::uint32> colours;
-    int differing = 0;
-    for (int y = 0; y < 180; ++y)
-        for (int x = 0; x < 320; ++x)
-        {
-            const auto a = stills[0].getPixelAt (x, y), b = stills[1].getPixelAt (x, y);
-            colours.insert (a.getARGB());
-            differing += a != b ? 1 : 0;
-        }
-    EXPECT_EQ (differing, 0);
-    EXPECT_GT (colours.size(), 200u);
+    const auto shown = compareStills (stills[0], stills[1]);
+    EXPECT_EQ (shown.differing, 0);
+    EXPECT_GT (shown.colours, 200u);
 }
 
 TEST (WalkerRenderer, theShadersGroundMatchesTheWorldsWithinTheHalfFloatMapsPrecision)

@@ -1,11 +1,11 @@
 #include "WebFaceplate.h"
 
 #include "faceplate/AmpEditor.h"
+#include "kit/JsonForms.h"
 #include "kit/LiveSpectrum.h"
+#include "kit/Slug.h"
 #include "processor/AmpProcessor.h"
 #include "processor/BlockTable.h"
-#include "webexport/JsonForms.h"
-#include "webexport/Slug.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "webexport/JsonForms.h"
+#include "kit/JsonForms.h"
 
 #include <gtest/gtest.h>
 

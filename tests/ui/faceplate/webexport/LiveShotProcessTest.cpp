@@ -1,4 +1,4 @@
-#include "webexport/WebFaceplate.h"
+#include "faceplate/webexport/WebFaceplate.h"
 
 #include "EditorFixture.h"
 #include "ExportTestHelpers.h"

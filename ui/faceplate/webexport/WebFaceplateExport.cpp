@@ -4,9 +4,9 @@
 
 #include "faceplate/AmpEditor.h"
 #include "faceplate/WebFaceplateHooks.h"
+#include "kit/JsonDocument.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
-#include "webexport/JsonDocument.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
-#include "webexport/JsonDocument.h"
-#include "webexport/JsonForms.h"
+#include "kit/JsonDocument.h"
+#include "kit/JsonForms.h"
 
 #include <gtest/gtest.h>
 

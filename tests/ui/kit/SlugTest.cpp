@@ -1,4 +1,4 @@
-#include "webexport/Slug.h"
+#include "kit/Slug.h"
 
 #include <gtest/gtest.h>
 

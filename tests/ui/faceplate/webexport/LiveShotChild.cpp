@@ -11,7 +11,7 @@
 // when the file exists, written when the editor has closed.
 #include "EditorFixture.h"
 #include "faceplate/WebFaceplateHooks.h"
-#include "webexport/WebFaceplate.h"
+#include "faceplate/webexport/WebFaceplate.h"
 
 #include <cstdlib>
 #include <memory>

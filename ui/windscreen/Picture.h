@@ -7,8 +7,9 @@
 
 // A decoded art picture as the scenes upload it: straight (unmultiplied) RGBA8, rows from the top
 // down with no gap between them. An empty picture (0 x 0, no bytes) stands for a missing,
-// unreadable or undecodable file; nobody ever sees a partly decoded one. Edition B's art shares it.
-namespace kestruneamp::fathomel
+// unreadable or undecodable file; nobody ever sees a partly decoded one. The editions' scenes read
+// their art files into it (edition B's dashboards, edition C's dashboard, sea and atlas).
+namespace kestruneamp::tallowby
 {
 struct Picture
 {
@@ -25,11 +26,4 @@ Picture pictureFromWebp (const std::uint8_t* data, std::size_t size);
 // Reads and decodes one art file each call; an empty callable when the file was absent when the
 // source was made.
 using PictureSource = std::function<Picture()>;
-
-// The source of one of edition C's art files ("sea.webp"): the file's place is fixed now (the
-// folder named by FATHOMEL_ART_DIR when it holds the file, else the edition's faces folder); each
-// call reads the whole file and decodes it, and a file that is gone, no longer a regular file (a
-// pipe would stall the reading thread) or unreadable by then, or too large to hold, gives the empty
-// picture. No source is made for a file that is not a regular file. Nothing is kept between calls.
-PictureSource pictureSource (const char* fileName);
-} // namespace kestruneamp::fathomel
+} // namespace kestruneamp::tallowby

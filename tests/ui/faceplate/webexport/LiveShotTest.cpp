@@ -1,5 +1,5 @@
-#include "webexport/RiffPlayer.h"
-#include "webexport/WebFaceplate.h"
+#include "faceplate/webexport/RiffPlayer.h"
+#include "faceplate/webexport/WebFaceplate.h"
 
 #include "BareProcessor.h"
 #include "EditorFixture.h"
