@@ -100,9 +100,17 @@ TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAndAfterTheOption
     expectActs (edition.rightAfterOpening, "right after the window opened");
 
     auto& options = window.optionsButton();
-    input.click (options.localPointToGlobal (options.getLocalBounds().getCentre()));
-    ASSERT_TRUE (runMessagesUntil ([&window] { return kestrune::testing::windowsShownBesides (window) > 0; }, eventWait))
-        << "the Options menu did not open";
+    // Now and then (about one run in fifteen) the framework never sees the virtual server's press
+    // on the title bar, whatever the pause after the move (the click counter stays put): a click
+    // that opened nothing within five seconds is given again, as a player would.
+    const auto menuShown = [&window] { return kestrune::testing::windowsShownBesides (window) > 0; };
+    bool shown = false;
+    for (int click = 0; click < 3 && ! shown; ++click)
+    {
+        input.click (options.localPointToGlobal (options.getLocalBounds().getCentre()));
+        shown = runMessagesUntil (menuShown, click < 2 ? 5000 : eventWait);
+    }
+    ASSERT_TRUE (shown) << "the Options menu did not open";
     // Dismissed as Escape does; the server's Escape can reach the menu before it takes keys.
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (runMessagesUntil ([&window] { return kestrune::testing::windowsShownBesides (window) == 0; }, eventWait))
