@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.22)
 # need more than the x86-64 baseline, or a host on an older processor would crash while scanning.
 # The wide kernels of each library sit between the local symbols
 # kestrune_kernels_<library>_<path>_begin and _end (cmake/KernelVariants.cmake; every library has
-# the avx2 path, some the avx512 path as well); everything else is disassembled piece by piece and
+# the avx2 path, some the avx512 path as well); everything else, in the same disassembly, is
 # searched for instructions that use the vector extensions (VEX or EVEX encoded, ymm or zmm
 # registers) or the bit-manipulation and byte-order instructions of x86-64-v3, and for direct calls
 # and jumps into a kernel range: the baseline reaches the kernels only through their tables, so a
@@ -17,54 +17,36 @@ cmake_minimum_required(VERSION 3.22)
 string(REPLACE "|" ";" plugins "${PLUGINS}")
 string(REPLACE "|" ";" kernels "${KERNELS}")
 
-# Prints each instruction that needs more than the baseline, and each direct call or jump into a
-# kernel range (ranges: "begin:end ..." as 16 hex digits; targets are padded to compare as text).
+# One disassembly of the whole binary. Inside a kernel range the program only notes that the range
+# shows an AVX instruction; everywhere else it prints each instruction that needs more than the
+# baseline, and each direct call or jump into a kernel range. At the end it prints "silent <name>"
+# for each range that showed none. Ranges: "begin:end:name ..." with begin and end as 16 hex
+# digits, sorted by begin; addresses are padded to compare as text.
 set(program [=[
-function pad(h) { h = sprintf("%16s", h); gsub(/ /, "0", h); return h }
-BEGIN { count = split(ranges, list, " "); for (i = 1; i <= count; ++i) { split(list[i], pair, ":"); lo[i] = pair[1]; hi[i] = pair[2] } }
-/	(v[a-z0-9]+|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|lzcnt|movbe)( |$)|%[yz]mm|%k[0-7]/ { print; next }
-$2 ~ /^(call|jmp|j[a-z]+)$/ && $3 ~ /^[0-9a-f]+$/ {
-    target = pad($3)
-    for (i = 1; i <= count; ++i)
-        if (target >= lo[i] && target < hi[i]) { print "a branch into the wide kernels: " $0; next }
+function pad(h) { return substr("0000000000000000", 1, 16 - length(h)) h }
+function rangeOf(address,    i) { for (i = 1; i <= count; ++i) if (address >= lo[i] && address < hi[i]) return i; return 0 }
+function here() { return rangeOf(pad(substr($1, 1, length($1) - 1))) }
+BEGIN { count = split(ranges, list, " "); for (i = 1; i <= count; ++i) { split(list[i], part, ":"); lo[i] = part[1]; hi[i] = part[2]; name[i] = part[3] } }
+/	(v[a-z0-9]+|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|lzcnt|movbe)( |$)|%[yz]mm|%k[0-7]/ {
+    inside = here()
+    if (inside) wide[inside] = 1
+    else print
+    next
 }
+$2 ~ /^(call|jmp|j[a-z]+)$/ && $3 ~ /^[0-9a-f]+$/ && rangeOf(pad($3)) && !here() { print "a branch into the wide kernels: " $0 }
+END { for (i = 1; i <= count; ++i) if (!wide[i]) print "silent " name[i] }
 ]=])
 
-# What the program prints for the code between two addresses (0 for no limit), the first of it.
-function(find_instructions result plugin from to ranges)
-    set(range "")
-    if(NOT from STREQUAL "0")
-        list(APPEND range --start-address=${from})
-    endif()
-    if(NOT to STREQUAL "0")
-        list(APPEND range --stop-address=${to})
-    endif()
-    execute_process(COMMAND "${OBJDUMP}" -d --no-show-raw-insn ${range} "${plugin}"
-                    COMMAND awk -v "ranges=${ranges}" "${program}"
-                    OUTPUT_VARIABLE found RESULTS_VARIABLE results ERROR_VARIABLE error)
-    if(NOT results STREQUAL "0;0")
-        message(FATAL_ERROR "${OBJDUMP} -d ${plugin} failed (${results}): ${error}")
-    endif()
-    string(SUBSTRING "${found}" 0 2000 found)
-    set(${result} "${found}" PARENT_SCOPE)
-endfunction()
-
-function(find_baseline_breaches plugin from to ranges)
-    find_instructions(outside "${plugin}" ${from} ${to} "${ranges}")
-    if(NOT outside STREQUAL "")
-        message(FATAL_ERROR "${plugin} needs more than the x86-64 baseline outside the wide kernels "
-                            "(addresses ${from} to ${to}, 0 for the end):\n${outside}")
-    endif()
-endfunction()
-
 foreach(plugin IN LISTS plugins)
-    execute_process(COMMAND "${NM}" "${plugin}" OUTPUT_VARIABLE symbols RESULT_VARIABLE failed ERROR_VARIABLE error)
-    if(failed)
-        message(FATAL_ERROR "${NM} ${plugin} failed: ${error}")
+    # Only the kernels' marks of the symbol table: the regular expressions below are slow on all of it.
+    execute_process(COMMAND "${NM}" "${plugin}" COMMAND grep -F kestrune_kernels_
+                    OUTPUT_VARIABLE symbols RESULTS_VARIABLE results ERROR_VARIABLE error)
+    if(NOT results MATCHES "^0;[01]$")
+        message(FATAL_ERROR "${NM} ${plugin} failed (${results}): ${error}")
     endif()
 
-    # The kernel ranges as begin:end addresses, sorted by begin (nm prints addresses of one width,
-    # so they sort as text).
+    # The kernel ranges as begin:end:name, sorted by begin (nm prints addresses of one width, so
+    # they sort as text).
     set(ranges "")
     foreach(library IN LISTS kernels)
         foreach(path avx2 avx512)
@@ -78,24 +60,26 @@ foreach(plugin IN LISTS plugins)
                 endif()
                 continue()
             endif()
-            find_instructions(inside "${plugin}" 0x${begin} 0x${end} "")
-            if(inside STREQUAL "")
-                message(FATAL_ERROR "${plugin}: the ${path} kernels of ${library} show no AVX instruction; the search is broken")
-            endif()
-            list(APPEND ranges "${begin}:${end}")
+            list(APPEND ranges "${begin}:${end}:${path}_kernels_of_${library}")
         endforeach()
     endforeach()
     list(SORT ranges)
-    string(REPLACE ";" " " padded "${ranges}")
+    string(REPLACE ";" " " ranges "${ranges}")
 
-    # Everything before, between and after the ranges.
-    set(from 0)
-    foreach(range IN LISTS ranges)
-        string(REPLACE ":" ";" pair "${range}")
-        list(GET pair 0 begin)
-        list(GET pair 1 end)
-        find_baseline_breaches("${plugin}" ${from} 0x${begin} "${padded}")
-        set(from 0x${end})
-    endforeach()
-    find_baseline_breaches("${plugin}" ${from} 0 "${padded}")
+    execute_process(COMMAND "${OBJDUMP}" -d --no-show-raw-insn "${plugin}"
+                    COMMAND awk -v "ranges=${ranges}" "${program}"
+                    OUTPUT_VARIABLE found RESULTS_VARIABLE results ERROR_VARIABLE error)
+    if(NOT results STREQUAL "0;0")
+        message(FATAL_ERROR "${OBJDUMP} -d ${plugin} failed (${results}): ${error}")
+    endif()
+
+    string(REGEX MATCHALL "silent [^\n]+" silent "${found}")
+    if(silent)
+        string(REPLACE "silent " "" silent "${silent}")
+        message(FATAL_ERROR "${plugin}: these kernels show no AVX instruction, so the search is broken: ${silent}")
+    endif()
+    if(NOT found STREQUAL "")
+        string(SUBSTRING "${found}" 0 2000 found)
+        message(FATAL_ERROR "${plugin} needs more than the x86-64 baseline outside the wide kernels:\n${found}")
+    endif()
 endforeach()
