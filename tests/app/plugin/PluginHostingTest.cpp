@@ -1,15 +1,18 @@
 // Each edition's built plug-in, loaded from its bundle by the framework's hosting classes: its
 // name, its parameters, one processed block and its state traveling out and back in; as LV2 also
-// the values it reports to the host and its bypass.
+// the values it reports to the host and its bypass; and the classes each VST3 factory offers.
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 #include <dlfcn.h>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 // The framework's LV2 host (lilv, inside the framework) keeps a few of its world's strings and
@@ -22,10 +25,11 @@ namespace
 struct Edition
 {
     const char* name;
-    int parameters; // the edition's own and "bypass"
+    int parameters;   // the edition's own and "bypass"
+    const char* code; // the plug-in code
 };
 
-constexpr Edition editions[] { { "KestruneBass", 117 }, { "QuorvaleBass", 119 }, { "MarluneBass", 118 }, { "CindralBass", 118 } };
+constexpr Edition editions[] { { "KestruneBass", 117, "Kzex" }, { "QuorvaleBass", 119, "Qvxa" }, { "MarluneBass", 118, "Mtwp" }, { "CindralBass", 118, "Cqlm" } };
 
 const juce::File pluginFolder (KESTRUNE_PLUGIN_DIR);
 
@@ -330,4 +334,44 @@ TEST (PluginHosting, eachEditionLoadsAsLv2WithItsParametersAudioAndState)
     juce::LV2PluginFormat format;
     format.searchPathsForPlugins (juce::FileSearchPath (pluginFolder.getChildFile ("LV2").getFullPathName()), true, false);
     hostEach (format, Format::lv2, [] (const Edition& e) { return "https://vashtrel.com/plugins/" + juce::String (e.name); });
+}
+
+// The VST3 class identifiers hosts keep in their sessions: the wrapper's two words for the class,
+// the maker's code "Vshl" and the edition's plug-in code, each most significant byte first.
+TEST (PluginHosting, eachVst3FactoryOffersItsEditionsComponentAndControllerUnderTheEditionsCode)
+{
+    const auto classId = [] (std::uint32_t first, std::uint32_t second, const char* code) {
+        const std::uint32_t words[] { first, second, 0x5673686c, static_cast<std::uint32_t> (code[0] << 24 | code[1] << 16 | code[2] << 8 | code[3]) };
+        std::vector<unsigned char> bytes;
+        for (auto word : words)
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back (static_cast<unsigned char> (word >> shift));
+        return bytes;
+    };
+
+    for (const auto& edition : editions)
+    {
+        SCOPED_TRACE (edition.name);
+        const auto binary = pluginFolder.getChildFile ("VST3").getChildFile (juce::String (edition.name) + ".vst3/Contents/x86_64-linux/" + edition.name + ".so");
+        auto* library = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE);
+        ASSERT_NE (library, nullptr) << dlerror();
+        auto* entry = reinterpret_cast<Steinberg::IPluginFactory* (*) ()> (dlsym (library, "GetPluginFactory"));
+        ASSERT_NE (entry, nullptr);
+        auto* factory = entry();
+        ASSERT_NE (factory, nullptr);
+
+        ASSERT_EQ (factory->countClasses(), 2);
+        std::map<std::string, std::vector<unsigned char>> classes;
+        for (Steinberg::int32 i = 0; i < 2; ++i)
+        {
+            Steinberg::PClassInfo info {};
+            ASSERT_EQ (factory->getClassInfo (i, &info), Steinberg::kResultOk);
+            EXPECT_STREQ (info.name, edition.name);
+            classes[info.category].assign (info.cid, info.cid + sizeof (info.cid));
+        }
+        EXPECT_EQ (classes["Audio Module Class"], classId (0xABCDEF01, 0x9182FAEB, edition.code));
+        EXPECT_EQ (classes["Component Controller Class"], classId (0xABCDEF01, 0x1234ABCD, edition.code));
+        factory->release();
+        dlclose (library);
+    }
 }
