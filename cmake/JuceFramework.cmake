@@ -69,7 +69,7 @@ set(kestrune_juce_modules juce_core juce_events juce_data_structures juce_audio_
 if(NOT KESTRUNE_FUZZ OR KESTRUNE_FRAMEWORK_FROM)
     # The applications' and editors' modules; the fuzz build serves only the engine, which uses none
     # (a framework taken from another build has them, and its users must see the same settings).
-    list(APPEND kestrune_juce_modules juce_audio_devices juce_audio_utils juce_dsp juce_opengl)
+    list(APPEND kestrune_juce_modules juce_audio_devices juce_audio_utils juce_opengl)
 endif()
 
 if(KESTRUNE_FRAMEWORK_FROM AND KESTRUNE_SANITIZE STREQUAL "thread")

@@ -3,15 +3,15 @@
 #include "FactoryShare.h"
 #include "MessageLoop.h"
 #include "SignalLevels.h"
+#include "chain/InPlaceFft.h"
 #include "editions/Products.h"
 #include "processor/Lineup.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 using namespace kestruneamp;
 using firstrun::EditionSound;
@@ -46,11 +46,10 @@ EditionSound makeSound (const Product& product) { return EditionSound (product, 
 // shape, whatever its level).
 std::vector<double> spectrumShape (const std::vector<float>& signal)
 {
-    constexpr int order = 16;
-    constexpr int size = 1 << order;
-    std::vector<float> data (2 * size, 0.0f);
-    std::copy_n (signal.begin(), std::min<std::size_t> (signal.size(), size), data.begin());
-    juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (data.data(), true);
+    constexpr int size = 1 << 16;
+    std::vector<std::complex<float>> spectrum (size);
+    std::copy_n (signal.begin(), std::min<std::size_t> (signal.size(), size), spectrum.begin());
+    fftInPlace (spectrum.data(), size, false);
 
     std::vector<double> bands;
     for (int n = -14; n <= 9; ++n) // centres 39.7 Hz .. 7.94 kHz
@@ -59,7 +58,7 @@ std::vector<double> spectrumShape (const std::vector<float>& signal)
         const auto bin = [] (double hz) { return static_cast<int> (std::lround (hz * size / EditionSound::rate)); };
         double energy = 1.0e-30;
         for (int k = bin (centre * std::pow (2.0, -1.0 / 6.0)); k < bin (centre * std::pow (2.0, 1.0 / 6.0)); ++k)
-            energy += static_cast<double> (data[static_cast<std::size_t> (k)]) * data[static_cast<std::size_t> (k)];
+            energy += std::norm (std::complex<double> (spectrum[static_cast<std::size_t> (k)]));
         bands.push_back (10.0 * std::log10 (energy));
     }
     double mean = 0.0;
