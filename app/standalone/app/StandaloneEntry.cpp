@@ -1,8 +1,10 @@
-// One edition's standalone application: the application object over the edition's processor, which
-// the same edition table as the plug-ins' chooses by this target's plug-in code. The framework's
-// standalone client file, compiled in this unit with the edition's plug-in settings (one unit
-// reads the framework's headers once), brings the program's main function.
+// A standalone application's entry: the application object over the edition's processor, which
+// the same edition table as the plug-ins' chooses by the application's plug-in code. The
+// framework's standalone client file, compiled in this unit with the standalone plug-in settings
+// (one unit reads the framework's headers once), brings the program's main function. The name and
+// the code come from the application's own file.
 #include "StandaloneApplication.h"
+#include "StandaloneEntry.h"
 #include "editions/ProcessorFactory.h"
 #include "processor/AmpProcessor.h"
 
