@@ -1,6 +1,7 @@
 // The console's ties between its controls and the processor's parameters: the widget and key
 // bindings, the editions' travel bindings, slide switches and filter switches with their menus, the
-// fader captions, the drive knob's steps, the hover captions, the switch keys and the tempo drag. Attachments have no undo manager: undo belongs to the workspace.
+// fader captions, the drive knob's steps, the hover captions, the switch keys and the tempo drag.
+// Attachments have no undo manager: undo belongs to the workspace.
 #include "Console.h"
 #include "SlideSwitch.h"
 

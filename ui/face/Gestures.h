@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/PopupClick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -11,13 +13,6 @@
 // Message thread.
 namespace kestruneamp::face
 {
-// A popup click: the right button, or the control key held with another button (the framework's
-// popup flag on Linux holds the right button alone).
-inline bool isPopupClick (const juce::MouseEvent& e)
-{
-    return e.mods.isPopupMenu() || e.mods.isCtrlDown();
-}
-
 // What a popup click on a control without a menu of its own goes on to: the same click on the face
 // beneath the control, at the given screen position. The console is one; a control finds the
 // nearest among its parents.

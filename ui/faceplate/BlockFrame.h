@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnFirstMenu.h"
+#include "kit/PopupClick.h"
 
 #include <functional>
 #include <memory>
@@ -9,12 +10,6 @@
 
 namespace kestruneamp
 {
-// A popup click: the right button, or the control key with the left one.
-inline bool isPopupClick (const juce::MouseEvent& event)
-{
-    return event.mods.isPopupMenu() || (event.mods.isCtrlDown() && event.mods.isLeftButtonDown());
-}
-
 // The base of every effect block of the faceplate: a plate with a border, a title that sits on the
 // top border line like a legend, an optional power switch on the same line, and a transparent shield
 // that dims and covers the whole block while it is switched off. It lays the block out into a header

@@ -79,7 +79,7 @@ void QuorEditor::Spot::mouseDown (const juce::MouseEvent& e)
 void QuorEditor::Spot::mouseUp (const juce::MouseEvent& e)
 {
     const auto at = e.getPosition();
-    if (action && ! face::isPopupClick (e) && at.x >= 0 && at.y >= 0 && at.x < getWidth() && at.y < getHeight())
+    if (action && ! isPopupClick (e) && at.x >= 0 && at.y >= 0 && at.x < getWidth() && at.y < getHeight())
         action();
 }
 
@@ -103,7 +103,7 @@ void QuorEditor::Hover::mouseExit (const juce::MouseEvent&)
 
 void QuorEditor::GlassClicks::mouseDown (const juce::MouseEvent& e)
 {
-    if (face::isPopupClick (e) && onPopup)
+    if (isPopupClick (e) && onPopup)
         onPopup();
 }
 

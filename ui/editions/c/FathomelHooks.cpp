@@ -6,6 +6,7 @@
 #include "channels/LineupNode.h"
 #include "editions/c/Artwork.h"
 #include "kit/EvenRounding.h"
+#include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
@@ -44,7 +45,7 @@ FathomelEditor::~FathomelEditor()
 
 void FathomelEditor::GlassClicks::mouseDown (const juce::MouseEvent& e)
 {
-    if (face::isPopupClick (e) && function)
+    if (isPopupClick (e) && function)
         function();
 }
 

@@ -3,6 +3,7 @@
 #include "CindralEditor.h"
 
 #include "face/ConsoleParameters.h"
+#include "kit/PopupClick.h"
 #include "processor/AmpProcessor.h"
 #include "processor/PreferenceCells.h"
 #include "processor/SettingsStore.h"
@@ -41,7 +42,7 @@ CindralEditor::~CindralEditor()
 //==============================================================================
 void CindralEditor::GlassClicks::mouseDown (const juce::MouseEvent& event)
 {
-    if (face::isPopupClick (event) && onPopup)
+    if (isPopupClick (event) && onPopup)
         onPopup();
 }
 
