@@ -222,7 +222,7 @@ void Channels::requestCabinet (const juce::String& text)
 
     requestedFrom = stateText (*processor, savedstate::irFromKey);
     requestedText = text;
-    processor->requestCabSynth (parsed.state, false);
+    processor->requestCabSynth (parsed.state, false, true);
 }
 
 void Channels::previewCabinet (int slot)
@@ -245,7 +245,7 @@ void Channels::selectCabinet (int slot)
 
     requestedFrom = stateText (*processor, savedstate::irFromKey);
     requestedText = text;
-    processor->requestCabSynth (parsed.state, false);
+    processor->requestCabSynth (parsed.state, false, true);
 }
 
 void Channels::syncCabinet()

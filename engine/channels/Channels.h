@@ -117,11 +117,13 @@ public:
     // The text of the drawn cabinet requested (while the request is in flight) or in use; empty
     // when the state holds no valid cabinet text.
     juce::String drawnCabinetText();
-    // Asks the processor to synthesise the cabinet of a valid text other than the one in use.
+    // Asks the processor to synthesise the cabinet of a valid text other than the one in use. The
+    // render completes the slot or channel already chosen: it arrives without an undo step of its
+    // own, so undoing the choice brings back the cabinet that played before it.
     void requestCabinet (const juce::String& text);
     // Lets the processor play a slot's cabinet without changing the state.
     void previewCabinet (int slot);
-    // Makes a slot the current cabinet and requests it.
+    // Makes a slot the current cabinet and requests it (its render completes the choice, as above).
     void selectCabinet (int slot);
     // Brings the processor's cabinet in step with the current slot or entry.
     void syncCabinet();

@@ -98,7 +98,7 @@ Engine::Engine (AmpProcessor& owner, const Lineup& lineup)
 
 void Engine::tick()
 {
-    if (consolesPolling == 0)
+    if (midiPollClaims == 0)
         pollMidi (ownMidiActions);
 
     const auto& lineup = *channels.lineup;

@@ -35,16 +35,18 @@ public:
     // Switches to a channel (clamped) and brings the channel parameter along.
     void selectChannel (int channel);
 
-    // The MIDI poll (MidiControl.cpp): takes the processor's program change, then controllers 20
-    // to 26 (the edition switch, the cabinet's high- and low-pass, the drive and the current
-    // channel's bass, middle and treble), each by exchanging it with -1, and acts on what was
-    // there; the controllers' writes are one workspace change. True when a controller was taken.
+    // The MIDI poll (MidiControl.cpp): takes the processor's program change and controllers 20 to
+    // 26 (the edition switch, the cabinet's high- and low-pass, the drive and the current channel's
+    // bass, middle and treble) together, each by exchanging it with -1, as whole audio callbacks
+    // recorded them; then acts on what was there, the program first; the controllers' writes are
+    // one workspace change. True when a controller was taken.
     bool pollMidi (const MidiActions& actions);
 
-    // The consoles open over this engine. Each polls MIDI from its own timer; only while none is
-    // open does tick poll, with a program change selecting a channel of the line-up (others are
-    // ignored) and no edition switch. Message thread.
-    int consolesPolling = 0;
+    // The MIDI poll's claim for a console that polls from its own timer from now on: while any is
+    // held, tick leaves the records to the consoles; once none is, tick polls, with a program
+    // change selecting a channel of the line-up (others are ignored) and no edition switch.
+    [[nodiscard]] MidiPollClaim claimMidiPoll() { return MidiPollClaim (midiPollClaims); }
+
     // Imposes the line-up's settings; a first run also sets the channel's first values.
     void apply (bool firstRun);
 
@@ -62,6 +64,7 @@ private:
     std::atomic<float> forcedBlend;
 
     MidiActions ownMidiActions; // the poll's actions while no console is open
+    int midiPollClaims = 0;     // the claims held
 
     int parameterChannel() const;
     void setChannelParameter (int channel);

@@ -3,7 +3,7 @@
 // them with -1 and turns them into a channel choice and parameter writes. An open console polls
 // 100 times a second; while none is open the engine's tick does, so a foot controller works with
 // the window closed, and each recorded value acts once. A poll that finds nothing new does eight
-// exchanges and nothing else.
+// exchanges, two loads and nothing else.
 #include "MidiControl.h"
 #include "Engine.h"
 #include "LineupNode.h"
@@ -11,7 +11,6 @@
 #include "processor/AmpProcessor.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kestruneamp::channels
 {
@@ -34,18 +33,14 @@ float midiToneValue (int value)
 
 bool Engine::pollMidi (const MidiActions& actions)
 {
-    const int program = processor->takeMidiProgram();
-    if (program >= 0 && actions.selectChannel)
-        actions.selectChannel (program);
+    // The program and the controllers of the same callbacks, so that a channel and the drive sent
+    // after it are never split between two polls: the channel first, then the controllers on it.
+    const auto polled = processor->takePolledMidi();
+    if (polled.program >= 0 && actions.selectChannel)
+        actions.selectChannel (polled.program);
 
-    std::array<int, 7> taken {}; // controllers 20 to 26, all taken before any is used
-    bool any = false;
-    for (size_t i = 0; i < taken.size(); ++i)
-    {
-        taken[i] = processor->takeMidiController (20 + static_cast<int> (i));
-        any = any || taken[i] >= 0;
-    }
-    if (! any)
+    const auto& taken = polled.controllers; // 20 to 26
+    if (std::none_of (taken.begin(), taken.end(), [] (int value) { return value >= 0; }))
         return false;
 
     auto& workspace = processor->workspace();

@@ -275,8 +275,11 @@ public:
     // load brings a cabinet of its own). A request superseded before its job starts is never
     // rendered. A final render requested inside a workspace change of the system's own (a channel
     // the web export poses) completes that change: it is adopted as one too, recorded in no undo
-    // step, leaving the steps to redo as the change left them.
-    void requestCabSynth (const cabir::State& description, bool live);
+    // step, leaving the steps to redo as the change left them. So is a final render that completes
+    // a choice already made in the live state (completesChoice: the channel or cabinet slot a
+    // console edition moved to), whose undo step is the choice's: an undo never stops at the
+    // choice with the cabinet it had before, however late the render arrives.
+    void requestCabSynth (const cabir::State& description, bool live, bool completesChoice = false);
     // A drawn cabinet known by its text (its name): rendered at most once per process through
     // the drawn cache, and adopted when the live state still names that text and has no impulse
     // response of its own. Outside the order of requestCabSynth.
@@ -329,6 +332,9 @@ public:
     // place. Any thread (atomic).
     int takeMidiProgram() noexcept { return midi.takeProgram(); }
     int takeMidiController (int controller) noexcept { return midi.takeController (controller); }
+    // The program and the controllers the console editions' poll takes, as whole callbacks
+    // recorded them (MidiRecord::takePolled).
+    MidiRecord::Polled takePolledMidi() noexcept { return midi.takePolled(); }
     int midiProgram() const noexcept { return midi.program(); }
     int midiController (int controller) const noexcept { return midi.controller (controller); }
 

@@ -73,8 +73,9 @@ void AmpProcessor::renderHostBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const PreparedLengthKeeper keeper (*this, buffer);
 
     // The console editions take controller and program changes of any channel over; later events
-    // of a callback overwrite earlier ones. A resting timer wakes, so that the edition's engine
-    // acts on them at once when no console is open to poll them.
+    // of a callback overwrite earlier ones. A resting timer wakes for what the edition's poll acts
+    // on (a program change, controllers 20 to 26), so that its engine acts at once when no console
+    // is open to poll; a controller nothing uses, however often a pedal sends it, lets it rest.
     if (midi.capture (midiBuffer) && engine != nullptr)
         pace.wake();
 

@@ -80,7 +80,7 @@ CabRender AmpProcessor::renderJob (const std::shared_ptr<const RenderSeam>& seam
     }
 }
 
-void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
+void AmpProcessor::requestCabSynth (const cabir::State& description, bool live, bool completesChoice)
 {
     const auto generation = ++cabSynthGeneration;
     const auto epoch = liveStateEpoch.load();
@@ -88,7 +88,7 @@ void AmpProcessor::requestCabSynth (const cabir::State& description, bool live)
     // (a fresh processor's first request meets the state its host or application restores), it
     // would overwrite the cabinet the new state brought.
     const auto stateReplaced = [this, live, epoch] { return ! live && liveStateEpoch.load() != epoch; };
-    const bool silently = ! live && slots.changeDepthNow() > 0;
+    const bool silently = ! live && (completesChoice || slots.changeDepthNow() > 0);
 
     cabPool.addJob ([this, token = std::weak_ptr<int> (cabSynthAlive), generation, description, live, stateReplaced,
                      silently,

@@ -1,7 +1,25 @@
 #include "MidiRecord.h"
 
+#include <thread>
+
 namespace kestruneamp
 {
+namespace
+{
+bool polled (int controller) noexcept
+{
+    return controller >= MidiRecord::firstPolledController
+           && controller < MidiRecord::firstPolledController + MidiRecord::polledControllers;
+}
+
+// A value taken in a later pass is newer than one taken before it.
+void keepNewer (int& kept, int taken) noexcept
+{
+    if (taken >= 0)
+        kept = taken;
+}
+} // namespace
+
 MidiRecord::MidiRecord() noexcept
 {
     programNumber.store (-1);
@@ -11,21 +29,53 @@ MidiRecord::MidiRecord() noexcept
 
 bool MidiRecord::capture (const juce::MidiBuffer& midi) noexcept
 {
-    bool recorded = false;
+    bool opened = false;
+    bool acts = false;
     for (const auto event : midi)
     {
         const auto* data = event.data;
-        if (event.numBytes == 3 && (data[0] & 0xf0) == 0xb0)
+        const bool control = event.numBytes == 3 && (data[0] & 0xf0) == 0xb0;
+        const bool program = event.numBytes == 2 && (data[0] & 0xf0) == 0xc0;
+        if (! control && ! program)
+            continue;
+
+        if (! opened)
         {
-            controllers[index (data[1])].store (data[2] & 0x7f);
-            recorded = true;
+            recording.fetch_add (1);
+            opened = true;
         }
-        else if (event.numBytes == 2 && (data[0] & 0xf0) == 0xc0)
+        if (control)
+        {
+            const int number = data[1] & 0x7f;
+            controllers[index (number)].store (data[2] & 0x7f);
+            acts = acts || polled (number);
+        }
+        else
         {
             programNumber.store (data[1] & 0x7f);
-            recorded = true;
+            acts = true;
         }
     }
-    return recorded;
+    if (opened)
+        recording.fetch_add (1);
+    return acts;
+}
+
+MidiRecord::Polled MidiRecord::takePolled() noexcept
+{
+    Polled taken;
+    taken.controllers.fill (-1);
+    for (;;)
+    {
+        // A pass that no callback's recording overlapped has taken every callback finished before
+        // it whole; the passes before it took parts of callbacks that it completes.
+        const auto before = recording.load();
+        keepNewer (taken.program, takeProgram());
+        for (int i = 0; i < polledControllers; ++i)
+            keepNewer (taken.controllers[static_cast<std::size_t> (i)], takeController (firstPolledController + i));
+        if ((before & 1u) == 0 && recording.load() == before)
+            return taken;
+        std::this_thread::yield(); // lets an audio thread that was stopped mid-callback finish it
+    }
 }
 } // namespace kestruneamp

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace kestruneamp
 {
@@ -15,12 +16,31 @@ namespace kestruneamp
 class MidiRecord
 {
 public:
+    // The controllers the console editions' poll takes: 20 to 26.
+    static constexpr int firstPolledController = 20;
+    static constexpr int polledControllers = 7;
+
+    // What one poll takes (takePolled): the program and the polled controllers in order, each -1
+    // where nothing new arrived.
+    struct Polled
+    {
+        int program = -1;
+        std::array<int, polledControllers> controllers {};
+    };
+
     MidiRecord() noexcept;
 
     // Audio thread: control changes (three bytes, status 0xBn) and program changes (two bytes,
     // status 0xCn) of the buffer, data bytes masked to seven bits; every other event is ignored.
-    // True when it recorded one.
+    // True when it recorded something the poll takes (a program change or a polled controller),
+    // so that only MIDI that acts wakes the processor's timer.
     bool capture (const juce::MidiBuffer& midi) noexcept;
+
+    // Takes the program and the polled controllers as whole callbacks recorded them: a callback
+    // whose events were being recorded while they were taken is taken again once it is through,
+    // so a program change and the controllers sent with it are never split between two polls.
+    // Never waits for the audio thread, which never waits for it.
+    Polled takePolled() noexcept;
 
     // Take an entry: its value, and -1 left in its place.
     int takeProgram() noexcept { return programNumber.exchange (-1); }
@@ -35,5 +55,8 @@ private:
 
     std::atomic<int> programNumber { -1 };
     std::array<std::atomic<int>, 128> controllers;
+    // Raised before and after a callback's events are recorded: odd while they are. Any thread
+    // (atomic); written by the audio thread only.
+    std::atomic<std::uint32_t> recording { 0 };
 };
 } // namespace kestruneamp

@@ -522,7 +522,7 @@ void Console::startUp (const Look& look)
     // From now on the console polls MIDI, and the engine's tick leaves it alone.
     midiActions.selectChannel = [this] (int program) { selectChannel (program); };
     midiActions.midiSwitch = [this] (bool on) { midiSwitch (on); };
-    ++engine.consolesPolling;
+    midiPollClaim = engine.claimMidiPoll();
     pulse.function = [this] { pollMidi(); };
     pulse.startTimerHz (100);
     after.function = [this] { endTap(); };

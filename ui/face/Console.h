@@ -418,6 +418,9 @@ public:
     Pulse pulse;
     // What the MIDI poll does through the console: its channel choice and its edition switch.
     channels::MidiActions midiActions;
+    // Held from the end of the start-up on, while the pulse polls: the engine's tick leaves the
+    // MIDI to the console until the console has gone.
+    channels::MidiPollClaim midiPollClaim;
     // The tap tempo's run: its gaps, the time of its last tap and its open workspace edit.
     TapTempo tapTempo;
     ColumnFader inFader, outFader;

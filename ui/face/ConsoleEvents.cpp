@@ -91,7 +91,6 @@ Console::~Console()
 {
     processor.workspace().onHistoryChanged = nullptr;
     engine.onChange = nullptr;
-    --engine.consolesPolling; // the engine's tick takes the MIDI over
     endTap();
     setFullScreen (false);
     stopTimer();

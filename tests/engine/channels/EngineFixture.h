@@ -10,6 +10,7 @@
 #include "processor/BlockLayout.h"
 #include "processor/Editions.h"
 #include "processor/Lineup.h"
+#include "processor/SavedState.h"
 #include "tables/ConsoleKeys.h"
 
 #include <filesystem>
@@ -159,14 +160,21 @@ inline void playMidi (kestruneamp::AmpProcessor& processor, const std::vector<ju
 }
 
 // A processor of a console edition with its devices; the timer stopped, so that the test runs
-// the timer's steps itself.
+// the timer's steps itself, unless the test keeps it running.
 class ConsoleProcessor
 {
 public:
-    ConsoleProcessor (const kestruneamp::Product& product, const std::vector<TestDevice>& devices)
+    enum class Timer
+    {
+        stopped,
+        running
+    };
+
+    ConsoleProcessor (const kestruneamp::Product& product, const std::vector<TestDevice>& devices, Timer timer = Timer::stopped)
         : written (product.name, devices), processor (std::make_unique<kestruneamp::AmpProcessor> (product))
     {
-        processor->stopTimer();
+        if (timer == Timer::stopped)
+            processor->stopTimer();
     }
 
     kestruneamp::AmpProcessor& operator*() { return *processor; }
@@ -193,6 +201,10 @@ public:
         auto* parameter = processor->parameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
+    // The drawn cabinet the state plays ("cab_ir_from").
+    juce::String cabinet() { return processor->parameters().state.getProperty (kestruneamp::savedstate::irFromKey).toString(); }
+    // Whether the cabinet of the current channel's slot has been rendered and adopted.
+    bool cabinetArrived() { return cabinet() == channels().cabinetText (channels().currentCabinet()); }
     // The memory record of a slot; invalid when the slot was never left.
     juce::ValueTree record (int slot)
     {

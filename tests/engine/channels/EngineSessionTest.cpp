@@ -174,35 +174,45 @@ TEST (ChannelEngineRace, theAudioPlaysOnWhileTheUnitsOfSwitchedChannelsComeAndGo
 }
 
 // With no console open the processor's timer polls the MIDI that the audio thread records: the
-// audio thread writes program and drive changes (and wakes the timer) while the timer's steps take
-// them, every value through the atomics; the last program sent is the channel that stays, and a
-// drive sent after the race is the drive that stays. (Within the race a poll may take a drive
-// before the program recorded just ahead of it, whose channel then brings its own drive back.)
+// audio thread sends a foot controller's "channel, then drive" in every block (and wakes the
+// timer) while the timer's steps take them, every value through the atomics. A poll takes the
+// program and the drive of the same blocks, so after every step the drive is one sent with the
+// channel in use (each block's drive has its channel's parity), and the last channel and drive sent
+// are the ones that stay.
 TEST (ChannelEngineRace, theAudioThreadRecordsWhileTheProcessorsOwnPollTakes)
 {
     const auto edition = kestrune::testing::engineEditions()[2];
     ConsoleProcessor processor (edition.product(), edition.devices());
     processor->prepareToPlay (48000.0, 32);
+    auto* drive = processor->parameter ("preamp_gain");
 
-    std::atomic<bool> done { false };
-    std::thread audio ([&processor, &done] {
+    std::atomic<int> played { 0 };
+    std::thread audio ([&processor, &played] {
         using juce::MidiMessage;
         for (int block = 0; block < 400; ++block)
-            kestrune::testing::playMidi (*processor, { MidiMessage::controllerEvent (1, 23, block % 128), MidiMessage::programChange (1, block % 2) }, 32);
-        kestrune::testing::playMidi (*processor, { MidiMessage::controllerEvent (1, 23, 127), MidiMessage::programChange (1, 0) }, 32);
-        done = true;
+        {
+            kestrune::testing::playMidi (*processor, { MidiMessage::programChange (1, block % 2), MidiMessage::controllerEvent (1, 23, block % 128) }, 32);
+            ++played;
+        }
+        kestrune::testing::playMidi (*processor, { MidiMessage::programChange (1, 0), MidiMessage::controllerEvent (1, 23, 126) }, 32);
+        ++played;
     });
 
-    while (! done.load())
+    int mismatches = 0;
+    while (played.load() <= 400)
+    {
+        const bool afterABlock = played.load() > 0; // the step takes a whole block at least
         runTimerStep (*processor);
+        if (afterABlock && juce::roundToInt (drive->getValue() * 127.0f) % 2 != processor.active())
+            ++mismatches;
+    }
     audio.join();
     runTimerStep (*processor);
-    kestrune::testing::playMidi (*processor, { juce::MidiMessage::controllerEvent (1, 23, 127) }, 32);
-    runTimerStep (*processor);
 
+    EXPECT_EQ (mismatches, 0);
     EXPECT_EQ (processor->midiController (23), -1);
     EXPECT_EQ (processor->midiProgram(), -1);
-    EXPECT_FLOAT_EQ (processor->parameter ("preamp_gain")->getValue(), 1.0f);
+    EXPECT_EQ (juce::roundToInt (drive->getValue() * 127.0f), 126);
     EXPECT_EQ (processor.active(), 0);
     processor->releaseResources();
 }

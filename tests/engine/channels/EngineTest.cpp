@@ -182,6 +182,28 @@ TEST (ChannelEngine, theCabinetOfAChannelSelectedSilentlyArrivesWithoutAnUndoSte
     EXPECT_EQ (workspace.activeHistory().redoSteps.size(), 1u);
 }
 
+// A switch undone before its cabinet arrived takes its cabinet request along: the render is
+// dropped with the state it was asked for, so switching to that channel again asks for the
+// cabinet afresh, and it plays.
+TEST (ChannelEngine, aSwitchUndoneBeforeItsCabinetArrivedBringsTheCabinetWhenItIsMadeAgain)
+{
+    ConsoleProcessor processor (kestrune::testing::cindralProduct(), kestrune::testing::engineEditions()[2].devices());
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.cabinetArrived(); }, 30000));
+    runTimerStep (*processor);
+    const int start = processor.active();
+    const int target = start == 0 ? 1 : 0;
+    const auto before = processor.cabinet();
+
+    processor.engine().selectChannel (target);
+    ASSERT_FALSE (processor.cabinetArrived());
+    processor->workspace().undo();
+    ASSERT_EQ (processor.active(), start);
+    processor.engine().selectChannel (target);
+
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.cabinetArrived(); }, 30000));
+    EXPECT_NE (processor.cabinet(), before);
+}
+
 TEST (ChannelEngine, aStateThatLostItsLineupNodeIsGivenItAgainByOneTick)
 {
     for (const auto& edition : kestrune::testing::engineEditions())

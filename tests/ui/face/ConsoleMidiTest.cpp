@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "ConsoleFixture.h"
+#include "ChannelMidi.h"
 
 #include "channels/LineupNode.h"
 
@@ -140,6 +141,31 @@ TEST (ConsoleMidi, whileAConsoleIsOpenOnlyItsPollTakesTheRecords)
     kestrune::testing::playMidi (*rig.processor, { cc (23, 127) });
     kestrune::testing::runTimerStep (*rig.processor);
     EXPECT_NEAR (rig.normalised ("preamp_gain"), 1.0f, 1.0e-6f);
+}
+
+// With a console open, a foot controller's channel and drive are one undo step in every console
+// edition, and the console's UNDO key brings back the channel, the drive, the cabinet that played
+// and its caption.
+TEST (ConsoleMidi, aChannelAndADriveSentTogetherAreOneUndoStepThatBringsBackTheCabinetShown)
+{
+    const auto editions = kestrune::testing::engineEditions();
+    const face::Places places[] { face::plainPlaces (quor::facePlaces()), face::plainPlaces (fathomel::facePlaces()), consolePlaces() };
+    for (size_t i = 0; i < editions.size(); ++i)
+    {
+        SCOPED_TRACE (editions[i].label);
+        kestrune::testing::console::ConsoleRig rig (places[i], editions[i].devices(), editions[i].product());
+        rig->pulse.stopTimer(); // the test polls by hand
+        rig.processor->prepareToPlay (48000.0, 64);
+        const auto caption = rig->cabLegend.valueText;
+        kestrune::testing::expectChannelAndDriveAsOneUndoStep (
+            rig.processor, [&] { rig->pollMidi(); },
+            [&] {
+                rig->undoKey->onClick();
+                kestrune::testing::runTimerStep (*rig.processor);
+            });
+        EXPECT_EQ (rig->cabLegend.valueText, caption);
+        rig.processor->releaseResources();
+    }
 }
 
 TEST (ConsoleMidi, anIdlePollAllocatesNothing)
