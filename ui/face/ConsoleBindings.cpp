@@ -2,6 +2,7 @@
 // bindings, the editions' travel bindings, slide switches and filter switches with their menus, the
 // fader captions, the drive knob's steps, the hover captions, the switch keys and the tempo drag.
 // Attachments have no undo manager: undo belongs to the workspace.
+#include "CabinetScreen.h"
 #include "Console.h"
 #include "SlideSwitch.h"
 
@@ -32,6 +33,26 @@ void setNormalised (juce::RangedAudioParameter& parameter, float normalised)
     const float target = parameter.convertTo0to1 (parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
     if (! approximatelyEqual (target, parameter.getValue()))
         parameter.setValueNotifyingHost (target);
+}
+
+// Where a switch's hint stands: centred 16 units above the switch, within the face less a margin;
+// where that would cover the cabinet screen, slid along its line to clear the screen on the side of
+// it with the more room (so it covers neither the screen nor the switch's own words beside it).
+juce::Point<float> hintPlace (juce::Rectangle<float> box, const juce::String& text, const juce::Component* cabinetScreen)
+{
+    constexpr float margin = 12.0f, gap = 6.0f;
+    const auto width = NameTag::areaFor (text, {}).getWidth();
+    const auto inside = [width] (float centre) {
+        return width >= faceWidth - 2.0f * margin ? faceWidth / 2.0f : juce::jlimit (margin + width / 2.0f, faceWidth - margin - width / 2.0f, centre);
+    };
+    const juce::Point<float> above { inside (box.getCentreX()), box.getY() - 16.0f };
+    if (cabinetScreen == nullptr || ! cabinetScreen->isVisible())
+        return above;
+    const auto screen = cabinetScreen->getBoundsInParent().toFloat();
+    if (! NameTag::areaFor (text, above).intersects (screen))
+        return above;
+    const bool left = screen.getX() >= faceWidth - screen.getRight();
+    return { inside (left ? screen.getX() - gap - width / 2.0f : screen.getRight() + gap + width / 2.0f), above.y };
 }
 
 float plainValueOf (const juce::RangedAudioParameter& parameter)
@@ -149,7 +170,7 @@ void Console::hoverHint (cindral::SlideSwitch& slideSwitch, const juce::String& 
 {
     slideSwitch.onHover = [this, &slideSwitch, text] (bool entered) {
         const auto box = slideSwitch.getBoundsInParent().toFloat();
-        nameTag.setText (entered ? text : juce::String(), { box.getCentreX(), box.getY() - 16.0f });
+        nameTag.setText (entered ? text : juce::String(), hintPlace (box, text, cabinetChooser));
     };
 }
 

@@ -136,6 +136,8 @@ void Legend::drawText (juce::Graphics& g, const juce::String& t, const juce::Fon
 {
     const juce::Rectangle<float> box (x - 2.0f, 0.0f, std::max (segment + 4.0f, 0.0f), std::max (rowHeight, 0.0f));
     const auto share = static_cast<float> (main.getAlpha()) / 255.0f;
+    if (shadow.getAlpha() > 0)
+        drawHalo (g, t, font, box, scaledAlpha (shadow, share));
     if (edgeAbove.getAlpha() > 0)
     {
         g.setColour (scaledAlpha (edgeAbove, share));

@@ -42,6 +42,8 @@ public:
     juce::Colour valueColour { 0xffece9f6u };
     juce::Colour edgeBelow;
     juce::Colour edgeAbove;
+    // A soft shadow round each text's glyphs (drawHalo), under its other passes; transparent: none.
+    juce::Colour shadow;
     float weight = 0.0f;
     bool upperCase = true;
     bool alignLeft = false;

@@ -22,6 +22,22 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
     g.drawText (word, area, juce::Justification (justification), true);
 }
 
+namespace
+{
+// The glyph outlines of the text on one line in the font, cut at the area's width without an
+// ellipsis and centred both ways in it.
+juce::Path outlinesOf (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centred);
+    juce::Path outlines;
+    glyphs.createPath (outlines);
+    return outlines;
+}
+} // namespace
+
 void drawOutlinedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
                        float weight)
 {
@@ -32,14 +48,20 @@ void drawOutlinedText (juce::Graphics& g, const juce::String& text, const juce::
         g.drawText (text, area, juce::Justification::centred, false);
         return;
     }
-    juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
-    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                          juce::Justification::centred);
-    juce::Path outlines;
-    glyphs.createPath (outlines);
+    const auto outlines = outlinesOf (text, font, area);
     g.fillPath (outlines);
     g.strokePath (outlines, juce::PathStrokeType (weight, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawHalo (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area, juce::Colour colour)
+{
+    const auto outlines = outlinesOf (text, font, area);
+    if (outlines.isEmpty() || colour.getAlpha() == 0)
+        return;
+    juce::Path grown;
+    juce::PathStrokeType (8.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (grown, outlines);
+    grown.addPath (outlines);
+    juce::DropShadow (colour, 2, {}).drawForPath (g, grown);
 }
 
 void drawKernedText (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Point<float> position,

@@ -22,6 +22,10 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
 void drawOutlinedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
                        float weight);
 
+// A soft shadow in the colour round the glyphs of the text as drawOutlinedText lays them out: the
+// glyphs grown by 4 units and blurred over 2 more, so that light lettering reads on any ground.
+void drawHalo (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area, juce::Colour colour);
+
 // The text upper-cased in the colour, in the app font at the height with the extra kerning,
 // centred in the box at `position` of `size` (drawOutlinedText with the weight).
 void drawKernedText (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Point<float> position,

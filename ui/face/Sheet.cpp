@@ -92,15 +92,11 @@ void NameTag::setText (const juce::String& newText, juce::Point<float> centre)
     if (text.isEmpty())
         return;
 
-    const auto d = wendmark::appkit::textWidth (kernedFont (textHeight13, 0.06f), text.toUpperCase()) + 30.0f;
-    const auto left = centre.x - d / 2.0f - 2.0f;
-    const auto right = left + std::max (d + 4.0f, 0.0f);
-    const auto top = centre.y - 18.0f;
-    const auto bottom = top + 36.0f;
-    auto x = static_cast<int> (std::floor (left));
-    auto y = static_cast<int> (std::floor (top));
-    auto w = static_cast<int> (std::ceil (right)) - x;
-    auto h = static_cast<int> (std::ceil (bottom)) - y;
+    const auto area = areaFor (text, centre);
+    auto x = static_cast<int> (std::floor (area.getX()));
+    auto y = static_cast<int> (std::floor (area.getY()));
+    auto w = static_cast<int> (std::ceil (area.getRight())) - x;
+    auto h = static_cast<int> (std::ceil (area.getBottom())) - y;
     if (const auto* parent = getParentComponent())
     {
         w = std::min (w, parent->getWidth());
@@ -110,6 +106,12 @@ void NameTag::setText (const juce::String& newText, juce::Point<float> centre)
     }
     setBounds (x, y, w, h);
     repaint();
+}
+
+juce::Rectangle<float> NameTag::areaFor (const juce::String& text, juce::Point<float> centre)
+{
+    const auto d = wendmark::appkit::textWidth (kernedFont (textHeight13, 0.06f), text.toUpperCase()) + 30.0f;
+    return { centre.x - d / 2.0f - 2.0f, centre.y - 18.0f, std::max (d + 4.0f, 0.0f), 36.0f };
 }
 
 void NameTag::paint (juce::Graphics& g)

@@ -44,6 +44,8 @@ public:
     // Shows the text centred on a point of the parent (an empty text hides the tag and keeps its
     // bounds).
     void setText (const juce::String& text, juce::Point<float> centre);
+    // The area a tag of the text takes centred on the point, before the parent's edges clamp it.
+    static juce::Rectangle<float> areaFor (const juce::String& text, juce::Point<float> centre);
 
     juce::String text;
 };

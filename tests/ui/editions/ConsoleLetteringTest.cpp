@@ -1,10 +1,13 @@
-// Every word the three console editions show at their opening size, measured in the typeface we
-// ship: each text fits the box it is set in and keeps clear of the other words and of the controls.
-// The face is measured in its design units, which the window scales as a whole.
+// Every word the three console editions show, at their opening size and at full screen, measured in
+// the typeface we ship: each text fits the box it is set in, keeps clear of the other words and of
+// the controls, and keeps the letter shapes of the words beside it; the switches' hover captions
+// stay inside the window and off the cabinet screen. The face is painted as the window scales it
+// and measured in its design units.
 #include "ChannelFixtures.h"
 #include "EngineFixture.h"
 #include "LetteringRecorder.h"
 #include "ScopedVariable.h"
+#include "SyntheticInput.h"
 
 #include "editions/b/QuorEditor.h"
 #include "editions/c/FathomelEditor.h"
@@ -12,9 +15,11 @@
 #include "face/Readout.h"
 #include "face/Legend.h"
 #include "face/Picture.h"
+#include "face/SlideSwitch.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -31,7 +36,8 @@ using kestrune::testing::ScopedVariable;
 namespace
 {
 // A text as the face shows it, in face units: the line it takes (its glyphs' advance boxes, from
-// the typeface's metrics), the ink of its glyphs and its height.
+// the typeface's metrics), the ink of its glyphs, its height and the width its letters are drawn at
+// for their height (1 unsqueezed).
 struct Word
 {
     juce::String text;
@@ -39,6 +45,7 @@ struct Word
     juce::Rectangle<float> line;
     juce::Rectangle<float> ink;
     float height;
+    float shape;
 };
 
 // The component's class, without its namespaces, and its id.
@@ -79,8 +86,9 @@ bool within (const juce::Component* inner, const juce::Component* outer)
 }
 
 // Paints the component and what it holds, each alone and clipped to its bounds, into the recorder
-// as the face shows them: the picture's own drawing (which the screen shows from a cache) with its
-// lettering, and every other visible component's paint; notes where each component lies.
+// as the window shows them: the picture's own drawing (which the screen shows from a cache made at
+// the window's scale) with its lettering, and every other visible component's paint; notes where
+// each component lies.
 void paintWords (juce::Component& component, const juce::AffineTransform& toFace, juce::Rectangle<float> parentClip,
                  LetteringRecorder& recorder, std::map<const juce::Component*, juce::Rectangle<float>>& homes)
 {
@@ -96,9 +104,10 @@ void paintWords (juce::Component& component, const juce::AffineTransform& toFace
         if (auto* picture = dynamic_cast<face::Picture*> (&component))
         {
             picture->paintingLive = true;
-            picture->paintPicture (g, 1.0f);
+            const auto scale = recorder.getPhysicalPixelScaleFactor();
+            picture->paintPicture (g, scale);
             picture->paintingLive = false;
-            picture->paintLegends (g, 1.0f);
+            picture->paintLegends (g, scale);
             picture->paintOver (g);
         }
         else
@@ -116,6 +125,28 @@ void paintWords (juce::Component& component, const juce::AffineTransform& toFace
 float scaleDown (const juce::AffineTransform& t)
 {
     return std::hypot (t.mat01, t.mat11);
+}
+
+float scaleAcross (const juce::AffineTransform& t)
+{
+    return std::hypot (t.mat00, t.mat10);
+}
+
+// What the recorder kept, from the window's coordinates back into the face's.
+void intoFaceUnits (LetteringRecorder& recorder, std::map<const juce::Component*, juce::Rectangle<float>>& homes,
+                    const juce::AffineTransform& toWindow)
+{
+    const auto back = toWindow.inverted();
+    for (auto& t : recorder.texts)
+    {
+        t.transform = t.transform.followedBy (back);
+        t.clip = t.clip.transformedBy (back);
+    }
+    for (auto* marks : { &recorder.glyphs, &recorder.marks })
+        for (auto& mark : *marks)
+            mark.ink = mark.ink.transformedBy (back);
+    for (auto& [component, home] : homes)
+        home = home.transformedBy (back);
 }
 
 // The words the face shows, each once (an edge copy a unit beside a text merges into it), and the
@@ -144,7 +175,9 @@ std::vector<Word> wordsOf (const LetteringRecorder& recorder, std::vector<std::s
         for (const auto& glyph : recorder.glyphs)
             if (glyph.owner == t.owner && line.expanded (2.0f).contains (glyph.ink))
                 ink = ink.isEmpty() ? glyph.ink : ink.getUnion (glyph.ink);
-        const Word word { t.text, t.owner, line, ink.isEmpty() ? line : ink, t.font.getHeight() * scaleDown (t.transform) };
+        const auto height = scaleDown (t.transform);
+        const Word word { t.text, t.owner, line, ink.isEmpty() ? line : ink, t.font.getHeight() * height,
+                          height > 0.0f ? t.font.getHorizontalScale() * scaleAcross (t.transform) / height : 1.0f };
 
         const auto copy = std::find_if (words.begin(), words.end(), [&word] (const Word& w) {
             return w.owner == word.owner && w.text == word.text && std::abs (w.line.getWidth() - word.line.getWidth()) < 0.05f
@@ -158,15 +191,21 @@ std::vector<Word> wordsOf (const LetteringRecorder& recorder, std::vector<std::s
     return words;
 }
 
-// The faults of the face's lettering, one line each: a text wider than its box, a text that
-// leaves its widget, two words on one line closer than half the taller one's height, two words
-// whose ink comes within 2 units, a word within 2 units of what a control draws, and a glyph
-// drawn outside every text the face announced.
+// The faults of the face's lettering as its window shows it, one line each: a text wider than its
+// box, a text that leaves its widget, two words on one line closer than half the taller one's
+// height, two neighbours of one height on one line of the picture's lettering whose letters differ
+// in width by more than a tenth (one squeezed beside the other), two words whose ink comes within
+// 2 units, a word within 2 units of what a control draws or, beside it on its line, within 0.4 of
+// its height (a letter's room) of what its own widget draws (its housing), and a glyph drawn
+// outside every text the face announced.
 std::vector<std::string> letteringFaults (juce::Component& face)
 {
-    LetteringRecorder recorder (face.getLocalBounds().toFloat());
+    const auto toWindow = face.getTransform();
+    const auto shown = face.getLocalBounds().toFloat().transformedBy (toWindow);
+    LetteringRecorder recorder (shown);
     std::map<const juce::Component*, juce::Rectangle<float>> homes;
-    paintWords (face, {}, face.getLocalBounds().toFloat(), recorder, homes);
+    paintWords (face, toWindow, shown, recorder, homes);
+    intoFaceUnits (recorder, homes, toWindow);
 
     std::vector<std::string> faults;
     const auto words = wordsOf (recorder, faults);
@@ -192,6 +231,12 @@ std::vector<std::string> letteringFaults (juce::Component& face)
             if (down < 0.0f && across < needed)
                 fault (describe (a) + " and " + describe (b) + " on one line: " + juce::String (across, 1) + " apart, " + juce::String (needed, 1)
                        + " needed");
+            else if (a.owner == b.owner && dynamic_cast<const face::Picture*> (a.owner) != nullptr
+                     && down < -0.5f * std::min (a.ink.getHeight(), b.ink.getHeight()) && across < 2.0f * std::max (a.height, b.height)
+                     && std::abs (a.height - b.height) <= 0.02f * std::max (a.height, b.height)
+                     && std::min (a.shape, b.shape) < 0.9f * std::max (a.shape, b.shape))
+                fault (describe (a) + " and " + describe (b) + " side by side: letters at " + juce::String (a.shape, 2) + " and "
+                       + juce::String (b.shape, 2) + " of their width");
             else if (down >= 0.0f && down < 2.0f && a.ink.expanded (2.0f).intersects (b.ink))
                 fault (describe (a) + " and " + describe (b) + " touch: " + juce::String (down, 1) + " apart");
         }
@@ -205,14 +250,17 @@ std::vector<std::string> letteringFaults (juce::Component& face)
         {
             const auto* control = mark.owner;
             const auto home = homes.find (control);
+            const auto level = std::min (word.ink.getBottom(), mark.ink.getBottom()) - std::max (word.ink.getY(), mark.ink.getY());
+            const auto apart = std::max (word.ink.getX(), mark.ink.getX()) - std::min (word.ink.getRight(), mark.ink.getRight());
+            const bool beside = control == word.owner && level > 0.0f && apart < 0.4f * word.height;
             if (control == nullptr || dynamic_cast<const face::Picture*> (control) != nullptr || isWordWidget (*control)
                 || home == homes.end() || home->second.getWidth() * home->second.getHeight() > 0.25f * face::faceWidth * face::faceHeight
-                || ! word.ink.expanded (2.0f).intersects (mark.ink) || within (control, word.owner) != within (word.owner, control))
+                || ! (beside || word.ink.expanded (2.0f).intersects (mark.ink)) || within (control, word.owner) != within (word.owner, control))
                 continue;
             // A widget's own marks may lie under its words (a key's body) but not beside or across them.
             if ((control == word.owner && mark.ink.contains (word.ink)) || ! told.insert ({ &word, control }).second)
                 continue;
-            fault (describe (word) + " on " + nameOf (control) + " [" + describe (mark.ink) + "]");
+            fault (describe (word) + " on " + nameOf (control) + " [" + describe (mark.ink) + "], " + juce::String (apart, 1) + " apart");
         }
 
     for (const auto& glyph : recorder.glyphs)
@@ -240,6 +288,23 @@ std::vector<Edition> consoleEditions()
              { "D", "CINDRAL_ART_DIR", "CindralBass", kestrune::testing::cindralProduct, cindral::lineup,
                [] (AmpProcessor& p) { return std::make_unique<cindral::CindralEditor> (p); } } };
 }
+// An edition's console over its line-up's devices and the build's generated art.
+struct OpenConsole
+{
+    explicit OpenConsole (const Edition& edition)
+        : art (edition.variable, juce::File (KESTRUNE_EDITION_ART).getChildFile (edition.folder).getFullPathName().toStdString()),
+          processor (edition.product(), kestrune::testing::channels::devicesFor (edition.lineup())),
+          console (edition.open (*processor))
+    {
+    }
+
+    ScopedVariable art;
+    ConsoleProcessor processor;
+    std::unique_ptr<face::Console> console;
+};
+
+// The window's opening size and full screen.
+const std::array<juce::Point<int>, 2> windowSizes { { { 1024, 576 }, { 1920, 1080 } } };
 } // namespace
 
 TEST (ConsoleLettering, everyWordFitsItsBoxAndKeepsClearOfTheOtherWordsAndTheControls)
@@ -247,14 +312,12 @@ TEST (ConsoleLettering, everyWordFitsItsBoxAndKeepsClearOfTheOtherWordsAndTheCon
     for (const auto& edition : consoleEditions())
     {
         SCOPED_TRACE (edition.name);
-        const ScopedVariable art (edition.variable,
-                                  juce::File (KESTRUNE_EDITION_ART).getChildFile (edition.folder).getFullPathName().toStdString());
-        ConsoleProcessor processor (edition.product(), kestrune::testing::channels::devicesFor (edition.lineup()));
-        const auto console = edition.open (*processor);
+        const OpenConsole open (edition);
+        const auto& console = open.console;
         ASSERT_EQ (console->getBounds(), juce::Rectangle<int> (0, 0, 1024, 576));
 
         // As it opens in the standalone application (the memory shown), and with its readings at
-        // their widest and its lamps lit.
+        // their widest and its lamps lit; at the opening size and at full screen.
         console->footprint = [] { return std::uint64_t { 231 } << 20; };
         for (int tick = 0; tick < 4; ++tick) // the memory reading is taken every fourth tick
             console->timerCallback();
@@ -267,11 +330,55 @@ TEST (ConsoleLettering, everyWordFitsItsBoxAndKeepsClearOfTheOtherWordsAndTheCon
                 for (auto& lamp : console->lamps)
                     lamp->shown = 1.0f;
             }
-            const auto faults = letteringFaults (console->face);
-            std::ostringstream lines;
-            for (const auto& fault : faults)
-                lines << "\n  " << fault;
-            EXPECT_TRUE (faults.empty()) << (widest ? "widest readings, lamps lit:" : "opening:") << lines.str();
+            for (const auto& size : windowSizes)
+            {
+                console->setSize (size.x, size.y);
+                const auto faults = letteringFaults (console->face);
+                std::ostringstream lines;
+                for (const auto& fault : faults)
+                    lines << "\n  " << fault;
+                EXPECT_TRUE (faults.empty()) << (widest ? "widest readings, lamps lit" : "opening") << " at " << size.x << " x "
+                                             << size.y << ":" << lines.str();
+            }
+        }
+    }
+}
+
+// Under the pointer a slide switch names itself in the console's name tag: inside the window, clear
+// of its edges, and off the cabinet screen, at the opening size and at full screen.
+TEST (ConsoleLettering, theSwitchesHoverCaptionsStayInsideTheWindowAndOffTheCabinetScreen)
+{
+    for (const auto& edition : consoleEditions())
+    {
+        SCOPED_TRACE (edition.name);
+        const OpenConsole open (edition);
+        const auto& console = open.console;
+        ASSERT_NE (console->cabinetChooser, nullptr);
+        const auto screen = console->cabinetChooser->getBoundsInParent();
+        for (const auto& size : windowSizes)
+        {
+            console->setSize (size.x, size.y);
+            const auto window = console->getLocalBounds().toFloat();
+            const auto toWindow = console->face.getTransform();
+            int hinted = 0;
+            for (auto* child : console->face.getChildren())
+            {
+                auto* slide = dynamic_cast<cindral::SlideSwitch*> (child);
+                if (slide == nullptr || ! slide->isVisible() || ! slide->onHover)
+                    continue;
+                SCOPED_TRACE (slide->getComponentID() + " at " + juce::String (size.x) + " x " + juce::String (size.y));
+                ++hinted;
+                slide->mouseEnter (kestrune::testing::mouseEventAt (*slide, { 4.0f, 4.0f }));
+                const auto& tag = console->nameTag;
+                ASSERT_TRUE (tag.isVisible() && tag.text.isNotEmpty());
+                const auto shown = tag.getBounds().toFloat().transformedBy (toWindow);
+                EXPECT_TRUE (window.reduced (2.0f).contains (shown)) << describe (shown) << " in " << describe (window);
+                EXPECT_FALSE (tag.getBounds().intersects (screen)) << describe (tag.getBounds().toFloat()) << " on "
+                                                                   << describe (screen.toFloat());
+                kestrune::testing::leave (*slide);
+                EXPECT_FALSE (tag.isVisible());
+            }
+            EXPECT_GE (hinted, 2);
         }
     }
 }

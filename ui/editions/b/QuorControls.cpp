@@ -368,8 +368,7 @@ void QuorEditor::buildSwitches()
         slideSwitch.ink = ink;
         slideSwitch.height = face::textHeight13;
         placeSwitch (slideSwitch, row.area);
-        const juce::String hover (row.hover);
-        slideSwitch.onHover = [this, &slideSwitch, hover] (bool entered) { showName (slideSwitch, hover, entered); };
+        hoverHint (slideSwitch, row.hover);
         slideSwitch.setComponentID (row.id);
     }
     bindFilterSwitches (lowCut, highCut);

@@ -185,6 +185,9 @@ QuorEditor::QuorEditor (AmpProcessor& p, const Setup& setup)
     learnGlass.inset = { 10.0f, 4.0f };
     learnGlass.setBounds (face::roundedBounds (tunerStripArea));
     nameOnHover (tunerFace, "TUNER");
+    // The words on the glass keep a shadow round them, so that they read on every landscape's sky.
+    for (auto* legend : { &presetLegend, &versionLegend })
+        legend->shadow = inkShadow;
     buildSpots();
     nameTag.toFront (false); // above every control
 

@@ -249,8 +249,13 @@ cindral::Readout* FathomelEditor::addReadout (bool small, juce::Point<float> top
 
 void FathomelEditor::placeSwitch (cindral::SlideSwitch& slideSwitch, juce::Rectangle<float> slot)
 {
-    slideSwitch.labelWidth = 48.0f;
-    slideSwitch.track = { 54.0f, 3.0f, slot.getWidth(), slot.getHeight() };
+    // Each end word's column is wide enough for the word unsqueezed ("4 STR", the widest, takes 63
+    // units) with a letter's room to spare between it and the housing; the switch spans both
+    // columns, the 3 units between each and the slot and 3 more outside.
+    constexpr float wordColumn = 74.0f;
+    constexpr float side = wordColumn + 6.0f;
+    slideSwitch.labelWidth = wordColumn;
+    slideSwitch.track = { side, 3.0f, slot.getWidth(), slot.getHeight() };
     const auto& dashboard = artwork().dashboard;
     if (dashboard.isValid())
     {
@@ -262,7 +267,7 @@ void FathomelEditor::placeSwitch (cindral::SlideSwitch& slideSwitch, juce::Recta
     slideSwitch.height = letterHeight;
     face.addAndMakeVisible (slideSwitch);
     nameTag.toFront (false);
-    slideSwitch.setBounds (face::roundedBounds ({ slot.getX() - 54.0f, slot.getY() - 3.0f, slot.getWidth() + 108.0f, slot.getHeight() + 6.0f }));
+    slideSwitch.setBounds (face::roundedBounds ({ slot.getX() - side, slot.getY() - 3.0f, slot.getWidth() + 2.0f * side, slot.getHeight() + 6.0f }));
 }
 
 void FathomelEditor::startScene()

@@ -8,7 +8,9 @@
 #include "face/Lettering.h"
 #include "face/Readout.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kestruneamp::cindral
 {
@@ -20,8 +22,8 @@ constexpr float letterHeight = 21.2265625f;
 constexpr float driveHeight = 24.4921875f;
 constexpr float kerning = 0.08f;
 constexpr float squeezedKerning = 0.02f;
-// The widest a squeezed word may be.
-constexpr float squeezedWidth = 80.0f;
+// The widest the widest effect name may be: the room over its fader between its neighbours' names.
+constexpr float squeezedWidth = 92.0f;
 
 const juce::Colour brandColour { 0xFFD3CEDDu };
 const juce::Colour labelColour { 0xFFDED9E8u };
@@ -51,19 +53,25 @@ float widthOf (const juce::String& text, float kern)
     return wendmark::appkit::textWidth (face::kernedFont (letterHeight, kern), text);
 }
 
-// A word engraved at kerning 0.02 in a 360 × 32 box, squeezed horizontally around the box's centre
-// when it is wider than 80 units.
-void engraveSqueezed (juce::Graphics& g, const juce::String& text, juce::Point<float> origin)
+// The effects' names over their faders, engraved at kerning 0.02 in 360 × 32 boxes and squeezed
+// horizontally around the boxes' centres, all three by the one factor that brings the widest
+// within its room, so that ENVELOPE's letters keep the shape of OCTAVE's and CHORUS's beside it.
+void engraveEffectNames (juce::Graphics& g)
 {
-    const auto width = widthOf (text, squeezedKerning);
-    const juce::Graphics::ScopedSaveState saved (g);
-    if (width > squeezedWidth)
+    const std::array<std::pair<const char*, juce::Point<float>>, 3> names { { { "OCTAVE", { 795.0f, 696.0f } },
+                                                                              { "ENVELOPE", { 893.8f, 696.0f } },
+                                                                              { "CHORUS", { 990.0f, 696.0f } } } };
+    float widest = 0.0f;
+    for (const auto& [text, origin] : names)
+        widest = std::max (widest, widthOf (text, squeezedKerning));
+    const auto factor = widest > squeezedWidth ? squeezedWidth / widest : 1.0f;
+    for (const auto& [text, origin] : names)
     {
-        const auto factor = squeezedWidth / width;
+        const juce::Graphics::ScopedSaveState saved (g);
         const auto centre = origin.x + 180.0f;
         g.addTransform (juce::AffineTransform (factor, 0.0f, (1.0f - factor) * centre, 0.0f, 1.0f, 0.0f));
+        engrave (g, text, juce::Colour (markColour), origin, letterHeight, squeezedKerning);
     }
-    engrave (g, text, juce::Colour (markColour), origin, letterHeight, squeezedKerning);
 }
 
 // Copies pieces of the dashboard art onto the face. The art may have any size: a face rectangle is
@@ -196,9 +204,7 @@ void paintLettering (juce::Graphics& g)
     engrave (g, "DRIVE", highlightColour, { 246.0f, 684.0f }, driveHeight);
     engrave (g, "COMP", mark, { 107.7f, 696.0f });
     engrave (g, "BLEND", mark, { blendFaderSlot.getCentreX() - 180.0f, 696.0f });
-    engraveSqueezed (g, "OCTAVE", { 795.0f, 696.0f });
-    engraveSqueezed (g, "ENVELOPE", { 893.8f, 696.0f });
-    engraveSqueezed (g, "CHORUS", { 990.0f, 696.0f });
+    engraveEffectNames (g);
     engrave (g, "CAB", mark, { 1100.4f, 755.0f });
     engrave (g, "DI", mark, { 1100.4f, 877.0f });
     // The crossover range's ends, either side of it on its middle line.

@@ -60,8 +60,8 @@ TEST (FathomelEditor, placesItsControlsAndRecordsNoUndoStepWhenItOpens)
     EXPECT_EQ (boundsOf (e.blendFader), juce::Rectangle<int> (544, 811, 40, 78));
     EXPECT_EQ (boundsOf (e.compFader), juce::Rectangle<int> (311, 811, 40, 78));
     EXPECT_EQ (boundsOf (e.grColumn), juce::Rectangle<int> (351, 815, 10, 70));
-    EXPECT_EQ (boundsOf (e.lowCutSwitch), juce::Rectangle<int> (1274, 840, 160, 34));
-    EXPECT_EQ (boundsOf (e.highCutSwitch), juce::Rectangle<int> (1274, 882, 160, 34));
+    EXPECT_EQ (boundsOf (e.lowCutSwitch), juce::Rectangle<int> (1248, 840, 212, 34));
+    EXPECT_EQ (boundsOf (e.highCutSwitch), juce::Rectangle<int> (1248, 882, 212, 34));
     EXPECT_EQ (boundsOf (e.channelLever), juce::Rectangle<int> (188, 797, 104, 122));
     EXPECT_EQ (e.face.getIndexOfChildComponent (e.windscreen.get()), 0);
     EXPECT_EQ (e.readouts.size(), 12u); // the eleven readings and the cabinet's title

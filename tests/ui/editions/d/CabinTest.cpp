@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 using namespace kestruneamp;
@@ -169,30 +171,33 @@ TEST (CindralCabin, withoutADashboardOnlyTheEmblemTheLetteringAndTheGrooveArePai
         EXPECT_EQ (face.getPixelAt (bare.x, bare.y).getAlpha(), 0) << bare.toString();
 }
 
-TEST (CindralCabin, wideEffectWordsAreSqueezedToEightyUnitsAroundTheirCentres)
+TEST (CindralCabin, theEffectWordsShareTheSqueezeThatBringsTheWidestToNinetyTwoUnitsAroundTheirCentres)
 {
     Cabin cabin;
     const auto face = painted (labelled (cabin));
-    for (const auto& [word, centre] : { std::pair { "OCTAVE", 975.0f }, std::pair { "ENVELOPE", 1073.8f }, std::pair { "CHORUS", 1170.0f } })
+    const std::array<std::pair<const char*, float>, 3> words { { { "OCTAVE", 975.0f }, { "ENVELOPE", 1073.8f }, { "CHORUS", 1170.0f } } };
+    float widest = 0.0f;
+    for (const auto& [word, centre] : words)
+        widest = std::max (widest, wendmark::appkit::textWidth (face::kernedFont (21.2265625f, 0.02f), word));
+    const auto squeeze = std::min (1.0f, 92.0f / widest);
+    EXPECT_LT (squeeze, 1.0f) << "ENVELOPE is narrower than 92 units at this font; the squeeze goes untested";
+    for (const auto& [word, centre] : words)
     {
         SCOPED_TRACE (word);
-        // The word engraved alone, unsqueezed, and its width as the font measures it.
+        // The word engraved alone, unsqueezed.
         juce::Image alone (juce::Image::ARGB, 360, 32, true, juce::SoftwareImageType());
         {
             juce::Graphics g (alone);
             face::drawEngraved (faceInk(), g, word, juce::Colour (markColour), {}, { 360.0f, 32.0f }, 21.2265625f, 0.02f);
         }
         const auto natural = inkColumns (alone, alone.getBounds());
-        const auto measured = wendmark::appkit::textWidth (face::kernedFont (21.2265625f, 0.02f), word);
-        const auto squeeze = std::min (1.0f, 80.0f / measured);
 
-        const auto painted = inkColumns (face, juce::Rectangle<float> (90.0f, 24.0f).withCentre ({ centre, 712.0f }).toNearestInt());
+        const auto painted = inkColumns (face, juce::Rectangle<float> (96.0f, 24.0f).withCentre ({ centre, 712.0f }).toNearestInt());
         ASSERT_TRUE (natural && painted);
         EXPECT_NEAR (static_cast<float> (painted->getLength()), static_cast<float> (natural->getLength()) * squeeze, 2.0f);
         // Squeezing around the box's centre keeps the word's centre: the unsqueezed word's offset
         // from the box's centre, scaled.
         const auto middle = [] (juce::Range<int> r) { return static_cast<float> (r.getStart() + r.getEnd()) / 2.0f; };
         EXPECT_NEAR (middle (*painted), centre + (middle (*natural) - 180.0f) * squeeze, 1.5f);
-        EXPECT_LT (squeeze, 1.0f) << "the word is narrower than 80 units at this font; the squeeze goes untested";
     }
 }
