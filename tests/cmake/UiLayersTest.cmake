@@ -1,7 +1,8 @@
 # The editors' layers refuse each upward include and link (cmake/UiLayers.cmake). A small tree of
 # editor libraries, made with the layer functions, builds clean (an editor including a generated
-# header whose name a tool's header shares too); then each kind of fault is planted in turn and must
-# fail the configuration or the build, with the message that names it.
+# header whose name a tool's header shares too); then each kind of fault is planted, those the
+# compiler refuses in one round and those the configuration refuses in another (which reports all it
+# finds), and each must be refused by a message that names it.
 #
 # cmake -DMODULES=<the cmake folder> -DWORK=<scratch folder> -DGENERATOR=<generator>
 #       -DMAKE_PROGRAM=<its program> -DCXX=<C++ compiler> -P tests/cmake/UiLayersTest.cmake
@@ -70,47 +71,55 @@ endforeach()
 kestrune_check_ui_layers()
 ")
 
-# Configures and builds the tree: the result (0 when both pass) and their output.
+# Configures and builds the tree, every source the build can reach even after one fails: the
+# result (0 when both pass) and their output, its whitespace folded.
+if(GENERATOR STREQUAL "Ninja")
+    set(keep_going -k 0)
+else()
+    set(keep_going -k)
+endif()
 function(scratch_build result output)
     execute_process(COMMAND "${CMAKE_COMMAND}" -S "${tree}" -B "${build}" -G "${GENERATOR}"
                             "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_CXX_COMPILER=${CXX}"
                     RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT failed)
-        execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}"
+        execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" -- ${keep_going}
                         RESULT_VARIABLE failed OUTPUT_VARIABLE built ERROR_VARIABLE built)
         string(APPEND out "${built}")
     endif()
+    string(REGEX REPLACE "[ \t\r\n]+" " " out "${out}")
     set(${result} "${failed}" PARENT_SCOPE)
     set(${output} "${out}" PARENT_SCOPE)
 endfunction()
 
-set(problems "")
 scratch_build(failed output)
 if(failed)
     message(FATAL_ERROR "the clean tree does not build:\n${output}")
 endif()
 
-# plant(<what> EXPECT <regex> | PASSES, ADD <file> <text> [<file> <text>]...): adds the lines to
-# the files (writing those that are not there), configures and builds, and puts the files back.
+# plant(<what> EXPECT <regex> ADD <file> <text> [<file> <text>]...): adds the lines to the files
+# (writing those that are not there) for the next round, which must fail naming it (the regex).
 # "@N@" in a name or text is a number of the plant's own: planted sources are new files, whose
-# objects no earlier build made (an object written in the same clock tick as the planted line would
-# look up to date).
-set_property(GLOBAL PROPERTY scratch_plants 0)
-function(plant what)
-    cmake_parse_arguments(ARG "PASSES" "EXPECT" "ADD" ${ARGN})
-    get_property(number GLOBAL PROPERTY scratch_plants)
-    math(EXPR number "${number} + 1")
-    set_property(GLOBAL PROPERTY scratch_plants ${number})
-    set(files "")
+# objects no earlier build made (an object written in the same clock tick as a planted line would
+# look up to date), and their errors name them. "<source>" and "<build>" in a text are the tree's
+# folders.
+set(plants 0)
+set(planted "")
+set(problems "")
+macro(plant what)
+    cmake_parse_arguments(ARG "" "EXPECT" "ADD" ${ARGN})
+    math(EXPR plants "${plants} + 1")
     set(pairs ${ARG_ADD})
     while(pairs)
         list(POP_FRONT pairs file text)
-        string(REPLACE "@N@" "${number}" file "${file}")
-        string(REPLACE "@N@" "${number}" text "${text}")
+        string(REPLACE "@N@" "${plants}" file "${file}")
+        string(REPLACE "@N@" "${plants}" text "${text}")
         string(REPLACE "@TREE@" "${tree}" text "${text}")
+        string(REPLACE "<source>" "\${CMAKE_SOURCE_DIR}" text "${text}")
+        string(REPLACE "<build>" "\${CMAKE_BINARY_DIR}" text "${text}")
         string(MAKE_C_IDENTIFIER "${file}" key)
-        if(NOT file IN_LIST files)
-            list(APPEND files "${file}")
+        if(NOT file IN_LIST planted)
+            list(APPEND planted "${file}")
             set(had_${key} FALSE)
             if(EXISTS "${tree}/${file}")
                 set(had_${key} TRUE)
@@ -119,8 +128,17 @@ function(plant what)
         endif()
         file(APPEND "${tree}/${file}" "${text}\n")
     endwhile()
+    string(REPLACE "@N@" "${plants}" expect_${plants} "${ARG_EXPECT}")
+    string(REPLACE "@N@" "${plants}" what_${plants} "${what}")
+    list(APPEND round ${plants})
+endmacro()
+
+# Configures and builds the tree with this round's plants, puts the files back, and notes each
+# plant that no refusal names. PASSES: the round must build.
+macro(check_round)
+    cmake_parse_arguments(ROUND "PASSES" "" "" ${ARGN})
     scratch_build(failed output)
-    foreach(file IN LISTS files)
+    foreach(file IN LISTS planted)
         string(MAKE_C_IDENTIFIER "${file}" key)
         if(had_${key})
             file(WRITE "${tree}/${file}" "${before_${key}}")
@@ -128,22 +146,24 @@ function(plant what)
             file(REMOVE "${tree}/${file}")
         endif()
     endforeach()
-    string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
-    set(problem "")
-    if(ARG_PASSES AND failed)
-        set(problem "${what}: refused\n${output}")
-    elseif(NOT ARG_PASSES AND NOT failed)
-        set(problem "${what}: the tree builds")
-    elseif(NOT ARG_PASSES AND NOT flat MATCHES "${ARG_EXPECT}")
-        set(problem "${what}: refused, but not for that:\n${output}")
+    foreach(plant IN LISTS round)
+        if(ROUND_PASSES AND failed)
+            string(APPEND problems "${what_${plant}}: refused\n${output}\n")
+        elseif(NOT ROUND_PASSES AND NOT failed)
+            string(APPEND problems "${what_${plant}}: the tree builds\n")
+        elseif(NOT ROUND_PASSES AND NOT output MATCHES "${expect_${plant}}")
+            string(APPEND problems "${what_${plant}}: no refusal names it\n")
+        endif()
+    endforeach()
+    if(problems AND NOT ROUND_PASSES)
+        string(APPEND problems "(the round's output: ${output})\n")
     endif()
-    if(problem)
-        set(problems "${problems}${problem}\n" PARENT_SCOPE)
-    endif()
-endfunction()
+    set(planted "")
+    set(round "")
+endmacro()
 
+# First round, the build's: includes whose folder no include root of the library holds.
 set(missing "(No such file|file not found)")
-# Includes whose folder no include root of the library holds: the compiler refuses them.
 foreach(kind "ui/kit;ui_kit;face/Face.h" "ui/kit;ui_kit;faceplate/Faceplate.h"
              "ui/face;ui_face;faceplate/Faceplate.h" "ui/faceplate;ui_faceplate;face/Face.h"
              "ui/face;ui_face;editions/b/B.h" "ui/kit;ui_kit;editions/c/C.h"
@@ -154,17 +174,20 @@ foreach(kind "ui/kit;ui_kit;face/Face.h" "ui/kit;ui_kit;faceplate/Faceplate.h"
     list(GET kind 1 target)
     list(GET kind 2 header)
     string(REPLACE "." "\\." pattern "${header}")
-    plant("${folder} includes ${header}" EXPECT "${pattern}: ${missing}|'${pattern}' ${missing}"
+    set(error "Planted@N@\\.cpp:[0-9:]+ (fatal )?error: ('${pattern}'|${pattern}:) ${missing}")
+    plant("${folder} includes ${header}" EXPECT "${error}"
           ADD "${folder}/Planted@N@.cpp" "#include \"${header}\""
               "${folder}/CMakeLists.txt" "target_sources(${target} PRIVATE Planted@N@.cpp)")
 endforeach()
 # A header that only a higher layer reads is compiled under its own layer's roots as well.
-plant("a header of the scene frame that an edition reads includes the edition's" EXPECT "editions/b/B\\.h"
+plant("a header of the scene frame that an edition reads includes the edition's"
+      EXPECT "Shade@N@\\.h:[0-9:]+ (fatal )?error: ('editions/b/B\\.h'|editions/b/B\\.h:) ${missing}"
       ADD ui/windscreen/Shade@N@.h "#pragma once\n#include \"editions/b/B.h\""
           ui/editions/b/Planted@N@.cpp "#include \"windscreen/Shade@N@.h\""
           ui/editions/b/CMakeLists.txt "target_sources(ui_b PRIVATE Planted@N@.cpp)")
+check_round()
 
-# Links that would show an include root above: the configuration refuses them.
+# Second round, the configuration's: links that would show an include root above,
 foreach(kind "ui/kit;ui_kit;ui_face;ui/face, not below ui/kit"
              "ui/face;ui_face;ui_faceplate;ui/faceplate, not below ui/face"
              "ui/faceplate;ui_faceplate;ui_face;ui/face, not below ui/faceplate"
@@ -181,19 +204,21 @@ foreach(kind "ui/kit;ui_kit;ui_face;ui/face, not below ui/kit"
     plant("${target} links ${library}" EXPECT "${target} links ${library}: ${reason}"
           ADD "${folder}/CMakeLists.txt" "target_link_libraries(${target} PRIVATE ${library})")
 endforeach()
-
-# Include folders that show more than the layers below.
-foreach(kind "\${CMAKE_SOURCE_DIR}/ui;ui/, which holds several layers" "\${CMAKE_SOURCE_DIR};it shows every layer"
-             "\${CMAKE_SOURCE_DIR}/ui/face/;ui/face, not below ui/kit"
-             "\${CMAKE_BINARY_DIR}/ui-layers/faceplate;not below ui/kit"
-             "\${CMAKE_SOURCE_DIR}/tools;tools, above the editors")
-    list(GET kind 0 folder)
-    list(GET kind 1 reason)
-    plant("ui_kit compiles with ${folder}" EXPECT "ui_kit compiles with the include folder [^ ]*: ${reason}"
-          ADD ui/kit/CMakeLists.txt "target_include_directories(ui_kit PUBLIC \"${folder}\")")
+# include folders that show more than the layers below,
+foreach(kind "ui/kit;ui_kit;<source>/ui;ui/, which holds several layers"
+             "ui/chrome;ui_chrome;<source>;it shows every layer"
+             "ui/faceplate;ui_faceplate;<source>/ui/face/;ui/face, not below ui/faceplate"
+             "ui/windscreen;ui_windscreen;<build>/ui-layers/faceplate;not below ui/windscreen"
+             "ui/editions/c;ui_c;<source>/tools;tools, above the editors")
+    list(GET kind 0 lists)
+    list(GET kind 1 target)
+    list(GET kind 2 folder)
+    list(GET kind 3 reason)
+    plant("${target} compiles with ${folder}"
+          EXPECT "${target} compiles with the include folder [^ ]*: ${reason}"
+          ADD "${lists}/CMakeLists.txt" "target_include_directories(${target} PRIVATE \"${folder}\")")
 endforeach()
-
-# Includes past every root, which only the scan sees.
+# and includes past every root, which only the scan sees.
 foreach(kind "ui/kit;ui_kit;../face/Face.h;leaves ui/kit"
              "ui/faceplate;ui_faceplate;kit/../face/Face.h;leaves ui/faceplate"
              "ui/editions/b/world;ui_b_world;../../c/C.h;leaves ui/editions/b"
@@ -203,14 +228,18 @@ foreach(kind "ui/kit;ui_kit;../face/Face.h;leaves ui/kit"
     list(GET kind 1 target)
     list(GET kind 2 header)
     list(GET kind 3 reason)
-    plant("${folder} includes ${header}" EXPECT "${reason}"
+    plant("${folder} includes ${header}" EXPECT "${folder}/Planted@N@\\.cpp: [^ ]* ${reason}"
           ADD "${folder}/Planted@N@.cpp" "#include \"${header}\""
               "${folder}/CMakeLists.txt" "target_sources(${target} PRIVATE Planted@N@.cpp)")
 endforeach()
-# ".." that stays in the layer's folder is the layer's own business.
-plant("ui/editions/b/world includes ../B.h" PASSES
+check_round()
+
+# Last, ".." that stays in the layer's folder is the layer's own business, and the tree is whole
+# again.
+plant("ui/editions/b/world includes ../B.h"
       ADD ui/editions/b/world/Planted@N@.cpp "#include \"../B.h\""
           ui/editions/b/world/CMakeLists.txt "target_sources(ui_b_world PRIVATE Planted@N@.cpp)")
+check_round(PASSES)
 
 if(problems)
     message(FATAL_ERROR "upward includes and links the layers let through:\n${problems}")
