@@ -1,94 +1,45 @@
-# The editors' includes point down: no source under ui/ includes a header of the folders above the
-# editors (tools/, app/ and the shipped editions' editions/), and no edition's folder under
-# ui/editions/ (b, c, d, each with its scene) includes another edition's. An include is taken where
-# the compiler would find it first (beside the including file, then below ui/ and engine/); one
-# found in neither place counts as a header of the folders above when a header there ends in the
-# same path, whatever include folder would lead to it.
+# What the editors' include roots cannot stop (cmake/UiLayers.cmake): the compiler looks for a quoted
+# include beside the including file before it tries any root, and a path with ".." or an absolute
+# one reaches past every root, so under ui/ an include may use ".." only to name a file of its own
+# layer's folder and may never be absolute. Everything else an include names is the build's to
+# refuse: a folder no root holds does not compile.
 #
-# Included by the configuration (kestrune_check_ui_layers in cmake/UiLayers.cmake), whose
-# configure then fails, and run by the test UiLayers.includesPointDown as a script:
+# Included by the configuration (kestrune_check_ui_layers), which fails with the problems it
+# finds (ui_include_problems), and run by the test UiLayers.noEditorSourceReachesPastItsIncludeRoots
+# as a script, which sees an include written since:
 # cmake -DSOURCE_DIR=<source folder> -P cmake/CheckUiLayers.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
     cmake_minimum_required(VERSION 3.22)
 endif()
+if(NOT COMMAND kestrune_ui_layer_of)
+    include("${CMAKE_CURRENT_LIST_DIR}/UiLayers.cmake")
+endif()
 
-set(above_folders tools app editions)
-string(JOIN "|" above_pattern ${above_folders})
-set(problems "")
-
-# The headers of the folders above, by file name.
-set(above_headers "")
-set(above_names "")
-foreach(folder IN LISTS above_folders)
-    file(GLOB_RECURSE headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp")
-    foreach(header IN LISTS headers)
-        get_filename_component(name "${header}" NAME)
-        list(APPEND above_headers "${header}")
-        list(APPEND above_names "${name}")
-    endforeach()
-endforeach()
-
-# The edition folder below ui/editions/ that holds a path (relative to the source folder), or "".
-function(kestrune_ui_edition_of path out)
-    set(edition "")
-    if(path MATCHES "^ui/editions/([^/]+)/")
-        set(edition "${CMAKE_MATCH_1}")
-    endif()
-    set(${out} "${edition}" PARENT_SCOPE)
-endfunction()
-
-file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/ui/*.h" "${SOURCE_DIR}/ui/*.cpp" "${SOURCE_DIR}/ui/*.hpp")
-foreach(source IN LISTS sources)
-    get_filename_component(here "${SOURCE_DIR}/${source}" DIRECTORY)
-    kestrune_ui_edition_of("${source}" own_edition)
-    file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
-    foreach(line IN LISTS lines)
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" included "${line}")
-
-        set(found "")
-        foreach(root "${here}" "${SOURCE_DIR}/ui" "${SOURCE_DIR}/engine")
-            if(NOT found AND EXISTS "${root}/${included}" AND NOT IS_DIRECTORY "${root}/${included}")
-                get_filename_component(found "${root}/${included}" ABSOLUTE)
-                file(RELATIVE_PATH found "${SOURCE_DIR}" "${found}")
-            endif()
-        endforeach()
-
-        set(above "")
-        if(found MATCHES "^(${above_pattern})/")
-            set(above "${found}")
-        elseif(NOT found)
-            if(included MATCHES "^(tools|app)/")
-                set(above "${included}")
-            else()
-                get_filename_component(name "${included}" NAME)
-                if(name IN_LIST above_names)
-                    string(LENGTH "/${included}" length)
-                    foreach(header IN LISTS above_headers)
-                        string(LENGTH "/${header}" header_length)
-                        if(NOT above AND header_length GREATER_EQUAL length)
-                            math(EXPR start "${header_length} - ${length}")
-                            string(SUBSTRING "/${header}" ${start} -1 tail)
-                            if(tail STREQUAL "/${included}")
-                                set(above "${header}")
-                            endif()
-                        endif()
-                    endforeach()
-                endif()
-            endif()
-        endif()
-
-        if(above)
-            string(APPEND problems "${source}: \"${included}\" is ${above}, above the editors\n")
-        elseif(found AND own_edition)
-            kestrune_ui_edition_of("${found}" their_edition)
-            if(their_edition AND NOT their_edition STREQUAL own_edition)
-                string(APPEND problems "${source}: \"${included}\" is edition ${their_edition}'s, not edition ${own_edition}'s\n")
+set(ui_include_problems "")
+file(GLOB_RECURSE ui_sources RELATIVE "${SOURCE_DIR}"
+     "${SOURCE_DIR}/ui/*.h" "${SOURCE_DIR}/ui/*.cpp" "${SOURCE_DIR}/ui/*.hpp")
+foreach(ui_source IN LISTS ui_sources)
+    get_filename_component(ui_here "${SOURCE_DIR}/${ui_source}" DIRECTORY)
+    string(REGEX REPLACE "^ui/" "" ui_below "${ui_source}")
+    kestrune_ui_layer_of("${ui_below}" ui_layer)
+    set(ui_include "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+    file(STRINGS "${SOURCE_DIR}/${ui_source}" ui_lines REGEX "${ui_include}")
+    foreach(ui_line IN LISTS ui_lines)
+        string(REGEX REPLACE "${ui_include}.*$" "\\1" ui_included "${ui_line}")
+        if(IS_ABSOLUTE "${ui_included}")
+            string(APPEND ui_include_problems "  ${ui_source}: \"${ui_included}\" is an absolute path\n")
+        elseif(ui_included MATCHES "(^|/)\\.\\.(/|$)")
+            cmake_path(SET ui_target NORMALIZE "${ui_here}/${ui_included}")
+            kestrune_ui_relative("${ui_target}" "${SOURCE_DIR}/ui/${ui_layer}" ui_within)
+            if(NOT ui_layer OR NOT ui_within OR NOT EXISTS "${ui_target}")
+                string(APPEND ui_include_problems
+                       "  ${ui_source}: \"${ui_included}\" leaves ui/${ui_layer} by \"..\"\n")
             endif()
         endif()
     endforeach()
 endforeach()
 
-if(problems)
-    message(FATAL_ERROR "an editor source includes what lies above it or in another edition's folder:\n${problems}")
+if(CMAKE_SCRIPT_MODE_FILE AND ui_include_problems)
+    message(FATAL_ERROR "an editor source reaches past its layer's include roots:\n${ui_include_problems}")
 endif()

@@ -16,8 +16,14 @@ function(kestrune_targets_below dir out)
 endfunction()
 
 # The targets a target links, and the targets those link, by name (aliases resolved). Generator
-# expressions other than $<LINK_ONLY:...> are not followed.
+# expressions other than $<LINK_ONLY:...> are not followed. With USAGE as a third argument, only
+# those whose usage requirements (include folders, definitions) reach the target: its own links and
+# what they pass on, not a static library's private links.
 function(kestrune_linked_targets target out)
+    set(usage FALSE)
+    if(ARGV2 STREQUAL "USAGE")
+        set(usage TRUE)
+    endif()
     set(seen "")
     set(queue ${target})
     while(queue)
@@ -34,12 +40,15 @@ function(kestrune_linked_targets target out)
         get_target_property(type ${current} TYPE)
         get_target_property(imported ${current} IMPORTED)
         set(properties INTERFACE_LINK_LIBRARIES)
-        if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+        if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY" AND (NOT usage OR current STREQUAL target))
             list(APPEND properties LINK_LIBRARIES)
         endif()
         foreach(property IN LISTS properties)
             get_target_property(libraries ${current} ${property})
             foreach(library IN LISTS libraries)
+                if(usage AND library MATCHES "^\\$<LINK_ONLY:")
+                    continue()
+                endif()
                 string(REGEX REPLACE "^\\$<LINK_ONLY:([^$<>]+)>$" "\\1" library "${library}")
                 if(TARGET "${library}")
                     list(APPEND queue "${library}")

@@ -7,6 +7,8 @@ namespace kestruneamp
 {
 namespace
 {
+bool frameworkChoosers = false; // message thread
+
 class WindowServices final : public UiServices
 {
 public:
@@ -47,7 +49,7 @@ public:
     void chooseFiles (ChooserSlot& slot, const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
     {
         // The slot's earlier chooser, and its dialog, go first.
-        slot = std::make_unique<juce::FileChooser> (query.title, query.start, query.patterns);
+        slot = std::make_unique<juce::FileChooser> (query.title, query.start, query.patterns, ! frameworkChoosers);
         slot->launchAsync (query.flags, [chosen = std::move (chosen)] (const juce::FileChooser& chooser) {
             if (chosen)
                 chosen (chooser.getResults());
@@ -77,5 +79,16 @@ ScopedUiServices::ScopedUiServices (UiServices& services)
 ScopedUiServices::~ScopedUiServices()
 {
     installed = previous;
+}
+
+ScopedFrameworkChoosers::ScopedFrameworkChoosers()
+    : previous (frameworkChoosers)
+{
+    frameworkChoosers = true;
+}
+
+ScopedFrameworkChoosers::~ScopedFrameworkChoosers()
+{
+    frameworkChoosers = previous;
 }
 } // namespace kestruneamp

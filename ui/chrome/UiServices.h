@@ -64,4 +64,18 @@ private:
     UiServices* previous;
     JUCE_DECLARE_NON_COPYABLE (ScopedUiServices)
 };
+
+// Until the scope ends, the default service's file choosers are the framework's own windows even
+// where the platform has dialogs of its own (zenity, kdialog, each in a process of its own): a test
+// sees them on the desktop. Message thread.
+class ScopedFrameworkChoosers
+{
+public:
+    ScopedFrameworkChoosers();
+    ~ScopedFrameworkChoosers();
+
+private:
+    bool previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedFrameworkChoosers)
+};
 } // namespace kestruneamp

@@ -60,9 +60,9 @@ TEST (UiServices, everyBoxOpensOverTheEditorThatAsks)
 
 TEST (UiServices, eachChooserSlotKeepsItsOwnDialogUntilTheSlotEnds)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the platform's own dialogs run in processes of their own";
-
+    // The platform's own dialogs (zenity, kdialog) run in processes of their own; the framework's
+    // windows show the slots on every machine.
+    const ScopedFrameworkChoosers frameworkWindows;
     int calls = 0;
     const auto count = [&calls] (const juce::Array<juce::File>&) { ++calls; };
     const UiServices::FileQuery query { "Save the capture", {}, "*.nam", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles };
