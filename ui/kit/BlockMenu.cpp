@@ -4,12 +4,26 @@
 #include "NumberText.h"
 #include "ShowMenuAsync.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 #include <cmath>
 
 namespace kestruneamp::bass
 {
 namespace
 {
+// The component a popup at the target is drawn inside: the nearest one at or above the target that
+// an OpenGL context draws (its window's own painting lies under the context's surface, so a menu
+// drawn there never shows), else the top-level window; none when the target is itself the top.
+juce::Component* menuParent (juce::Component& target)
+{
+    for (auto* c = &target; c != nullptr; c = c->getParentComponent())
+        if (juce::OpenGLContext::getContextAttachedTo (*c) != nullptr)
+            return c;
+    auto* top = target.getTopLevelComponent();
+    return top != &target ? top : nullptr;
+}
+
 // The parameter's value in its own units.
 float currentValue (const juce::RangedAudioParameter& p)
 {
@@ -204,8 +218,8 @@ void show (Menu menu, juce::Component* target)
 {
     auto options = juce::PopupMenu::Options().withTargetComponent (target);
     if (target != nullptr)
-        if (auto* top = target->getTopLevelComponent(); top != target)
-            options = options.withParentComponent (top);
+        if (auto* parent = menuParent (*target))
+            options = options.withParentComponent (parent);
 
     showMenuAsync (menu.menu, options,
                    [actions = std::move (menu.actions), weak = juce::Component::SafePointer<juce::Component> (target)] (int r) {

@@ -47,8 +47,9 @@ void addReset (Menu& m, juce::AudioProcessorValueTreeState& state, const juce::S
 void addHpf (Menu& m, juce::PopupMenu& into, juce::AudioProcessorValueTreeState& state);
 void addLpf (Menu& m, juce::PopupMenu& into, juce::AudioProcessorValueTreeState& state);
 
-// Pops the menu up at the target (inside its top-level window); the chosen action runs later, and
-// not at all when the target is gone by then.
+// Pops the menu up at the target, inside its top-level window, or inside the component an OpenGL
+// context draws when the target lies in one; the chosen action runs later, and not at all when the
+// target is gone by then.
 void show (Menu menu, juce::Component* target);
 
 // The block menus behind `openBlockMenu` when no MenuOpener holds the component: the faceplate's

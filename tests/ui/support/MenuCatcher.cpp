@@ -9,7 +9,15 @@ void MenuCatcher::Shown::choose (int itemId)
 }
 
 MenuCatcher::MenuCatcher()
-    : route ([this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> callback) { shown.push_back ({ menu, options, std::move (callback) }); })
+    : route ([this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> callback) {
+          if (! showToo)
+          {
+              shown.push_back ({ menu, options, std::move (callback) });
+              return;
+          }
+          shown.push_back ({ menu, options, {} });
+          juce::PopupMenu (menu).showMenuAsync (options, std::move (callback));
+      })
 {
 }
 

@@ -28,6 +28,8 @@ public:
 
     // The menus shown so far, oldest first.
     std::vector<Shown> shown;
+    // Each menu also goes to the screen, as the user gets it (the screen then holds its answer).
+    bool showToo = false;
 
     Shown& last() { return shown.back(); }
 

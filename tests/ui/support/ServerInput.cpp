@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -42,6 +43,12 @@ void ServerInput::click (juce::Point<int> screen, int button, bool withControl)
     XFlush (display);
 }
 
+void ServerInput::move (juce::Point<int> screen)
+{
+    XTestFakeMotionEvent (connection->display, -1, screen.x, screen.y, 0);
+    XFlush (connection->display);
+}
+
 void ServerInput::press (unsigned long keySymbol)
 {
     auto* display = connection->display;
@@ -56,6 +63,38 @@ void ServerInput::focus (void* window)
     auto* display = connection->display;
     XSetInputFocus (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), RevertToParent, CurrentTime);
     XFlush (display);
+}
+
+juce::Image ServerInput::grab (juce::Rectangle<int> screenArea)
+{
+    auto* display = connection->display;
+    const auto screen = juce::Rectangle<int> (DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)));
+    const auto area = screenArea.getIntersection (screen);
+    if (area.isEmpty())
+        return {};
+    auto* shot = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()),
+                            static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    // A channel's bits, by its mask, as 0..255.
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return juce::uint8 (0);
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const auto top = mask >> shift;
+        return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255 / top);
+    };
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask)));
+        }
+    XDestroyImage (shot);
+    return image;
 }
 
 int windowsShownBesides (const juce::Component& ownWindow)

@@ -24,10 +24,15 @@ public:
     // A press and release of the button (1 left, 3 right) at the screen point, with the control
     // key held around it when asked.
     void click (juce::Point<int> screen, int button = 1, bool withControl = false);
+    // The pointer moved to the screen point, no button held.
+    void move (juce::Point<int> screen);
     // A press and release of the key (an X key symbol such as XK_b or XK_Escape).
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
+    // What the screen shows over the area (screen pixels; the part of it on the screen), as the
+    // server holds it: the windows' own painting and whatever covers it, such as an OpenGL surface.
+    juce::Image grab (juce::Rectangle<int> screenArea);
 
 private:
     struct Connection;

@@ -109,15 +109,31 @@ TEST (QuorEditorScreen, opensWithItsGlContextLiveAndClosesTwentyTimes)
     kestrune::testing::pumpMessages (400);
 }
 
-TEST (QuorEditorScreen, aRightClickOnTheGlassOpensTheWindowMenuAndOnAControlMovesNothing)
+TEST (QuorEditorScreen, aRightClickOnTheGlassOpensTheWindowMenuOnAControlItsOwnMenuShownAndMovesNothing)
 {
     QuorRig rig;
     kestrune::testing::console::startOnTheStill (kestrune::testing::quorProduct());
     rig.editor.reset();
     rig.open();
-    rig->glContext.detach(); // the face painted without the GPU: the clicks need no frames
     rig->setSize (836, 470);
-    kestrune::testing::console::playPopupClicks (*rig, *rig->windscreen);
+    auto& e = *rig;
+    // Besides the rows every console shares, the door spots open the console's gate and limiter
+    // menus, and a fader without a menu of its own, off the glass, gives its click to the face's
+    // menu. Edition B names its controls on hover.
+    auto rows = kestrune::testing::console::sharedMenuRows (e, e.cabinetScreen, e.lowCut, e.highCut);
+    const std::map<juce::Component*, juce::String> names { { &e.driveKnob, "DRIVE" },
+                                                           { e.registerKeys[0].get(), "REGISTER A" },
+                                                           { e.registerKeys[1].get(), "REGISTER B" },
+                                                           { e.registerKeys[2].get(), "REGISTER C" },
+                                                           { e.registerKeys[3].get(), "REGISTER D" },
+                                                           { &e.cabinetScreen, "CABINET" } };
+    for (auto& row : rows)
+        if (const auto name = names.find (row.control); name != names.end())
+            row.hover = name->second;
+    rows.push_back ({ e.face.findChildWithID ("sign-gate"), "[GATE]", "GATE" });
+    rows.push_back ({ e.face.findChildWithID ("sign-limiter"), "[LIMITER]", "LIMITER" });
+    rows.push_back ({ &e.octaveFader, "[INPUT]", "OCTAVE" });
+    kestrune::testing::console::playPopupClicks (e, *e.windscreen, e.glContext, rows);
 }
 
 // The words on the glass, "PRESET" and the version, read on the sky of each of the three landscapes

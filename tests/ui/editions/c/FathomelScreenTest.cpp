@@ -99,10 +99,16 @@ TEST (FathomelScreen, exportsItsFaceWithTheSeaBehindTheGlass)
     EXPECT_EQ (document["posters"].size(), 3);
 }
 
-TEST (FathomelScreen, aRightClickOnTheGlassOpensTheWindowMenuAndOnAControlMovesNothing)
+TEST (FathomelScreen, aRightClickOnTheGlassOpensTheWindowMenuOnAControlItsOwnMenuShownAndMovesNothing)
 {
     EditorRig rig (3, [] (kestrune::testing::ConsoleProcessor&) { kestrune::testing::console::startOnTheStill (kestrune::testing::fathomelProduct()); });
-    rig->glContext.detach(); // the face painted without the GPU: the clicks need no frames
     rig->setSize (836, 470);
-    kestrune::testing::console::playPopupClicks (*rig, *rig->windscreen);
+    auto& e = *rig;
+    // Besides the rows every console shares, the blend fader's crossover menu, and two faders
+    // without a menu of their own, off the glass, give their clicks to the face's menu.
+    auto rows = kestrune::testing::console::sharedMenuRows (e, e.cabinetScreen, e.lowCutSwitch, e.highCutSwitch);
+    rows.push_back ({ &e.blendFader, "[BLEND CROSSOVER]", {}, true });
+    rows.push_back ({ &e.octaveFader, "[INPUT]" });
+    rows.push_back ({ &e.compFader, "[INPUT]" });
+    kestrune::testing::console::playPopupClicks (e, *e.windscreen, e.glContext, rows);
 }

@@ -88,12 +88,18 @@ TEST (CindralScreen, opensAndClosesTwentyTimesWithTheSceneLive)
     kestrune::testing::pumpMessages (400); // the closed consoles' delayed calls find them gone
 }
 
-TEST (CindralScreen, aRightClickOnTheGlassOpensTheWindowMenuAndOnAControlMovesNothing)
+TEST (CindralScreen, aRightClickOnTheGlassOpensTheWindowMenuOnAControlItsOwnMenuShownAndMovesNothing)
 {
     kestrune::testing::console::startOnTheStill (kestrune::testing::cindralProduct());
     ScreenRig rig;
     auto editor = std::make_unique<cindral::CindralEditor> (*rig.processor);
     editor->setSize (624, 351); // the virtual screen is 640 × 480
-    editor->glContext.detach(); // the face painted without the GPU: the clicks need no frames
-    kestrune::testing::console::playPopupClicks (*editor, *editor->windscreen);
+    auto& e = *editor;
+    // Besides the rows every console shares, the blend fader's crossover menu, and a fader and the
+    // cabinet switch without menus of their own, off the glass, give their clicks to the face's menu.
+    auto rows = kestrune::testing::console::sharedMenuRows (e, e.cabinetScreen, e.lowCutSwitch, e.highCutSwitch);
+    rows.push_back ({ &e.blendFader, "[BLEND CROSSOVER]", {}, true });
+    rows.push_back ({ &e.octaveFader, "[INPUT]" });
+    rows.push_back ({ &e.cabinetSwitch, "[INPUT]", "The cabinet in the sound, or the DI alone" });
+    kestrune::testing::console::playPopupClicks (e, *e.windscreen, e.glContext, rows);
 }
