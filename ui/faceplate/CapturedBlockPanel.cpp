@@ -10,6 +10,7 @@
 #include "kit/ParameterGesture.h"
 #include "DevicePicture.h"
 #include "kit/LiveSpectrum.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
@@ -1182,7 +1183,7 @@ void CapturedBlockPanel::applyScopeResolution()
 void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto at = e.getPosition();
-    const bool popup = e.mods.isPopupMenu();
+    const bool popup = isPopupClick (e);
     if (! expanded && ! popup)
         for (auto& slot : slots)
             if (slot.vswitch != nullptr && slot.zone.contains (at) && ! slot.vswitch->getBounds().contains (at))
