@@ -1367,7 +1367,7 @@ void CapturedBlockPanel::layoutEqRow (juce::Rectangle<int> row)
            std::tuple { &eq.lpfLabel, &eq.lpfSlope, &eq.lpfSwitch, right - qr, qr } })
     {
         label->setBounds (columnX, rowTop, columnWidth, titleHeight);
-        slope->setBounds (columnX, controlBottom - 18, columnWidth, 18);
+        slope->place ({ columnX, controlBottom - 18, columnWidth, 18 });
         const int onWidth = std::min (columnWidth, 30);
         on->setBounds (columnX + (columnWidth - onWidth) / 2, slope->getY() - 20, onWidth, 16);
         if (on == &eq.hpfSwitch)

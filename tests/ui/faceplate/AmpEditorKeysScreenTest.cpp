@@ -2,6 +2,8 @@
 // it: pointer clicks and key presses made by the X server itself (its test extension), which reach
 // the editor through the window's peer and the framework's keyboard focus.
 #include "EditorFixture.h"
+#include "GoldenImage.h"
+#include "LetteringRecorder.h"
 #include "MenuCatcher.h"
 #include "MessageLoop.h"
 #include "ServerInput.h"
@@ -198,7 +200,8 @@ std::optional<juce::Point<int>> surfacePoint (juce::Component& window, juce::Com
 
 // The blocks of edition A's faceplate and the value fields in them, each given a right click and
 // a left click with the control key: either opens exactly the block's menu, and neither starts
-// typed entry.
+// typed entry. Afterwards the AMP block's low-pass standard still reads "FINGERS" whole wherever
+// the window repaints beside it, and "SLAP" alone once chosen.
 TEST (AmpEditorKeys, popupClicksOnEveryBlockAndValueFieldOpenTheBlockMenuAndNeverStartTyping)
 {
     constexpr int eventWait = 30000; // each wait ends as soon as its event is in
@@ -287,4 +290,45 @@ TEST (AmpEditorKeys, popupClicksOnEveryBlockAndValueFieldOpenTheBlockMenuAndNeve
         }
     }
     EXPECT_TRUE (typing.started.empty()) << "typed entry started in " << typing.started.front();
+
+    // The low-pass standard's word after the walk. The framework paints a repaint as the window's
+    // painting clipped to the repainted area, each component only where its bounds meet that area:
+    // the area under the word left of its selector (where a neighbour's hover repaints), and the
+    // selector when the word changes (where it was and where it is), paint the word whole.
+    auto& style = faceplate.ampPanel().eqSection().lpfSlope;
+    const auto inEditor = [&] (juce::Rectangle<int> bounds) { return editor.getLocalArea (style.getParentComponent(), bounds); };
+    const auto painting = [&] { return editor.createComponentSnapshot (editor.getLocalBounds()); };
+    const auto repainted = [&] (juce::Image window, juce::Rectangle<int> area) {
+        window = window.createCopy();
+        juce::Graphics g (window);
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, true);
+        return window;
+    };
+    // Where the word's glyphs lie, wherever the selector lets them run.
+    const auto wordArea = [&] {
+        const auto room = style.getLocalBounds().toFloat().expanded (200.0f);
+        kestrune::testing::LetteringRecorder recorder (room);
+        recorder.startPainting (&style, {}, room);
+        juce::Graphics g (recorder);
+        style.paint (g);
+        juce::Rectangle<float> ink;
+        for (const auto& glyph : recorder.glyphs)
+            ink = ink.isEmpty() ? glyph.ink : ink.getUnion (glyph.ink);
+        return editor.getLocalArea (&style, ink.getSmallestIntegerContainer().expanded (1));
+    };
+    const auto sameIn = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
+        return kestrune::testing::differingPixels (a.getClippedImage (area), b.getClippedImage (area), 24) == 0;
+    };
+
+    const auto fingers = wordArea();
+    const auto given = inEditor (style.getBounds().withTrimmedLeft (style.reachLeft()));
+    ASSERT_LT (fingers.getX(), given.getX()) << "the word fits its selector";
+    const auto whole = painting();
+    EXPECT_TRUE (sameIn (repainted (whole, fingers.withRight (given.getX())), whole, fingers)) << "a repaint beside the selector cut its word";
+
+    const auto before = inEditor (style.getBounds());
+    shown.fixture.set ("bass_lpf", 1.0f);
+    EXPECT_TRUE (sameIn (repainted (whole, before.getUnion (inEditor (style.getBounds()))), painting(), fingers.getUnion (wordArea())))
+        << "letters of the word before stayed";
 }
