@@ -1218,6 +1218,12 @@ void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 
 void CapturedBlockPanel::timerCallback()
 {
+    if (auto badge = loudnessText(); badge != shownBadge)
+    {
+        shownBadge = std::move (badge);
+        repaint (0, 0, getWidth(), barHeight);
+    }
+
     float step = -1.0f / 15.0f;
     if (showGlyphs
         || (theater == nullptr && ! pictureArea.isEmpty() && isShowing() && pictureArea.contains (getMouseXYRelative())))
@@ -1546,6 +1552,8 @@ juce::String CapturedBlockPanel::loudnessText() const
     const float mix = player.shownMix();
     const bool between = mix > 0.0f && mix < 1.0f && pair.fileA >= 0 && pair.fileB >= 0 && pair.fileA != pair.fileB;
     const auto& stage = player.liveStage (mix > 0.5f ? 1 : 0);
+    if (! stage.hasModel())
+        return {};
 
     const auto slot = headerSlot();
     const float room = static_cast<float> (slot.getRight() - (deviceSelector.getRight() + 12));

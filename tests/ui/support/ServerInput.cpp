@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <bit>
 
 namespace kestrune::testing
 {
@@ -56,6 +59,36 @@ void ServerInput::focus (void* window)
     auto* display = connection->display;
     XSetInputFocus (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), RevertToParent, CurrentTime);
     XFlush (display);
+}
+
+juce::Image ServerInput::grab (juce::Rectangle<int> screenArea) const
+{
+    auto* display = connection->display;
+    if (display == nullptr || screenArea.isEmpty())
+        return {};
+    XSync (display, False);
+    auto* shot = XGetImage (display, DefaultRootWindow (display), screenArea.getX(), screenArea.getY(),
+                            static_cast<unsigned int> (screenArea.getWidth()), static_cast<unsigned int> (screenArea.getHeight()),
+                            AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    // A channel's value from its mask, scaled to eight bits.
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return static_cast<juce::uint8> (0);
+        const auto shift = std::countr_zero (mask);
+        const auto top = mask >> shift;
+        return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255u / top);
+    };
+    juce::Image image (juce::Image::ARGB, screenArea.getWidth(), screenArea.getHeight(), false);
+    for (int y = 0; y < screenArea.getHeight(); ++y)
+        for (int x = 0; x < screenArea.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask), static_cast<juce::uint8> (255)));
+        }
+    XDestroyImage (shot);
+    return image;
 }
 
 int windowsShownBesides (const juce::Component& ownWindow)

@@ -28,6 +28,9 @@ public:
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
+    // What the screen shows in the area now, as the server holds it (what the user sees, after
+    // every partial repaint the windows made); an empty image when the server cannot give it.
+    juce::Image grab (juce::Rectangle<int> screenArea) const;
 
 private:
     struct Connection;
