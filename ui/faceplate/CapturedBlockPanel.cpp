@@ -10,6 +10,7 @@
 #include "kit/ParameterGesture.h"
 #include "DevicePicture.h"
 #include "kit/LiveSpectrum.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
@@ -1182,7 +1183,7 @@ void CapturedBlockPanel::applyScopeResolution()
 void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto at = e.getPosition();
-    const bool popup = e.mods.isPopupMenu();
+    const bool popup = isPopupClick (e);
     if (! expanded && ! popup)
         for (auto& slot : slots)
             if (slot.vswitch != nullptr && slot.zone.contains (at) && ! slot.vswitch->getBounds().contains (at))
@@ -1217,6 +1218,12 @@ void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 
 void CapturedBlockPanel::timerCallback()
 {
+    if (auto badge = loudnessText(); badge != shownBadge)
+    {
+        shownBadge = std::move (badge);
+        repaint (0, 0, getWidth(), barHeight);
+    }
+
     float step = -1.0f / 15.0f;
     if (showGlyphs
         || (theater == nullptr && ! pictureArea.isEmpty() && isShowing() && pictureArea.contains (getMouseXYRelative())))
@@ -1366,7 +1373,7 @@ void CapturedBlockPanel::layoutEqRow (juce::Rectangle<int> row)
            std::tuple { &eq.lpfLabel, &eq.lpfSlope, &eq.lpfSwitch, right - qr, qr } })
     {
         label->setBounds (columnX, rowTop, columnWidth, titleHeight);
-        slope->setBounds (columnX, controlBottom - 18, columnWidth, 18);
+        slope->place ({ columnX, controlBottom - 18, columnWidth, 18 });
         const int onWidth = std::min (columnWidth, 30);
         on->setBounds (columnX + (columnWidth - onWidth) / 2, slope->getY() - 20, onWidth, 16);
         if (on == &eq.hpfSwitch)
@@ -1545,6 +1552,8 @@ juce::String CapturedBlockPanel::loudnessText() const
     const float mix = player.shownMix();
     const bool between = mix > 0.0f && mix < 1.0f && pair.fileA >= 0 && pair.fileB >= 0 && pair.fileA != pair.fileB;
     const auto& stage = player.liveStage (mix > 0.5f ? 1 : 0);
+    if (! stage.hasModel())
+        return {};
 
     const auto slot = headerSlot();
     const float room = static_cast<float> (slot.getRight() - (deviceSelector.getRight() + 12));

@@ -191,7 +191,8 @@ public:
     EqSection& eqSection() noexcept { return eq; }
     const juce::Image& photo() const noexcept { return scope (photoPicture).photoImage; }
     float tagAlpha() const noexcept { return tagFade; }
-    // The badge text as the header's room allows it; empty without a badge.
+    // The badge text as the header's room allows it; empty without a badge, and while the capture
+    // that dominates the mix is not playing yet (nothing then tells whether it carries a tag).
     juce::String loudnessText() const;
     const device::DeviceLibrary::Tree& menuTree() const noexcept { return tree; }
     // Effective EQ mode: 0 the device's own tone, 1 the universal EQ; and whether the picture
@@ -229,6 +230,9 @@ private:
     juce::Rectangle<int> headerSlot() const;
 
     juce::Rectangle<float> rawBadgeArea;
+    // The badge text as the timer last found it: the header is painted again when it changes (the
+    // capture goes live after the panel first painted, or the mix moves to the other one).
+    juce::String shownBadge;
     juce::Point<int> lastMouse { -1, -1 }; // where the mouse last moved over the panel itself
     std::unique_ptr<juce::ParameterAttachment> eqModeAttachment;
     AmpProcessor& processor;

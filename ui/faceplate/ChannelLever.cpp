@@ -3,6 +3,7 @@
 #include "tables/Palette.h"
 
 #include "kit/FaceplateTypeface.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 
 #include <cmath>
@@ -111,7 +112,7 @@ void ChannelLever::mouseExit (const juce::MouseEvent&)
 
 void ChannelLever::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
         return;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].contains (e.position))

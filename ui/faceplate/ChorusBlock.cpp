@@ -5,6 +5,7 @@
 #include "kit/BlockMenu.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/NumberText.h"
+#include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
@@ -125,7 +126,7 @@ void ChorusPicture::takeCrossover (int result)
 
 void ChorusPicture::openCrossoverList (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu() && strip().contains (e.getPosition()))
+    if (! isPopupClick (e) && strip().contains (e.getPosition()))
     {
         showMenuAsync (crossoverList(), juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (strip())),
                        [safe = juce::Component::SafePointer<ChorusPicture> (this)] (int result) {

@@ -4,6 +4,7 @@
 #include "kit/BlockMenu.h"
 #include "kit/FaceplateTypeface.h"
 #include "tables/Palette.h"
+#include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
@@ -127,7 +128,7 @@ juce::PopupMenu CompRatioCombo::stepList() const
 
 void CompRatioCombo::openList (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
     {
         if (onMenu)
             onMenu (e.getScreenPosition());
@@ -203,7 +204,7 @@ float CompTransfer::yForRatio (float ratio) const
 
 void CompTransfer::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
     {
         if (onMenu)
             onMenu (e.getScreenPosition());
@@ -214,7 +215,7 @@ void CompTransfer::mouseDown (const juce::MouseEvent& e)
 
 void CompTransfer::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
         return;
     if (! params.gestureOpen)
     {
@@ -344,7 +345,7 @@ CompBlock::~CompBlock() { characterAttachment.reset(); }
 
 void CompBlock::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
         bass::openBlockMenu (processor.parameters(), *this, "COMP");
 }
 

@@ -1,6 +1,7 @@
 #include "CompGraph.h"
 
 #include "kit/FaceplateTypeface.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
@@ -234,7 +235,7 @@ void CompGraph::paint (juce::Graphics& g)
 
 void CompGraph::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
     {
         if (onMenu)
             onMenu (e.getScreenPosition());
@@ -280,7 +281,7 @@ void CompGraph::mouseUp (const juce::MouseEvent&)
 
 void CompGraph::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || thresholdAttachment == nullptr || onAttachment == nullptr)
+    if (isPopupClick (e) || thresholdAttachment == nullptr || onAttachment == nullptr)
         return;
     processor.workspace().beginEdit ({});
     thresholdAttachment->setValueAsCompleteGesture (threshold->convertFrom0to1 (threshold->getDefaultValue()));

@@ -4,6 +4,7 @@
 #include "kit/FaceplateTypeface.h"
 #include "kit/NumberText.h"
 #include "kit/PlaceItems.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
@@ -36,7 +37,7 @@ void DelayBlock::CombView::paint (juce::Graphics& g)
 
 void DelayBlock::CombView::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() && onMenu)
+    if (isPopupClick (e) && onMenu)
         onMenu();
 }
 
@@ -56,7 +57,7 @@ void DelayBlock::TapButton::paint (juce::Graphics& g)
 
 void DelayBlock::TapButton::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || ! isEnabled())
+    if (isPopupClick (e) || ! isEnabled())
         return;
     if (onTap)
         onTap();
@@ -135,20 +136,22 @@ void DelayBlock::NumberField::paint (juce::Graphics& g)
     }
 }
 
-void DelayBlock::NumberField::mouseDown (const juce::MouseEvent&)
+void DelayBlock::NumberField::mouseDown (const juce::MouseEvent& e)
 {
-    if (onDrag)
+    if (! popups.press (*this, e) && onDrag)
         onDrag (0, 0.0f);
 }
 
 void DelayBlock::NumberField::mouseDrag (const juce::MouseEvent& e)
 {
-    if (onDrag)
+    if (! popups.held() && onDrag)
         onDrag (1, static_cast<float> (-juce::roundToInt (e.position.y - e.mouseDownPosition.y)));
 }
 
 void DelayBlock::NumberField::mouseUp (const juce::MouseEvent& e)
 {
+    if (popups.release())
+        return;
     if (onDrag)
         onDrag (2, 0.0f);
     if (e.getNumberOfClicks() >= 2)

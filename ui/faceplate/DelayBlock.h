@@ -47,7 +47,8 @@ public:
         void mouseExit (const juce::MouseEvent&) override;
     };
 
-    // The time text: dragged up or down, or typed after a double-click.
+    // The time text: dragged up or down, or typed after a double-click; a popup click on it is the
+    // block's (its menu).
     class NumberField : public juce::Component
     {
     public:
@@ -73,6 +74,7 @@ public:
     private:
         std::unique_ptr<juce::TextEditor> typing;
         bool hovered = false;
+        PopupPress popups;
     };
 
     explicit DelayBlock (AmpProcessor& processor);

@@ -60,7 +60,7 @@ private:
 };
 
 // The OUT volume in dB under the columns: "+0.0 dB"; a click types a value ("3,5" reads 3.5).
-class LevelReadout : public juce::Label
+class LevelReadout : public ValueLabel
 {
 public:
     explicit LevelReadout (juce::RangedAudioParameter& parameter);

@@ -1,6 +1,7 @@
 #include "EffectBlockParts.h"
 
 #include "kit/BlockMenu.h"
+#include "kit/PopupClick.h"
 #include "tables/Palette.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ void asFaderRail (GuardRail& rail, const juce::String& caption, std::function<ju
 void clickOnRailBlock (BlockFrame& block, const juce::MouseEvent& e, juce::AudioProcessorValueTreeState& state,
                        const juce::String& label)
 {
-    if (! e.mods.isPopupMenu() && block.isPowerSwitchShown() && block.hitsPowerSwitch (e.getPosition()))
+    if (! isPopupClick (e) && block.isPowerSwitchShown() && block.hitsPowerSwitch (e.getPosition()))
         block.BlockFrame::mouseDown (e);
     else
         bass::openBlockMenu (state, block, label);

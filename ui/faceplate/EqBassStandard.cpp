@@ -73,8 +73,6 @@ void EqSection::setStandard (int eqStandard, BlockFrame& frame)
         lpfSlope.getText = [style] { return roundedValue (style) == 1 ? "SLAP" : "FINGERS"; };
         hpfSlope.onPress = [this] (const juce::MouseEvent&) { bass::show (hpfMenu (parameters), &hpfSlope); };
         lpfSlope.onPress = [this] (const juce::MouseEvent&) { bass::show (lpfMenu (parameters), &lpfSlope); };
-        hpfSlope.setPaintingIsUnclipped (true);
-        lpfSlope.setPaintingIsUnclipped (true);
 
         setStandardSwitches();
 

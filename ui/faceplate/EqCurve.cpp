@@ -2,6 +2,7 @@
 
 #include "NightPanel.h"
 #include "kit/FaceplateTypeface.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 
 #include <cmath>
@@ -14,8 +15,6 @@ namespace
 using namespace nightpanel;
 constexpr float labelTracking = 0.08f;
 constexpr float hitLimit = 121.0f; // 11 px squared
-
-bool isPopup (const juce::MouseEvent& e) { return e.mods.isPopupMenu(); }
 } // namespace
 
 float EqCurve::xOf (double hz) const noexcept
@@ -83,7 +82,7 @@ void EqCurve::mouseExit (const juce::MouseEvent&)
 void EqCurve::mouseDown (const juce::MouseEvent& e)
 {
     ++clickCount;
-    if (isPopup (e))
+    if (isPopupClick (e))
     {
         dragged = -1;
         clickPending = false;
@@ -144,7 +143,7 @@ void EqCurve::mouseUp (const juce::MouseEvent& e)
         onGesture (dragged, false);
 
     const bool single = clickPending && dragged < 0 && ! e.mouseWasDraggedSinceMouseDown()
-                        && e.getNumberOfClicks() == 1 && ! isPopup (e);
+                        && e.getNumberOfClicks() == 1 && ! isPopupClick (e);
     dragged = -1;
     clickPending = false;
     if (! single || ! onClick)

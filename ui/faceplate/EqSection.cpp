@@ -52,6 +52,18 @@ juce::Font labelFont()
 {
     return setFaceplateFont (loadFaceplateTypeface(), 13.0f);
 }
+
+constexpr float slopeTracking = 0.04f;
+
+// How far a slope selector's own text, centred in a box of its width + 2 that ends 12 px before
+// the selector's right edge, runs out left of a selector of the width; a pixel more for the
+// glyphs' soft edges.
+int textReach (const juce::String& text, int width)
+{
+    const float tw = trackedTextWidth (text, labelFont(), slopeTracking);
+    const auto room = static_cast<float> (width) - 12.0f;
+    return room > tw + 2.0f ? 0 : static_cast<int> (std::ceil (tw + 2.0f - room)) + 1;
+}
 } // namespace
 
 //==============================================================================
@@ -351,8 +363,8 @@ void EqSection::refreshCurve()
 
     curve.responseChanged();
     curve.repaint();
-    hpfSlope.repaint();
-    lpfSlope.repaint();
+    hpfSlope.refresh();
+    lpfSlope.refresh();
 }
 
 //==============================================================================
@@ -612,19 +624,37 @@ void EqSection::SlopeCombo::mouseDown (const juce::MouseEvent& e)
     });
 }
 
+void EqSection::SlopeCombo::place (juce::Rectangle<int> area)
+{
+    reach = getText ? textReach (getText(), area.getWidth()) : 0;
+    setBounds (area.withLeft (area.getX() - reach));
+}
+
+void EqSection::SlopeCombo::refresh()
+{
+    place (getBounds().withTrimmedLeft (reach));
+    repaint();
+}
+
+bool EqSection::SlopeCombo::hitTest (int x, int y)
+{
+    return x >= reach && juce::Component::hitTest (x, y);
+}
+
 void EqSection::SlopeCombo::paint (juce::Graphics& g)
 {
     if (! getIndex && ! getText)
         return;
-    const auto W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    // Drawn in the place the selector was given; a text too wide runs out into the reach.
+    g.setOrigin ({ reach, 0 });
+    const auto W = static_cast<float> (getWidth() - reach), H = static_cast<float> (getHeight());
     const auto font = labelFont();
-    constexpr float tracking = 0.04f;
     juce::String text;
     juce::Rectangle<float> box (0.0f, 0.0f, std::max (W - 11.0f, 0.0f), H);
     if (getText)
     {
         text = getText();
-        const float tw = trackedTextWidth (text, font, tracking);
+        const float tw = trackedTextWidth (text, font, slopeTracking);
         if (! (W - 12.0f > tw + 2.0f))
             box = { W - 12.0f - (tw + 2.0f), 0.0f, tw + 2.0f, H };
     }
@@ -632,7 +662,7 @@ void EqSection::SlopeCombo::paint (juce::Graphics& g)
         text = choices::slopes[std::clamp (getIndex(), 0, choices::slopes.size() - 1)] + " DB";
 
     g.setColour (greyLavender);
-    drawTrackedText (g, text, font, juce::Justification::centred, box, tracking);
+    drawTrackedText (g, text, font, juce::Justification::centred, box, slopeTracking);
     juce::Path chevron;
     chevron.startNewSubPath (W - 12.0f, H / 2.0f - 1.0f);
     chevron.lineTo (W - 9.0f, H / 2.0f + 2.0f);

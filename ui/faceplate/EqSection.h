@@ -48,7 +48,11 @@ public:
     };
 
     // The slope selector of a filter group: the slope in dB, or a text of the owner's, and a
-    // chevron; a press opens the slope list unless `onPress` takes it.
+    // chevron; a press opens the slope list unless `onPress` takes it. A text of the owner's that
+    // is wider than the selector runs out at its left: placed with `place`, the selector reaches
+    // its bounds out over that text, so that whatever repaints there paints the text again (the
+    // framework paints a child only where its bounds were repainted), while presses still count
+    // only in the place it was given.
     class SlopeCombo : public juce::Component
     {
     public:
@@ -57,8 +61,19 @@ public:
         std::function<juce::String()> getText;
         std::function<void (const juce::MouseEvent&)> onPress;
 
+        // Puts the selector in the area, its bounds reaching left over a text too wide for it.
+        void place (juce::Rectangle<int> area);
+        // After the text may have changed: the reach follows it and the selector repaints.
+        void refresh();
+        // Pixels of the bounds that lie left of the place the selector was given.
+        int reachLeft() const noexcept { return reach; }
+
         void mouseDown (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
+        bool hitTest (int x, int y) override;
+
+    private:
+        int reach = 0;
     };
 
     // The caption of a knob pair: the first band's name and the second's value.

@@ -6,6 +6,7 @@
 #include "kit/BlockMenu.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/NumberText.h"
+#include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
@@ -247,7 +248,7 @@ void FilterCurve::takeRange (int result)
 
 void FilterCurve::openRangeList (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu() && labelBounds().contains (e.getPosition()))
+    if (! isPopupClick (e) && labelBounds().contains (e.getPosition()))
     {
         showMenuAsync (rangeList(), juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (labelBounds())),
                        [safe = juce::Component::SafePointer<FilterCurve> (this)] (int result) {

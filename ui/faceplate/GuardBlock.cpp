@@ -3,6 +3,7 @@
 #include "kit/FaceplateTypeface.h"
 #include "tables/Palette.h"
 #include "kit/NumberText.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ void GuardLamp::mouseDown (const juce::MouseEvent& event)
     // Every click takes the latched flag; the dot goes out at the next tick.
     lampFlag->exchange (false);
 
-    if (! event.mods.isPopupMenu() && onClick && valueTextFn && valueArea().contains (event.getPosition()))
+    if (! isPopupClick (event) && onClick && valueTextFn && valueArea().contains (event.getPosition()))
         onClick();
     else if (onMenu)
         onMenu (event.getScreenPosition());

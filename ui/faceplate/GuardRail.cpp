@@ -6,6 +6,7 @@
 
 #include "kit/FaceplateTypeface.h"
 #include "kit/NumberText.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 
 #include <cmath>
@@ -179,7 +180,7 @@ void GuardRail::mouseDown (const juce::MouseEvent& event)
 {
     const auto e = event.getEventRelativeTo (this);
     fromEditor = event.eventComponent != this;
-    popupClick = e.mods.isPopupMenu();
+    popupClick = isPopupClick (e);
     if (popupClick)
     {
         if (! fromEditor && onMenu)
@@ -283,7 +284,7 @@ void GuardRail::deferredClick (int serial, bool hitValue, juce::Point<int> scree
 
 void GuardRail::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || e.eventComponent != this)
+    if (isPopupClick (e) || e.eventComponent != this)
         return;
     ++clickSerial;
     setValueFromUser (parameter.convertFrom0to1 (parameter.getDefaultValue()));

@@ -2,6 +2,7 @@
 
 #include "DeviceImport.h"
 #include "chrome/TextPrompt.h"
+#include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/ThemeScrollBars.h"
 
@@ -179,7 +180,7 @@ IrTreeView::Item::RowComponent::RowComponent (Item& owner) : item (owner)
 
 void IrTreeView::Item::RowComponent::mouseDown (const juce::MouseEvent& event)
 {
-    if (! event.mods.isPopupMenu())
+    if (! isPopupClick (event))
         return;
     if (! item.isSelected())
         item.setSelected (true, true);

@@ -1,10 +1,10 @@
 #include "Knob.h"
 
-#include "BlockFrame.h"
 #include "HeatColours.h"
 #include "faceplate/Fader.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/NumberText.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 #include "tables/Palette.h"
 
@@ -75,27 +75,20 @@ void Knob::takeTypedEntry()
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
-    popupPress = isPopupClick (e);
-    if (! popupPress)
-    {
+    if (! popups.press (*this, e))
         juce::Slider::mouseDown (e);
-        return;
-    }
-    if (auto* block = findParentComponentOfClass<BlockFrame>(); block != nullptr && ! block->rightClicksRegistered)
-        block->mouseDown (e.getEventRelativeTo (block));
 }
 
 void Knob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! popupPress)
+    if (! popups.held())
         juce::Slider::mouseDrag (e);
 }
 
 void Knob::mouseUp (const juce::MouseEvent& e)
 {
-    if (std::exchange (popupPress, false))
-        return;
-    juce::Slider::mouseUp (e);
+    if (! popups.release())
+        juce::Slider::mouseUp (e);
 }
 
 void Knob::mouseDoubleClick (const juce::MouseEvent& e)
@@ -226,14 +219,6 @@ void Knob::paintRotary (juce::Graphics& g)
 
 Knob::ValueField::ValueField (Knob& owner) : knob (owner)
 {
-}
-
-void Knob::ValueField::mouseDown (const juce::MouseEvent& e)
-{
-    if (isPopupClick (e))
-        knob.mouseDown (e.getEventRelativeTo (&knob));
-    else
-        juce::Label::mouseDown (e);
 }
 
 void Knob::ValueField::paint (juce::Graphics& g)

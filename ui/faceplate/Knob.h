@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PopupPress.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -22,14 +24,12 @@ public:
     Knob (juce::String name, juce::Colour accent, int steps);
     ~Knob() override;
 
-    // The label under the knob: shows the knob's value and takes typed entry.
-    class ValueField : public juce::Label
+    // The label under the knob: shows the knob's value and takes typed entry after a click; a
+    // popup click on it is the block's (its menu).
+    class ValueField : public ValueLabel
     {
     public:
         explicit ValueField (Knob& owner);
-
-        // A popup click on the field is the knob's.
-        void mouseDown (const juce::MouseEvent& e) override;
 
         void paint (juce::Graphics& g) override;
         void paintOverChildren (juce::Graphics& g) override;
@@ -94,7 +94,7 @@ public:
     juce::Rectangle<float> faderArea() const;
 
 private:
-    bool popupPress = false; // the press held is a popup click
+    PopupPress popups;
     int roomBelowName() const;
     void paintRotary (juce::Graphics& g);
 };

@@ -4,6 +4,7 @@
 #include "EqSpectrumOverlay.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/PlaceItems.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterDefaults.h"
@@ -23,7 +24,7 @@ const float logSpan = std::log (1000.0f);
 //==============================================================================
 void ReverbBlock::SpectraView::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
     {
         if (onMenu)
             onMenu();

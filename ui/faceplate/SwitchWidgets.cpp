@@ -3,6 +3,7 @@
 #include "tables/Palette.h"
 
 #include "kit/FaceplateTypeface.h"
+#include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
 
 #include <cmath>
@@ -104,7 +105,7 @@ void LatchKey::mouseMove (const juce::MouseEvent& e)
 
 void LatchKey::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (isPopupClick (e))
     {
         if (onPopup)
             onPopup();
@@ -215,7 +216,7 @@ void ZoneSwitch::toggle()
 
 void ZoneSwitch::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu())
+    if (! isPopupClick (e))
         toggle();
 }
 

@@ -3,6 +3,7 @@
 #include "tables/Palette.h"
 
 #include "kit/FaceplateTypeface.h"
+#include "kit/PopupClick.h"
 
 #include <cmath>
 
@@ -116,7 +117,7 @@ void ToggleSwitch::moveTo (int newIndex)
 void ToggleSwitch::mouseDown (const juce::MouseEvent& e)
 {
     stepped = false;
-    popupPress = e.mods.isPopupMenu() && onPopup != nullptr;
+    popupPress = isPopupClick (e) && onPopup != nullptr;
     if (popupPress)
         onPopup();
 }

@@ -2,15 +2,29 @@
 // it: pointer clicks and key presses made by the X server itself (its test extension), which reach
 // the editor through the window's peer and the framework's keyboard focus.
 #include "EditorFixture.h"
+#include "GoldenImage.h"
+#include "LetteringRecorder.h"
+#include "MenuCatcher.h"
 #include "MessageLoop.h"
 #include "ServerInput.h"
 
+#include "faceplate/BlockMenus.h"
+#include "faceplate/EditorMenus.h"
+#include "faceplate/GuardRail.h"
+#include "faceplate/Knob.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include <X11/keysym.h>
 
+using namespace kestruneamp;
 using kestrune::testing::pumpMessages;
 
 namespace
@@ -35,6 +49,8 @@ public:
         input.press (key);
         pumpMessages (150);
     }
+    // The server's input itself, for a test that waits for what each event causes.
+    kestrune::testing::ServerInput& server() { return input; }
 
 private:
     kestrune::testing::ServerInput input;
@@ -115,4 +131,204 @@ TEST (AmpEditorKeys, afterAClickTheArrowsStepTheCabinetAndTheLettersAndDigitsSti
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return shown.fixture.value ("gate_on") != gate; }, keyWait));
     input.press (XK_2);
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return processor.workspace().activeSlot() == 1; }, keyWait));
+}
+
+namespace
+{
+// Counts the releases the framework has taken in from the server.
+struct Releases : juce::MouseListener
+{
+    Releases() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~Releases() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseUp (const juce::MouseEvent&) override { ++count; }
+    int count = 0;
+};
+
+// Every text field that took the keyboard, named by where it stood: typed entry that started.
+struct TypingWatch : juce::FocusChangeListener
+{
+    TypingWatch() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+    ~TypingWatch() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+            started.push_back (typeid (*focused->getParentComponent()).name());
+    }
+    std::vector<std::string> started;
+};
+
+bool anyTextFieldShowing (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+        if ((dynamic_cast<juce::TextEditor*> (child) != nullptr && child->isShowing()) || anyTextFieldShowing (*child))
+            return true;
+    return false;
+}
+
+// Every component under the root of the type that shows, in the order of the tree.
+template <typename Type>
+std::vector<Type*> showingUnder (juce::Component& root)
+{
+    std::vector<Type*> found;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && child->isShowing())
+                found.push_back (typed);
+            walk (*child);
+        }
+    };
+    walk (root);
+    return found;
+}
+
+// A point of the component where the window's hit-testing finds the component itself (not a child),
+// tried on a grid after its centre; none when it is covered everywhere.
+std::optional<juce::Point<int>> surfacePoint (juce::Component& window, juce::Component& component)
+{
+    const auto area = component.getLocalBounds();
+    std::vector<juce::Point<int>> candidates { area.getCentre() };
+    for (int y = 3; y < area.getHeight(); y += 6)
+        for (int x = 3; x < area.getWidth(); x += 6)
+            candidates.emplace_back (x, y);
+    for (const auto p : candidates)
+        if (window.getComponentAt (window.getLocalPoint (&component, p)) == &component)
+            return p;
+    return std::nullopt;
+}
+} // namespace
+
+// The blocks of edition A's faceplate and the value fields in them, each given a right click and
+// a left click with the control key: either opens exactly the block's menu, and neither starts
+// typed entry. Afterwards the AMP block's low-pass standard still reads "FINGERS" whole wherever
+// the window repaints beside it, and "SLAP" alone once chosen.
+TEST (AmpEditorKeys, popupClicksOnEveryBlockAndValueFieldOpenTheBlockMenuAndNeverStartTyping)
+{
+    constexpr int eventWait = 30000; // each wait ends as soon as its event is in
+    PacedInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    kestrune::testing::MenuCatcher catcher;
+    ShownEditor shown (input);
+    auto& editor = shown.editor;
+    auto& processor = shown.fixture.processor;
+    auto& faceplate = editor.faceplateView();
+    Releases releases;
+    TypingWatch typing;
+
+    // The block menus of the faceplate; the gate's and the limiter's are their own.
+    const auto menuOf = [&] (const juce::String& label) {
+        if (label == "GATE")
+            return kestrune::testing::menuLines (editor.gateConsoleView().buildMenu());
+        if (label == "LIMIT")
+            return kestrune::testing::menuLines (editormenus::limiterMenu (processor));
+        return kestrune::testing::menuLines (bass::menuFor (processor.parameters(), label).menu);
+    };
+    const std::pair<const char*, juce::Component*> blocks[] {
+        { "GATE", &faceplate.gateBlock() },
+        { "COMP", faceplate.compBlock() },
+        { "OCTAVE", faceplate.octaveBlock() },
+        { "ENVELOPE", faceplate.envelopeBlock() },
+        { "AMP", &faceplate.ampPanel() },
+        { "CHORUS", faceplate.chorusBlock() },
+        { "DELAY", &faceplate.delayBlock() },
+        { "REVERB", &faceplate.reverbBlock() },
+        { "CAB IR", &faceplate.cabinetBlock() },
+        { "LIMIT", &faceplate.limitBlock() },
+    };
+
+    struct Place
+    {
+        std::string what;
+        const char* block;
+        juce::Component* component;
+        juce::Point<int> at;
+    };
+    std::vector<Place> places;
+    for (const auto& [label, block] : blocks)
+    {
+        ASSERT_NE (block, nullptr) << label;
+        ASSERT_TRUE (block->isShowing()) << label;
+        const auto surface = surfacePoint (editor, *block);
+        ASSERT_TRUE (surface.has_value()) << "no bare surface on the " << label << " block";
+        places.push_back ({ std::string (label) + " block", label, block, *surface });
+        // The value fields the block holds: its first and its last knob's value, its first rail's.
+        const auto knobs = showingUnder<Knob::ValueField> (*block);
+        for (auto* field : { knobs.empty() ? nullptr : knobs.front(), knobs.size() > 1 ? knobs.back() : nullptr })
+            if (field != nullptr)
+                places.push_back ({ std::string (label) + " knob value", label, field, field->getLocalBounds().getCentre() });
+        for (auto* rail : showingUnder<GuardRail> (*block))
+            if (rail->faderStyle && rail->valueStrip && rail->decimals >= 0)
+            {
+                places.push_back ({ std::string (label) + " rail value", label, rail, { rail->getWidth() / 2, rail->getHeight() - 8 } });
+                break;
+            }
+    }
+    places.push_back ({ "DELAY time", "DELAY", &faceplate.delayBlock().timeField, faceplate.delayBlock().timeField.getLocalBounds().getCentre() });
+
+    for (const auto& place : places)
+    {
+        auto& component = *place.component;
+        auto* hit = editor.getComponentAt (editor.getLocalPoint (&component, place.at));
+        ASSERT_TRUE (hit == &component || component.isParentOf (hit)) << place.what << " is covered";
+        for (const bool withControl : { false, true })
+        {
+            SCOPED_TRACE (place.what + (withControl ? ", control-click" : ", right click"));
+            const auto menus = catcher.shown.size();
+            const auto ups = releases.count;
+            const auto typed = typing.started.size();
+            input.server().click (component.localPointToGlobal (place.at), withControl ? 1 : 3, withControl);
+            const bool opened = kestrune::testing::runMessagesUntil ([&] { return catcher.shown.size() > menus && releases.count > ups; }, eventWait);
+            EXPECT_TRUE (opened) << "no menu opened";
+            if (opened)
+            {
+                EXPECT_EQ (catcher.shown.size(), menus + 1);
+                EXPECT_EQ (kestrune::testing::menuLines (catcher.last().menu), menuOf (place.block));
+            }
+            EXPECT_EQ (typing.started.size(), typed) << "typed entry started";
+            EXPECT_FALSE (anyTextFieldShowing (editor));
+            editor.grabKeyboardFocus();
+        }
+    }
+    EXPECT_TRUE (typing.started.empty()) << "typed entry started in " << typing.started.front();
+
+    // The low-pass standard's word after the walk. The framework paints a repaint as the window's
+    // painting clipped to the repainted area, each component only where its bounds meet that area:
+    // the area under the word left of its selector (where a neighbour's hover repaints), and the
+    // selector when the word changes (where it was and where it is), paint the word whole.
+    auto& style = faceplate.ampPanel().eqSection().lpfSlope;
+    const auto inEditor = [&] (juce::Rectangle<int> bounds) { return editor.getLocalArea (style.getParentComponent(), bounds); };
+    const auto painting = [&] { return editor.createComponentSnapshot (editor.getLocalBounds()); };
+    const auto repainted = [&] (juce::Image window, juce::Rectangle<int> area) {
+        window = window.createCopy();
+        juce::Graphics g (window);
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, true);
+        return window;
+    };
+    // Where the word's glyphs lie, wherever the selector lets them run.
+    const auto wordArea = [&] {
+        const auto room = style.getLocalBounds().toFloat().expanded (200.0f);
+        kestrune::testing::LetteringRecorder recorder (room);
+        recorder.startPainting (&style, {}, room);
+        juce::Graphics g (recorder);
+        style.paint (g);
+        juce::Rectangle<float> ink;
+        for (const auto& glyph : recorder.glyphs)
+            ink = ink.isEmpty() ? glyph.ink : ink.getUnion (glyph.ink);
+        return editor.getLocalArea (&style, ink.getSmallestIntegerContainer().expanded (1));
+    };
+    const auto sameIn = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
+        return kestrune::testing::differingPixels (a.getClippedImage (area), b.getClippedImage (area), 24) == 0;
+    };
+
+    const auto fingers = wordArea();
+    const auto given = inEditor (style.getBounds().withTrimmedLeft (style.reachLeft()));
+    ASSERT_LT (fingers.getX(), given.getX()) << "the word fits its selector";
+    const auto whole = painting();
+    EXPECT_TRUE (sameIn (repainted (whole, fingers.withRight (given.getX())), whole, fingers)) << "a repaint beside the selector cut its word";
+
+    const auto before = inEditor (style.getBounds());
+    shown.fixture.set ("bass_lpf", 1.0f);
+    EXPECT_TRUE (sameIn (repainted (whole, before.getUnion (inEditor (style.getBounds()))), painting(), fingers.getUnion (wordArea())))
+        << "letters of the word before stayed";
 }

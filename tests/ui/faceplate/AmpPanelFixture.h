@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FaceplateTestProcessor.h"
+#include "MessageLoop.h"
 #include "TestDevices.h"
 #include "capture/CapturedBlock.h"
 #include "faceplate/CapturedBlockPanel.h"
@@ -63,6 +64,27 @@ struct AmpPanelFixture
             panel->refreshDevice();
     }
 
+    // Plays blocks of silence, each followed by a step of the processor's timer and the message
+    // loop, until the capture that dominates the mix plays (the audio thread asks for it, a pool
+    // job builds it); false when it does not within the time-out.
+    bool playUntilLive()
+    {
+        if (! prepared)
+            processor->prepareToPlay (48000.0, 256);
+        prepared = true;
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        const auto& player = processor->capturedBlock().player();
+        return runMessagesUntil (
+            [&] {
+                buffer.clear();
+                processor->processBlock (buffer, midi);
+                static_cast<juce::Timer&> (*processor).timerCallback();
+                return player.liveStage (player.shownMix() > 0.5f ? 1 : 0).hasModel();
+            },
+            20000);
+    }
+
     float value (const char* id) const
     {
         auto* p = processor->parameter (id);
@@ -73,5 +95,6 @@ struct AmpPanelFixture
     ScopedDevices devices;
     std::unique_ptr<kestruneamp::AmpProcessor> processor;
     std::unique_ptr<kestruneamp::CapturedBlockPanel> panel;
+    bool prepared = false;
 };
 } // namespace kestrune::testing

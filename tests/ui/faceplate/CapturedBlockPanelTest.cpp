@@ -358,11 +358,14 @@ TEST (CapturedBlockPanel, theDeviceToneGivesOneBandPerSweptSectionAndItsSwitches
     EXPECT_FALSE (panel.hasEqModeChoice());
 }
 
+// The badge speaks of the capture that plays: nothing before it plays, then that it carries no tag.
 TEST (CapturedBlockPanel, theLoudnessBadgeShortensToRawOnlyWhenNothingElseFitsAndThenExplainsItself)
 {
     AmpPanelFixture f (std::vector<TestDevice> { { .folder = "A", .rigId = "a", .model = "Blue Box" } });
     auto& panel = *f.panel;
     ASSERT_EQ (panel.loadedDeviceName(), "Blue Box");
+    EXPECT_EQ (panel.loudnessText(), "");
+    ASSERT_TRUE (f.playUntilLive());
     EXPECT_EQ (panel.loudnessText(), "no loudness tag - plays raw");
     kestrune::testing::paintComponent (panel);
     EXPECT_EQ (panel.getTooltip(), "");

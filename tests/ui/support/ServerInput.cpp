@@ -7,6 +7,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <bit>
+
 namespace kestrune::testing
 {
 struct ServerInput::Connection
@@ -65,33 +67,34 @@ void ServerInput::focus (void* window)
     XFlush (display);
 }
 
-juce::Image ServerInput::grab (juce::Rectangle<int> screenArea)
+juce::Image ServerInput::grab (juce::Rectangle<int> screenArea) const
 {
     auto* display = connection->display;
+    if (display == nullptr)
+        return {};
     const auto screen = juce::Rectangle<int> (DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)));
     const auto area = screenArea.getIntersection (screen);
     if (area.isEmpty())
         return {};
+    XSync (display, False);
     auto* shot = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()),
                             static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
     if (shot == nullptr)
         return {};
-    // A channel's bits, by its mask, as 0..255.
+    // A channel's value from its mask, scaled to eight bits.
     const auto channel = [] (unsigned long pixel, unsigned long mask) {
         if (mask == 0)
-            return juce::uint8 (0);
-        int shift = 0;
-        while (((mask >> shift) & 1) == 0)
-            ++shift;
+            return static_cast<juce::uint8> (0);
+        const auto shift = std::countr_zero (mask);
         const auto top = mask >> shift;
-        return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255 / top);
+        return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255u / top);
     };
-    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
     for (int y = 0; y < area.getHeight(); ++y)
         for (int x = 0; x < area.getWidth(); ++x)
         {
             const auto pixel = XGetPixel (shot, x, y);
-            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask)));
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask), static_cast<juce::uint8> (255)));
         }
     XDestroyImage (shot);
     return image;

@@ -30,9 +30,10 @@ public:
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
-    // What the screen shows over the area (screen pixels; the part of it on the screen), as the
-    // server holds it: the windows' own painting and whatever covers it, such as an OpenGL surface.
-    juce::Image grab (juce::Rectangle<int> screenArea);
+    // What the screen shows over the area now (screen pixels; the part of it on the screen), as the
+    // server holds it: the windows' own painting after every partial repaint they made, and whatever
+    // covers it, such as an OpenGL surface; an empty image when the server cannot give it.
+    juce::Image grab (juce::Rectangle<int> screenArea) const;
 
 private:
     struct Connection;
