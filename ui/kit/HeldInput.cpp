@@ -26,7 +26,8 @@ bool eventsHeld (::Display* display)
 
 HeldInputWatch::HeldInputWatch()
 {
-    if (frameworkDisplay() != nullptr)
+    // The framework's display is opened with its desktop, which may not be made yet.
+    if (juce::XWindowSystem::getInstance()->getDisplay() != nullptr)
         startTimer (25);
 }
 
