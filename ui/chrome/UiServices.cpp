@@ -2,6 +2,7 @@
 
 #include "ExternalOpener.h"
 #include "TextPrompt.h"
+#include "kit/FaceFocus.h"
 
 namespace kestruneamp
 {
@@ -21,7 +22,7 @@ public:
                                           .withMessage (message)
                                           .withButton ("OK")
                                           .withAssociatedComponent (&owner),
-                                      nullptr);
+                                      [back = KeyboardReturn (&owner)] (int) { back(); });
     }
 
     void askQuestion (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
@@ -34,25 +35,31 @@ public:
                                           .withButton (yes)
                                           .withButton (no)
                                           .withAssociatedComponent (&owner),
-                                      [answer = std::move (answer)] (int result) {
+                                      [answer = std::move (answer), back = KeyboardReturn (&owner)] (int result) {
                                           if (answer)
                                               answer (result == 1);
+                                          back();
                                       });
     }
 
     void askText (juce::Component& owner, const juce::String& title, const juce::String& initialText,
                   std::function<void (const juce::String&)> onOk) override
     {
-        wendmark::appkit::textPrompt (title, initialText, std::move (onOk), &owner);
+        auto prompt = wendmark::appkit::textPrompt (title, initialText, std::move (onOk), &owner);
+        // Whichever button closes it (the prompt's own callback runs on OK only).
+        if (prompt != nullptr)
+            juce::ModalComponentManager::getInstance()->attachCallback (
+                prompt, juce::ModalCallbackFunction::create ([back = KeyboardReturn (&owner)] (int) { back(); }));
     }
 
     void chooseFiles (ChooserSlot& slot, const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
     {
         // The slot's earlier chooser, and its dialog, go first.
         slot = std::make_unique<juce::FileChooser> (query.title, query.start, query.patterns, ! frameworkChoosers);
-        slot->launchAsync (query.flags, [chosen = std::move (chosen)] (const juce::FileChooser& chooser) {
+        slot->launchAsync (query.flags, [chosen = std::move (chosen), back = KeyboardReturn()] (const juce::FileChooser& chooser) {
             if (chosen)
                 chosen (chooser.getResults());
+            back();
         });
     }
 

@@ -14,7 +14,9 @@
 // Every dialog belongs to an editor. A box is associated with its owner (the editor, or a component
 // of it), so it opens over the editor in a host's window too, not in the middle of the screen. A file
 // chooser lives in a slot its editor holds: the next choice through the same slot replaces it, and
-// the slot's end, with its editor, closes the dialog, whose callback then never runs.
+// the slot's end, with its editor, closes the dialog, whose callback then never runs. When a dialog
+// of the default service closes, the keyboard goes back to its editor's window if it went nowhere
+// (KeyboardReturn, kit/FaceFocus.h).
 namespace kestruneamp
 {
 class UiServices

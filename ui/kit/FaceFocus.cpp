@@ -6,10 +6,7 @@ FaceFocus::FaceFocus (juce::Component& editorToWatch, std::function<juce::Compon
     : editor (editorToWatch), holderOf (std::move (holder))
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
-    juce::Timer::callAfterDelay (300, [weak = juce::WeakReference<FaceFocus> (this)] {
-        if (auto* keeper = weak.get())
-            keeper->take();
-    });
+    opening.startTimer (300);
 }
 
 FaceFocus::~FaceFocus()
@@ -43,9 +40,46 @@ void FaceFocus::take()
         wanted.grabKeyboardFocus();
 }
 
+FaceFocus::Opening::~Opening()
+{
+    stopTimer();
+}
+
+void FaceFocus::Opening::timerCallback()
+{
+    stopTimer();
+    owner.take();
+}
+
 void FaceFocus::globalFocusChanged (juce::Component* focused)
 {
     if (holder().isShowing() && shouldMoveFrom (focused))
         holder().grabKeyboardFocus();
+}
+
+KeyboardReturn::KeyboardReturn (juce::Component* from)
+    : origin (from), heldBefore (juce::Component::getCurrentlyFocusedComponent())
+{
+    if (origin != nullptr)
+        return;
+    origin = heldBefore != nullptr ? heldBefore.getComponent() : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+}
+
+void KeyboardReturn::operator()() const
+{
+    auto* from = origin.getComponent();
+    if (from == nullptr || ! from->isShowing())
+        return;
+    auto& window = *from->getTopLevelComponent();
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return;
+    if (keyboardFocusIsNowhere())
+        peer->grabFocus();
+    if (! peer->isFocused() || window.hasKeyboardFocus (true))
+        return;
+    auto* before = heldBefore.getComponent();
+    const bool beforeStays = before != nullptr && before->isShowing() && (before == &window || window.isParentOf (before));
+    (beforeStays ? *before : window).grabKeyboardFocus();
 }
 } // namespace kestruneamp

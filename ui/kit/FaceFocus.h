@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeldInput.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -12,8 +14,10 @@ namespace kestruneamp
 // (or the sheet over it), whenever it lands on the window around the editor or on one of the
 // window's own components beside the editor, and, while the holder is not the editor itself, when
 // it lands anywhere else in the editor. The holder also takes the focus 300 ms after the keeper is
-// made, once the editor shows. Focus in another window (a dialog, a menu) is left alone. Lives as
-// long as the editor it watches; message thread.
+// made, once the editor shows (a timer the keeper owns, so none outlives it). Focus in another
+// window (a dialog, a menu) is left alone. While it lives, events the X library holds back from the
+// message loop are let through (HeldInputWatch), so that no key waits on its way to the holder.
+// Lives as long as the editor it watches; message thread.
 class FaceFocus : private juce::FocusChangeListener
 {
 public:
@@ -31,10 +35,43 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
 
+    // The holder's first take, once, 300 ms after the keeper is made.
+    class Opening : public juce::Timer
+    {
+    public:
+        explicit Opening (FaceFocus& keeper) : owner (keeper) {}
+        ~Opening() override;
+        void timerCallback() override;
+
+    private:
+        FaceFocus& owner;
+    };
+
     juce::Component& editor;
     std::function<juce::Component*()> holderOf;
+    Opening opening { *this };
+    HeldInputWatch heldInput;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (FaceFocus)
     JUCE_DECLARE_NON_COPYABLE (FaceFocus)
+};
+
+// The keyboard's way back to the window a menu or dialog of ours came from, made as it opens. The
+// popup window a pick is clicked in takes the X keyboard focus with the click; when it closes, the
+// focus falls back to the root window, where it stays unless a window manager hands it on (none
+// does in kiosk sessions, some remote desktops or a bare virtual screen), and no key reaches us.
+// Called once the popup has closed, it gives the window the X focus back when it went nowhere, and
+// the keyboard to what held it when the popup opened (else the window, whose editor's keeper passes
+// it on). A focus that went to another window is left there. Message thread.
+class KeyboardReturn
+{
+public:
+    // from: the component the popup belongs to; null: the one holding the keyboard now, else the
+    // one under the mouse (a popup opens on a click).
+    explicit KeyboardReturn (juce::Component* from = nullptr);
+
+    void operator()() const;
+
+private:
+    juce::Component::SafePointer<juce::Component> origin, heldBefore;
 };
 } // namespace kestruneamp

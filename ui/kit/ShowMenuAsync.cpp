@@ -1,5 +1,7 @@
 #include "ShowMenuAsync.h"
 
+#include "FaceFocus.h"
+
 namespace kestruneamp
 {
 namespace
@@ -20,9 +22,18 @@ void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options&
         route (menu, options, std::move (callback));
         return;
     }
+    showMenuOnScreen (menu, options, std::move (callback));
+}
 
+void showMenuOnScreen (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                       std::function<void (int)> callback)
+{
     auto shown = menu;
-    shown.showMenuAsync (options, std::move (callback));
+    shown.showMenuAsync (options, [callback = std::move (callback), back = KeyboardReturn (options.getTargetComponent())] (int result) {
+        if (callback)
+            callback (result);
+        back();
+    });
 }
 
 ScopedMenuRoute::ScopedMenuRoute (MenuRoute route)

@@ -12,6 +12,12 @@ namespace kestruneamp
 void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
                     std::function<void (int)> callback);
 
+// The screen's way, whatever route is in place (a route that only watches ends here): once the
+// menu closed and the callback ran, the keyboard goes back to the window the menu came from when it
+// went nowhere (KeyboardReturn).
+void showMenuOnScreen (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                       std::function<void (int)> callback);
+
 // The way a menu leaves `showMenuAsync`: a route replaces the screen, so tests can see which menu
 // was shown and answer it as the user would, without a display.
 using MenuRoute = std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>)>;

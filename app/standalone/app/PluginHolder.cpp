@@ -4,6 +4,25 @@
 
 namespace kestruneamp::standalone
 {
+namespace
+{
+void finish (const std::function<void()>& afterwards)
+{
+    if (afterwards)
+        afterwards();
+}
+
+// A warning box; `afterwards` runs once the box has closed, so that what it does (the keyboard's
+// return to the editor) comes after the box too.
+void tellThenFinish (const juce::String& title, const juce::String& message, std::function<void()> afterwards)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([afterwards = std::move (afterwards)] (int) {
+                                                finish (afterwards);
+                                            }));
+}
+} // namespace
+
 PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
                             std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType)
     : settingsFile (settings),
@@ -139,16 +158,18 @@ void PluginHolder::askUserToSaveState (std::function<void()> afterwards)
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,
                           [this, afterwards] (const juce::FileChooser& done) {
-                              if (afterwards)
-                                  afterwards();
                               const auto file = done.getResult();
                               if (file == juce::File())
+                              {
+                                  finish (afterwards);
                                   return;
+                              }
                               juce::MemoryBlock state;
                               plugin->getStateInformation (state);
-                              if (! file.replaceWithData (state.getData(), state.getSize()))
-                                  juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error whilst saving",
-                                                                          "Couldn't write to the specified file!");
+                              if (file.replaceWithData (state.getData(), state.getSize()))
+                                  finish (afterwards);
+                              else
+                                  tellThenFinish ("Error whilst saving", "Couldn't write to the specified file!", afterwards);
                           });
 }
 
@@ -158,17 +179,20 @@ void PluginHolder::askUserToLoadState (std::function<void()> afterwards)
                                                    juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*");
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [this, afterwards] (const juce::FileChooser& done) {
-                              if (afterwards)
-                                  afterwards();
                               const auto file = done.getResult();
                               if (file == juce::File())
+                              {
+                                  finish (afterwards);
                                   return;
+                              }
                               juce::MemoryBlock state;
-                              if (file.loadFileAsData (state) && state.getSize() > 0)
-                                  plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-                              else
-                                  juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error whilst loading",
-                                                                          "Couldn't read from the specified file!");
+                              if (! file.loadFileAsData (state) || state.getSize() == 0)
+                              {
+                                  tellThenFinish ("Error whilst loading", "Couldn't read from the specified file!", afterwards);
+                                  return;
+                              }
+                              plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                              finish (afterwards);
                           });
 }
 

@@ -45,7 +45,7 @@ public:
     // Its editor must be gone first.
     void resetToDefaultState();
     // The state to or from a file the user chooses; `afterwards` runs once the chooser has closed,
-    // whatever was chosen.
+    // whatever was chosen, and after the warning box when the file could not be written or read.
     void askUserToSaveState (std::function<void()> afterwards = {});
     void askUserToLoadState (std::function<void()> afterwards = {});
 

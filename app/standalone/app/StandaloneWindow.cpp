@@ -1,5 +1,8 @@
 #include "StandaloneWindow.h"
 
+#include "kit/FaceFocus.h"
+#include "kit/ShowMenuAsync.h"
+
 namespace kestruneamp::standalone
 {
 namespace
@@ -141,7 +144,7 @@ void StandaloneWindow::showOptionsMenu()
     menu.addItem (resetStateItem, "Reset to default state");
 
     juce::Component::SafePointer<StandaloneWindow> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&options), [self] (int item) {
+    kestruneamp::showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&options), [self] (int item) {
         if (self == nullptr)
             return;
         switch (item)
@@ -171,8 +174,8 @@ std::function<void()> StandaloneWindow::editorFocusTaker()
     // Posted: the dialog or chooser is still going when this is called.
     return [self = juce::Component::SafePointer<StandaloneWindow> (this)] {
         juce::MessageManager::callAsync ([self] {
-            if (self != nullptr && self->editor != nullptr && self->editor->isShowing())
-                self->editor->grabKeyboardFocus();
+            if (self != nullptr && self->editor != nullptr)
+                KeyboardReturn (self->editor.get())();
         });
     };
 }

@@ -1,7 +1,9 @@
 // A standalone application's window on the test's virtual screen, played as a user plays it: the
 // window given the keyboard as a window manager gives it to a window it shows, then keys and
 // clicks made by the X server itself (its test extension), which reach the editor only through the
-// window's peer and the framework's keyboard focus.
+// window's peer and the framework's keyboard focus. The screen has no window manager: nothing but
+// the application hands the keyboard back when a popup closes.
+#include "MenuCatcher.h"
 #include "MessageLoop.h"
 #include "ScopedVariable.h"
 #include "ServerInput.h"
@@ -15,6 +17,8 @@
 #include "channels/Channels.h"
 #include "channels/Engine.h"
 #include "channels/LineupNode.h"
+#include "face/Console.h"
+#include "faceplate/AmpEditor.h"
 
 #include <functional>
 #include <optional>
@@ -34,11 +38,22 @@ struct KeyAct
     std::optional<float> target;
 };
 
+// A menu of the editor opened with a right click on a component and answered with a left click on
+// one of its items, which changes a reading.
+struct MenuPick
+{
+    std::function<juce::Component&(juce::AudioProcessorEditor&)> opener;
+    const char* item;
+    KeyAct does; // its key is not pressed: the item's click does it
+};
+
 struct Edition
 {
     const char* code;
     const char* name;
     std::vector<KeyAct> rightAfterOpening, afterTheOptionsMenu;
+    MenuPick pick;
+    KeyAct afterThePick;
 };
 
 void PrintTo (const Edition& edition, std::ostream* out)
@@ -51,9 +66,14 @@ float activeSlot (kestruneamp::AmpProcessor& p)
     return static_cast<float> (p.workspace().activeSlot());
 }
 
+float parameter (kestruneamp::AmpProcessor& p, const char* id)
+{
+    return p.parameter (id)->getValue();
+}
+
 float gate (kestruneamp::AmpProcessor& p)
 {
-    return p.parameter ("gate_on")->getValue();
+    return parameter (p, "gate_on");
 }
 
 float channel (kestruneamp::AmpProcessor& p)
@@ -70,7 +90,7 @@ class StandaloneWindowScreen : public testing::TestWithParam<Edition>
 };
 } // namespace
 
-TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAndAfterTheOptionsMenuWasUsed)
+TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAfterTheOptionsMenuWasUsedAndAfterAMenuPick)
 {
     const auto& edition = GetParam();
     kestrune::testing::ServerInput input;
@@ -83,50 +103,76 @@ TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAndAfterTheOption
     auto& processor = fixture.amp();
     ASSERT_TRUE (runMessagesUntil ([&window] { return window.isShowing() && window.getPeer() != nullptr; }, eventWait));
 
+    // Runs the step (a key press or a click) and waits for what it should do.
+    const auto expectAct = [&] (const KeyAct& act, const char* when, const std::function<void()>& step) {
+        const auto before = act.reading (processor);
+        step();
+        const auto done = [&] {
+            const auto now = act.reading (processor);
+            return act.target ? now == *act.target : now != before;
+        };
+        EXPECT_TRUE (runMessagesUntil (done, eventWait)) << act.does << " " << when;
+    };
     const auto expectActs = [&] (const std::vector<KeyAct>& acts, const char* when) {
         for (const auto& act : acts)
-        {
-            const auto before = act.reading (processor);
-            input.press (act.key);
-            const auto done = [&] {
-                const auto now = act.reading (processor);
-                return act.target ? now == *act.target : now != before;
-            };
-            EXPECT_TRUE (runMessagesUntil (done, eventWait)) << act.does << " " << when;
-        }
+            expectAct (act, when, [&] { input.press (act.key); });
     };
+    const auto popupsClosed = [&window] { return kestrune::testing::windowsShownBesides (window) == 0; };
 
     input.focus (window.getWindowHandle());
     expectActs (edition.rightAfterOpening, "right after the window opened");
 
     auto& options = window.optionsButton();
-    // Now and then (about one run in fifteen) the framework never sees the virtual server's press
-    // on the title bar, whatever the pause after the move (the click counter stays put): a click
-    // that opened nothing within five seconds is given again, as a player would.
-    const auto menuShown = [&window] { return kestrune::testing::windowsShownBesides (window) > 0; };
-    bool shown = false;
-    for (int click = 0; click < 3 && ! shown; ++click)
-    {
-        input.click (options.localPointToGlobal (options.getLocalBounds().getCentre()));
-        shown = runMessagesUntil (menuShown, click < 2 ? 5000 : eventWait);
-    }
-    ASSERT_TRUE (shown) << "the Options menu did not open";
+    input.click (options.localPointToGlobal (options.getLocalBounds().getCentre()));
+    ASSERT_TRUE (runMessagesUntil ([&window] { return kestrune::testing::windowsShownBesides (window) > 0; }, eventWait))
+        << "the Options menu did not open";
     // Dismissed as Escape does; the server's Escape can reach the menu before it takes keys.
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (runMessagesUntil ([&window] { return kestrune::testing::windowsShownBesides (window) == 0; }, eventWait))
-        << "the Options menu did not close";
+    ASSERT_TRUE (runMessagesUntil (popupsClosed, eventWait)) << "the Options menu did not close";
     expectActs (edition.afterTheOptionsMenu, "after the Options menu");
+
+    // The popup window takes the X keyboard focus with the click on its item; when it closes, the
+    // focus falls back to the screen's root window, and only the editor itself brings it back.
+    const kestrune::testing::MenuWatcher menus;
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window.getContentComponent());
+    ASSERT_NE (editor, nullptr);
+    auto& opener = edition.pick.opener (*editor);
+    input.click (opener.localPointToGlobal (opener.getLocalBounds().getCentre()), 3);
+    std::optional<juce::Point<int>> item;
+    const auto itemShown = [&] {
+        item = menus.shown.empty() ? std::nullopt : kestrune::testing::itemOnScreen (menus.shown.back(), edition.pick.item);
+        return item.has_value();
+    };
+    ASSERT_TRUE (runMessagesUntil (itemShown, eventWait)) << "no menu with \"" << edition.pick.item << "\" opened";
+    // The framework takes no pick in a menu's first 250 ms (so that the click that opened a menu
+    // never chooses in it): this pause is the framework's rule, not a wait for an event.
+    kestrune::testing::pumpMessages (300);
+    expectAct (edition.pick.does, "on the menu's click", [&] { input.click (*item); });
+    ASSERT_TRUE (runMessagesUntil (popupsClosed, eventWait)) << "the menu did not close";
+    expectActs ({ edition.afterThePick }, "after a menu pick");
 }
 
 // Edition A's faceplate and edition D's console: the register keys, the gate key and, in the
-// console, a channel key.
+// console, a channel key; the pick is in each editor's tuner menu.
 INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowScreen,
                           testing::Values (Edition { "Kzex",
                                                      "KestruneBass",
                                                      { { XK_c, "C chose register C", activeSlot, 2.0f } },
-                                                     { { XK_b, "B chose register B", activeSlot, 1.0f }, { XK_g, "G switched the gate", gate, {} } } },
+                                                     { { XK_b, "B chose register B", activeSlot, 1.0f }, { XK_g, "G switched the gate", gate, {} } },
+                                                     { [] (juce::AudioProcessorEditor& e) -> juce::Component& {
+                                                          return dynamic_cast<kestruneamp::AmpEditor&> (e).tunerStripView();
+                                                      },
+                                                       "MUTE",
+                                                       { 0, "the tuner menu's MUTE muted the tuner", [] (auto& p) { return parameter (p, "tuner_mute"); }, 1.0f } },
+                                                     { XK_a, "A chose register A", activeSlot, 0.0f } },
                                            Edition { "Cqlm",
                                                      "CindralBass",
                                                      { { XK_b, "B chose register B", activeSlot, 1.0f }, { XK_2, "2 chose the second channel", channel, 1.0f } },
-                                                     { { XK_c, "C chose register C", activeSlot, 2.0f }, { XK_g, "G switched the gate", gate, {} } } }),
+                                                     { { XK_c, "C chose register C", activeSlot, 2.0f }, { XK_g, "G switched the gate", gate, {} } },
+                                                     { [] (juce::AudioProcessorEditor& e) -> juce::Component& {
+                                                          return dynamic_cast<kestruneamp::face::Console&> (e).tunerFace;
+                                                      },
+                                                       "On",
+                                                       { 0, "the tuner menu's On switched the tuner off", [] (auto& p) { return parameter (p, "tuner_on"); }, 0.0f } },
+                                                     { XK_a, "A chose register A", activeSlot, 0.0f } }),
                           [] (const testing::TestParamInfo<Edition>& info) { return std::string (info.param.name); });

@@ -1,11 +1,15 @@
 // Runs on a virtual screen (label "xvfb"): what the framework does only with a display server.
 #include "kit/DisplayProvider.h"
+#include "kit/FaceFocus.h"
 #include "kit/ShowMenuAsync.h"
 
 #include "MessageLoop.h"
+#include "ServerInput.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
+
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <mutex>
@@ -85,4 +89,41 @@ TEST (Screen, anOpenGLContextRendersThroughMesa)
     EXPECT_NE (probe.rendererName().find ("llvmpipe"), std::string::npos) << probe.rendererName();
     context.detach();
     canvas.removeFromDesktop();
+}
+
+// The framework's loop reads the display's events only when its socket turns readable. A request
+// of its own that waits for the server's answer (here the focus query its keyboard hand-back makes)
+// reads the keys typed just before into the X library's queue, and the socket then stays quiet: each
+// key still reaches the focused editor, which the loop alone would hold until more input came (the
+// first one may come through with the editor's last painting; none comes after the second).
+TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    struct Editor : juce::Component
+    {
+        bool keyPressed (const juce::KeyPress&) override
+        {
+            ++keys;
+            return true;
+        }
+        int keys = 0;
+    } editor;
+    editor.setWantsKeyboardFocus (true);
+    editor.setBounds (100, 100, 200, 100);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const FaceFocus keeper (editor);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.isShowing() && editor.getPeer() != nullptr; }, 10000));
+    input.focus (editor.getWindowHandle());
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.hasKeyboardFocus (false); }, 10000));
+
+    for (const auto key : { XK_g, XK_h, XK_j })
+    {
+        const auto before = editor.keys;
+        input.press (key); // the server has sent the key to the framework's connection when this returns
+        EXPECT_TRUE (editor.getPeer()->isFocused());
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.keys > before; }, 10000)) << "a key was held back";
+    }
+    editor.removeFromDesktop();
 }

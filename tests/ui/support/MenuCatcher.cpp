@@ -21,6 +21,33 @@ MenuCatcher::MenuCatcher()
 {
 }
 
+MenuWatcher::MenuWatcher()
+    : route ([this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> callback) {
+          shown.push_back (menu);
+          kestruneamp::showMenuOnScreen (menu, options, std::move (callback));
+      })
+{
+}
+
+std::optional<juce::Point<int>> itemOnScreen (const juce::PopupMenu& menu, const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const juce::Component* window = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            window = c;
+    if (window == nullptr)
+        return std::nullopt;
+    int row = 0;
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next(); ++row)
+        if (items.getItem().text == text && row < window->getNumChildComponents())
+        {
+            const auto* item = window->getChildComponent (row);
+            return item->localPointToGlobal (item->getLocalBounds().getCentre());
+        }
+    return std::nullopt;
+}
+
 std::vector<std::string> menuLines (const juce::PopupMenu& menu)
 {
     std::vector<std::string> lines;

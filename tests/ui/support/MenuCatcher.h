@@ -3,6 +3,7 @@
 #include "kit/ShowMenuAsync.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,25 @@ public:
 private:
     kestruneamp::ScopedMenuRoute route;
 };
+
+// Lets every menu shown through kestruneamp::showMenuAsync reach the screen while it lives, and keeps
+// each as it was shown, so that a test can find an item in the popup window and click it there.
+class MenuWatcher
+{
+public:
+    MenuWatcher();
+
+    // The menus shown so far, oldest first.
+    std::vector<juce::PopupMenu> shown;
+
+private:
+    kestruneamp::ScopedMenuRoute route;
+};
+
+// The screen point at the middle of the menu's top-level item with the text, in the framework's
+// popup window that shows it (the window's rows are the menu's items in their order); none when no
+// popup window shows or the menu has no such item.
+std::optional<juce::Point<int>> itemOnScreen (const juce::PopupMenu& menu, const juce::String& text);
 
 // One line per top-level item of the menu, for comparing with a table: "---" for a separator,
 // "[title]" for a section header, otherwise the text, " #<id>", then " ticked" and " disabled" when

@@ -42,7 +42,7 @@ void ServerInput::click (juce::Point<int> screen, int button, bool withControl)
     XTestFakeButtonEvent (display, static_cast<unsigned int> (button), False, 0);
     if (withControl)
         XTestFakeKeyEvent (display, control, False, 0);
-    XFlush (display);
+    XSync (display, False);
 }
 
 void ServerInput::move (juce::Point<int> screen)
@@ -57,14 +57,14 @@ void ServerInput::press (unsigned long keySymbol)
     const auto code = XKeysymToKeycode (display, static_cast<KeySym> (keySymbol));
     XTestFakeKeyEvent (display, code, True, 0);
     XTestFakeKeyEvent (display, code, False, 0);
-    XFlush (display);
+    XSync (display, False);
 }
 
 void ServerInput::focus (void* window)
 {
     auto* display = connection->display;
     XSetInputFocus (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), RevertToParent, CurrentTime);
-    XFlush (display);
+    XSync (display, False);
 }
 
 juce::Image ServerInput::grab (juce::Rectangle<int> screenArea) const

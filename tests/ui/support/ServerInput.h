@@ -8,8 +8,9 @@ namespace kestrune::testing
 {
 // The X server's own pointer and keyboard, through a connection of the test's (its test extension):
 // presses and keys that reach a window through the server, its peer and the framework's hit-testing
-// and keyboard focus, as a user's do. Each call flushes its events to the server; the caller waits
-// for what they should cause (the framework reads them from its own connection).
+// and keyboard focus, as a user's do. Each call returns once the server has taken its events and
+// sent what they cause to the framework's connection; the caller waits for what they should do
+// there (the framework reads them from its own connection, in its own time).
 class ServerInput
 {
 public:
