@@ -58,6 +58,13 @@ void ServerInput::focus (void* window)
     XFlush (display);
 }
 
+void ServerInput::move (void* window, juce::Point<int> topLeft)
+{
+    auto* display = connection->display;
+    XMoveWindow (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), topLeft.x, topLeft.y);
+    XSync (display, False);
+}
+
 int windowsShownBesides (const juce::Component& ownWindow)
 {
     auto& desktop = juce::Desktop::getInstance();

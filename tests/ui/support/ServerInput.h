@@ -28,6 +28,9 @@ public:
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
+    // Moves the top-level window to the screen point, as a window manager does when the user drags
+    // it, and returns once the server has moved it (the framework hears of it only later).
+    void move (void* window, juce::Point<int> topLeft);
 
 private:
     struct Connection;
