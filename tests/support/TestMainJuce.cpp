@@ -1,7 +1,9 @@
 // The main of every test executable that uses the framework: a temporary home, the framework
 // initialised, and the main thread as its message thread; a run that reached the audio kernels is
-// repeated on their narrower paths.
+// repeated on their narrower paths. Under the address sanitizer, the leak check at the end leaves
+// out the framework's and the OpenGL driver's own leaks (LeakCheck.h).
 #include "KernelPathsRun.h"
+#include "LeakCheck.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ int main (int argc, char** argv)
             ::setenv ("DISPLAY", ":65535", 1);
         juce::ScopedJuceInitialiser_GUI framework;
         result = RUN_ALL_TESTS();
+        kestrune::testing::keepGlDriversForTheLeakCheck();
     }
     return narrower.after (result);
 }

@@ -19,6 +19,7 @@
 #include "TunerFace.h"
 #include "channels/MidiControl.h"
 #include "chrome/VersionBadge.h"
+#include "kit/DelayedCalls.h"
 #include "kit/FaceFocus.h"
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
@@ -318,8 +319,8 @@ public:
     // The web export of the face (ConsoleWebExport.cpp, ConsoleWebLineup.cpp, ConsolePosterRun.cpp):
     // the web face document with its stills and sprites, then the poster run, which photographs the
     // face once for the lead poster and once per pose of the edition, and finally writes
-    // "places.json" and "done.txt". Message thread; every timer and callback of the run holds the
-    // console only weakly, so closing the editor ends the run without either file.
+    // "places.json" and "done.txt". Message thread; the run's delays end with the console and its
+    // frame callbacks hold it only weakly, so closing the editor ends the run without either file.
 
     // Builds the document into exportRoot and starts the poster run; returns before the posters.
     void exportForWeb (const juce::File& folder);
@@ -416,6 +417,8 @@ public:
     bool tapEnabled = true;
     After after;
     Pulse pulse;
+    // The name tag's end and the web export's poster steps, dropped with the console.
+    DelayedCalls later;
     // What the MIDI poll does through the console: its channel choice and its edition switch.
     channels::MidiActions midiActions;
     // Held from the end of the start-up on, while the pulse polls: the engine's tick leaves the

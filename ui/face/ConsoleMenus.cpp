@@ -111,9 +111,9 @@ void Console::sayForAMoment (juce::Point<float> at, const juce::String& text)
 {
     nameTag.setText (text, at);
     const auto token = ++sayCount;
-    juce::Timer::callAfterDelay (1500, [weak = juce::WeakReference<Console> (this), token, at] {
-        if (auto* console = weak.get(); console != nullptr && console->sayCount == token)
-            console->nameTag.setText ({}, at);
+    later.after (1500, [this, token, at] {
+        if (sayCount == token)
+            nameTag.setText ({}, at);
     });
 }
 

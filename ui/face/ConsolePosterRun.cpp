@@ -1,7 +1,8 @@
 // The poster run that finishes the console's web export: a lead poster of the face as it stands,
 // then one poster per pose of the edition, each in a live, a still and a hole variant of three
-// sizes; then "places.json" and "done.txt". A chain of one-shot timers and frame callbacks on the
-// message thread, each holding the console weakly: a closed editor ends the run where it stands.
+// sizes; then "places.json" and "done.txt". A chain of delayed calls that the console owns and of
+// frame callbacks that hold it weakly, on the message thread: a closed editor ends the run where it
+// stands.
 #include "Console.h"
 
 #include "channels/Engine.h"
@@ -61,11 +62,7 @@ juce::var posterEntry (const juce::String& name, bool live)
 //==============================================================================
 void Console::armPosterDelay (int milliseconds, std::function<void (Console&)> step)
 {
-    juce::Timer::callAfterDelay (juce::roundToInt (milliseconds * posterDelayScale),
-                                 [weak = juce::WeakReference<Console> (this), step = std::move (step)] {
-                                     if (auto* console = weak.get())
-                                         step (*console);
-                                 });
+    later.after (juce::roundToInt (milliseconds * posterDelayScale), [this, step = std::move (step)] { step (*this); });
 }
 
 void Console::pose (const std::function<void()>& change)

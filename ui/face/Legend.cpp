@@ -110,11 +110,7 @@ void Legend::flash()
 {
     flashUntil = faceMilliseconds() + 110.0;
     repaint();
-    juce::Component::SafePointer<Legend> self (this);
-    juce::Timer::callAfterDelay (120, [self] {
-        if (self != nullptr)
-            self->repaint();
-    });
+    flashEnd.after (120, [this] { repaint(); });
 }
 
 juce::Colour Legend::mainColour (juce::Colour colour, bool hovered, double now) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/DelayedCalls.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -69,6 +71,8 @@ public:
     juce::Colour mainColour (juce::Colour colour, bool hovered, double now) const;
 
 private:
+    DelayedCalls flashEnd; // the repaint that ends a flash
+
     void drawText (juce::Graphics& g, const juce::String& t, const juce::Font& font, juce::Colour main, bool hovered, float x,
                    float segment, float rowHeight) const;
 };

@@ -149,10 +149,7 @@ void EqCurve::mouseUp (const juce::MouseEvent& e)
     if (! single || ! onClick)
         return;
 
-    juce::Timer::callAfterDelay (clickDelayMs, [weak = juce::Component::SafePointer<EqCurve> (this), count = clickCount] {
-        if (weak != nullptr)
-            weak->confirmClick (count);
-    });
+    clickWaits.after (clickDelayMs, [this, count = clickCount] { confirmClick (count); });
 }
 
 void EqCurve::confirmClick (int countAtRelease)

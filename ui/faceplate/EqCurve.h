@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NightPanel.h"
+#include "kit/DelayedCalls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -98,5 +99,6 @@ private:
     bool clickPending = false;
     int clickCount = 0;
     float lastDragY = 0.0f;
+    DelayedCalls clickWaits; // the single clicks' delays, dropped with the curve
 };
 } // namespace kestruneamp

@@ -257,11 +257,7 @@ void GuardRail::mouseUp (const juce::MouseEvent& event)
     }
     const auto serial = ++clickSerial;
     const auto screenPoint = localPointToGlobal (e.position).roundToInt();
-    juce::Component::SafePointer<GuardRail> weak (this);
-    juce::Timer::callAfterDelay (clickDelayMs, [weak, serial, hit, screenPoint] {
-        if (weak != nullptr)
-            weak->deferredClick (serial, hit, screenPoint);
-    });
+    clickWaits.after (clickDelayMs, [this, serial, hit, screenPoint] { deferredClick (serial, hit, screenPoint); });
 }
 
 void GuardRail::deferredClick (int serial, bool hitValue, juce::Point<int> screenPoint)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/DelayedCalls.h"
 #include "kit/MeterRail.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,6 +81,8 @@ public:
     void deferredClick (int serial, bool hitValue, juce::Point<int> screenPoint);
 
 private:
+    DelayedCalls clickWaits; // the single clicks' delays, dropped with the rail
+
     void updateHover (juce::Point<float> at);
     int stripHeight() const;
     bool switchOn() const;

@@ -1,5 +1,6 @@
 #include "StandaloneWindow.h"
 
+#include "WindowPlace.h"
 #include "kit/FaceFocus.h"
 #include "kit/ShowMenuAsync.h"
 
@@ -85,12 +86,18 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& hol
 
 StandaloneWindow::~StandaloneWindow()
 {
+    // Where the window stands, as the X server has it (the framework's copy of the place can lag
+    // behind a move); in full screen the console's editor, closing, puts the window back where it
+    // stood, and the framework's copy is that place.
+    const bool fullScreen = juce::Desktop::getInstance().getKioskModeComponent() == this;
+    const auto shown = fullScreen ? std::nullopt : placeOnScreen (*this);
     closeEditor();
     holder.savePluginState();
+    const auto place = shown.value_or (getPosition());
     if (auto* settings = holder.settings())
     {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
+        settings->setValue ("windowX", place.x);
+        settings->setValue ("windowY", place.y);
     }
 }
 

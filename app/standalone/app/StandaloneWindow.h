@@ -9,8 +9,8 @@ namespace kestruneamp::standalone
 // The standalone application's window: the edition's editor under a title bar with an "Options"
 // button (audio and MIDI settings with the input mute, save, load and reset of the state). It opens
 // where it was last closed ("windowX", "windowY"); when it closes it saves the processor state,
-// then its position. The keyboard focus it gains, and gets back from the Options menu's dialogs,
-// goes to the editor. Message thread.
+// then its position as the X server has it. The keyboard focus it gains, and gets back from the
+// Options menu's dialogs, goes to the editor. Message thread.
 class StandaloneWindow final : public juce::DocumentWindow
 {
 public:

@@ -100,6 +100,13 @@ juce::Image ServerInput::grab (juce::Rectangle<int> screenArea) const
     return image;
 }
 
+void ServerInput::moveWindow (void* window, juce::Point<int> topLeft)
+{
+    auto* display = connection->display;
+    XMoveWindow (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), topLeft.x, topLeft.y);
+    XSync (display, False);
+}
+
 int windowsShownBesides (const juce::Component& ownWindow)
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -35,6 +35,9 @@ public:
     // server holds it: the windows' own painting after every partial repaint they made, and whatever
     // covers it, such as an OpenGL surface; an empty image when the server cannot give it.
     juce::Image grab (juce::Rectangle<int> screenArea) const;
+    // Moves the top-level window to the screen point, as a window manager does when the user drags
+    // it, and returns once the server has moved it (the framework hears of it only later).
+    void moveWindow (void* window, juce::Point<int> topLeft);
 
 private:
     struct Connection;

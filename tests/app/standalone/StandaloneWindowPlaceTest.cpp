@@ -1,0 +1,69 @@
+// Each edition's application window on the test's virtual screen, moved through the X server and
+// closed before the framework has heard of the move, as when an interrupt ends the application
+// while the framework's copy of the window's place is still the old one (a console's scene keeps
+// the framework from the server's notices for seconds). The window must store the place where it
+// stood, and open there again.
+#include "MessageLoop.h"
+#include "ScopedVariable.h"
+#include "ServerInput.h"
+#include "StandaloneFixture.h"
+#include "StandaloneWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct MovedEdition
+{
+    const char* code;
+    const char* name;
+};
+
+void PrintTo (const MovedEdition& edition, std::ostream* out)
+{
+    *out << edition.name;
+}
+
+class StandaloneWindowPlace : public testing::TestWithParam<MovedEdition>
+{
+};
+} // namespace
+
+TEST_P (StandaloneWindowPlace, aWindowMovedAndClosedBeforeTheFrameworkHeardOfItOpensWhereItWasLeft)
+{
+    const auto& edition = GetParam();
+    kestrune::testing::ServerInput server;
+    ASSERT_TRUE (server.ready()) << "no X server with its test extension";
+    const juce::File art (KESTRUNE_EDITION_ART);
+    const kestrune::testing::ScopedVariable quor { "QUOR_ART_DIR", art.getChildFile ("QuorvaleBass").getFullPathName().toStdString() };
+    const kestrune::testing::ScopedVariable fathomel { "FATHOMEL_ART_DIR", art.getChildFile ("MarluneBass").getFullPathName().toStdString() };
+    const kestrune::testing::ScopedVariable cindral { "CINDRAL_ART_DIR", art.getChildFile ("CindralBass").getFullPathName().toStdString() };
+    kestrune::testing::StandaloneFixture fixture (edition.code);
+    fixture.settings->clear();
+    const juce::Point<int> left (100, 80);
+
+    fixture.startHolder();
+    auto window = std::make_unique<kestruneamp::standalone::StandaloneWindow> (edition.name, *fixture.holder);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&window] { return window->isShowing(); }, 30000));
+    // The framework's first paint of a window puts it at the framework's place once more: done
+    // now, so that it cannot undo the move.
+    window->getPeer()->performAnyPendingRepaintsNow();
+    server.moveWindow (window->getWindowHandle(), left);
+    ASSERT_NE (window->getPosition().toString(), left.toString()) << "the framework knew of the move already";
+    window = nullptr;
+
+    fixture.holder = nullptr;
+    fixture.reopenSettings();
+    EXPECT_EQ (juce::Point<int> (fixture.settings->getIntValue ("windowX"), fixture.settings->getIntValue ("windowY")).toString(),
+               left.toString());
+
+    fixture.startHolder();
+    const kestruneamp::standalone::StandaloneWindow again (edition.name, *fixture.holder);
+    EXPECT_EQ (again.getPosition().toString(), left.toString());
+}
+
+INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowPlace,
+                          testing::Values (MovedEdition { "Kzex", "KestruneBass" }, MovedEdition { "Qvxa", "QuorvaleBass" },
+                                           MovedEdition { "Mtwp", "MarluneBass" }, MovedEdition { "Cqlm", "CindralBass" }));

@@ -1,0 +1,50 @@
+// What the address sanitizer's leak check leaves out in the test programs that use the framework:
+// leaks of third-party code, which would hide ours. Compiled in every build; it does something
+// only under the sanitizer.
+#include "LeakCheck.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_LEAK_CHECK 1
+#endif
+#endif
+
+#if defined(KESTRUNE_LEAK_CHECK)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+
+// The framework's OpenGL context on Linux asks for its window's visual (glXGetVisualFromFBConfig)
+// when it attaches and never frees the answer: one visual record per context.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:juce::OpenGLContext::Attachment::attach\n";
+}
+#endif
+
+namespace kestrune::testing
+{
+void keepGlDriversForTheLeakCheck()
+{
+#if defined(KESTRUNE_LEAK_CHECK)
+    // Mesa's driver (swrast_dri.so) is unloaded when the framework closes its display, and what
+    // only the driver's own data pointed to then looks leaked, with a stack in a module that is no
+    // longer there. Kept loaded, its data is still seen.
+    std::vector<std::string> drivers;
+    dl_iterate_phdr (
+        [] (dl_phdr_info* info, size_t, void* found) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (name.find ("_dri.so") != std::string::npos)
+                static_cast<std::vector<std::string>*> (found)->push_back (name);
+            return 0;
+        },
+        &drivers);
+    for (const auto& driver : drivers)
+        dlopen (driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+} // namespace kestrune::testing
