@@ -91,7 +91,29 @@ void Windscreen::stopGlPath()
 
 void Windscreen::triggerGlRepaint()
 {
-    drawingContext().triggerRepaint();
+    if (hostContext == nullptr)
+        ownContext.triggerRepaint();
+    else
+        requestWorldFrame();
+}
+
+void Windscreen::requestWorldFrame()
+{
+    auto* host = hostContext.load();
+    if (host == nullptr || ! attached || failed)
+        return;
+    worldWanted = true;
+    if (host->isAttached())
+        queueWorldFrame (*host);
+}
+
+void Windscreen::queueWorldFrame (juce::OpenGLContext& host)
+{
+    if (worldQueued.exchange (true))
+        return;
+    // The mark clears the flag when the framework lets the job go, after running it or without.
+    const std::shared_ptr<std::atomic<bool>> queued (&worldQueued, [] (std::atomic<bool>* flag) { flag->store (false); });
+    host.executeOnGLThread ([this, queued] (juce::OpenGLContext&) { worldFrame(); }, false);
 }
 
 void Windscreen::chooseMode (int newMode)
@@ -248,6 +270,9 @@ void Windscreen::pulse()
 
     if (currentMode == 2)
     {
+        if (captureRequested && hostContext != nullptr)
+            requestWorldFrame(); // again when the host's context was not there for the first
+
         if (captured.exchange (false))
         {
             {

@@ -1,8 +1,10 @@
 #include "ServerInput.h"
 
+#include <bit>
 #include <cstdint>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -56,6 +58,31 @@ void ServerInput::focus (void* window)
     auto* display = connection->display;
     XSetInputFocus (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), RevertToParent, CurrentTime);
     XFlush (display);
+}
+
+juce::Image ServerInput::screenImage (juce::Rectangle<int> area) const
+{
+    auto* display = connection->display;
+    XSync (display, False);
+    auto* shot = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()),
+                            static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    // A channel's bits at its mask's place, scaled to eight.
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        const auto shift = std::countr_zero (mask);
+        const auto top = (mask >> shift);
+        return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255 / (top == 0 ? 1 : top));
+    };
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask)));
+        }
+    XDestroyImage (shot);
+    return image;
 }
 
 int windowsShownBesides (const juce::Component& ownWindow)

@@ -28,6 +28,8 @@ public:
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
+    // What the screen shows in the area now (an opaque image; null when the server gives none).
+    juce::Image screenImage (juce::Rectangle<int> area) const;
 
 private:
     struct Connection;
