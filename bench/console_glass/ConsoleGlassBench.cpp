@@ -15,6 +15,8 @@
 //   face's paint after it);
 // - the reference of the same run: the same clicks on the same editor with its GL context
 //   detached, the face painted by the software renderer (ref_menu_p95_ms), and menu_p95_vs_ref.
+// KESTRUNE_BENCH_LANDSCAPE=1993 in the environment runs the cases on the software landscape (the
+// stored "landscape" of each edition; its world_fps is then the landscape's frame rate).
 #include "../support/RunBenchmarks.h"
 #include "../support/SmokeRun.h"
 
@@ -23,6 +25,7 @@
 #include "MessageLoop.h"
 #include "ScopedVariable.h"
 #include "ServerInput.h"
+#include "processor/SettingsStore.h"
 
 #include "editions/b/QuorEditor.h"
 #include "editions/c/FathomelEditor.h"
@@ -363,6 +366,8 @@ void glassCase (benchmark::State& state, const char* name)
             return;
         }
         Rig rig;
+        if (const char* landscape = std::getenv ("KESTRUNE_BENCH_LANDSCAPE"))
+            wendmark::appkit::SettingsStore::forProduct (rig.processor->getProduct()).set ("landscape", juce::String (landscape));
 
         // The first start.
         const auto built = Clock::now();
@@ -399,6 +404,7 @@ void glassCase (benchmark::State& state, const char* name)
             menus = menuLatencies (*editor, clicks);
             keys = keyLatencies (*editor, presses);
             fps = rate.mean();
+
             editor->measuring = false;
             const auto held = editor->heldMilliseconds();
             state.counters["frames_holding_lock"] = static_cast<double> (held.size());

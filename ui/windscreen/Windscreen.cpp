@@ -100,7 +100,7 @@ void Windscreen::triggerGlRepaint()
 void Windscreen::requestWorldFrame()
 {
     auto* host = hostContext.load();
-    if (host == nullptr || ! attached || failed)
+    if (host == nullptr || ! ((attached && ! failed) || softwareGlass))
         return;
     worldWanted = true;
     if (host->isAttached())
@@ -135,6 +135,7 @@ void Windscreen::restart()
 {
     captureRequested = false;
     captured = false;
+    softwareGlass = false;
     if (currentMode == 2)
     {
         showStill();
@@ -156,12 +157,14 @@ void Windscreen::restart()
         return;
     }
     stopGlPath();
+    softwareGlass = glassTakesSoftwareFrames();
     drawSoftwareFrame (false);
     repaint();
 }
 
 void Windscreen::showStill()
 {
+    softwareGlass = false;
     if (stillSource && ! stillFromSource)
     {
         auto image = stillSource();
@@ -235,6 +238,35 @@ void Windscreen::drawSoftwareFrame (bool advance)
     inputs.steer = steerMouse + steerKeys;
     inputs.look = scene->softwareLook();
     software.draw (advance, inputs);
+    if (softwareGlass)
+        handOverSoftwareFrame();
+}
+
+bool Windscreen::glassTakesSoftwareFrames() const
+{
+    // Without a host's context, with one not attached now, or with one whose GL could not take
+    // them, the component paints them.
+    const auto* host = hostContext.load();
+    return host != nullptr && host->isAttached() && ! glassCopyFailed;
+}
+
+void Windscreen::handOverSoftwareFrame()
+{
+    const int w = software.columns(), h = software.rows();
+    const auto& indices = software.frameBytes();
+    if (w < 1 || h < 1 || indices.size() < static_cast<std::size_t> (w) * static_cast<std::size_t> (h))
+        return;
+    // Filled outside the lock, which only swaps it in: the message thread never waits for an upload.
+    handOver.width = w;
+    handOver.height = h;
+    handOver.indices.assign (indices.begin(), indices.begin() + static_cast<std::ptrdiff_t> (w) * h);
+    handOver.palette = software.palette();
+    {
+        const std::lock_guard<ReadBackMutex> guard (softwareMutex);
+        std::swap (handOver, pendingFrame);
+        softwareFresh = true;
+    }
+    requestWorldFrame();
 }
 
 void Windscreen::pulse()
@@ -290,8 +322,11 @@ void Windscreen::pulse()
     lastPaced = now;
     if (currentMode == 1)
     {
+        const bool glassBefore = softwareGlass.exchange (glassTakesSoftwareFrames());
         drawSoftwareFrame (true);
-        repaint();
+        // The component paints the frame itself, or once more nothing where it painted one.
+        if (! softwareGlass || ! glassBefore)
+            repaint();
     }
     else if (attached)
     {
@@ -330,7 +365,7 @@ void Windscreen::judgeLoad()
 
 void Windscreen::paint (juce::Graphics& g)
 {
-    if (hostContext != nullptr && currentMode == 0)
+    if (hostContext != nullptr && (currentMode == 0 || softwareGlass))
         return;
     g.fillAll (juce::Colours::black);
     if (currentMode == 1 && software.image().isValid())

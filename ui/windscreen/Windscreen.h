@@ -57,7 +57,10 @@ int frameRateOf (const juce::var& stored);
 // glass's size (and the framework's viewport size): so the face paints and takes keys before the
 // world's build and its first frame (seconds on a software GL with its shader cache empty), the
 // glass dark or showing the face's art until then, and a resized window shows its face at the new
-// size (the old world image stretched) before the world's first, slower frame at that size.
+// size (the old world image stretched) before the world's first, slower frame at that size. The
+// software landscape on a hosted glass goes the same way (its frames drawn on the message thread,
+// uploaded in the GL jobs, copied by each host render), so that its frames repaint no component of
+// the face either.
 //
 // Threads: the message thread constructs it, runs the pulse, paint, input, mode changes, status
 // and stills; the GL render thread of whichever context draws runs frame, renderOpenGL,
@@ -172,6 +175,12 @@ private:
     void worldFrame();
     // Builds the scene's GL objects; false (logged, the view failed) when it cannot (GL thread).
     bool buildScene();
+    // The software landscape behind a hosted glass: its frame handed to the GL thread (message
+    // thread) and uploaded into the world image there (GL thread). Both take softwareMutex only
+    // to swap a frame in or out.
+    bool glassTakesSoftwareFrames() const;
+    void handOverSoftwareFrame();
+    void showSoftwareFrame();
     void postStill (std::shared_ptr<Drive> stillScene, int width, int height, int stillGear, bool stillParked,
                     std::function<void (juce::Image)> done);
     void judgeLoad();
@@ -206,6 +215,23 @@ private:
     bool hostBuilt = false;         // the scene's GL objects are in the host's context
     std::atomic<bool> worldQueued { false };
     std::atomic<bool> worldWanted { false }; // the pulse asked for a frame the world has not begun
+
+    // The software landscape behind a hosted glass goes the same way: the message thread hands
+    // each frame over, a GL job uploads it into the world image, and no component repaints for it.
+    struct SoftwareFrame
+    {
+        std::vector<std::uint8_t> indices; // palette indices, top row first
+        std::array<juce::uint32, 256> palette {};
+        int width = 0, height = 0;
+    };
+    std::atomic<bool> softwareGlass { false };   // mode 1 on a host's context; message thread writes
+    std::atomic<bool> glassCopyFailed { false }; // the GL could not take it; the component paints it
+    SoftwareFrame handOver;                      // message thread
+    ReadBackMutex softwareMutex;                 // guards the next two, only while they are swapped
+    SoftwareFrame pendingFrame;
+    bool softwareFresh = false;
+    SoftwareFrame uploadFrame;               // GL thread
+    std::vector<std::uint32_t> uploadPixels; // GL thread: 0xAARRGGBB words, top row first
 
     SoftwareView software; // message thread
 

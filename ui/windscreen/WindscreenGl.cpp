@@ -117,7 +117,7 @@ void Windscreen::renderOpenGL()
 
 void Windscreen::renderInto (juce::Rectangle<int> area, int fullWidth, int fullHeight)
 {
-    if (hostContext == nullptr || ! attached || failed)
+    if (hostContext == nullptr || ! ((attached && ! failed) || softwareGlass))
         return;
     // The framework's viewport for this frame: in a resize its first frames may still have the old.
     GLint viewport[4] {};
@@ -146,7 +146,15 @@ void Windscreen::worldFrame()
     // Nothing before the host showed two frames at the glass's size and the framework's viewport:
     // the face's first paint, and its first at a new size, come before the world's build and its
     // slower frames at that size.
-    if (hostContext == nullptr || ! attached || failed || framesAtSize < 2)
+    if (hostContext == nullptr || framesAtSize < 2)
+        return;
+    if (softwareGlass)
+    {
+        worldWanted = false;
+        showSoftwareFrame();
+        return;
+    }
+    if (! attached || failed)
         return;
     worldWanted = false;
     if (! hostBuilt)
@@ -167,6 +175,25 @@ void Windscreen::worldFrame()
     frame (0, 0, width, height, worldImage.framebuffer());
     if (! failed)
         worldImage.markDrawn();
+    resetGlState();
+}
+
+void Windscreen::showSoftwareFrame()
+{
+    {
+        const std::lock_guard<ReadBackMutex> guard (softwareMutex);
+        if (! softwareFresh)
+            return;
+        softwareFresh = false;
+        std::swap (pendingFrame, uploadFrame);
+    }
+    const auto& f = uploadFrame;
+    const auto count = static_cast<std::size_t> (f.width) * static_cast<std::size_t> (f.height);
+    uploadPixels.resize (count);
+    for (std::size_t i = 0; i < count; ++i)
+        uploadPixels[i] = f.palette[f.indices[i]];
+    if (! worldImage.upload (uploadPixels.data(), f.width, f.height))
+        glassCopyFailed = true;
     resetGlState();
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -199,13 +200,15 @@ namespace
 // components, so that the framework holds the message thread through each of its frames, and
 // forwards its renders to the windscreen, which takes the middle of the window (an eighth of the
 // width and a sixth of the height in from each side). The window's face is a flat colour around
-// the glass. It counts the presses on the glass and the keys that reach it.
+// the glass. It counts the presses on the glass, the keys that reach it, its paints and the
+// context's renders.
 class GlassHost : public juce::Component, private juce::OpenGLRenderer
 {
 public:
     static inline const juce::Colour faceColour { 0xFF20C040u };
 
-    explicit GlassHost (std::unique_ptr<StubDrive> scene, int width, int height) : windscreen (std::move (scene))
+    GlassHost (std::unique_ptr<StubDrive> scene, int width, int height, Windscreen::Clock clock = {})
+        : windscreen (std::move (scene), std::move (clock))
     {
         setOpaque (true);
         setWantsKeyboardFocus (true);
@@ -240,6 +243,7 @@ public:
 
     void paint (juce::Graphics& g) override
     {
+        ++paints;
         g.excludeClipRegion (windscreen.getBounds());
         g.fillAll (faceColour);
     }
@@ -255,7 +259,7 @@ public:
         void mouseDown (const juce::MouseEvent&) override { ++count; }
         std::atomic<int> count { 0 };
     } presses;
-    std::atomic<int> keys { 0 };
+    std::atomic<int> keys { 0 }, paints { 0 }, renders { 0 };
     juce::OpenGLContext context;
     Windscreen windscreen;
 
@@ -268,6 +272,7 @@ private:
         glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
         glClear (GL_COLOR_BUFFER_BIT);
         windscreen.renderInto ((glassOf (s.x, s.y).toDouble() * r).toNearestInt(), juce::roundToInt (s.x * r), juce::roundToInt (s.y * r));
+        ++renders;
     }
     void openGLContextClosing() override { windscreen.openGLContextClosing(); }
 
@@ -355,6 +360,57 @@ TEST (WindscreenHostedGlass, aResizedWindowShowsItsFaceAtTheNewSizeBeforeTheWorl
         EXPECT_EQ (screen.getPixelAt (at.x, at.y), GlassHost::faceColour) << at.toString();
     EXPECT_EQ (screen.getPixelAt (glass.getCentreX(), glass.getBottom() - 5).getBlue(), 255);
     EXPECT_EQ (screen.getPixelAt (glass.getCentreX(), glass.getY() + 5).getRed(), 255);
+}
+
+// The software landscape behind a hosted glass shows through the host's frames, stretched without
+// smoothing, and none of its frames repaints a component of the window (each such paint would
+// hold the message thread in the framework's frame).
+TEST (WindscreenHostedGlass, theSoftwareLandscapeShowsWithoutRepaintingTheWindow)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    std::atomic<double> now { 10.0 }; // the test's: each software frame comes when it moves on
+    GlassHost host (std::make_unique<StubDrive>(), 320, 240, [&now] { return now.load(); });
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.renders > 2; }, glWait));
+    const auto renderedAfter = [&] (int count) { return kestrune::testing::runMessagesUntil ([&] { return host.renders >= count; }, glWait); };
+
+    host.windscreen.chooseMode (1);
+    ASSERT_TRUE (renderedAfter (host.renders + 1));
+    kestrune::testing::pumpMessages (50); // the mode's own repaint of the glass
+    const int paints = host.paints;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        now = now.load() + 0.02;
+        ASSERT_TRUE (renderedAfter (host.renders + 1)) << "frame " << frame;
+    }
+    EXPECT_EQ (host.paints - paints, 0);
+
+    // Once the last frame is drawn (and so handed over), two more frames of the host's: the
+    // second begins only after the first, which showed it, went to the screen.
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.softwareView().frames >= 11; }, glWait));
+    for (int i = 0; i < 2; ++i)
+    {
+        const int count = host.renders + 1;
+        host.context.triggerRepaint();
+        ASSERT_TRUE (renderedAfter (count));
+    }
+    const auto shown = input.screenImage (host.getScreenBounds());
+    const auto& frame = host.windscreen.softwareView().image();
+    ASSERT_TRUE (shown.isValid() && frame.isValid());
+    const auto glass = GlassHost::glassOf (320, 240);
+    int compared = 0;
+    for (int y = 0; y < glass.getHeight(); y += 7)
+        for (int x = 0; x < glass.getWidth(); x += 5)
+        {
+            // Pixels whose source lies well inside one pixel of the frame.
+            const double u = (x + 0.5) * frame.getWidth() / glass.getWidth(), v = (y + 0.5) * frame.getHeight() / glass.getHeight();
+            if (u - std::floor (u) < 0.2 || u - std::floor (u) > 0.8 || v - std::floor (v) < 0.2 || v - std::floor (v) > 0.8)
+                continue;
+            ++compared;
+            EXPECT_EQ (shown.getPixelAt (glass.getX() + x, glass.getY() + y), frame.getPixelAt (static_cast<int> (u), static_cast<int> (v)))
+                << x << ", " << y;
+        }
+    EXPECT_GT (compared, 100);
 }
 
 TEST (WindscreenStillFrame, isTheScenesPosedFrameAtItsReportedSizeRightSideUpAndOpaque)
