@@ -91,7 +91,29 @@ void Windscreen::stopGlPath()
 
 void Windscreen::triggerGlRepaint()
 {
-    drawingContext().triggerRepaint();
+    if (hostContext == nullptr)
+        ownContext.triggerRepaint();
+    else
+        requestWorldFrame();
+}
+
+void Windscreen::requestWorldFrame()
+{
+    auto* host = hostContext.load();
+    if (host == nullptr || ! ((attached && ! failed) || softwareGlass))
+        return;
+    worldWanted = true;
+    if (host->isAttached())
+        queueWorldFrame (*host);
+}
+
+void Windscreen::queueWorldFrame (juce::OpenGLContext& host)
+{
+    if (worldQueued.exchange (true))
+        return;
+    // The mark clears the flag when the framework lets the job go, after running it or without.
+    const std::shared_ptr<std::atomic<bool>> queued (&worldQueued, [] (std::atomic<bool>* flag) { flag->store (false); });
+    host.executeOnGLThread ([this, queued] (juce::OpenGLContext&) { worldFrame(); }, false);
 }
 
 void Windscreen::chooseMode (int newMode)
@@ -113,6 +135,7 @@ void Windscreen::restart()
 {
     captureRequested = false;
     captured = false;
+    softwareGlass = false;
     if (currentMode == 2)
     {
         showStill();
@@ -134,12 +157,14 @@ void Windscreen::restart()
         return;
     }
     stopGlPath();
+    softwareGlass = glassTakesSoftwareFrames();
     drawSoftwareFrame (false);
     repaint();
 }
 
 void Windscreen::showStill()
 {
+    softwareGlass = false;
     if (stillSource && ! stillFromSource)
     {
         auto image = stillSource();
@@ -213,6 +238,35 @@ void Windscreen::drawSoftwareFrame (bool advance)
     inputs.steer = steerMouse + steerKeys;
     inputs.look = scene->softwareLook();
     software.draw (advance, inputs);
+    if (softwareGlass)
+        handOverSoftwareFrame();
+}
+
+bool Windscreen::glassTakesSoftwareFrames() const
+{
+    // Without a host's context, with one not attached now, or with one whose GL could not take
+    // them, the component paints them.
+    const auto* host = hostContext.load();
+    return host != nullptr && host->isAttached() && ! glassCopyFailed;
+}
+
+void Windscreen::handOverSoftwareFrame()
+{
+    const int w = software.columns(), h = software.rows();
+    const auto& indices = software.frameBytes();
+    if (w < 1 || h < 1 || indices.size() < static_cast<std::size_t> (w) * static_cast<std::size_t> (h))
+        return;
+    // Filled outside the lock, which only swaps it in: the message thread never waits for an upload.
+    handOver.width = w;
+    handOver.height = h;
+    handOver.indices.assign (indices.begin(), indices.begin() + static_cast<std::ptrdiff_t> (w) * h);
+    handOver.palette = software.palette();
+    {
+        const std::lock_guard<ReadBackMutex> guard (softwareMutex);
+        std::swap (handOver, pendingFrame);
+        softwareFresh = true;
+    }
+    requestWorldFrame();
 }
 
 void Windscreen::pulse()
@@ -248,6 +302,9 @@ void Windscreen::pulse()
 
     if (currentMode == 2)
     {
+        if (captureRequested && hostContext != nullptr)
+            requestWorldFrame(); // again when the host's context was not there for the first
+
         if (captured.exchange (false))
         {
             {
@@ -265,8 +322,11 @@ void Windscreen::pulse()
     lastPaced = now;
     if (currentMode == 1)
     {
+        const bool glassBefore = softwareGlass.exchange (glassTakesSoftwareFrames());
         drawSoftwareFrame (true);
-        repaint();
+        // The component paints the frame itself, or once more nothing where it painted one.
+        if (! softwareGlass || ! glassBefore)
+            repaint();
     }
     else if (attached)
     {
@@ -305,7 +365,7 @@ void Windscreen::judgeLoad()
 
 void Windscreen::paint (juce::Graphics& g)
 {
-    if (hostContext != nullptr && currentMode == 0)
+    if (hostContext != nullptr && (currentMode == 0 || softwareGlass))
         return;
     g.fillAll (juce::Colours::black);
     if (currentMode == 1 && software.image().isValid())

@@ -5,6 +5,7 @@
 #include "windscreen/LoadJudge.h"
 #include "windscreen/ReadBack.h"
 #include "windscreen/SoftwareView.h"
+#include "windscreen/WorldImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -44,11 +45,28 @@ int frameRateOf (const juce::var& stored);
 // whole editor) is handed over with setHostContext, and the editor forwards its renderer callbacks
 // (creation, each render through renderInto with the glass rectangle, closing).
 //
+// A host's context paints the editor's components in its frames, and the framework holds the
+// message thread through those frames. So on a hosted glass the scene is never built or drawn in
+// the host's render: the pulse queues the world's frame as a GL job of its own, which the
+// framework runs before it takes the message thread (a job that finds it held draws nothing and
+// is queued again), into a frame buffer of the windscreen's (WorldImage); each host render only
+// copies that image into the glass, and queues the world's next job when the pulse asked for a
+// frame meanwhile, so that a world slower than the display runs frame after frame with one frame
+// of the face between two of its own. Clicks and keys then never wait for the scenery, only for
+// the copy and the face's paint. The world's jobs wait until the host has shown two frames at the
+// glass's size (and the framework's viewport size): so the face paints and takes keys before the
+// world's build and its first frame (seconds on a software GL with its shader cache empty), the
+// glass dark or showing the face's art until then, and a resized window shows its face at the new
+// size (the old world image stretched) before the world's first, slower frame at that size. The
+// software landscape on a hosted glass goes the same way (its frames drawn on the message thread,
+// uploaded in the GL jobs, copied by each host render), so that its frames repaint no component of
+// the face either.
+//
 // Threads: the message thread constructs it, runs the pulse, paint, input, mode changes, status
 // and stills; the GL render thread of whichever context draws runs frame, renderOpenGL,
-// renderInto, newOpenGLContextCreated, openGLContextClosing and the still jobs. What crosses is
-// atomic; the read-back pixels are guarded by a recursive mutex. Large (the software view's maps
-// live inside): allocate it on the heap or inside a heap-allocated editor.
+// renderInto, newOpenGLContextCreated, openGLContextClosing, the world's jobs and the still jobs.
+// What crosses is atomic; the read-back pixels are guarded by a recursive mutex. Large (the
+// software view's maps live inside): allocate it on the heap or inside a heap-allocated editor.
 class Windscreen : public juce::Component, public juce::OpenGLRenderer
 {
 public:
@@ -107,11 +125,13 @@ public:
     // One software frame into the software view's image (message thread).
     void drawSoftwareFrame (bool advance);
 
-    // One GL frame into the viewport at (x, y), GL's bottom-left origin (GL thread). Calls only the
-    // scene and the feeds: no GL call, and nothing allocated after the first frame.
-    void frame (int x, int y, int width, int height);
+    // One GL frame into the viewport at (x, y) of the target framebuffer, GL's bottom-left origin
+    // (GL thread). Calls only the scene and the feeds: no GL call, and nothing allocated after the
+    // first frame.
+    void frame (int x, int y, int width, int height, unsigned targetFramebuffer = 0);
     // The host's render callback: the windscreen's rectangle in the host framebuffer's pixels, top
-    // left origin. Leaves the GL state as the host expects it.
+    // left origin. Shows the world's last frame there (nothing before the first) and leaves the GL
+    // state as the host expects it; the world's next frame takes the rectangle's size.
     void renderInto (juce::Rectangle<int> area, int fullWidth, int fullHeight);
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -145,8 +165,26 @@ private:
     void startGlPath();
     void stopGlPath();
     void triggerGlRepaint();
+    // Asks for the world's next frame and queues it on the host's GL thread unless one is queued
+    // (message thread).
+    void requestWorldFrame();
+    // Queues the world's job unless one is queued (either thread).
+    void queueWorldFrame (juce::OpenGLContext& host);
+    // The world's job on the host's GL thread: builds the scene, or draws its frame into the world
+    // image; nothing while the framework holds the message thread.
+    void worldFrame();
+    // Builds the scene's GL objects; false (logged, the view failed) when it cannot (GL thread).
+    bool buildScene();
+    // The software landscape behind a hosted glass: its frame handed to the GL thread (message
+    // thread) and uploaded into the world image there (GL thread). Both take softwareMutex only
+    // to swap a frame in or out.
+    bool glassTakesSoftwareFrames() const;
+    void handOverSoftwareFrame();
+    void showSoftwareFrame();
+    void postStill (std::shared_ptr<Drive> stillScene, int width, int height, int stillGear, bool stillParked,
+                    std::function<void (juce::Image)> done);
     void judgeLoad();
-    void feedScene (int x, int y, int width, int height);
+    void feedScene (int x, int y, int width, int height, unsigned targetFramebuffer);
     void failScene (const juce::String& reason);
     void logFailure (const juce::String& reason);
 
@@ -168,6 +206,32 @@ private:
     std::atomic<int> viewWidth { 0 }; // the component's size, for the own context's GL thread
     std::atomic<int> viewHeight { 0 };
     double lastFrameTime = 0.0; // GL thread
+
+    // The hosted glass (GL thread, but the queued flag: any thread, atomic).
+    WorldImage worldImage;
+    juce::Rectangle<int> glassArea; // the host's last rectangle for the glass
+    juce::Point<int> hostViewport;  // and the framework's viewport size in that render
+    int framesAtSize = 0;           // host renders since either size changed
+    bool hostBuilt = false;         // the scene's GL objects are in the host's context
+    std::atomic<bool> worldQueued { false };
+    std::atomic<bool> worldWanted { false }; // the pulse asked for a frame the world has not begun
+
+    // The software landscape behind a hosted glass goes the same way: the message thread hands
+    // each frame over, a GL job uploads it into the world image, and no component repaints for it.
+    struct SoftwareFrame
+    {
+        std::vector<std::uint8_t> indices; // palette indices, top row first
+        std::array<juce::uint32, 256> palette {};
+        int width = 0, height = 0;
+    };
+    std::atomic<bool> softwareGlass { false };   // mode 1 on a host's context; message thread writes
+    std::atomic<bool> glassCopyFailed { false }; // the GL could not take it; the component paints it
+    SoftwareFrame handOver;                      // message thread
+    ReadBackMutex softwareMutex;                 // guards the next two, only while they are swapped
+    SoftwareFrame pendingFrame;
+    bool softwareFresh = false;
+    SoftwareFrame uploadFrame;               // GL thread
+    std::vector<std::uint32_t> uploadPixels; // GL thread: 0xAARRGGBB words, top row first
 
     SoftwareView software; // message thread
 

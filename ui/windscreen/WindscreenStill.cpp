@@ -59,24 +59,38 @@ void Windscreen::firstFrame (std::unique_ptr<Drive> stillScene, int width, int h
     jassert (done != nullptr);
     if (done == nullptr)
         return;
-    auto& context = drawingContext();
-    if (stillScene != nullptr && ! failed && width >= 1 && height >= 1 && context.getRawContext() != nullptr)
+    if (stillScene != nullptr && ! failed && width >= 1 && height >= 1 && drawingContext().getRawContext() != nullptr)
     {
-        std::shared_ptr<Drive> shared (std::move (stillScene));
-        const int stillGear = gear;
-        const bool stillParked = parked;
-        context.executeOnGLThread (
-            [shared, width, height, stillGear, stillParked, done] (juce::OpenGLContext&) mutable {
-                const auto still = renderStill (*shared, width, height, stillGear, stillParked);
-                // The scene goes here, on the GL thread, right after its job.
-                shared.reset();
-                juce::MessageManager::callAsync ([done, still] {
-                    done (still.rgba != nullptr ? imageFromReadBack (*still.rgba, still.width, still.height) : juce::Image());
-                });
-            },
-            false);
+        postStill (std::shared_ptr<Drive> (std::move (stillScene)), width, height, gear, parked, std::move (done));
         return;
     }
     juce::MessageManager::callAsync ([done = std::move (done)] { done (juce::Image()); });
+}
+
+void Windscreen::postStill (std::shared_ptr<Drive> stillScene, int width, int height, int stillGear, bool stillParked,
+                            std::function<void (juce::Image)> done)
+{
+    const juce::Component::SafePointer<Windscreen> self (this);
+    drawingContext().executeOnGLThread (
+        [self, shared = std::move (stillScene), width, height, stillGear, stillParked, done] (juce::OpenGLContext&) mutable {
+            // Inside the framework's hold on the message thread (a job queued just before it took
+            // it) the build would hold every click: the job goes back to the message thread and is
+            // queued anew.
+            if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+            {
+                juce::MessageManager::callAsync ([self, shared, width, height, stillGear, stillParked, done]() mutable {
+                    if (self != nullptr && self->drawingContext().getRawContext() != nullptr)
+                        self->postStill (std::move (shared), width, height, stillGear, stillParked, std::move (done));
+                });
+                return;
+            }
+            const auto still = renderStill (*shared, width, height, stillGear, stillParked);
+            // The scene goes here, on the GL thread, right after its job.
+            shared.reset();
+            juce::MessageManager::callAsync ([done, still] {
+                done (still.rgba != nullptr ? imageFromReadBack (*still.rgba, still.width, still.height) : juce::Image());
+            });
+        },
+        false);
 }
 } // namespace kestruneamp::tallowby

@@ -1,5 +1,6 @@
 #include "ServerInput.h"
 
+#include <bit>
 #include <cstdint>
 
 #include <X11/Xlib.h>

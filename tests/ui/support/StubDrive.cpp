@@ -159,6 +159,8 @@ void StubDrive::render (int width, int height, unsigned target, int x, int y, fl
     renderScale = scale;
     if (throwsInRender)
         throw std::runtime_error ("the stub's render threw");
+    if (duringRender)
+        duringRender();
     if (width < 1 || height < 1)
         return;
     framebufferWidth = std::max (2, juce::roundToInt (static_cast<float> (width) * scale));

@@ -56,6 +56,8 @@ public:
 
     // Called by the destructor (on whichever thread drops the scene), for scenes a test hands away.
     std::function<void (const StubDrive&)> onDestroy;
+    // Called inside each render (GL thread), e.g. to hold the frame there.
+    std::function<void()> duringRender;
 
     // The calls so far, by operation name, in order. Any thread.
     std::vector<std::string> calls() const;

@@ -3,12 +3,16 @@
 
 #include "GlHost.h"
 #include "MessageLoop.h"
+#include "ServerInput.h"
 #include "StubDrive.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <fstream>
+#include <thread>
 
 using namespace kestruneamp;
 using namespace juce::gl;
@@ -139,8 +143,8 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
 
 TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
 {
-    double now = 10.0;
-    Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now; });
+    std::atomic<double> now { 10.0 }; // read on the GL thread too
+    Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
     std::atomic<bool> drawn { false };
     juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
     GlState after;
@@ -163,8 +167,16 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
         GlHost host (96, 64, callbacks);
         windscreen.setHostContext (&host.context());
         windscreen.chooseMode (0);
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait));
-        // Let a frame land with the scene built.
+        // The windscreen is on no screen: the test runs its pulse, which queues the scene's build
+        // and then its frames as jobs of their own; each job is followed by a host frame.
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil (
+            [&] {
+                now = now.load() + 0.02;
+                windscreen.pulse();
+                return windscreen.status().width > 0;
+            },
+            glWait));
+        // A host frame after the scene's frame shows it.
         drawn = false;
         host.context().triggerRepaint();
         ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait));
@@ -175,10 +187,230 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
     EXPECT_EQ (above[0], 255); // its upper band red
     EXPECT_EQ (outside[0] + outside[1] + outside[2], 0);
     EXPECT_TRUE (after.clean());
+    // The scene drew a frame of the glass's size at the origin of the windscreen's own frame
+    // buffer, which the host's frames copy into the glass.
     const auto& stub = static_cast<StubDrive&> (windscreen.drive());
-    EXPECT_EQ (stub.renderX, 10);
-    EXPECT_EQ (stub.renderY, 36);
+    EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
     EXPECT_EQ (stub.calls().back(), "releaseGl");
+}
+
+namespace
+{
+// The editors' arrangement of the glass: a window with a context of its own that paints its
+// components, so that the framework holds the message thread through each of its frames, and
+// forwards its renders to the windscreen, which takes the middle of the window (an eighth of the
+// width and a sixth of the height in from each side). The window's face is a flat colour around
+// the glass. It counts the presses on the glass, the keys that reach it, its paints and the
+// context's renders.
+class GlassHost : public juce::Component, private juce::OpenGLRenderer
+{
+public:
+    static inline const juce::Colour faceColour { 0xFF20C040u };
+
+    GlassHost (std::unique_ptr<StubDrive> scene, int width, int height, Windscreen::Clock clock = {})
+        : windscreen (std::move (scene), std::move (clock))
+    {
+        setOpaque (true);
+        setWantsKeyboardFocus (true);
+        addAndMakeVisible (windscreen);
+        setSize (width, height);
+        windscreen.addMouseListener (&presses, false);
+        windscreen.setHostContext (&context);
+        context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+        context.setRenderer (this);
+        context.setComponentPaintingEnabled (true);
+        context.setContinuousRepainting (false);
+        context.attachTo (*this);
+        addToDesktop (0);
+        setTopLeftPosition (0, 0);
+        setVisible (true);
+        windscreen.chooseMode (0);
+    }
+
+    ~GlassHost() override
+    {
+        windscreen.removeMouseListener (&presses);
+        context.detach();
+    }
+
+    static juce::Rectangle<int> glassOf (int width, int height) { return { width / 8, height / 6, width * 3 / 4, height * 2 / 3 }; }
+
+    void resized() override
+    {
+        windscreen.setBounds (glassOf (getWidth(), getHeight()));
+        size = { getWidth(), getHeight() };
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.excludeClipRegion (windscreen.getBounds());
+        g.fillAll (faceColour);
+    }
+
+    bool keyPressed (const juce::KeyPress&) override
+    {
+        ++keys;
+        return true;
+    }
+
+    struct Presses : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++count; }
+        std::atomic<int> count { 0 };
+    } presses;
+    std::atomic<int> keys { 0 }, paints { 0 }, renders { 0 };
+    juce::OpenGLContext context;
+    Windscreen windscreen;
+
+private:
+    void newOpenGLContextCreated() override { windscreen.newOpenGLContextCreated(); }
+    void renderOpenGL() override
+    {
+        const double r = context.getRenderingScale();
+        const auto s = size.load();
+        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        windscreen.renderInto ((glassOf (s.x, s.y).toDouble() * r).toNearestInt(), juce::roundToInt (s.x * r), juce::roundToInt (s.y * r));
+        ++renders;
+    }
+    void openGLContextClosing() override { windscreen.openGLContextClosing(); }
+
+    std::atomic<juce::Point<int>> size {}; // the window's, for the GL thread
+};
+
+// A hold on a stub scene's renders: the first render of the width it is armed for waits until
+// released, or for 30 s at most, so that a render that holds the message thread too ends the case
+// (failing it) instead of hanging it. It also notes a render made while the framework held the
+// message thread.
+struct RenderHold
+{
+    explicit RenderHold (StubDrive& stub)
+    {
+        stub.duringRender = [this, &stub] {
+            drawnUnderTheLock = drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
+            const int wanted = width.load();
+            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || entered.exchange (true))
+                return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+            holding = true;
+            while (! release && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            holding = false;
+        };
+    }
+
+    std::atomic<int> width { 0 }; // 0: any render; negative: none
+    std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+};
+} // namespace
+
+// While a frame of the world takes its time on the GL thread (a scene that holds its render), a
+// click on the glass and a key reach the window and are handled, and the scene was never drawn
+// while the framework held the message thread.
+TEST (WindscreenHostedGlass, aClickAndAKeyAreHandledWhileAFrameOfTheWorldIsHeld)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    auto scene = std::make_unique<StubDrive>();
+    RenderHold hold (*scene);
+    GlassHost host (std::move (scene), 160, 120);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.getPeer() != nullptr && hold.entered.load(); }, glWait));
+
+    input.focus (host.getPeer()->getNativeHandle());
+    input.click (host.windscreen.getScreenBounds().getCentre());
+    const bool clicked = kestrune::testing::runMessagesUntil ([&] { return host.presses.count > 0; }, glWait);
+    input.press (0x61); // the key "a", which the glass leaves to the window
+    const bool keyed = kestrune::testing::runMessagesUntil ([&] { return host.keys > 0; }, glWait);
+    const bool stillHeld = hold.holding.load();
+    hold.release = true;
+
+    EXPECT_TRUE (clicked);
+    EXPECT_TRUE (keyed);
+    EXPECT_TRUE (stillHeld) << "the click and the key came only after the world's frame";
+    EXPECT_FALSE (hold.drawnUnderTheLock);
+}
+
+// A window made larger shows its face at the new size while the world's first frame at that size
+// is still being drawn: the screen shows no face of the old size and nothing left of the old
+// frame, and the glass shows the world's last frame stretched.
+TEST (WindscreenHostedGlass, aResizedWindowShowsItsFaceAtTheNewSizeBeforeTheWorldsFrameAtIt)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    auto scene = std::make_unique<StubDrive>();
+    RenderHold hold (*scene);
+    hold.width = -1;
+    GlassHost host (std::move (scene), 160, 120);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0; }, glWait));
+
+    hold.width = GlassHost::glassOf (320, 240).getWidth();
+    host.setSize (320, 240);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return hold.entered.load(); }, glWait));
+    const auto screen = input.grab (host.getScreenBounds());
+    const bool stillHeld = hold.holding.load();
+    hold.release = true;
+
+    ASSERT_TRUE (screen.isValid());
+    EXPECT_TRUE (stillHeld) << "the face at the new size waited for the world's frame";
+    const auto glass = GlassHost::glassOf (320, 240);
+    // The face all round the glass, also where the old window ended; in the glass the scene's
+    // bands (blue below, red above) of its frame at the old size.
+    for (const auto at : { juce::Point<int> (3, 3), { 316, 3 }, { 3, 236 }, { 316, 236 }, { 160, 225 }, { 300, 120 } })
+        EXPECT_EQ (screen.getPixelAt (at.x, at.y), GlassHost::faceColour) << at.toString();
+    EXPECT_EQ (screen.getPixelAt (glass.getCentreX(), glass.getBottom() - 5).getBlue(), 255);
+    EXPECT_EQ (screen.getPixelAt (glass.getCentreX(), glass.getY() + 5).getRed(), 255);
+}
+
+// The software landscape behind a hosted glass shows through the host's frames, stretched without
+// smoothing, and none of its frames repaints a component of the window (each such paint would
+// hold the message thread in the framework's frame).
+TEST (WindscreenHostedGlass, theSoftwareLandscapeShowsWithoutRepaintingTheWindow)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    std::atomic<double> now { 10.0 }; // the test's: each software frame comes when it moves on
+    GlassHost host (std::make_unique<StubDrive>(), 320, 240, [&now] { return now.load(); });
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.renders > 2; }, glWait));
+    const auto renderedAfter = [&] (int count) { return kestrune::testing::runMessagesUntil ([&] { return host.renders >= count; }, glWait); };
+
+    host.windscreen.chooseMode (1);
+    ASSERT_TRUE (renderedAfter (host.renders + 1));
+    kestrune::testing::pumpMessages (50); // the mode's own repaint of the glass
+    const int paints = host.paints;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        now = now.load() + 0.02;
+        ASSERT_TRUE (renderedAfter (host.renders + 1)) << "frame " << frame;
+    }
+    EXPECT_EQ (host.paints - paints, 0);
+
+    // Once the last frame is drawn (and so handed over), two more frames of the host's: the
+    // second begins only after the first, which showed it, went to the screen.
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.softwareView().frames >= 11; }, glWait));
+    for (int i = 0; i < 2; ++i)
+    {
+        const int count = host.renders + 1;
+        host.context.triggerRepaint();
+        ASSERT_TRUE (renderedAfter (count));
+    }
+    const auto shown = input.grab (host.getScreenBounds());
+    const auto& frame = host.windscreen.softwareView().image();
+    ASSERT_TRUE (shown.isValid() && frame.isValid());
+    const auto glass = GlassHost::glassOf (320, 240);
+    int compared = 0;
+    for (int y = 0; y < glass.getHeight(); y += 7)
+        for (int x = 0; x < glass.getWidth(); x += 5)
+        {
+            // Pixels whose source lies well inside one pixel of the frame.
+            const double u = (x + 0.5) * frame.getWidth() / glass.getWidth(), v = (y + 0.5) * frame.getHeight() / glass.getHeight();
+            if (u - std::floor (u) < 0.2 || u - std::floor (u) > 0.8 || v - std::floor (v) < 0.2 || v - std::floor (v) > 0.8)
+                continue;
+            ++compared;
+            EXPECT_EQ (shown.getPixelAt (glass.getX() + x, glass.getY() + y), frame.getPixelAt (static_cast<int> (u), static_cast<int> (v)))
+                << x << ", " << y;
+        }
+    EXPECT_GT (compared, 100);
 }
 
 TEST (WindscreenStillFrame, isTheScenesPosedFrameAtItsReportedSizeRightSideUpAndOpaque)

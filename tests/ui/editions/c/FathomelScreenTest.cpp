@@ -2,11 +2,19 @@
 #include "FathomelFixture.h"
 
 #include "MessageLoop.h"
+#include "ServerInput.h"
+#include "TestDevices.h"
+#include "TestProcessors.h"
 #include "kit/WebpWriters.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_opengl/juce_opengl.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 
 using namespace kestruneamp;
 using kestrune::testing::fathomel::EditorRig;
@@ -28,6 +36,59 @@ struct ShownEditor
 
     juce::DocumentWindow window;
 };
+
+// The editor with a count of its context's renders at the framework's viewport size.
+class CountedEditor : public fathomel::FathomelEditor
+{
+public:
+    using FathomelEditor::FathomelEditor;
+
+    void renderOpenGL() override
+    {
+        GLint viewport[4] {};
+        juce::gl::glGetIntegerv (juce::gl::GL_VIEWPORT, viewport);
+        const juce::Point<int> size (viewport[2], viewport[3]);
+        const std::lock_guard<std::mutex> guard (lock);
+        rendersAtSize = size == lastSize ? rendersAtSize + 1 : 1;
+        lastSize = size;
+        FathomelEditor::renderOpenGL();
+    }
+
+    // How many renders in a row the framework has drawn at the size (any thread).
+    int renders (juce::Point<int> size)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return size == lastSize ? rendersAtSize : 0;
+    }
+
+private:
+    std::mutex lock;
+    juce::Point<int> lastSize; // guarded by lock
+    int rendersAtSize = 0;
+};
+
+// The largest mean difference of one colour channel between the two images over blocks of 40 × 40
+// pixels: small where both show the same picture, however their renderers smooth edges and text.
+int largestBlockDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int top = 0; top + 40 <= a.getHeight(); top += 40)
+        for (int left = 0; left + 40 <= a.getWidth(); left += 40)
+        {
+            double sums[3] {};
+            for (int y = top; y < top + 40; ++y)
+                for (int x = left; x < left + 40; ++x)
+                {
+                    const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                    sums[0] += p.getRed() - q.getRed();
+                    sums[1] += p.getGreen() - q.getGreen();
+                    sums[2] += p.getBlue() - q.getBlue();
+                }
+            for (const double sum : sums)
+                largest = std::max (largest, static_cast<int> (std::abs (sum) / 1600.0 + 0.5));
+        }
+    return largest;
+}
 
 bool sceneShows (fathomel::FathomelEditor& editor)
 {
@@ -111,4 +172,52 @@ TEST (FathomelScreen, aRightClickOnTheGlassOpensTheWindowMenuOnAControlItsOwnMen
     rows.push_back ({ &e.octaveFader, "[INPUT]" });
     rows.push_back ({ &e.compFader, "[INPUT]" });
     kestrune::testing::console::playPopupClicks (e, *e.windscreen, e.glContext, rows);
+}
+
+// F11 in the standalone application's window takes the console to the whole screen, and its next
+// frames show the face at the screen's size: the screen matches the face painted at that size (no
+// face of the old size in a corner, nothing left of the old frames). The glass shows a still
+// picture, so that the face is the same on the screen and in the software painting.
+TEST (FathomelScreen, fullScreenShowsTheWholeFaceAtTheScreensSize)
+{
+    kestrune::testing::console::startOnTheStill (kestrune::testing::fathomelProduct());
+    const kestrune::testing::ScopedVariable art { "FATHOMEL_ART_DIR", kestrune::testing::fathomel::artFolder().getFullPathName().toStdString() };
+    const kestrune::testing::ScopedDevices devices (kestrune::testing::fathomelProduct().name, kestrune::testing::fathomel::knobDevices (3));
+    auto processor = kestrune::testing::processorIn (juce::AudioProcessor::wrapperType_Standalone, kestrune::testing::fathomelProduct());
+    processor->stopTimer();
+    auto editor = std::make_unique<CountedEditor> (*processor);
+    juce::Image still (juce::Image::RGB, 64, 36, false);
+    for (int y = 0; y < still.getHeight(); ++y)
+        for (int x = 0; x < still.getWidth(); ++x)
+            still.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> (4 * x), static_cast<juce::uint8> (7 * y), 160));
+    editor->windscreen->setStillSource ([still] { return still; });
+
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    juce::DocumentWindow window ("Marlune", juce::Colours::black, juce::DocumentWindow::allButtons);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (26);
+    window.setContentNonOwned (editor.get(), true);
+    editor->setSize (960, 540);
+    window.setTopLeftPosition (40, 30);
+    window.setVisible (true);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor->renders ({ 960, 540 }) >= 2; }, 60000));
+    // A click on the glass gives the window the keyboard, as the user's first click does.
+    const auto glass = kestrune::testing::console::bareGlass (*editor, *editor->windscreen);
+    ASSERT_TRUE (glass.has_value());
+    input.click (editor->face.localPointToGlobal (*glass));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor->windscreen->hasKeyboardFocus (false); }, 60000));
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    input.press (0xFFC8); // F11
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil (
+        [&] { return editor->fullScreen && editor->getScreenBounds() == screen && editor->renders (screen.getBottomRight()) >= 2; }, 60000))
+        << editor->fullScreen << " " << editor->getScreenBounds().toString() << " " << screen.toString() << " " << editor->renders (screen.getBottomRight());
+
+    const auto shown = input.grab (screen);
+    const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
+    ASSERT_TRUE (shown.isValid());
+    EXPECT_LE (largestBlockDifference (shown, painted), 24);
+
+    window.clearContentComponent();
 }
