@@ -19,10 +19,14 @@
 #include <vector>
 
 // The framework's OpenGL context on Linux asks for its window's visual (glXGetVisualFromFBConfig)
-// when it attaches and never frees the answer: one visual record per context.
+// when it attaches and never frees the answer: one visual record per context. The framework's LV2
+// host (lilv, inside the framework) keeps a few of its world's strings and its plug-in class list
+// beyond the end of the world.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:juce::OpenGLContext::Attachment::attach\n";
+    return "leak:juce::OpenGLContext::Attachment::attach\n"
+           "leak:lilv_world_set_option\n"
+           "leak:lilv_plugin_class_new\n";
 }
 #endif
 

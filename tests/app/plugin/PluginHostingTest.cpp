@@ -15,11 +15,6 @@
 #include <string>
 #include <vector>
 
-// The framework's LV2 host (lilv, inside the framework) keeps a few of its world's strings and
-// its plug-in class list beyond the end of the world.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:lilv_world_set_option\nleak:lilv_plugin_class_new\n"; }
-
 namespace
 {
 struct Edition
