@@ -82,6 +82,11 @@ float channel (kestruneamp::AmpProcessor& p)
     return static_cast<float> (kestruneamp::channels::currentChannel (p, *engine.channels.lineup));
 }
 
+// A console's pick: "On" in its tuner menu switches the tuner off.
+const MenuPick consoleTunerPick { [] (juce::AudioProcessorEditor& e) -> juce::Component& { return dynamic_cast<kestruneamp::face::Console&> (e).tunerFace; },
+                                  "On",
+                                  { 0, "the tuner menu's On switched the tuner off", [] (auto& p) { return parameter (p, "tuner_on"); }, 0.0f } };
+
 // Each wait ends as soon as its event is in; the virtual screen can take seconds on a loaded machine.
 constexpr int eventWait = 30000;
 
@@ -95,8 +100,10 @@ TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAfterTheOptionsMe
     const auto& edition = GetParam();
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    const kestrune::testing::ScopedVariable art { "CINDRAL_ART_DIR",
-                                                  juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass").getFullPathName().toStdString() };
+    const juce::File art (KESTRUNE_EDITION_ART);
+    const kestrune::testing::ScopedVariable quor { "QUOR_ART_DIR", art.getChildFile ("QuorvaleBass").getFullPathName().toStdString() };
+    const kestrune::testing::ScopedVariable fathomel { "FATHOMEL_ART_DIR", art.getChildFile ("MarluneBass").getFullPathName().toStdString() };
+    const kestrune::testing::ScopedVariable cindral { "CINDRAL_ART_DIR", art.getChildFile ("CindralBass").getFullPathName().toStdString() };
     kestrune::testing::StandaloneFixture fixture (edition.code);
     fixture.startHolder();
     kestruneamp::standalone::StandaloneWindow window (edition.name, *fixture.holder);
@@ -152,8 +159,8 @@ TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAfterTheOptionsMe
     expectActs ({ edition.afterThePick }, "after a menu pick");
 }
 
-// Edition A's faceplate and edition D's console: the register keys, the gate key and, in the
-// console, a channel key; the pick is in each editor's tuner menu.
+// Edition A's faceplate and the three consoles: the register keys, the gate key and, in edition D,
+// a channel key; the pick is in each editor's tuner menu.
 INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowScreen,
                           testing::Values (Edition { "Kzex",
                                                      "KestruneBass",
@@ -165,14 +172,22 @@ INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowScreen,
                                                        "MUTE",
                                                        { 0, "the tuner menu's MUTE muted the tuner", [] (auto& p) { return parameter (p, "tuner_mute"); }, 1.0f } },
                                                      { XK_a, "A chose register A", activeSlot, 0.0f } },
+                                           Edition { "Qvxa",
+                                                     "QuorvaleBass",
+                                                     { { XK_b, "B chose register B", activeSlot, 1.0f } },
+                                                     { { XK_g, "G switched the gate", gate, {} } },
+                                                     consoleTunerPick,
+                                                     { XK_a, "A chose register A", activeSlot, 0.0f } },
+                                           Edition { "Mtwp",
+                                                     "MarluneBass",
+                                                     { { XK_c, "C chose register C", activeSlot, 2.0f } },
+                                                     { { XK_g, "G switched the gate", gate, {} } },
+                                                     consoleTunerPick,
+                                                     { XK_b, "B chose register B", activeSlot, 1.0f } },
                                            Edition { "Cqlm",
                                                      "CindralBass",
                                                      { { XK_b, "B chose register B", activeSlot, 1.0f }, { XK_2, "2 chose the second channel", channel, 1.0f } },
                                                      { { XK_c, "C chose register C", activeSlot, 2.0f }, { XK_g, "G switched the gate", gate, {} } },
-                                                     { [] (juce::AudioProcessorEditor& e) -> juce::Component& {
-                                                          return dynamic_cast<kestruneamp::face::Console&> (e).tunerFace;
-                                                      },
-                                                       "On",
-                                                       { 0, "the tuner menu's On switched the tuner off", [] (auto& p) { return parameter (p, "tuner_on"); }, 0.0f } },
+                                                     consoleTunerPick,
                                                      { XK_a, "A chose register A", activeSlot, 0.0f } }),
                           [] (const testing::TestParamInfo<Edition>& info) { return std::string (info.param.name); });
