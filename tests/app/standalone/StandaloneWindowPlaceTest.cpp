@@ -10,7 +10,9 @@
 #include "StandaloneWindow.h"
 
 #include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
 
+#include <atomic>
 #include <memory>
 
 namespace
@@ -31,6 +33,25 @@ class StandaloneWindowPlace : public testing::TestWithParam<MovedEdition>
 };
 } // namespace
 
+namespace
+{
+// Whether the OpenGL context of the window's editor, where it has one, has come up and runs a job
+// of ours. Each window of the case waits for it before it closes: Mesa's software driver keeps the
+// buffers of a window whose context it is still making, which the leak check would report.
+bool editorContextRuns (kestruneamp::standalone::StandaloneWindow& window)
+{
+    auto* editor = window.getContentComponent();
+    auto* context = editor != nullptr ? juce::OpenGLContext::getContextAttachedTo (*editor) : nullptr;
+    if (context == nullptr)
+        return true;
+    if (! kestrune::testing::runMessagesUntil ([context] { return context->isAttached(); }, 30000))
+        return false;
+    std::atomic<bool> ran { false };
+    context->executeOnGLThread ([&ran] (juce::OpenGLContext&) { ran = true; }, false);
+    return kestrune::testing::runMessagesUntil ([&ran] { return ran.load(); }, 30000);
+}
+} // namespace
+
 TEST_P (StandaloneWindowPlace, aWindowMovedAndClosedBeforeTheFrameworkHeardOfItOpensWhereItWasLeft)
 {
     const auto& edition = GetParam();
@@ -47,6 +68,7 @@ TEST_P (StandaloneWindowPlace, aWindowMovedAndClosedBeforeTheFrameworkHeardOfItO
     fixture.startHolder();
     auto window = std::make_unique<kestruneamp::standalone::StandaloneWindow> (edition.name, *fixture.holder);
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&window] { return window->isShowing(); }, 30000));
+    ASSERT_TRUE (editorContextRuns (*window));
     // The framework's first paint of a window puts it at the framework's place once more: done
     // now, so that it cannot undo the move.
     window->getPeer()->performAnyPendingRepaintsNow();
@@ -60,8 +82,9 @@ TEST_P (StandaloneWindowPlace, aWindowMovedAndClosedBeforeTheFrameworkHeardOfItO
                left.toString());
 
     fixture.startHolder();
-    const kestruneamp::standalone::StandaloneWindow again (edition.name, *fixture.holder);
+    kestruneamp::standalone::StandaloneWindow again (edition.name, *fixture.holder);
     EXPECT_EQ (again.getPosition().toString(), left.toString());
+    EXPECT_TRUE (editorContextRuns (again));
 }
 
 INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowPlace,
