@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace kestruneamp;
@@ -247,7 +248,7 @@ public:
         if (windscreen.getBounds().contains (g.getClipBounds()))
             ++glassPaints;
         g.excludeClipRegion (windscreen.getBounds());
-        g.fillAll (faceColour);
+        g.fillAll (juce::Colour (face.load()));
     }
 
     bool keyPressed (const juce::KeyPress&) override
@@ -262,6 +263,7 @@ public:
         std::atomic<int> count { 0 };
     } presses;
     std::atomic<int> keys { 0 }, paints { 0 }, glassPaints { 0 }, renders { 0 };
+    std::atomic<juce::uint32> face { faceColour.getARGB() }; // the colour its paint fills the face with
     juce::OpenGLContext context;
     Windscreen windscreen;
 
@@ -305,24 +307,46 @@ struct RenderHold
     std::atomic<int> width { 0 }; // 0: any render; negative: none
     std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
 };
+
+// A window of 160 x 120 whose world's first frame is held, made only where the X server has its
+// test extension.
+struct HeldWorld
+{
+    HeldWorld()
+    {
+        if (! input.ready())
+            return;
+        auto scene = std::make_unique<StubDrive>();
+        hold.emplace (*scene);
+        host.emplace (std::move (scene), 160, 120);
+    }
+
+    // The window is on the screen and its world's first frame began (and is held).
+    bool began()
+    {
+        return host && kestrune::testing::runMessagesUntil ([&] { return host->getPeer() != nullptr && hold->entered.load(); }, glWait);
+    }
+
+    kestrune::testing::ServerInput input;
+    std::optional<RenderHold> hold;
+    std::optional<GlassHost> host;
+};
 } // namespace
 
-// While a frame of the world takes its time on the GL thread (a scene that holds its render), a
-// click on the glass and a key reach the window and are handled, and the scene was never drawn
-// while the framework held the message thread.
+// While a frame of the world takes its time (a scene that holds its render), a click on the glass
+// and a key reach the window and are handled, and the scene was never drawn while the framework
+// held the message thread.
 TEST (WindscreenHostedGlass, aClickAndAKeyAreHandledWhileAFrameOfTheWorldIsHeld)
 {
-    kestrune::testing::ServerInput input;
-    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    auto scene = std::make_unique<StubDrive>();
-    RenderHold hold (*scene);
-    GlassHost host (std::move (scene), 160, 120);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.getPeer() != nullptr && hold.entered.load(); }, glWait));
+    HeldWorld held;
+    ASSERT_TRUE (held.began()) << "no X server with its test extension, or no world's frame began";
+    auto& hold = *held.hold;
+    auto& host = *held.host;
 
-    input.focus (host.getPeer()->getNativeHandle());
-    input.click (host.windscreen.getScreenBounds().getCentre());
+    held.input.focus (host.getPeer()->getNativeHandle());
+    held.input.click (host.windscreen.getScreenBounds().getCentre());
     const bool clicked = kestrune::testing::runMessagesUntil ([&] { return host.presses.count > 0; }, glWait);
-    input.press (0x61); // the key "a", which the glass leaves to the window
+    held.input.press (0x61); // the key "a", which the glass leaves to the window
     const bool keyed = kestrune::testing::runMessagesUntil ([&] { return host.keys > 0; }, glWait);
     const bool stillHeld = hold.holding.load();
     hold.release = true;
@@ -330,6 +354,34 @@ TEST (WindscreenHostedGlass, aClickAndAKeyAreHandledWhileAFrameOfTheWorldIsHeld)
     EXPECT_TRUE (clicked);
     EXPECT_TRUE (keyed);
     EXPECT_TRUE (stillHeld) << "the click and the key came only after the world's frame";
+    EXPECT_FALSE (hold.drawnUnderTheLock);
+}
+
+// While a frame of the world takes its time, the window's frames go on: a face that repaints in
+// another colour shows it on the screen before the world's frame ends.
+TEST (WindscreenHostedGlass, aRepaintedFaceReachesTheScreenWhileAFrameOfTheWorldIsHeld)
+{
+    HeldWorld held;
+    ASSERT_TRUE (held.began()) << "no X server with its test extension, or no world's frame began";
+    auto& hold = *held.hold;
+    auto& host = *held.host;
+
+    const juce::Colour repainted (0xFFE04080u);
+    host.face = repainted.getARGB();
+    host.repaint();
+    const auto corner = host.getScreenBounds().getTopLeft() + juce::Point<int> (3, 3);
+    bool shown = false;
+    kestrune::testing::runMessagesUntil (
+        [&] {
+            shown = held.input.grab ({ corner.x, corner.y, 1, 1 }).getPixelAt (0, 0) == repainted;
+            return shown || ! hold.holding.load();
+        },
+        glWait);
+    const bool stillHeld = hold.holding.load();
+    hold.release = true;
+
+    EXPECT_TRUE (shown);
+    EXPECT_TRUE (stillHeld) << "the face's repaint reached the screen only after the world's frame";
     EXPECT_FALSE (hold.drawnUnderTheLock);
 }
 
