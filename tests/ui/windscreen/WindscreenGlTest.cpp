@@ -321,10 +321,14 @@ struct HeldWorld
         host.emplace (std::move (scene), 160, 120);
     }
 
-    // The window is on the screen and its world's first frame began (and is held).
+    // The window shows its face on the screen and its world's first frame began (and is held).
     bool began()
     {
-        return host && kestrune::testing::runMessagesUntil ([&] { return host->getPeer() != nullptr && hold->entered.load(); }, glWait);
+        return host && kestrune::testing::runMessagesUntil ([&] {
+                   return host->getPeer() != nullptr && hold->entered.load()
+                          && input.grab ({ 3, 3, 1, 1 }).getPixelAt (0, 0) == juce::Colour (host->face.load());
+               },
+                                                            glWait);
     }
 
     kestrune::testing::ServerInput input;
@@ -342,12 +346,27 @@ TEST (WindscreenHostedGlass, aClickAndAKeyAreHandledWhileAFrameOfTheWorldIsHeld)
     ASSERT_TRUE (held.began()) << "no X server with its test extension, or no world's frame began";
     auto& hold = *held.hold;
     auto& host = *held.host;
+    // The window's frames go on meanwhile, and a frame's buffer swap waits for the X server's
+    // answer on the framework's connection, reading any event that came with it into the X
+    // library's queue: the framework's message loop reads that queue only when more comes on the
+    // connection. The pointer, moved by a pixel now and then as a hand would, brings more.
+    const juce::Point<int> centre = host.windscreen.getScreenBounds().getCentre();
+    int turns = 0;
+    const auto handled = [&] (const std::atomic<int>& count) {
+        return kestrune::testing::runMessagesUntil (
+            [&] {
+                if (++turns % 20 == 0)
+                    held.input.move (centre + juce::Point<int> ((turns / 20) % 2, 0));
+                return count > 0;
+            },
+            glWait);
+    };
 
     held.input.focus (host.getPeer()->getNativeHandle());
-    held.input.click (host.windscreen.getScreenBounds().getCentre());
-    const bool clicked = kestrune::testing::runMessagesUntil ([&] { return host.presses.count > 0; }, glWait);
+    held.input.click (centre);
+    const bool clicked = handled (host.presses.count);
     held.input.press (0x61); // the key "a", which the glass leaves to the window
-    const bool keyed = kestrune::testing::runMessagesUntil ([&] { return host.keys > 0; }, glWait);
+    const bool keyed = handled (host.keys);
     const bool stillHeld = hold.holding.load();
     hold.release = true;
 
