@@ -14,7 +14,6 @@ void WorldThread::start (WorldContext::Share share, std::function<void()> turnTo
     closing = std::move (closingToRun);
     stopping = false;
     hadContext = false;
-    reason.clear();
     signal.reset();
     state = State::opening;
     thread = std::thread ([this, share] { run (share); });
@@ -36,6 +35,7 @@ bool WorldThread::stop()
 void WorldThread::run (WorldContext::Share share)
 {
     juce::Thread::setCurrentThreadName ("World renderer");
+    std::string reason; // where the GL cannot make the context the owner draws the world otherwise
     auto context = WorldContext::open (share, reason);
     if (context == nullptr)
     {

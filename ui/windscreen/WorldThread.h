@@ -37,8 +37,6 @@ public:
 
     // The thread runs, or is still making its context (any thread).
     bool drawing() const noexcept { return state.load() == State::opening || state.load() == State::open; }
-    // Why the last start could not make the context (empty otherwise); read it after stop.
-    const std::string& unavailableBecause() const noexcept { return reason; }
 
 private:
     enum class State
@@ -55,7 +53,6 @@ private:
     std::atomic<State> state { State::idle };
     std::atomic<bool> stopping { false };
     bool hadContext = false; // the thread's; read after it ended
-    std::string reason;      // likewise
     juce::WaitableEvent signal;
     std::thread thread;
 };

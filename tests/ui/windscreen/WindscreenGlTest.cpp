@@ -142,57 +142,68 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
     }
 }
 
+// On the world's own thread, and in GL jobs on the host's thread as where the GL cannot make the
+// world's context.
 TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
 {
-    std::atomic<double> now { 10.0 }; // read on the GL thread too
-    Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
-    std::atomic<bool> drawn { false };
-    juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
-    GlState after;
-
-    GlHost::Callbacks callbacks;
-    callbacks.created = [&] { windscreen.newOpenGLContextCreated(); };
-    callbacks.closing = [&] { windscreen.openGLContextClosing(); };
-    callbacks.render = [&] (GlHost&) {
-        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
-        glClear (GL_COLOR_BUFFER_BIT);
-        // The glass: 40 x 20 at (10, 8) from the top left of a 96 x 64 frame, rows 36 .. 55 in GL's.
-        windscreen.renderInto ({ 10, 8, 40, 20 }, 96, 64);
-        after = GlState::now();
-        glReadPixels (20, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, below);
-        glReadPixels (20, 53, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, above);
-        glReadPixels (60, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
-        drawn = true;
-    };
+    for (const bool onItsOwnThread : { true, false })
     {
-        GlHost host (96, 64, callbacks);
-        windscreen.setHostContext (&host.context());
-        windscreen.chooseMode (0);
-        // The windscreen is on no screen: the test runs its pulse, which queues the scene's build
-        // and then its frames as jobs of their own; each job is followed by a host frame.
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil (
-            [&] {
-                now = now.load() + 0.02;
-                windscreen.pulse();
-                return windscreen.status().width > 0;
-            },
-            glWait));
-        // A host frame after the scene's frame shows it.
-        drawn = false;
-        host.context().triggerRepaint();
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait));
-        host.context().detach();
+        std::atomic<double> now { 10.0 }; // read on the GL threads too
+        Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
+        windscreen.worldOnItsOwnThread = onItsOwnThread;
+        std::atomic<bool> drawn { false };
+        juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
+        GlState after;
+
+        GlHost::Callbacks callbacks;
+        callbacks.created = [&] { windscreen.newOpenGLContextCreated(); };
+        callbacks.closing = [&] { windscreen.openGLContextClosing(); };
+        callbacks.render = [&] (GlHost&) {
+            glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            // The glass: 40 x 20 at (10, 8) from the top left of a 96 x 64 frame, rows 36 .. 55 in GL's.
+            windscreen.renderInto ({ 10, 8, 40, 20 }, 96, 64);
+            after = GlState::now();
+            glReadPixels (20, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, below);
+            glReadPixels (20, 53, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, above);
+            glReadPixels (60, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+            drawn = true;
+        };
+        {
+            GlHost host (96, 64, callbacks);
+            windscreen.setHostContext (&host.context());
+            windscreen.chooseMode (0);
+            // The windscreen is on no screen: the test runs its pulse, which asks for the scene's
+            // build and then its frames, each followed by a host frame.
+            ASSERT_TRUE (kestrune::testing::runMessagesUntil (
+                [&] {
+                    now = now.load() + 0.02;
+                    windscreen.pulse();
+                    return windscreen.status().width > 0;
+                },
+                glWait))
+                << onItsOwnThread;
+            // A host frame once the scene's frame was handed over shows it (on its own thread the
+            // world hands it over just after its frame).
+            const auto shown = [&] {
+                drawn = false;
+                host.context().triggerRepaint();
+                return kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait) && below[2] == 255;
+            };
+            EXPECT_TRUE (kestrune::testing::runMessagesUntil (shown, glWait)) << onItsOwnThread;
+            host.context().detach();
+        }
+        EXPECT_FALSE (windscreen.glFailed()) << onItsOwnThread;
+        EXPECT_EQ (below[2], 255) << onItsOwnThread; // the scene's lower band is blue
+        EXPECT_EQ (above[0], 255) << onItsOwnThread; // its upper band red
+        EXPECT_EQ (outside[0] + outside[1] + outside[2], 0) << onItsOwnThread;
+        EXPECT_TRUE (after.clean()) << onItsOwnThread;
+        // The scene drew a frame of the glass's size at the origin of the windscreen's own frame
+        // buffer, which the host's frames copy into the glass.
+        const auto& stub = static_cast<StubDrive&> (windscreen.drive());
+        EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
+        EXPECT_EQ (stub.calls().back(), "releaseGl") << onItsOwnThread;
     }
-    EXPECT_FALSE (windscreen.glFailed());
-    EXPECT_EQ (below[2], 255); // the scene's lower band is blue
-    EXPECT_EQ (above[0], 255); // its upper band red
-    EXPECT_EQ (outside[0] + outside[1] + outside[2], 0);
-    EXPECT_TRUE (after.clean());
-    // The scene drew a frame of the glass's size at the origin of the windscreen's own frame
-    // buffer, which the host's frames copy into the glass.
-    const auto& stub = static_cast<StubDrive&> (windscreen.drive());
-    EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
-    EXPECT_EQ (stub.calls().back(), "releaseGl");
 }
 
 namespace
