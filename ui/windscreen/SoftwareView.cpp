@@ -84,7 +84,7 @@ void SoftwareView::updateGeometry (const SoftwareInputs& inputs)
 
     rowCount = h;
     aspect = newAspect;
-    columnCount = 2 * nearest (2.67255 * h);
+    columnCount = 2 * nearest (columnsPerRow * h);
     scale = h / 200.0;
     horizon = h / 2;
     skyRows = h / 2 - std::max (1, nearest (scale));

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,7 @@ namespace kestruneamp::tallowby
 // What the software view reads of the windscreen for one frame.
 struct SoftwareInputs
 {
-    int width = 0; // the component's size in pixels
+    int width = 0; // the glass's size in the screen's pixels
     int height = 0;
     float renderScale = 1.0f;
     int gear = 1;
@@ -58,6 +59,9 @@ public:
     const std::array<juce::uint32, 256>& palette() const noexcept { return colours; }
     const std::array<std::uint8_t, 65536>& heightMap() const noexcept { return heights; }
 
+    // The most rows whose picture has no more than these columns.
+    static int rowsForColumns (int columns) noexcept { return std::max (0, static_cast<int> ((columns - 1) / (2.0 * columnsPerRow))); }
+
     int rows() const noexcept { return rowCount; }
     int columns() const noexcept { return columnCount; }
     int horizonRow() const noexcept { return horizon; }
@@ -74,6 +78,8 @@ public:
     int frames = 0;       // frames drawn since the windscreen's last once-a-second tick
 
 private:
+    static constexpr double columnsPerRow = 2.67255; // halved: the columns are twice a rounded half
+
     void makeWorld (int look);
     void makePalette();
     void makeRidges (std::uint32_t seed);

@@ -32,10 +32,11 @@ Windscreen::Windscreen (std::unique_ptr<Drive> driveToOwn, Clock clockToUse, Sof
 Windscreen::~Windscreen()
 {
     // Stops the own context's render thread, which releases the scene's GL objects, before any
-    // member goes.
+    // member goes (a host detaches its context, which ends the world's thread, before).
     if (attached && hostContext == nullptr)
         ownContext.detach();
     attached = false;
+    worldThread.stop();
 }
 
 void Windscreen::setHostContext (juce::OpenGLContext* context)
@@ -103,7 +104,15 @@ void Windscreen::requestWorldFrame()
     if (host == nullptr || ! ((attached && ! failed) || softwareGlass))
         return;
     worldWanted = true;
-    if (host->isAttached())
+    if (! softwareGlass && worldThread.drawing())
+    {
+        worldThread.wake();
+        // The world draws once the host showed the glass twice at its size: until then each of
+        // its frames asks the host for one (a host that paints nothing else would show none).
+        if (worldSize.load() == 0 && host->isAttached())
+            host->triggerRepaint();
+    }
+    else if (host->isAttached())
         queueWorldFrame (*host);
 }
 
@@ -227,11 +236,26 @@ bool Windscreen::sceneShowing() const
     return isVisible() && currentMode == 0 && attached && ! failed && ready;
 }
 
+juce::Point<int> Windscreen::pixelsOnScreen() const
+{
+    // Its area on the desktop, through every parent's transform (the face's scale, an editor's
+    // scale factor), times the display's scale.
+    const auto area = localAreaToGlobal (getLocalBounds().toFloat());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (area.toNearestInt());
+    const double displayScale = display != nullptr ? display->scale : 1.0;
+    return { juce::roundToInt (area.getWidth() * displayScale), juce::roundToInt (area.getHeight() * displayScale) };
+}
+
 void Windscreen::drawSoftwareFrame (bool advance)
 {
+    // The landscape is made at the glass's pixels on the screen (times the render scale), not at
+    // the face's units: a low-resolution picture that the glass stretches.
+    // Its columns follow from its rows (a picture of a fixed shape): a glass narrower than that
+    // shape gives it fewer rows, so that it never has more columns than the glass shows either.
+    const auto pixels = pixelsOnScreen();
     SoftwareInputs inputs;
-    inputs.width = getWidth();
-    inputs.height = getHeight();
+    inputs.width = pixels.x;
+    inputs.height = std::min (pixels.y, SoftwareView::rowsForColumns (pixels.x));
     inputs.renderScale = scale;
     inputs.gear = gear;
     inputs.parked = parked;
@@ -279,6 +303,14 @@ void Windscreen::pulse()
         readyShown = readyNow;
         if (auto* parent = getParentComponent())
             parent->repaint();
+    }
+
+    // The world's thread finished a frame: the host shows it in a frame of its own.
+    if (auto* host = hostContext.load(); host != nullptr && worldFrames.count() != worldFramesSeen)
+    {
+        worldFramesSeen = worldFrames.count();
+        if (worldThread.drawing() && host->isAttached())
+            host->triggerRepaint();
     }
 
     const double elapsed = now - lastFpsTick;

@@ -5,7 +5,9 @@
 #include "windscreen/LoadJudge.h"
 #include "windscreen/ReadBack.h"
 #include "windscreen/SoftwareView.h"
+#include "windscreen/WorldFrames.h"
 #include "windscreen/WorldImage.h"
+#include "windscreen/WorldThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -47,26 +49,31 @@ int frameRateOf (const juce::var& stored);
 //
 // A host's context paints the editor's components in its frames, and the framework holds the
 // message thread through those frames. So on a hosted glass the scene is never built or drawn in
-// the host's render: the pulse queues the world's frame as a GL job of its own, which the
-// framework runs before it takes the message thread (a job that finds it held draws nothing and
-// is queued again), into a frame buffer of the windscreen's (WorldImage); each host render only
-// copies that image into the glass, and queues the world's next job when the pulse asked for a
-// frame meanwhile, so that a world slower than the display runs frame after frame with one frame
-// of the face between two of its own. Clicks and keys then never wait for the scenery, only for
-// the copy and the face's paint. The world's jobs wait until the host has shown two frames at the
-// glass's size (and the framework's viewport size): so the face paints and takes keys before the
-// world's build and its first frame (seconds on a software GL with its shader cache empty), the
-// glass dark or showing the face's art until then, and a resized window shows its face at the new
-// size (the old world image stretched) before the world's first, slower frame at that size. The
-// software landscape on a hosted glass goes the same way (its frames drawn on the message thread,
-// uploaded in the GL jobs, copied by each host render), so that its frames repaint no component of
-// the face either.
+// the host's render: it is built and drawn on a thread of its own (WorldThread) with a GL context of
+// its own that shares its objects with the host's (WorldContext), into frame buffers whose
+// textures the host's context reads (WorldFrames); each host render only copies the newest finished
+// frame into the glass (WorldImage). The face's frames then never wait for the world's build or
+// its frames, nor clicks and keys for either: only for the copy and the face's paint. The pulse
+// asks the world's thread for its frames at the paced rate (a world slower than that draws frame
+// after frame) and asks the host for a frame when the world finished one. The world waits until
+// the host has shown two frames at the glass's size (and the framework's viewport size), so that
+// the face's first paint comes before the world's build takes its share of the machine (seconds on
+// a software GL with its shader cache empty), the glass dark or showing the face's art until then,
+// and a resized window draws the world at the new size once its face is shown at it (the old frame
+// stretched meanwhile). Where the GL cannot make the world's context, the world is drawn as GL
+// jobs of its own on the host's GL thread instead, which the framework runs before it takes the
+// message thread (a job that finds it held draws nothing and is queued again); the face's frames
+// then wait for the world's, but clicks and keys still do not. The software landscape on a hosted
+// glass goes the way of those jobs (its frames drawn on the message thread, uploaded in the GL
+// jobs, copied by each host render), so that its frames repaint no component of the face either.
 //
 // Threads: the message thread constructs it, runs the pulse, paint, input, mode changes, status
-// and stills; the GL render thread of whichever context draws runs frame, renderOpenGL,
-// renderInto, newOpenGLContextCreated, openGLContextClosing, the world's jobs and the still jobs.
-// What crosses is atomic; the read-back pixels are guarded by a recursive mutex. Large (the
-// software view's maps live inside): allocate it on the heap or inside a heap-allocated editor.
+// and stills; the GL render thread of whichever context draws runs renderOpenGL, renderInto,
+// newOpenGLContextCreated, openGLContextClosing (the host may call it on the message thread while
+// it detaches) and the GL jobs; the scene (build, frame, release) runs on the world's thread behind
+// a hosted glass, else on that GL thread, one at a time. What crosses is atomic; the read-back
+// pixels are guarded by a recursive mutex. Large (the software view's maps live inside): allocate
+// it on the heap or inside a heap-allocated editor.
 class Windscreen : public juce::Component, public juce::OpenGLRenderer
 {
 public:
@@ -88,6 +95,10 @@ public:
     std::atomic<int> gear { 1 };
     std::atomic<bool> parked { false };
     bool autoScale = true; // the render scale follows the measured load (message thread)
+    // Behind a hosted glass, the world on a thread of its own; false draws it in GL jobs on the
+    // host's GL thread, as where the GL cannot make the world's context. Read when the host's
+    // context is created.
+    std::atomic<bool> worldOnItsOwnThread { true };
 
     // The editor's context (or null): the windscreen then never attaches its own and draws only
     // through renderInto. Message thread.
@@ -122,8 +133,12 @@ public:
     // The once-a-vertical-blank step on the message thread: readiness, the once-a-second tick with
     // the load judgement and the fall-back, still conversion and frame pacing.
     void pulse();
-    // One software frame into the software view's image (message thread).
+    // One software frame into the software view's image (message thread), at the glass's size in
+    // pixels on the screen.
     void drawSoftwareFrame (bool advance);
+    // The glass's size in the screen's pixels: through the parents' transforms and the display's
+    // scale (message thread).
+    juce::Point<int> pixelsOnScreen() const;
 
     // One GL frame into the viewport at (x, y) of the target framebuffer, GL's bottom-left origin
     // (GL thread). Calls only the scene and the feeds: no GL call, and nothing allocated after the
@@ -170,9 +185,17 @@ private:
     void requestWorldFrame();
     // Queues the world's job unless one is queued (either thread).
     void queueWorldFrame (juce::OpenGLContext& host);
-    // The world's job on the host's GL thread: builds the scene, or draws its frame into the world
-    // image; nothing while the framework holds the message thread.
+    // The world's job on the host's GL thread: the software landscape's frame, or (without the
+    // world's thread) the scene's build or its frame; nothing while the framework holds the message
+    // thread.
     void worldFrame();
+    // The world's turn on its own thread: its frame when one is wanted.
+    void worldTurn();
+    // Builds the scene on the first call (and, in the host's jobs, only that), then draws its frame
+    // at the size into the world's next frame buffer and hands it to the glass.
+    void drawWorld (int width, int height, bool onItsOwnThread);
+    // The world's thread ends: the scene's GL objects and the world's frames go with its context.
+    void closeWorld();
     // Builds the scene's GL objects; false (logged, the view failed) when it cannot (GL thread).
     bool buildScene();
     // The software landscape behind a hosted glass: its frame handed to the GL thread (message
@@ -207,14 +230,18 @@ private:
     std::atomic<int> viewHeight { 0 };
     double lastFrameTime = 0.0; // GL thread
 
-    // The hosted glass (GL thread, but the queued flag: any thread, atomic).
+    // The hosted glass: the host's GL thread, but the atomics.
     WorldImage worldImage;
-    juce::Rectangle<int> glassArea; // the host's last rectangle for the glass
-    juce::Point<int> hostViewport;  // and the framework's viewport size in that render
-    int framesAtSize = 0;           // host renders since either size changed
-    bool hostBuilt = false;         // the scene's GL objects are in the host's context
+    juce::Rectangle<int> glassArea;             // the host's last rectangle for the glass
+    juce::Point<int> hostViewport;              // and the framework's viewport size in that render
+    int framesAtSize = 0;                       // host renders since either size changed
+    std::atomic<std::uint64_t> worldSize { 0 }; // the glass's size once shown twice at it (width << 32 | height)
+    WorldFrames worldFrames;                    // from the thread the world draws on to the glass
+    WorldThread worldThread;
+    bool worldBuilt = false; // the scene's GL objects are made (on the thread the world draws on)
     std::atomic<bool> worldQueued { false };
     std::atomic<bool> worldWanted { false }; // the pulse asked for a frame the world has not begun
+    std::uint32_t worldFramesSeen = 0;       // message thread: those the host was asked to show
 
     // The software landscape behind a hosted glass goes the same way: the message thread hands
     // each frame over, a GL job uploads it into the world image, and no component repaints for it.

@@ -1,5 +1,6 @@
-// The windscreen on the GL render thread: the per-frame feed of the scene, the renderer callbacks,
-// the world's own jobs behind a hosted glass and the GPU log line of a view that would not start.
+// The windscreen on the GL threads: the per-frame feed of the scene, the renderer callbacks, the
+// world's own thread and jobs behind a hosted glass and the GPU log line of a view that would not
+// start.
 // No exception leaves these callbacks: a scene that throws counts as a failed build with the
 // exception's text as the reason.
 #include "windscreen/GlProgram.h"
@@ -15,6 +16,11 @@ using namespace juce::gl;
 
 namespace
 {
+std::uint64_t packedSize (int width, int height) noexcept
+{
+    return static_cast<std::uint64_t> (static_cast<std::uint32_t> (width)) << 32 | static_cast<std::uint32_t> (height);
+}
+
 juce::String reasonOf (const std::exception& e)
 {
     return juce::String (e.what());
@@ -128,11 +134,24 @@ void Windscreen::renderInto (juce::Rectangle<int> area, int fullWidth, int fullH
     glassArea = area;
     hostViewport = framework;
     ++framesAtSize;
+    // The world's thread draws at the size once the face was shown twice at it.
+    if (worldThread.drawing())
+    {
+        const auto size = packedSize (area.getWidth(), area.getHeight());
+        if (framesAtSize >= 2 && worldSize.exchange (size) != size)
+            worldThread.wake();
+        else if (framesAtSize < 2 && worldWanted)
+            if (auto* host = hostContext.load())
+                host->triggerRepaint();
+    }
+    if (! softwareGlass)
+        if (const auto newest = worldFrames.takeNewest())
+            worldImage.show (*newest);
     worldImage.showIn ({ area.getX(), fullHeight - area.getBottom(), area.getWidth(), area.getHeight() });
     resetGlState();
     glViewport (0, 0, fullWidth, fullHeight);
     // Run by the framework at its next frame, before it takes the message thread again.
-    if (worldWanted)
+    if (worldWanted && (softwareGlass || ! worldThread.drawing()))
         if (auto* host = hostContext.load())
             queueWorldFrame (*host);
 }
@@ -154,28 +173,58 @@ void Windscreen::worldFrame()
         showSoftwareFrame();
         return;
     }
-    if (! attached || failed)
+    if (worldThread.drawing() || ! attached || failed)
         return;
     worldWanted = false;
-    if (! hostBuilt)
-    {
-        // The build alone: the host paints a frame between it and the world's first frame.
-        hostBuilt = buildScene();
-        lastFrameTime = clock();
+    drawWorld (glassArea.getWidth(), glassArea.getHeight(), false);
+}
+
+void Windscreen::worldTurn()
+{
+    const auto size = worldSize.load();
+    const int width = static_cast<int> (size >> 32), height = static_cast<int> (size & 0xFFFFFFFFu);
+    if (width < 1 || height < 1 || softwareGlass || ! attached || failed || ! worldWanted.exchange (false))
         return;
+    drawWorld (width, height, true);
+}
+
+void Windscreen::drawWorld (int width, int height, bool onItsOwnThread)
+{
+    if (! worldBuilt)
+    {
+        worldBuilt = buildScene();
+        lastFrameTime = clock();
+        // In the host's jobs the build alone: the host paints a frame between it and the first frame.
+        if (! worldBuilt || ! onItsOwnThread)
+            return;
     }
-    const int width = glassArea.getWidth(), height = glassArea.getHeight();
     if (width < 1 || height < 1)
         return;
-    if (! worldImage.ensure (width, height))
+    const auto target = worldFrames.next (width, height);
+    if (target == 0)
     {
         failScene ("the GL could not make the glass's frame buffer");
         return;
     }
-    frame (0, 0, width, height, worldImage.framebuffer());
+    frame (0, 0, width, height, target);
     if (! failed)
-        worldImage.markDrawn();
+        worldFrames.publish (onItsOwnThread);
     resetGlState();
+}
+
+void Windscreen::closeWorld()
+{
+    ready = false;
+    worldFrames.release();
+    worldBuilt = false;
+    try
+    {
+        scene->releaseGl();
+    }
+    catch (...)
+    {
+        // The context is going; nothing of the scene's can be kept or reported any more.
+    }
 }
 
 void Windscreen::showSoftwareFrame()
@@ -221,10 +270,12 @@ bool Windscreen::buildScene()
 
 void Windscreen::newOpenGLContextCreated()
 {
-    hostBuilt = false;
+    worldBuilt = false;
     glassArea = {};
     hostViewport = {};
     framesAtSize = 0;
+    worldSize = 0;
+    lastFrameTime = clock();
     const auto* context = juce::OpenGLContext::getCurrentContext();
     if (context == nullptr || ! context->areShadersAvailable())
     {
@@ -235,26 +286,28 @@ void Windscreen::newOpenGLContextCreated()
     {
         // The own context paints no components: its renders hold nothing but the scene.
         buildScene();
+        lastFrameTime = clock();
     }
-    lastFrameTime = clock();
+    else if (worldOnItsOwnThread)
+    {
+        worldThread.start (
+            WorldContext::ofCurrentContext(), [this] { worldTurn(); }, [this] { closeWorld(); });
+    }
 }
 
 void Windscreen::openGLContextClosing()
 {
+    // The world's thread ends first (after its frame in progress), with the scene's GL objects and
+    // its frames; the glass then shows none of them.
+    const bool worldClosed = worldThread.stop();
     ready = false;
     worldImage.release();
-    hostBuilt = false;
+    if (! worldClosed)
+        closeWorld();
     glassArea = {};
     hostViewport = {};
     framesAtSize = 0;
-    try
-    {
-        scene->releaseGl();
-    }
-    catch (...)
-    {
-        // The context is going; nothing of the scene's can be kept or reported any more.
-    }
+    worldSize = 0;
 }
 
 void Windscreen::failScene (const juce::String& reason)
@@ -266,7 +319,7 @@ void Windscreen::failScene (const juce::String& reason)
 
 void Windscreen::logFailure (const juce::String& reason)
 {
-    const auto identity = juce::OpenGLContext::getCurrentContext() != nullptr ? glIdentity() : juce::String();
+    const auto identity = juce::OpenGLHelpers::isContextActive() ? glIdentity() : juce::String();
     const auto headline = juce::String (scene->name()) + ": " + (reason.isNotEmpty() ? reason : juce::String ("its GPU view would not start"));
     appendGpuLog (oneLine (label) + "  |  GL: " + (identity.isNotEmpty() ? oneLine (identity) : juce::String ("no context")) + "  |  "
                   + oneLine (headline));

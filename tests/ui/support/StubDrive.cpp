@@ -120,7 +120,7 @@ bool StubDrive::buildGl()
         throw std::runtime_error ("the stub's build threw");
     if (! buildSucceeds)
         return false;
-    if (juce::OpenGLContext::getCurrentContext() != nullptr)
+    if (juce::OpenGLHelpers::isContextActive())
     {
         std::string error;
         program = kestruneamp::tallowby::buildProgram ("#version 150\nin float aZero;\nvoid main() { gl_Position = vec4(aZero); }\n",

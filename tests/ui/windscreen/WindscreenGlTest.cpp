@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace kestruneamp;
@@ -141,57 +142,68 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
     }
 }
 
+// On the world's own thread, and in GL jobs on the host's thread as where the GL cannot make the
+// world's context.
 TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
 {
-    std::atomic<double> now { 10.0 }; // read on the GL thread too
-    Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
-    std::atomic<bool> drawn { false };
-    juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
-    GlState after;
-
-    GlHost::Callbacks callbacks;
-    callbacks.created = [&] { windscreen.newOpenGLContextCreated(); };
-    callbacks.closing = [&] { windscreen.openGLContextClosing(); };
-    callbacks.render = [&] (GlHost&) {
-        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
-        glClear (GL_COLOR_BUFFER_BIT);
-        // The glass: 40 x 20 at (10, 8) from the top left of a 96 x 64 frame, rows 36 .. 55 in GL's.
-        windscreen.renderInto ({ 10, 8, 40, 20 }, 96, 64);
-        after = GlState::now();
-        glReadPixels (20, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, below);
-        glReadPixels (20, 53, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, above);
-        glReadPixels (60, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
-        drawn = true;
-    };
+    for (const bool onItsOwnThread : { true, false })
     {
-        GlHost host (96, 64, callbacks);
-        windscreen.setHostContext (&host.context());
-        windscreen.chooseMode (0);
-        // The windscreen is on no screen: the test runs its pulse, which queues the scene's build
-        // and then its frames as jobs of their own; each job is followed by a host frame.
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil (
-            [&] {
-                now = now.load() + 0.02;
-                windscreen.pulse();
-                return windscreen.status().width > 0;
-            },
-            glWait));
-        // A host frame after the scene's frame shows it.
-        drawn = false;
-        host.context().triggerRepaint();
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait));
-        host.context().detach();
+        std::atomic<double> now { 10.0 }; // read on the GL threads too
+        Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
+        windscreen.worldOnItsOwnThread = onItsOwnThread;
+        std::atomic<bool> drawn { false };
+        juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
+        GlState after;
+
+        GlHost::Callbacks callbacks;
+        callbacks.created = [&] { windscreen.newOpenGLContextCreated(); };
+        callbacks.closing = [&] { windscreen.openGLContextClosing(); };
+        callbacks.render = [&] (GlHost&) {
+            glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            // The glass: 40 x 20 at (10, 8) from the top left of a 96 x 64 frame, rows 36 .. 55 in GL's.
+            windscreen.renderInto ({ 10, 8, 40, 20 }, 96, 64);
+            after = GlState::now();
+            glReadPixels (20, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, below);
+            glReadPixels (20, 53, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, above);
+            glReadPixels (60, 38, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+            drawn = true;
+        };
+        {
+            GlHost host (96, 64, callbacks);
+            windscreen.setHostContext (&host.context());
+            windscreen.chooseMode (0);
+            // The windscreen is on no screen: the test runs its pulse, which asks for the scene's
+            // build and then its frames, each followed by a host frame.
+            ASSERT_TRUE (kestrune::testing::runMessagesUntil (
+                [&] {
+                    now = now.load() + 0.02;
+                    windscreen.pulse();
+                    return windscreen.status().width > 0;
+                },
+                glWait))
+                << onItsOwnThread;
+            // A host frame once the scene's frame was handed over shows it (on its own thread the
+            // world hands it over just after its frame).
+            const auto shown = [&] {
+                drawn = false;
+                host.context().triggerRepaint();
+                return kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait) && below[2] == 255;
+            };
+            EXPECT_TRUE (kestrune::testing::runMessagesUntil (shown, glWait)) << onItsOwnThread;
+            host.context().detach();
+        }
+        EXPECT_FALSE (windscreen.glFailed()) << onItsOwnThread;
+        EXPECT_EQ (below[2], 255) << onItsOwnThread; // the scene's lower band is blue
+        EXPECT_EQ (above[0], 255) << onItsOwnThread; // its upper band red
+        EXPECT_EQ (outside[0] + outside[1] + outside[2], 0) << onItsOwnThread;
+        EXPECT_TRUE (after.clean()) << onItsOwnThread;
+        // The scene drew a frame of the glass's size at the origin of the windscreen's own frame
+        // buffer, which the host's frames copy into the glass.
+        const auto& stub = static_cast<StubDrive&> (windscreen.drive());
+        EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
+        EXPECT_EQ (stub.calls().back(), "releaseGl") << onItsOwnThread;
     }
-    EXPECT_FALSE (windscreen.glFailed());
-    EXPECT_EQ (below[2], 255); // the scene's lower band is blue
-    EXPECT_EQ (above[0], 255); // its upper band red
-    EXPECT_EQ (outside[0] + outside[1] + outside[2], 0);
-    EXPECT_TRUE (after.clean());
-    // The scene drew a frame of the glass's size at the origin of the windscreen's own frame
-    // buffer, which the host's frames copy into the glass.
-    const auto& stub = static_cast<StubDrive&> (windscreen.drive());
-    EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
-    EXPECT_EQ (stub.calls().back(), "releaseGl");
 }
 
 namespace
@@ -247,7 +259,7 @@ public:
         if (windscreen.getBounds().contains (g.getClipBounds()))
             ++glassPaints;
         g.excludeClipRegion (windscreen.getBounds());
-        g.fillAll (faceColour);
+        g.fillAll (juce::Colour (face.load()));
     }
 
     bool keyPressed (const juce::KeyPress&) override
@@ -262,6 +274,7 @@ public:
         std::atomic<int> count { 0 };
     } presses;
     std::atomic<int> keys { 0 }, paints { 0 }, glassPaints { 0 }, renders { 0 };
+    std::atomic<juce::uint32> face { faceColour.getARGB() }; // the colour its paint fills the face with
     juce::OpenGLContext context;
     Windscreen windscreen;
 
@@ -305,31 +318,100 @@ struct RenderHold
     std::atomic<int> width { 0 }; // 0: any render; negative: none
     std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
 };
+
+// A window of 160 x 120 whose world's first frame is held, made only where the X server has its
+// test extension.
+struct HeldWorld
+{
+    HeldWorld()
+    {
+        if (! input.ready())
+            return;
+        auto scene = std::make_unique<StubDrive>();
+        hold.emplace (*scene);
+        host.emplace (std::move (scene), 160, 120);
+    }
+
+    // The window shows its face on the screen and its world's first frame began (and is held).
+    bool began()
+    {
+        return host && kestrune::testing::runMessagesUntil ([&] {
+                   return host->getPeer() != nullptr && hold->entered.load()
+                          && input.grab ({ 3, 3, 1, 1 }).getPixelAt (0, 0) == juce::Colour (host->face.load());
+               },
+                                                            glWait);
+    }
+
+    kestrune::testing::ServerInput input;
+    std::optional<RenderHold> hold;
+    std::optional<GlassHost> host;
+};
 } // namespace
 
-// While a frame of the world takes its time on the GL thread (a scene that holds its render), a
-// click on the glass and a key reach the window and are handled, and the scene was never drawn
-// while the framework held the message thread.
+// While a frame of the world takes its time (a scene that holds its render), a click on the glass
+// and a key reach the window and are handled, and the scene was never drawn while the framework
+// held the message thread.
 TEST (WindscreenHostedGlass, aClickAndAKeyAreHandledWhileAFrameOfTheWorldIsHeld)
 {
-    kestrune::testing::ServerInput input;
-    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    auto scene = std::make_unique<StubDrive>();
-    RenderHold hold (*scene);
-    GlassHost host (std::move (scene), 160, 120);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.getPeer() != nullptr && hold.entered.load(); }, glWait));
+    HeldWorld held;
+    ASSERT_TRUE (held.began()) << "no X server with its test extension, or no world's frame began";
+    auto& hold = *held.hold;
+    auto& host = *held.host;
+    // The window's frames go on meanwhile, and a frame's buffer swap waits for the X server's
+    // answer on the framework's connection, reading any event that came with it into the X
+    // library's queue: the framework's message loop reads that queue only when more comes on the
+    // connection. The pointer, moved by a pixel now and then as a hand would, brings more.
+    const juce::Point<int> centre = host.windscreen.getScreenBounds().getCentre();
+    int turns = 0;
+    const auto handled = [&] (const std::atomic<int>& count) {
+        return kestrune::testing::runMessagesUntil (
+            [&] {
+                if (++turns % 20 == 0)
+                    held.input.move (centre + juce::Point<int> ((turns / 20) % 2, 0));
+                return count > 0;
+            },
+            glWait);
+    };
 
-    input.focus (host.getPeer()->getNativeHandle());
-    input.click (host.windscreen.getScreenBounds().getCentre());
-    const bool clicked = kestrune::testing::runMessagesUntil ([&] { return host.presses.count > 0; }, glWait);
-    input.press (0x61); // the key "a", which the glass leaves to the window
-    const bool keyed = kestrune::testing::runMessagesUntil ([&] { return host.keys > 0; }, glWait);
+    held.input.focus (host.getPeer()->getNativeHandle());
+    held.input.click (centre);
+    const bool clicked = handled (host.presses.count);
+    held.input.press (0x61); // the key "a", which the glass leaves to the window
+    const bool keyed = handled (host.keys);
     const bool stillHeld = hold.holding.load();
     hold.release = true;
 
     EXPECT_TRUE (clicked);
     EXPECT_TRUE (keyed);
     EXPECT_TRUE (stillHeld) << "the click and the key came only after the world's frame";
+    EXPECT_FALSE (hold.drawnUnderTheLock);
+}
+
+// While a frame of the world takes its time, the window's frames go on: a face that repaints in
+// another colour shows it on the screen before the world's frame ends.
+TEST (WindscreenHostedGlass, aRepaintedFaceReachesTheScreenWhileAFrameOfTheWorldIsHeld)
+{
+    HeldWorld held;
+    ASSERT_TRUE (held.began()) << "no X server with its test extension, or no world's frame began";
+    auto& hold = *held.hold;
+    auto& host = *held.host;
+
+    const juce::Colour repainted (0xFFE04080u);
+    host.face = repainted.getARGB();
+    host.repaint();
+    const auto corner = host.getScreenBounds().getTopLeft() + juce::Point<int> (3, 3);
+    bool shown = false;
+    kestrune::testing::runMessagesUntil (
+        [&] {
+            shown = held.input.grab ({ corner.x, corner.y, 1, 1 }).getPixelAt (0, 0) == repainted;
+            return shown || ! hold.holding.load();
+        },
+        glWait);
+    const bool stillHeld = hold.holding.load();
+    hold.release = true;
+
+    EXPECT_TRUE (shown);
+    EXPECT_TRUE (stillHeld) << "the face's repaint reached the screen only after the world's frame";
     EXPECT_FALSE (hold.drawnUnderTheLock);
 }
 

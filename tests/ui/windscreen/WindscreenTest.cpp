@@ -302,6 +302,36 @@ TEST (WindscreenPulse, pacesPaintedFramesNoCloserThanTheFramePeriodLessFourMilli
     }
 }
 
+// The software landscape is made at the glass's pixels on the screen, through the face's scale,
+// never with more rows or columns than the glass shows there, and stays coarse (stretched).
+TEST (WindscreenSoftwareLandscape, isMadeNoLargerThanTheGlassShowsOnTheScreen)
+{
+    const struct
+    {
+        int width, height;
+        float faceScale;
+        int rows; // the landscape's
+    } cases[] = {
+        { 5029, 940, 0.25f, 234 }, // a face at a quarter of its design size: its rows on the screen
+        { 1100, 200, 1.0f, 200 },  // about the landscape's own shape, unscaled
+        { 400, 300, 1.0f, 74 },    // a narrower glass: fewer rows, so that the columns fit too
+    };
+    for (const auto& c : cases)
+    {
+        Screen s;
+        juce::Component window, face;
+        window.addAndMakeVisible (face);
+        face.addAndMakeVisible (s.windscreen);
+        face.setTransform (juce::AffineTransform::scale (c.faceScale));
+        s.windscreen.setBounds (0, 0, c.width, c.height);
+        s.windscreen.chooseMode (1);
+        const auto& software = s.windscreen.softwareView();
+        EXPECT_EQ (software.rows(), c.rows) << c.width;
+        EXPECT_LE (software.columns(), juce::roundToInt (c.width * c.faceScale)) << c.width;
+        EXPECT_EQ (software.image().getHeight(), c.rows) << c.width;
+    }
+}
+
 TEST (Ear, readsTheProcessorsNewPeakElseItsLevelInDecibels)
 {
     const struct

@@ -213,7 +213,7 @@ DialProbe dialProbeOf (int pictureWidth) noexcept
 bool QuorGl::build()
 {
     errorText.clear();
-    if (juce::OpenGLContext::getCurrentContext() == nullptr)
+    if (! juce::OpenGLHelpers::isContextActive())
     {
         errorText = "no GL context was current to build it in";
         return false;

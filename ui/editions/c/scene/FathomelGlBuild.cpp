@@ -141,7 +141,7 @@ bool FathomelGl::makeProgram (GLuint& handle, const char* vertexPath, const char
 bool FathomelGl::buildPrograms()
 {
     errorText.clear();
-    if (juce::OpenGLContext::getCurrentContext() == nullptr)
+    if (! juce::OpenGLHelpers::isContextActive())
     {
         errorText = "no GL context was current to build it in";
         return false;
@@ -212,7 +212,7 @@ void FathomelGl::bindJellyInstances (GLuint buffer)
 bool FathomelGl::build()
 {
     errorText.clear();
-    if (juce::OpenGLContext::getCurrentContext() == nullptr)
+    if (! juce::OpenGLHelpers::isContextActive())
     {
         errorText = "no GL context was current to build it in";
         return false;

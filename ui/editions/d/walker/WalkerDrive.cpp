@@ -102,7 +102,7 @@ bool WalkerDrive::buildGl()
 {
     buildWorld();
     gl.error.clear();
-    if (juce::OpenGLContext::getCurrentContext() == nullptr)
+    if (! juce::OpenGLHelpers::isContextActive())
     {
         gl.error = "no GL context was current to build it in";
         return false;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+namespace kestruneamp::tallowby
+{
+// Three slots handed round between one writer and one reader without a lock: the writer fills its
+// slot and publishes it as the newest, going on in the one the reader gave back; the reader takes
+// the newest when one came since its last take, giving back the slot it held. Neither ever waits,
+// and neither touches the other's slot. Writer: writing, publish, reset (while no reader runs);
+// reader: reading, take.
+class SlotTriple
+{
+public:
+    int writing() const noexcept { return written; }
+    int reading() const noexcept { return read; }
+    void publish() noexcept { written = middle.exchange (written | fresh, std::memory_order_acq_rel) & 3; }
+    // True when the reader's slot is now the newest published one.
+    bool take() noexcept
+    {
+        if ((middle.load (std::memory_order_acquire) & fresh) == 0)
+            return false;
+        read = middle.exchange (read, std::memory_order_acq_rel) & 3;
+        return true;
+    }
+    void reset() noexcept
+    {
+        written = 0;
+        read = 2;
+        middle = 1;
+    }
+
+private:
+    static constexpr int fresh = 4; // beside the slot's index in `middle`: not taken yet
+    int written = 0, read = 2;
+    std::atomic<int> middle { 1 };
+};
+
+// The world's frames on their way to a hosted glass: three frame buffers, each over a texture of
+// its own, of which the world draws into one, one holds the newest finished frame and the glass
+// shows the third, handed round without a lock, so that neither side ever waits for the other and
+// the world never draws into the texture the glass copies. The textures belong to the context the
+// world draws in (its own, which shares them with the host's, or the host's itself); the glass
+// reads them in the host's context.
+//
+// Threads: the world's side (next, publish, release) runs on the thread the world draws on, with
+// its context current; the glass's side (takeNewest) on the host's GL thread; count on any thread.
+class WorldFrames
+{
+public:
+    struct Frame
+    {
+        GLuint texture = 0; // shared with the host's context; drawn bottom row first
+        int width = 0, height = 0;
+    };
+
+    WorldFrames() = default;
+    WorldFrames (const WorldFrames&) = delete;
+    WorldFrames& operator= (const WorldFrames&) = delete;
+
+    // The frame buffer the world's next frame goes into, at the size (its texture made anew when the
+    // size changed); 0 when the GL cannot make it.
+    GLuint next (int width, int height);
+    // The frame drawn into it is the newest. With `finish` (a context of the world's own) it waits
+    // first until the GL has drawn all of it, so that the host's context reads it whole.
+    void publish (bool finish);
+    // Deletes the textures and frame buffers and starts again with none; the glass shows none of
+    // them any more (the host's context is closing).
+    void release();
+
+    // The newest frame, when the world finished one since the last call; the glass keeps it until
+    // it takes the next.
+    std::optional<Frame> takeNewest() noexcept;
+    // Frames finished so far.
+    std::uint32_t count() const noexcept { return published.load (std::memory_order_acquire); }
+
+private:
+    struct Slot
+    {
+        GLuint texture = 0, framebuffer = 0;
+        int width = 0, height = 0;
+    };
+    std::array<Slot, 3> slots {}; // each owned by the side whose index names it
+    SlotTriple handOver;          // the world's side writes, the glass's reads
+    std::atomic<std::uint32_t> published { 0 };
+};
+} // namespace kestruneamp::tallowby
