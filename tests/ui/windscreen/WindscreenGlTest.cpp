@@ -1,3 +1,4 @@
+#include "kit/HeldInput.h"
 #include "windscreen/GpuLog.h"
 #include "windscreen/Windscreen.h"
 
@@ -359,19 +360,11 @@ TEST (WindscreenHostedGlass, aClickAndAKeyAreHandledWhileAFrameOfTheWorldIsHeld)
     auto& host = *held.host;
     // The window's frames go on meanwhile, and a frame's buffer swap waits for the X server's
     // answer on the framework's connection, reading any event that came with it into the X
-    // library's queue: the framework's message loop reads that queue only when more comes on the
-    // connection. The pointer, moved by a pixel now and then as a hand would, brings more.
+    // library's queue, which the framework's message loop does not see: the window watches for
+    // such input as every editor does.
+    const kestruneamp::HeldInputWatch heldInput;
     const juce::Point<int> centre = host.windscreen.getScreenBounds().getCentre();
-    int turns = 0;
-    const auto handled = [&] (const std::atomic<int>& count) {
-        return kestrune::testing::runMessagesUntil (
-            [&] {
-                if (++turns % 20 == 0)
-                    held.input.move (centre + juce::Point<int> ((turns / 20) % 2, 0));
-                return count > 0;
-            },
-            glWait);
-    };
+    const auto handled = [&] (const std::atomic<int>& count) { return kestrune::testing::runMessagesUntil ([&] { return count > 0; }, glWait); };
 
     held.input.focus (host.getPeer()->getNativeHandle());
     held.input.click (centre);
