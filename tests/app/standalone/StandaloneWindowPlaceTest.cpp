@@ -3,8 +3,8 @@
 // while the framework's copy of the window's place is still the old one (a console's scene keeps
 // the framework from the server's notices for seconds). The window must store the place where it
 // stood, and open there again.
+#include "EditionArt.h"
 #include "MessageLoop.h"
-#include "ScopedVariable.h"
 #include "ServerInput.h"
 #include "StandaloneFixture.h"
 #include "StandaloneWindow.h"
@@ -57,10 +57,7 @@ TEST_P (StandaloneWindowPlace, aWindowMovedAndClosedBeforeTheFrameworkHeardOfItO
     const auto& edition = GetParam();
     kestrune::testing::ServerInput server;
     ASSERT_TRUE (server.ready()) << "no X server with its test extension";
-    const juce::File art (KESTRUNE_EDITION_ART);
-    const kestrune::testing::ScopedVariable quor { "QUOR_ART_DIR", art.getChildFile ("QuorvaleBass").getFullPathName().toStdString() };
-    const kestrune::testing::ScopedVariable fathomel { "FATHOMEL_ART_DIR", art.getChildFile ("MarluneBass").getFullPathName().toStdString() };
-    const kestrune::testing::ScopedVariable cindral { "CINDRAL_ART_DIR", art.getChildFile ("CindralBass").getFullPathName().toStdString() };
+    const kestrune::testing::EditionArt art;
     kestrune::testing::StandaloneFixture fixture (edition.code);
     fixture.settings->clear();
     const juce::Point<int> left (100, 80);

@@ -4,8 +4,8 @@
 // window's peer and the framework's keyboard focus. The screen has no window manager: nothing but
 // the application hands the keyboard back when a popup closes.
 #include "MenuCatcher.h"
+#include "EditionArt.h"
 #include "MessageLoop.h"
-#include "ScopedVariable.h"
 #include "ServerInput.h"
 #include "StandaloneFixture.h"
 #include "StandaloneWindow.h"
@@ -100,10 +100,7 @@ TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAfterTheOptionsMe
     const auto& edition = GetParam();
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    const juce::File art (KESTRUNE_EDITION_ART);
-    const kestrune::testing::ScopedVariable quor { "QUOR_ART_DIR", art.getChildFile ("QuorvaleBass").getFullPathName().toStdString() };
-    const kestrune::testing::ScopedVariable fathomel { "FATHOMEL_ART_DIR", art.getChildFile ("MarluneBass").getFullPathName().toStdString() };
-    const kestrune::testing::ScopedVariable cindral { "CINDRAL_ART_DIR", art.getChildFile ("CindralBass").getFullPathName().toStdString() };
+    const kestrune::testing::EditionArt art;
     kestrune::testing::StandaloneFixture fixture (edition.code);
     fixture.startHolder();
     kestruneamp::standalone::StandaloneWindow window (edition.name, *fixture.holder);
