@@ -98,8 +98,10 @@ if(KESTRUNE_FUZZ)
     endif()
     # Every library is instrumented for coverage; only the fuzz executables link the fuzzer's main.
     # -O1 with line tables is the usual fuzzing trade: quick to build, fast enough to run, and
-    # every report still points at its source line.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1 -gline-tables-only)
+    # every report still points at its source line. The test command's runs of a few seconds build
+    # at -O0, in two thirds of the time, and try fewer inputs.
+    set(KESTRUNE_FUZZ_OPTIMISATION "-O1" CACHE STRING "The fuzz build's optimisation level (-O1, or -O0 for short runs)")
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer ${KESTRUNE_FUZZ_OPTIMISATION} -gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

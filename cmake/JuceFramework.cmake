@@ -28,7 +28,7 @@ function(kestrune_add_framework target)
     list(TRANSFORM ARG_MODULES PREPEND "juce::")
     target_link_libraries(${target}
         PRIVATE ${ARG_MODULES}
-        # The framework's own optimisation; its users keep theirs (the tests' code builds at -O1).
+        # The framework's own optimisation; its users keep theirs (the tests' code builds at -Og).
         PRIVATE juce::juce_recommended_config_flags)
 
     target_compile_definitions(${target}
@@ -136,9 +136,9 @@ set(kestrune_juce_settings $<FILTER:$<TARGET_PROPERTY:kestrune_juce,COMPILE_DEFI
 target_compile_definitions(kestrune_juce_hosting
     PUBLIC ${kestrune_juce_settings} JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
 target_include_directories(kestrune_juce_hosting SYSTEM PUBLIC $<TARGET_PROPERTY:kestrune_juce,INCLUDE_DIRECTORIES>)
-# Only the hosting test runs this code: at -O1, like the tests' own code.
+# Only the hosting test runs this code: at -Og, like the tests' own code.
 target_compile_options(kestrune_juce_hosting PRIVATE $<TARGET_PROPERTY:kestrune_juce,COMPILE_OPTIONS>
-    $<$<CONFIG:Release>:-O1>)
+    $<$<CONFIG:Release>:-Og>)
 # The system libraries the modules link (linking the modules themselves would compile them again).
 target_link_libraries(kestrune_juce_hosting
     PUBLIC juce::juce_atomic_wrapper GL PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -45,11 +45,13 @@ ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|ConsoleMidiRace
     --output-on-failure --parallel "$jobs"
 
 # The fuzz targets are built with clang and libFuzzer in a folder of their own; each runs for 5
-# seconds here (longer runs by hand: -DKESTRUNE_FUZZ_SECONDS=<n>). The fuzz build does not instrument
-# the framework, so it links the one the release build compiled instead of compiling its own.
+# seconds here, built at -O0, which builds in two thirds of the time of the fuzz build's usual -O1
+# and tries fewer inputs in those seconds (longer runs by hand: -DKESTRUNE_FUZZ_SECONDS=<n>
+# -DKESTRUNE_FUZZ_OPTIMISATION=-O1). The fuzz build does not instrument the framework, so it links
+# the one the release build compiled instead of compiling its own.
 cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ_SECONDS=5 \
+    -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ_SECONDS=5 -DKESTRUNE_FUZZ_OPTIMISATION=-O0 \
     -DKESTRUNE_FRAMEWORK_FROM="$(cd "$build/release" && pwd)"
 cmake --build "$build/fuzz" --target fuzzers --parallel "$jobs"
 ctest --test-dir "$build/fuzz" -L fuzz --output-on-failure --parallel "$jobs" --no-tests=ignore
