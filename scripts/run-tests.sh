@@ -33,12 +33,12 @@ ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeo
 # input picker's block against its choices and meters; and two of edition B's world drives
 # generating their moons at once on two threads; the console glass's world frames, handed from the
 # world's thread to the glass's. Only the program of their files (tests_races) is built in this
-# folder, at -O1 with line tables only: that builds in about half the time of -O2 with full debug
-# information, and every report still names its functions and lines. The races are
+# folder, at -Og with line tables only: that builds in under half the time of -O2 with full debug
+# information (a sixth less than -O1), and every report still names its functions and lines. The races are
 # our code's: the framework, third-party code, is linked as the release build compiled it, not
 # instrumented (its locks and threads are the C library's, which the sanitizer sees all the same).
 cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
     -DKESTRUNE_FRAMEWORK_FROM="$(cd "$build/release" && pwd)"
 cmake --build "$build/tsan" --target tests_races --parallel "$jobs"
 ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|ConsoleMidiRace|FaceplateRace|BlockPictureRace|DemoLoopRace|InstrumentRace|InputPickerRace|QuorWorldRace|WorldFramesRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
