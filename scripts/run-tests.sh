@@ -19,7 +19,36 @@ build=${KESTRUNE_BUILD_DIR:-build}
 # seeds under the sanitizers.
 cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ_REPLAYS=OFF
 cmake --build "$build/release" --parallel "$jobs"
-ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
+framework="$(cd "$build/release" && pwd)"
+
+# The sanitizer builds below compile at the lowest priority while the tests before them run, so
+# they take only the processor time those tests leave (a test waiting for a window or a timer): each
+# runs in a process group of its own, its output in a log that is shown when it fails, and ends with
+# this script.
+set -m
+builders=()
+trap 'for group in "${builders[@]}"; do kill -- "-$group" 2>/dev/null || true; done' EXIT
+build_behind() # <log> <command>...
+{
+    local log=$1
+    shift
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        "$@"
+    ) >"$log" 2>&1 &
+    builders+=("$!")
+}
+finish_behind() # <log>: waits for the newest build started behind
+{
+    local log=$1 status=0
+    wait "${builders[-1]}" || status=$?
+    unset 'builders[-1]'
+    if [ "$status" -ne 0 ]; then
+        tail -n 200 "$log"
+        echo "the build logged in $log failed" >&2
+        exit "$status"
+    fi
+}
 
 # The lock-free hand-overs under ThreadSanitizer, each raced by a writer and a reader: the tuner
 # ring; the channel engine's blend override, read by the processor's amp-blend update on another
@@ -34,24 +63,39 @@ ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeo
 # generating their moons at once on two threads; the console glass's world frames, handed from the
 # world's thread to the glass's. Only the program of their files (tests_races) is built in this
 # folder, at -Og with line tables only: that builds in under half the time of -O2 with full debug
-# information (a sixth less than -O1), and every report still names its functions and lines. The races are
-# our code's: the framework, third-party code, is linked as the release build compiled it, not
-# instrumented (its locks and threads are the C library's, which the sanitizer sees all the same).
-cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
-    -DKESTRUNE_FRAMEWORK_FROM="$(cd "$build/release" && pwd)"
-cmake --build "$build/tsan" --target tests_races --parallel "$jobs"
-ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|ConsoleMidiRace|FaceplateRace|BlockPictureRace|DemoLoopRace|InstrumentRace|InputPickerRace|QuorWorldRace|WorldFramesRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
-    --output-on-failure --parallel "$jobs"
-
+# information (a sixth less than -O1), and every report still names its functions and lines. The
+# races are our code's: the framework, third-party code, is linked as the release build compiled
+# it, not instrumented (its locks and threads are the C library's, which the sanitizer sees all the
+# same).
+build_race_program()
+{
+    cmake -S . -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
+        -DKESTRUNE_FRAMEWORK_FROM="$framework"
+    cmake --build "$build/tsan" --target tests_races --parallel "$jobs"
+}
 # The fuzz targets are built with clang and libFuzzer in a folder of their own; each runs for 5
 # seconds here, built at -O0, which builds in two thirds of the time of the fuzz build's usual -O1
 # and tries fewer inputs in those seconds (longer runs by hand: -DKESTRUNE_FUZZ_SECONDS=<n>
 # -DKESTRUNE_FUZZ_OPTIMISATION=-O1). The fuzz build does not instrument the framework, so it links
 # the one the release build compiled instead of compiling its own.
-cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ_SECONDS=5 -DKESTRUNE_FUZZ_OPTIMISATION=-O0 \
-    -DKESTRUNE_FRAMEWORK_FROM="$(cd "$build/release" && pwd)"
-cmake --build "$build/fuzz" --target fuzzers --parallel "$jobs"
+build_fuzz_targets()
+{
+    cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ_SECONDS=5 -DKESTRUNE_FUZZ_OPTIMISATION=-O0 \
+        -DKESTRUNE_FRAMEWORK_FROM="$framework"
+    cmake --build "$build/fuzz" --target fuzzers --parallel "$jobs"
+}
+
+mkdir -p "$build"
+build_behind "$build/tsan-build.log" build_race_program
+ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
+finish_behind "$build/tsan-build.log"
+
+build_behind "$build/fuzz-build.log" build_fuzz_targets
+ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|ConsoleMidiRace|FaceplateRace|BlockPictureRace|DemoLoopRace|InstrumentRace|InputPickerRace|QuorWorldRace|WorldFramesRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
+    --output-on-failure --parallel "$jobs"
+
+finish_behind "$build/fuzz-build.log"
 ctest --test-dir "$build/fuzz" -L fuzz --output-on-failure --parallel "$jobs" --no-tests=ignore
