@@ -21,28 +21,33 @@ cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BE
 cmake --build "$build/release" --parallel "$jobs"
 framework="$(cd "$build/release" && pwd)"
 
-# The sanitizer builds below compile at the lowest priority while the tests before them run, so
-# they take only the processor time those tests leave (a test waiting for a window or a timer): each
-# runs in a process group of its own, its output in a log that is shown when it fails, and ends with
-# this script.
+# The sanitizer builds below compile behind the release tests, taking only the processor time the
+# tests leave (a test waiting for a window or a timer): the race build at the lowest priority, the
+# fuzz build only when nothing else wants a processor (the idle scheduling class), so that it takes
+# what the race build leaves as well. Each runs in a process group of its own, its output in a log
+# that is shown when it fails, and ends with this script.
 set -m
-builders=()
+declare -A builders=()
 trap 'for group in "${builders[@]}"; do kill -- "-$group" 2>/dev/null || true; done' EXIT
-build_behind() # <log> <command>...
+build_behind() # <log> <priority: low | idle> <command>...
 {
-    local log=$1
-    shift
+    local log=$1 priority=$2
+    shift 2
     (
-        renice -n 19 -p "$BASHPID" >/dev/null
+        if [ "$priority" = idle ]; then
+            chrt --idle -p 0 "$BASHPID" >/dev/null
+        else
+            renice -n 19 -p "$BASHPID" >/dev/null
+        fi
         "$@"
     ) >"$log" 2>&1 &
-    builders+=("$!")
+    builders[$log]=$!
 }
-finish_behind() # <log>: waits for the newest build started behind
+finish_behind() # <log>: waits for the build writing that log
 {
     local log=$1 status=0
-    wait "${builders[-1]}" || status=$?
-    unset 'builders[-1]'
+    wait "${builders[$log]}" || status=$?
+    unset "builders[$log]"
     if [ "$status" -ne 0 ]; then
         tail -n 200 "$log"
         echo "the build logged in $log failed" >&2
@@ -89,11 +94,10 @@ build_fuzz_targets()
 }
 
 mkdir -p "$build"
-build_behind "$build/tsan-build.log" build_race_program
+build_behind "$build/tsan-build.log" low build_race_program
+build_behind "$build/fuzz-build.log" idle build_fuzz_targets
 ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900
 finish_behind "$build/tsan-build.log"
-
-build_behind "$build/fuzz-build.log" build_fuzz_targets
 ctest --test-dir "$build/tsan" -R '^(TunerRing|ChannelEngineRace|ConsoleMidiRace|FaceplateRace|BlockPictureRace|DemoLoopRace|InstrumentRace|InputPickerRace|QuorWorldRace|WorldFramesRace)\.|^LiveSpectrum\.theTapWriter|^AmpScopeFeed\.theAudioThread' \
     --output-on-failure --parallel "$jobs"
 
