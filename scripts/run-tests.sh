@@ -93,7 +93,6 @@ build_fuzz_targets()
     cmake --build "$build/fuzz" --target fuzzers --parallel "$jobs"
 }
 
-mkdir -p "$build"
 build_behind "$build/tsan-build.log" low build_race_program
 build_behind "$build/fuzz-build.log" idle build_fuzz_targets
 ctest --test-dir "$build/release" --output-on-failure --parallel "$jobs" --timeout 900

@@ -3,8 +3,8 @@
 // clicks made by the X server itself (its test extension), which reach the editor only through the
 // window's peer and the framework's keyboard focus. The screen has no window manager: nothing but
 // the application hands the keyboard back when a popup closes.
-#include "MenuCatcher.h"
 #include "EditionArt.h"
+#include "MenuCatcher.h"
 #include "MessageLoop.h"
 #include "ServerInput.h"
 #include "StandaloneFixture.h"
