@@ -7,6 +7,8 @@
 #include "processor/AmpProcessor.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace kestrune::fuzzing
 {
@@ -18,12 +20,18 @@ inline void require (bool condition)
 
 // The temporary home and the framework, made on the first input, on the thread that runs the
 // inputs, which becomes the message thread; never destroyed, so nothing of the framework is torn
-// down while the process ends. Call it before making anything of the framework.
+// down while the process ends. Only the home's folder goes when the run ends (libFuzzer and the
+// replay driver both end with exit), so that no run leaves one behind in the temporary folder.
+// Call it before making anything of the framework.
 inline void startFramework()
 {
     static auto* home = new kestrune::testing::ScopedTempHome();
     static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (home, framework);
+    static const int removal = std::atexit ([] {
+        std::error_code ignored;
+        std::filesystem::remove_all (home->root(), ignored);
+    });
+    juce::ignoreUnused (framework, removal);
 }
 
 // The one object of its type for the whole run, made on the first input once the framework is
