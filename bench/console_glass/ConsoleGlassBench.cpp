@@ -91,6 +91,8 @@ class Probed : public Editor
 {
 public:
     using Editor::Editor;
+    // The context stops calling the probes (its render and the face's paint) before this class is gone.
+    ~Probed() override { this->glContext.detach(); }
 
     // Counts only the paints of the GL thread, which show: a software paint before the context
     // took the window over is hidden behind the context's black.

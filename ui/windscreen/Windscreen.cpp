@@ -32,11 +32,11 @@ Windscreen::Windscreen (std::unique_ptr<Drive> driveToOwn, Clock clockToUse, Sof
 Windscreen::~Windscreen()
 {
     // Stops the own context's render thread, which releases the scene's GL objects, before any
-    // member goes (a host detaches its context, which ends the world's thread, before).
+    // member goes (a host detaches its context, which lets the world's thread go, before).
     if (attached && hostContext == nullptr)
         ownContext.detach();
     attached = false;
-    worldThread.stop();
+    cutWorldRun();
 }
 
 void Windscreen::setHostContext (juce::OpenGLContext* context)
@@ -306,9 +306,9 @@ void Windscreen::pulse()
     }
 
     // The world's thread finished a frame: the host shows it in a frame of its own.
-    if (auto* host = hostContext.load(); host != nullptr && worldFrames.count() != worldFramesSeen)
+    if (auto* host = hostContext.load(); host != nullptr && worldFramesDone.load() != worldFramesSeen)
     {
-        worldFramesSeen = worldFrames.count();
+        worldFramesSeen = worldFramesDone.load();
         if (worldThread.drawing() && host->isAttached())
             host->triggerRepaint();
     }

@@ -67,6 +67,12 @@ int frameRateOf (const juce::var& stored);
 // glass goes the way of those jobs (its frames drawn on the message thread, uploaded in the GL
 // jobs, copied by each host render), so that its frames repaint no component of the face either.
 //
+// A host that closes, hides or re-parents the editor never waits for the world: the world's thread
+// shares the scene and its frames with the windscreen (WorldRun) and reaches the windscreen only
+// to read a frame's inputs (the feeds among them) and hand back its outcome, through a link the
+// windscreen cuts when the host's context closes; a frame in progress then ends alone, and the thread
+// releases the scene's GL objects and its context after it.
+//
 // Threads: the message thread constructs it, runs the pulse, paint, input, mode changes, status
 // and stills; the GL render thread of whichever context draws runs renderOpenGL, renderInto,
 // newOpenGLContextCreated, openGLContextClosing (the host may call it on the message thread while
@@ -99,6 +105,9 @@ public:
     // host's GL thread, as where the GL cannot make the world's context. Read when the host's
     // context is created.
     std::atomic<bool> worldOnItsOwnThread { true };
+    // Makes the world's own context on its thread; empty: the platform's (tests give one that
+    // fails). Set before the host's context is created.
+    WorldThread::Opener worldContextOpener;
 
     // The editor's context (or null): the windscreen then never attaches its own and draws only
     // through renderInto. Message thread.
@@ -125,6 +134,8 @@ public:
     float renderScale() const noexcept { return scale.load(); }
     bool isAttached() const noexcept { return attached.load(); }
     bool glFailed() const noexcept { return failed.load(); }
+    // A world's thread, drawing or still ending a frame after its host's context closed, runs.
+    bool worldThreadRunning() const noexcept { return worldThread.running(); }
     float steering() const noexcept { return steerMouse.load() + steerKeys.load(); }
     float mouseSteering() const noexcept { return steerMouse.load(); }
     float keySteering() const noexcept { return steerKeys.load(); }
@@ -189,15 +200,40 @@ private:
     // world's thread) the scene's build or its frame; nothing while the framework holds the message
     // thread.
     void worldFrame();
-    // The world's turn on its own thread: its frame when one is wanted.
-    void worldTurn();
-    // Builds the scene on the first call (and, in the host's jobs, only that), then draws its frame
-    // at the size into the world's next frame buffer and hands it to the glass.
-    void drawWorld (int width, int height, bool onItsOwnThread);
-    // The world's thread ends: the scene's GL objects and the world's frames go with its context.
-    void closeWorld();
+    // The world's build, then its frames, in the host's GL jobs.
+    void drawWorldInJobs (int width, int height);
     // Builds the scene's GL objects; false (logged, the view failed) when it cannot (GL thread).
     bool buildScene();
+    // Builds a scene's GL objects; false with the reason (also a thrown one) when it cannot.
+    static bool buildGl (Drive& s, juce::String& reason);
+
+    // The stages of one frame of the scene: its inputs fed in the contract's order up to the render
+    // (the feeds called on the way), what the scene answers after it (and the still's read-back
+    // into `readBack` while one is asked for), and that outcome kept for the pulse and the status.
+    // A world's thread runs the first and last under its link.
+    struct FrameStart
+    {
+        bool capturing = false;
+        float renderScale = 1.0f;
+    };
+    struct FrameOutcome
+    {
+        bool capturing = false, read = false, ready = false;
+        float millis = -1.0f;
+        int width = 0, height = 0, readWidth = 0, readHeight = 0;
+    };
+    FrameStart startFrame (Drive& s);
+    static FrameOutcome outcomeOf (Drive& s, const FrameStart& start, std::vector<std::uint8_t>& readBack);
+    void keepOutcome (const FrameOutcome& outcome, std::vector<std::uint8_t>& readBack);
+
+    // Behind a hosted glass, on the world's own thread (WindscreenGl.cpp).
+    struct WorldRun;
+    void startWorldThread();
+    // The world's thread is let go: it reaches the windscreen no more (message or host's GL thread).
+    void cutWorldRun();
+    static void worldTurn (WorldRun& run);
+    static void closeWorld (WorldRun& run);
+
     // The software landscape behind a hosted glass: its frame handed to the GL thread (message
     // thread) and uploaded into the world image there (GL thread). Both take softwareMutex only
     // to swap a frame in or out.
@@ -207,11 +243,14 @@ private:
     void postStill (std::shared_ptr<Drive> stillScene, int width, int height, int stillGear, bool stillParked,
                     std::function<void (juce::Image)> done);
     void judgeLoad();
-    void feedScene (int x, int y, int width, int height, unsigned targetFramebuffer);
     void failScene (const juce::String& reason);
-    void logFailure (const juce::String& reason);
+    // One line in the GPU log: the owner, the GL (`identity`, else the current context's, else none)
+    // and the scene's name with the reason.
+    void logFailure (const juce::String& reason, const juce::String& identity = {});
 
-    std::unique_ptr<Drive> scene; // never empty; its operations run on the GL thread (see Drive)
+    // Never empty; its operations run on the GL thread (see Drive). Shared with a world's thread,
+    // which may draw its last frame after the windscreen went.
+    std::shared_ptr<Drive> scene;
     juce::OpenGLContext ownContext;
     std::atomic<juce::OpenGLContext*> hostContext { nullptr }; // set on the message thread, read by renderInto
     std::atomic<bool> attached { false };                      // the GL path runs; message thread writes, GL thread reads
@@ -236,12 +275,14 @@ private:
     juce::Point<int> hostViewport;              // and the framework's viewport size in that render
     int framesAtSize = 0;                       // host renders since either size changed
     std::atomic<std::uint64_t> worldSize { 0 }; // the glass's size once shown twice at it (width << 32 | height)
-    WorldFrames worldFrames;                    // from the thread the world draws on to the glass
-    WorldThread worldThread;
-    bool worldBuilt = false; // the scene's GL objects are made (on the thread the world draws on)
+    std::shared_ptr<WorldRun> worldRun;         // the world's thread's, while it draws for this context
+    WorldFrames jobFrames;                      // from the host's GL jobs to the glass
+    bool worldBuilt = false;                    // the scene's GL objects are made in the host's (or own) context
+    std::vector<std::uint8_t> readBackScratch;  // a still's read-back on the way to `pixels`
     std::atomic<bool> worldQueued { false };
-    std::atomic<bool> worldWanted { false }; // the pulse asked for a frame the world has not begun
-    std::uint32_t worldFramesSeen = 0;       // message thread: those the host was asked to show
+    std::atomic<bool> worldWanted { false };          // the pulse asked for a frame the world has not begun
+    std::atomic<std::uint32_t> worldFramesDone { 0 }; // those the world's thread handed to the glass
+    std::uint32_t worldFramesSeen = 0;                // message thread: those the host was asked to show
 
     // The software landscape behind a hosted glass goes the same way: the message thread hands
     // each frame over, a GL job uploads it into the world image, and no component repaints for it.
@@ -296,6 +337,7 @@ private:
     std::vector<float> scratch; // the median's room, reserved once
     LoadJudge loadJudge;
 
+    WorldThread worldThread;
     juce::VBlankAttachment pulseAttachment;
 };
 } // namespace kestruneamp::tallowby

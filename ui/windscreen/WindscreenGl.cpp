@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 
 namespace kestruneamp::tallowby
 {
@@ -41,13 +44,52 @@ juce::String glIdentity()
 }
 } // namespace
 
+// What a world's thread draws with, shared with the windscreen so that a frame in progress can end
+// after the windscreen let the thread go: the scene, the frames it hands to the glass (the textures
+// of the world's context) and the link back to the windscreen, which the thread takes only to read a
+// frame's inputs or hand back what came of it, and finds cut once the host's context closed.
+struct Windscreen::WorldRun
+{
+    explicit WorldRun (Windscreen& windscreen) : scene (windscreen.scene), owner (&windscreen) {}
+
+    // Runs the call with the windscreen while the link holds; false once it was cut.
+    template <typename Call>
+    bool withOwner (Call&& call)
+    {
+        const std::lock_guard<std::mutex> guard (link);
+        if (owner == nullptr)
+            return false;
+        call (*owner);
+        return true;
+    }
+
+    void cut()
+    {
+        const std::lock_guard<std::mutex> guard (link);
+        owner = nullptr;
+    }
+
+    const std::shared_ptr<Drive> scene;
+    WorldFrames frames;                 // the world's thread writes, the glass (host's GL thread) reads
+    bool built = false;                 // the world's thread
+    std::vector<std::uint8_t> readBack; // the world's thread: a still's pixels on their way
+    juce::String hostGl;                // the host's GL, named in the log of a context that cannot be made
+
+private:
+    std::mutex link;
+    Windscreen* owner; // guarded by link
+};
+
 void Windscreen::frame (int x, int y, int width, int height, unsigned targetFramebuffer)
 {
     if (width < 1 || height < 1 || failed)
         return;
     try
     {
-        feedScene (x, y, width, height, targetFramebuffer);
+        auto& s = *scene;
+        const auto start = startFrame (s);
+        s.render (width, height, targetFramebuffer, x, y, start.renderScale);
+        keepOutcome (outcomeOf (s, start, readBackScratch), readBackScratch);
     }
     catch (const std::exception& e)
     {
@@ -59,13 +101,12 @@ void Windscreen::frame (int x, int y, int width, int height, unsigned targetFram
     }
 }
 
-void Windscreen::feedScene (int x, int y, int width, int height, unsigned targetFramebuffer)
+Windscreen::FrameStart Windscreen::startFrame (Drive& s)
 {
     const double now = clock();
     const double dt = now - lastFrameTime;
     lastFrameTime = now;
 
-    auto& s = *scene;
     const int currentGear = gear;
     s.setGear (currentGear);
     s.setHaste (false);
@@ -91,25 +132,42 @@ void Windscreen::feedScene (int x, int y, int width, int height, unsigned target
 
     speed = s.speed();
     s.setLive (! capturing);
-    s.render (width, height, targetFramebuffer, x, y, scale);
-    ready = s.ready();
+    return { capturing, scale };
+}
 
-    const float ms = s.frameMillis();
-    frameMillis = ms;
-    if (ms >= 0.0f)
+Windscreen::FrameOutcome Windscreen::outcomeOf (Drive& s, const FrameStart& start, std::vector<std::uint8_t>& readBack)
+{
+    FrameOutcome outcome;
+    outcome.capturing = start.capturing;
+    outcome.ready = s.ready();
+    outcome.millis = s.frameMillis();
+    outcome.width = s.width();
+    outcome.height = s.height();
+    if (start.capturing)
+        outcome.read = s.readPixels (readBack, outcome.readWidth, outcome.readHeight);
+    return outcome;
+}
+
+void Windscreen::keepOutcome (const FrameOutcome& outcome, std::vector<std::uint8_t>& readBack)
+{
+    ready = outcome.ready;
+    frameMillis = outcome.millis;
+    if (outcome.millis >= 0.0f)
     {
-        frameRing[ringCounter % frameRing.size()] = ms;
+        frameRing[ringCounter % frameRing.size()] = outcome.millis;
         ++ringCounter;
     }
-    sceneWidth = s.width();
-    sceneHeight = s.height();
+    sceneWidth = outcome.width;
+    sceneHeight = outcome.height;
     ++frames;
 
-    if (capturing && captureRequested.exchange (false))
+    if (outcome.capturing && captureRequested.exchange (false) && outcome.read)
     {
         const std::lock_guard<ReadBackMutex> guard (readBackMutex);
-        if (s.readPixels (pixels, pixelWidth, pixelHeight))
-            captured = true;
+        std::swap (pixels, readBack);
+        pixelWidth = outcome.readWidth;
+        pixelHeight = outcome.readHeight;
+        captured = true;
     }
 }
 
@@ -145,7 +203,7 @@ void Windscreen::renderInto (juce::Rectangle<int> area, int fullWidth, int fullH
                 host->triggerRepaint();
     }
     if (! softwareGlass)
-        if (const auto newest = worldFrames.takeNewest())
+        if (const auto newest = (worldRun != nullptr && worldThread.drawing() ? worldRun->frames : jobFrames).takeNewest())
             worldImage.show (*newest);
     worldImage.showIn ({ area.getX(), fullHeight - area.getBottom(), area.getWidth(), area.getHeight() });
     resetGlState();
@@ -173,34 +231,26 @@ void Windscreen::worldFrame()
         showSoftwareFrame();
         return;
     }
-    if (worldThread.drawing() || ! attached || failed)
+    // Not while a world's thread draws the scene, nor while one of an earlier context still ends
+    // its frame with it.
+    if (worldThread.drawing() || worldThread.running() || ! attached || failed)
         return;
     worldWanted = false;
-    drawWorld (glassArea.getWidth(), glassArea.getHeight(), false);
+    drawWorldInJobs (glassArea.getWidth(), glassArea.getHeight());
 }
 
-void Windscreen::worldTurn()
-{
-    const auto size = worldSize.load();
-    const int width = static_cast<int> (size >> 32), height = static_cast<int> (size & 0xFFFFFFFFu);
-    if (width < 1 || height < 1 || softwareGlass || ! attached || failed || ! worldWanted.exchange (false))
-        return;
-    drawWorld (width, height, true);
-}
-
-void Windscreen::drawWorld (int width, int height, bool onItsOwnThread)
+void Windscreen::drawWorldInJobs (int width, int height)
 {
     if (! worldBuilt)
     {
+        // The build alone: the host paints a frame between it and the first frame.
         worldBuilt = buildScene();
         lastFrameTime = clock();
-        // In the host's jobs the build alone: the host paints a frame between it and the first frame.
-        if (! worldBuilt || ! onItsOwnThread)
-            return;
+        return;
     }
     if (width < 1 || height < 1)
         return;
-    const auto target = worldFrames.next (width, height);
+    const auto target = jobFrames.next (width, height);
     if (target == 0)
     {
         failScene ("the GL could not make the glass's frame buffer");
@@ -208,18 +258,112 @@ void Windscreen::drawWorld (int width, int height, bool onItsOwnThread)
     }
     frame (0, 0, width, height, target);
     if (! failed)
-        worldFrames.publish (onItsOwnThread);
+        jobFrames.publish (false);
     resetGlState();
 }
 
-void Windscreen::closeWorld()
+void Windscreen::startWorldThread()
 {
-    ready = false;
-    worldFrames.release();
-    worldBuilt = false;
+    auto run = std::make_shared<WorldRun> (*this);
+    run->hostGl = glIdentity();
+    worldRun = run;
+    WorldThread::Run calls;
+    calls.turn = [run] { worldTurn (*run); };
+    calls.closing = [run] { closeWorld (*run); };
+    calls.unavailable = [run] (const std::string& reason) {
+        // The world is drawn in the host's GL jobs instead, from the pulse's next request on.
+        run->withOwner ([&] (Windscreen& self) {
+            self.logFailure ("the world has no GL context of its own (" + juce::String (reason) + "); it is drawn in the editor's",
+                             run->hostGl);
+        });
+    };
+    worldThread.start (WorldContext::ofCurrentContext(), std::move (calls), worldContextOpener);
+}
+
+void Windscreen::cutWorldRun()
+{
+    if (worldRun == nullptr)
+        return;
+    worldRun->cut();
+    worldThread.stop();
+    worldRun = nullptr;
+}
+
+void Windscreen::worldTurn (WorldRun& run)
+{
+    // What the windscreen asks of this turn; nothing once it let the world go.
+    int width = 0, height = 0;
+    run.withOwner ([&] (Windscreen& self) {
+        const auto size = self.worldSize.load();
+        const int w = static_cast<int> (size >> 32), h = static_cast<int> (size & 0xFFFFFFFFu);
+        if (w < 1 || h < 1 || self.softwareGlass || ! self.attached || self.failed || ! self.worldWanted.exchange (false))
+            return;
+        width = w;
+        height = h;
+    });
+    if (width < 1 || height < 1)
+        return;
+
+    auto& s = *run.scene;
+    if (! run.built)
+    {
+        // The long part of a first frame (the shader builds of a software GL), without the link.
+        juce::String reason;
+        run.built = buildGl (s, reason);
+        run.withOwner ([&] (Windscreen& self) {
+            if (! run.built)
+            {
+                self.failed = true;
+                self.logFailure (reason);
+            }
+            self.lastFrameTime = self.clock();
+        });
+        if (! run.built)
+            return;
+    }
+    juce::String failure;
     try
     {
-        scene->releaseGl();
+        const auto target = run.frames.next (width, height);
+        if (target == 0)
+            throw std::runtime_error ("the GL could not make the glass's frame buffer");
+        std::optional<FrameStart> start;
+        run.withOwner ([&] (Windscreen& self) {
+            if (! self.failed)
+                start = self.startFrame (s);
+        });
+        if (start.has_value())
+        {
+            s.render (width, height, target, 0, 0, start->renderScale);
+            const auto outcome = outcomeOf (s, *start, run.readBack);
+            run.frames.publish (true);
+            run.withOwner ([&] (Windscreen& self) {
+                self.keepOutcome (outcome, run.readBack);
+                ++self.worldFramesDone;
+            });
+        }
+    }
+    catch (const std::exception& e)
+    {
+        failure = reasonOf (e);
+    }
+    catch (...)
+    {
+        failure = unnamedException;
+    }
+    if (failure.isNotEmpty())
+        run.withOwner ([&] (Windscreen& self) { self.failScene (failure); });
+    resetGlState();
+}
+
+void Windscreen::closeWorld (WorldRun& run)
+{
+    run.withOwner ([] (Windscreen& self) { self.ready = false; });
+    run.frames.release();
+    run.built = false;
+    try
+    {
+        run.scene->releaseGl();
     }
     catch (...)
     {
@@ -246,14 +390,13 @@ void Windscreen::showSoftwareFrame()
     resetGlState();
 }
 
-bool Windscreen::buildScene()
+bool Windscreen::buildGl (Drive& s, juce::String& reason)
 {
-    juce::String reason;
     try
     {
-        if (scene->buildGl())
+        if (s.buildGl())
             return true;
-        reason = scene->glError();
+        reason = s.glError();
     }
     catch (const std::exception& e)
     {
@@ -263,6 +406,14 @@ bool Windscreen::buildScene()
     {
         reason = unnamedException;
     }
+    return false;
+}
+
+bool Windscreen::buildScene()
+{
+    juce::String reason;
+    if (buildGl (*scene, reason))
+        return true;
     failed = true;
     logFailure (reason);
     return false;
@@ -290,20 +441,30 @@ void Windscreen::newOpenGLContextCreated()
     }
     else if (worldOnItsOwnThread)
     {
-        worldThread.start (
-            WorldContext::ofCurrentContext(), [this] { worldTurn(); }, [this] { closeWorld(); });
+        startWorldThread();
     }
 }
 
 void Windscreen::openGLContextClosing()
 {
-    // The world's thread ends first (after its frame in progress), with the scene's GL objects and
-    // its frames; the glass then shows none of them.
-    const bool worldClosed = worldThread.stop();
+    // The world's thread is let go without waiting for its frame in progress: it releases the
+    // scene's GL objects and its frames with its own context. What the host's context holds goes here.
+    cutWorldRun();
     ready = false;
     worldImage.release();
-    if (! worldClosed)
-        closeWorld();
+    jobFrames.release();
+    if (worldBuilt)
+    {
+        worldBuilt = false;
+        try
+        {
+            scene->releaseGl();
+        }
+        catch (...)
+        {
+            // The context is going; nothing of the scene's can be kept or reported any more.
+        }
+    }
     glassArea = {};
     hostViewport = {};
     framesAtSize = 0;
@@ -317,9 +478,12 @@ void Windscreen::failScene (const juce::String& reason)
         logFailure (reason);
 }
 
-void Windscreen::logFailure (const juce::String& reason)
+void Windscreen::logFailure (const juce::String& reason, const juce::String& hostIdentity)
 {
-    const auto identity = juce::OpenGLHelpers::isContextActive() ? glIdentity() : juce::String();
+    // The world's own context is current on its thread without the framework knowing it.
+    const bool contextCurrent = juce::OpenGLHelpers::isContextActive() || ! WorldContext::ofCurrentContext().empty();
+    const auto identity = hostIdentity.isNotEmpty() ? hostIdentity : contextCurrent ? glIdentity()
+                                                                                    : juce::String();
     const auto headline = juce::String (scene->name()) + ": " + (reason.isNotEmpty() ? reason : juce::String ("its GPU view would not start"));
     appendGpuLog (oneLine (label) + "  |  GL: " + (identity.isNotEmpty() ? oneLine (identity) : juce::String ("no context")) + "  |  "
                   + oneLine (headline));

@@ -6,16 +6,48 @@ namespace kestruneamp::tallowby
 {
 using namespace juce::gl;
 
+namespace
+{
+// How long the world's thread waits for its own frame before it hands it over all the same (a GL
+// that never signals would otherwise stop the world for good).
+constexpr GLuint64 frameWaitNanoseconds = 2'000'000'000;
+
+void deleteSlotObjects (GLuint& texture, GLuint& framebuffer)
+{
+    glDeleteFramebuffers (1, &framebuffer);
+    glDeleteTextures (1, &texture);
+    texture = framebuffer = 0;
+}
+} // namespace
+
+void WorldFrames::waitFor (Slot& slot) noexcept
+{
+    if (slot.fence == nullptr)
+        return;
+    glWaitSync (slot.fence, 0, GL_TIMEOUT_IGNORED);
+    glDeleteSync (slot.fence);
+    slot.fence = nullptr;
+}
+
+void WorldFrames::fence (Slot& slot) noexcept
+{
+    if (slot.fence != nullptr)
+        glDeleteSync (slot.fence);
+    slot.fence = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Another context waits for it: it must reach the GL first.
+    glFlush();
+}
+
 GLuint WorldFrames::next (int width, int height)
 {
     if (width < 1 || height < 1)
         return 0;
     auto& slot = slots[static_cast<std::size_t> (handOver.writing())];
+    waitFor (slot);
     if (slot.framebuffer != 0 && slot.width == width && slot.height == height)
         return slot.framebuffer;
-    glDeleteFramebuffers (1, &slot.framebuffer);
-    glDeleteTextures (1, &slot.texture);
-    slot = {};
+    deleteSlotObjects (slot.texture, slot.framebuffer);
+    slot.width = slot.height = 0;
     glGenTextures (1, &slot.texture);
     glBindTexture (GL_TEXTURE_2D, slot.texture);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -28,9 +60,7 @@ GLuint WorldFrames::next (int width, int height)
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (! complete)
     {
-        glDeleteFramebuffers (1, &slot.framebuffer);
-        glDeleteTextures (1, &slot.texture);
-        slot = {};
+        deleteSlotObjects (slot.texture, slot.framebuffer);
         return 0;
     }
     slot.width = width;
@@ -38,19 +68,25 @@ GLuint WorldFrames::next (int width, int height)
     return slot.framebuffer;
 }
 
-void WorldFrames::publish (bool finish)
+void WorldFrames::publish (bool finished)
 {
-    if (finish)
-        glFinish();
+    auto& slot = slots[static_cast<std::size_t> (handOver.writing())];
+    fence (slot);
+    if (finished)
+        glClientWaitSync (slot.fence, 0, frameWaitNanoseconds);
     handOver.publish();
     published.fetch_add (1, std::memory_order_acq_rel);
 }
 
 std::optional<WorldFrames::Frame> WorldFrames::takeNewest() noexcept
 {
-    if (! handOver.take())
+    if (! handOver.hasFresh())
         return std::nullopt;
-    const auto& slot = slots[static_cast<std::size_t> (handOver.reading())];
+    // The slot given back goes with a fence after the glass's last copy of it.
+    fence (slots[static_cast<std::size_t> (handOver.reading())]);
+    handOver.take();
+    auto& slot = slots[static_cast<std::size_t> (handOver.reading())];
+    waitFor (slot);
     return Frame { slot.texture, slot.width, slot.height };
 }
 
@@ -58,8 +94,9 @@ void WorldFrames::release()
 {
     for (auto& slot : slots)
     {
-        glDeleteFramebuffers (1, &slot.framebuffer);
-        glDeleteTextures (1, &slot.texture);
+        deleteSlotObjects (slot.texture, slot.framebuffer);
+        if (slot.fence != nullptr)
+            glDeleteSync (slot.fence);
         slot = {};
     }
     handOver.reset();

@@ -20,10 +20,12 @@ public:
     int writing() const noexcept { return written; }
     int reading() const noexcept { return read; }
     void publish() noexcept { written = middle.exchange (written | fresh, std::memory_order_acq_rel) & 3; }
+    // A slot was published since the reader's last take (only the reader clears it).
+    bool hasFresh() const noexcept { return (middle.load (std::memory_order_acquire) & fresh) != 0; }
     // True when the reader's slot is now the newest published one.
     bool take() noexcept
     {
-        if ((middle.load (std::memory_order_acquire) & fresh) == 0)
+        if (! hasFresh())
             return false;
         read = middle.exchange (read, std::memory_order_acq_rel) & 3;
         return true;
@@ -48,6 +50,14 @@ private:
 // world draws in (its own, which shares them with the host's, or the host's itself); the glass
 // reads them in the host's context.
 //
+// Each slot goes over with a GL fence, so that the two contexts' GL keeps their order on any driver:
+// the world's, after its frame, which the glass's GL waits for before it reads the texture; and the
+// glass's, after its last copy of the slot it gives back, which the world's GL waits for before it
+// draws into (or makes anew) that texture. A world on a thread of its own also waits there for its
+// own fence before it hands the frame over: the frame goes over finished, so the glass's wait never
+// holds the host's GL thread (a software GL waits for a fence on the thread that asks, with the
+// host's frame and perhaps the message thread waiting behind it).
+//
 // Threads: the world's side (next, publish, release) runs on the thread the world draws on, with
 // its context current; the glass's side (takeNewest) on the host's GL thread; count on any thread.
 class WorldFrames
@@ -64,13 +74,13 @@ public:
     WorldFrames& operator= (const WorldFrames&) = delete;
 
     // The frame buffer the world's next frame goes into, at the size (its texture made anew when the
-    // size changed); 0 when the GL cannot make it.
+    // size changed), once the glass's copies of it are done; 0 when the GL cannot make it.
     GLuint next (int width, int height);
-    // The frame drawn into it is the newest. With `finish` (a context of the world's own) it waits
-    // first until the GL has drawn all of it, so that the host's context reads it whole.
-    void publish (bool finish);
-    // Deletes the textures and frame buffers and starts again with none; the glass shows none of
-    // them any more (the host's context is closing).
+    // The frame drawn into it is the newest. With `finished` (a context of the world's own, on its
+    // own thread) once the GL has drawn all of it.
+    void publish (bool finished);
+    // Deletes the textures, frame buffers and fences and starts again with none; the glass shows
+    // none of them any more (the host's context is closing, or the world's).
     void release();
 
     // The newest frame, when the world finished one since the last call; the glass keeps it until
@@ -83,8 +93,12 @@ private:
     struct Slot
     {
         GLuint texture = 0, framebuffer = 0;
+        GLsync fence = nullptr; // the side that handed the slot over: its GL's last use of it
         int width = 0, height = 0;
     };
+    static void waitFor (Slot& slot) noexcept;
+    static void fence (Slot& slot) noexcept;
+
     std::array<Slot, 3> slots {}; // each owned by the side whose index names it
     SlotTriple handOver;          // the world's side writes, the glass's reads
     std::atomic<std::uint32_t> published { 0 };

@@ -1,57 +1,180 @@
 #include "windscreen/WorldThread.h"
 
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+#include <vector>
+
 namespace kestruneamp::tallowby
 {
+namespace
+{
+// The threads of worlds whose WorldThread went while a run still ended. The framework deletes this
+// before the window system it made earlier, and so before it closes the display connection the
+// worlds' contexts live on; a binary unloaded without that shutdown joins them with its static
+// objects.
+class EndingWorlds : public juce::DeletedAtShutdown
+{
+public:
+    ~EndingWorlds() override
+    {
+        joinAll();
+        clearSingletonInstance();
+    }
+
+    void keep (std::thread thread)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        threads.push_back (std::move (thread));
+    }
+
+    void joinAll()
+    {
+        std::vector<std::thread> ending;
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            ending.swap (threads);
+        }
+        for (auto& thread : ending)
+            thread.join();
+    }
+
+    JUCE_DECLARE_SINGLETON (EndingWorlds, false)
+
+private:
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+};
+
+JUCE_IMPLEMENT_SINGLETON (EndingWorlds)
+
+struct JoinAtUnload
+{
+    ~JoinAtUnload()
+    {
+        if (auto* ending = EndingWorlds::getInstanceWithoutCreating())
+            ending->joinAll();
+    }
+} joinAtUnload;
+
+// A run's phase, in the low bits of the state word beside its generation: each start and stop
+// begins a generation, so a stopped run can tell it was let go and never touches a newer one's phase.
+enum Phase : std::uint64_t
+{
+    idle,
+    opening,
+    open,
+    unavailable
+};
+constexpr std::uint64_t phaseBits = 3;
+
+constexpr std::uint64_t generationOf (std::uint64_t state) noexcept
+{
+    return state >> 2;
+}
+
+constexpr std::uint64_t stateOf (std::uint64_t generation, Phase phase) noexcept
+{
+    return generation << 2 | phase;
+}
+} // namespace
+
+struct WorldThread::Shared
+{
+    std::atomic<std::uint64_t> state { stateOf (0, idle) };
+    std::atomic<int> threads { 0 }; // those of this world's runs that have not ended
+    juce::WaitableEvent signal;
+
+    bool current (std::uint64_t generation) const noexcept { return generationOf (state.load()) == generation; }
+    // The run of this generation moves on from opening, unless it was let go meanwhile.
+    bool opened (std::uint64_t generation, Phase phase) noexcept
+    {
+        auto expected = stateOf (generation, opening);
+        return state.compare_exchange_strong (expected, stateOf (generation, phase));
+    }
+};
+
+WorldThread::WorldThread() : shared (std::make_shared<Shared>()) {}
+
 WorldThread::~WorldThread()
 {
     stop();
+    if (! thread.joinable())
+        return;
+    if (shared->threads.load() == 0)
+        thread.join();
+    else if (auto* ending = EndingWorlds::getInstance())
+        ending->keep (std::move (thread));
 }
 
-void WorldThread::start (WorldContext::Share share, std::function<void()> turnToRun, std::function<void()> closingToRun)
+void WorldThread::start (WorldContext::Share share, Run run, Opener opener)
 {
     stop();
-    turn = std::move (turnToRun);
-    closing = std::move (closingToRun);
-    stopping = false;
-    hadContext = false;
-    signal.reset();
-    state = State::opening;
-    thread = std::thread ([this, share] { run (share); });
+    const auto generation = generationOf (shared->state.load()) + 1;
+    shared->state = stateOf (generation, opening);
+    shared->signal.reset();
+    ++shared->threads;
+    thread = std::thread ([keep = shared, generation, share, run = std::move (run), opener = std::move (opener),
+                           previous = std::move (thread)]() mutable {
+        // The scene is the stopped run's until its thread ended.
+        if (previous.joinable())
+            previous.join();
+        runOn (*keep, generation, share, run, opener);
+        --keep->threads;
+    });
 }
 
-bool WorldThread::stop()
+void WorldThread::stop() noexcept
 {
-    if (! thread.joinable())
-        return false;
-    stopping = true;
-    signal.signal();
-    thread.join();
-    turn = nullptr;
-    closing = nullptr;
-    state = State::idle;
-    return hadContext;
+    const auto state = shared->state.load();
+    if ((state & phaseBits) == idle)
+        return;
+    shared->state = stateOf (generationOf (state) + 1, idle);
+    shared->signal.signal();
 }
 
-void WorldThread::run (WorldContext::Share share)
+void WorldThread::wake() noexcept
+{
+    shared->signal.signal();
+}
+
+bool WorldThread::drawing() const noexcept
+{
+    const auto phase = shared->state.load() & phaseBits;
+    return phase == opening || phase == open;
+}
+
+bool WorldThread::running() const noexcept
+{
+    return shared->threads.load() > 0;
+}
+
+void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, const Run& run, const Opener& opener)
 {
     juce::Thread::setCurrentThreadName ("World renderer");
-    std::string reason; // where the GL cannot make the context the owner draws the world otherwise
-    auto context = WorldContext::open (share, reason);
+    if (! shared.current (generation))
+        return;
+    std::string reason;
+    auto context = opener ? opener (share, reason) : WorldContext::open (share, reason);
     if (context == nullptr)
     {
-        state = State::unavailable;
+        if (shared.opened (generation, unavailable) && run.unavailable)
+            run.unavailable (reason.empty() ? std::string ("the world's context could not be made") : reason);
         return;
     }
-    hadContext = true;
-    state = State::open;
-    while (true)
+    if (shared.opened (generation, open))
     {
-        signal.wait (-1);
-        if (stopping)
-            break;
-        turn();
+        while (true)
+        {
+            if (! shared.current (generation))
+                break;
+            shared.signal.wait (-1);
+            if (! shared.current (generation))
+                break;
+            run.turn();
+        }
+        run.closing();
     }
-    closing();
     context.reset();
 }
 } // namespace kestruneamp::tallowby

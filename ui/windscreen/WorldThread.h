@@ -5,55 +5,65 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace kestruneamp::tallowby
 {
 // The thread a hosted glass's world is built and drawn on, with a GL context of its own that shares
 // with the host's (WorldContext): the host's GL thread then only shows the world's frames, and the
-// face's frames never wait for the world's build or its frames. After each wake it runs the
-// owner's turn with its context current, and the owner's closing once before the context goes.
-// When the context cannot be made the thread ends at once (unavailable), and the owner draws the
-// world some other way.
+// face's frames never wait for the world's build or its frames. A run of the thread opens its
+// context, runs the owner's turn after each wake and the owner's closing once before the context
+// goes. When the context cannot be made the run says why (unavailable) and ends at once, and the
+// owner draws the world some other way.
+//
+// Nobody waits for a run to end: stopping one (a host that closes, hides or re-parents its editor)
+// returns at once, and the run ends after its turn in progress, with its closing, on its own thread.
+// So a run's calls reach only what the run shares with its owner, never the owner itself once it let
+// the run go. A run started while a stopped one still ends opens its context only after that one
+// ended, so the two never draw the same scene at once. A thread still running when its WorldThread
+// goes is joined when the framework shuts down, before it closes the display the context uses, or
+// at the latest when the binary unloads.
 //
 // Threads: start and stop run one at a time (the host's GL thread, or the message thread while the
-// host detaches); wake and the state on any thread; the turn and the closing on this thread.
+// host detaches); wake and the state on any thread; a run's calls on its thread.
 class WorldThread
 {
 public:
-    WorldThread() = default;
+    struct Run
+    {
+        std::function<void()> turn, closing;
+        std::function<void (const std::string& reason)> unavailable;
+    };
+    // Makes the world's context, current on the calling thread (WorldContext::open unless a test
+    // gives its own); null, with the reason, when it cannot.
+    using Opener = std::function<std::unique_ptr<WorldContext> (const WorldContext::Share&, std::string& reason)>;
+
+    WorldThread();
     ~WorldThread();
     WorldThread (const WorldThread&) = delete;
     WorldThread& operator= (const WorldThread&) = delete;
 
-    // Starts the thread (a running one is stopped first).
-    void start (WorldContext::Share share, std::function<void()> turn, std::function<void()> closing);
-    // Ends the thread after the turn in progress, waiting for it; true when the thread had its
-    // context (and so ran the closing), false when there was none.
-    bool stop();
+    // Starts a run (a current one is stopped first).
+    void start (WorldContext::Share share, Run run, Opener opener = {});
+    // Lets the current run go: it ends after its turn in progress, on its own thread.
+    void stop() noexcept;
     // Asks for a turn; wakes that come during one ask for one more turn after it.
-    void wake() noexcept { signal.signal(); }
+    void wake() noexcept;
 
-    // The thread runs, or is still making its context (any thread).
-    bool drawing() const noexcept { return state.load() == State::opening || state.load() == State::open; }
+    // The current run draws, or is still making its context (any thread).
+    bool drawing() const noexcept;
+    // A thread of this world's runs, current or stopped, has not ended yet (any thread).
+    bool running() const noexcept;
 
 private:
-    enum class State
-    {
-        idle,
-        opening,
-        open,
-        unavailable
-    };
+    struct Shared;
+    static void runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, const Run& run, const Opener& opener);
 
-    void run (WorldContext::Share share);
-
-    std::function<void()> turn, closing; // the thread's, between start and stop
-    std::atomic<State> state { State::idle };
-    std::atomic<bool> stopping { false };
-    bool hadContext = false; // the thread's; read after it ended
-    juce::WaitableEvent signal;
-    std::thread thread;
+    std::shared_ptr<Shared> shared; // with every thread of this world's runs
+    std::thread thread;             // the last run's, joined by the next run's thread before it opens
 };
 } // namespace kestruneamp::tallowby

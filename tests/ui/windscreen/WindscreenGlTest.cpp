@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -143,15 +144,26 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
     }
 }
 
-// On the world's own thread, and in GL jobs on the host's thread as where the GL cannot make the
-// world's context.
+// On the world's own thread; in GL jobs on the host's thread, by choice and where the GL cannot
+// make the world's context (which the GPU log then says, once).
 TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
 {
-    for (const bool onItsOwnThread : { true, false })
+    const std::string refusal = "the test's GL makes no second context";
+    const struct
+    {
+        const char* name;
+        bool onItsOwnThread, contextRefused;
+    } cases[] = { { "own thread", true, false }, { "host's jobs", false, false }, { "own context refused", true, true } };
+    for (const auto& c : cases)
     {
         std::atomic<double> now { 10.0 }; // read on the GL threads too
         Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
-        windscreen.worldOnItsOwnThread = onItsOwnThread;
+        windscreen.worldOnItsOwnThread = c.onItsOwnThread;
+        if (c.contextRefused)
+            windscreen.worldContextOpener = [&refusal] (const tallowby::WorldContext::Share&, std::string& reason) {
+                reason = refusal;
+                return std::unique_ptr<tallowby::WorldContext>();
+            };
         std::atomic<bool> drawn { false };
         juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
         GlState after;
@@ -183,7 +195,7 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
                     return windscreen.status().width > 0;
                 },
                 glWait))
-                << onItsOwnThread;
+                << c.name;
             // A host frame once the scene's frame was handed over shows it (on its own thread the
             // world hands it over just after its frame).
             const auto shown = [&] {
@@ -191,19 +203,22 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
                 host.context().triggerRepaint();
                 return kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait) && below[2] == 255;
             };
-            EXPECT_TRUE (kestrune::testing::runMessagesUntil (shown, glWait)) << onItsOwnThread;
+            EXPECT_TRUE (kestrune::testing::runMessagesUntil (shown, glWait)) << c.name;
             host.context().detach();
         }
-        EXPECT_FALSE (windscreen.glFailed()) << onItsOwnThread;
-        EXPECT_EQ (below[2], 255) << onItsOwnThread; // the scene's lower band is blue
-        EXPECT_EQ (above[0], 255) << onItsOwnThread; // its upper band red
-        EXPECT_EQ (outside[0] + outside[1] + outside[2], 0) << onItsOwnThread;
-        EXPECT_TRUE (after.clean()) << onItsOwnThread;
+        // The world's thread releases the scene's GL objects after the host's context closed.
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! windscreen.worldThreadRunning(); }, glWait)) << c.name;
+        EXPECT_FALSE (windscreen.glFailed()) << c.name;
+        EXPECT_EQ (below[2], 255) << c.name; // the scene's lower band is blue
+        EXPECT_EQ (above[0], 255) << c.name; // its upper band red
+        EXPECT_EQ (outside[0] + outside[1] + outside[2], 0) << c.name;
+        EXPECT_TRUE (after.clean()) << c.name;
         // The scene drew a frame of the glass's size at the origin of the windscreen's own frame
         // buffer, which the host's frames copy into the glass.
         const auto& stub = static_cast<StubDrive&> (windscreen.drive());
         EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
-        EXPECT_EQ (stub.calls().back(), "releaseGl") << onItsOwnThread;
+        EXPECT_EQ (stub.calls().back(), "releaseGl") << c.name;
+        EXPECT_EQ (occurrences (logText(), refusal), c.contextRefused ? 1 : 0) << c.name;
     }
 }
 
@@ -502,6 +517,59 @@ TEST (WindscreenHostedGlass, theSoftwareLandscapeShowsWithoutRepaintingTheWindow
                 << x << ", " << y;
         }
     EXPECT_GT (compared, 100);
+}
+
+// A host that closes, hides or re-parents the editor detaches its context: that returns while the
+// world's frame in progress is still held, and the world's thread ends that frame alone and then
+// releases the scene's GL objects.
+TEST (WindscreenHostedGlass, detachingTheHostsContextReturnsWhileAFrameOfTheWorldIsHeld)
+{
+    auto scene = std::make_unique<StubDrive>();
+    auto& stub = *scene;
+    RenderHold hold (stub);
+    GlassHost host (std::move (scene), 160, 120);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return hold.entered.load(); }, glWait)) << "no world's frame began";
+
+    host.context.detach();
+    const bool stillHeld = hold.holding.load();
+    const bool threadRan = host.windscreen.worldThreadRunning();
+    hold.release = true;
+
+    EXPECT_TRUE (stillHeld) << "the detach waited for the world's frame";
+    EXPECT_TRUE (threadRan);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.windscreen.worldThreadRunning(); }, glWait));
+    EXPECT_EQ (stub.calls().back(), "releaseGl");
+}
+
+// A host hides the editor's window and shows it again (its context detaches and attaches): the
+// world shows in the glass again, drawn anew.
+TEST (WindscreenHostedGlass, showsTheWorldAgainAfterTheWindowIsHiddenAndShown)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    auto scene = std::make_unique<StubDrive>();
+    auto& stub = *scene;
+    GlassHost host (std::move (scene), 160, 120);
+    const auto glass = GlassHost::glassOf (160, 120);
+    // The glass shows the scene's lower band, blue.
+    const auto worldShown = [&] {
+        const auto below = host.getScreenPosition() + juce::Point<int> (glass.getCentreX(), glass.getBottom() - 5);
+        return kestrune::testing::runMessagesUntil (
+            [&] { return host.isShowing() && input.grab ({ below.x, below.y, 1, 1 }).getPixelAt (0, 0).getBlue() == 255; }, glWait);
+    };
+    ASSERT_TRUE (worldShown()) << "the world never showed";
+
+    host.setVisible (false);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.context.isAttached(); }, glWait));
+    stub.clearCalls();
+    host.face = juce::Colours::black.getARGB();
+    host.setVisible (true);
+    host.repaint();
+
+    EXPECT_TRUE (worldShown()) << "the world did not show again";
+    const auto calls = stub.calls();
+    EXPECT_EQ (std::count (calls.begin(), calls.end(), "buildGl"), 1);
+    EXPECT_GE (std::count (calls.begin(), calls.end(), "render"), 1);
 }
 
 TEST (WindscreenStillFrame, isTheScenesPosedFrameAtItsReportedSizeRightSideUpAndOpaque)

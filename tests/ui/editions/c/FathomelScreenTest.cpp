@@ -42,6 +42,8 @@ class CountedEditor : public fathomel::FathomelEditor
 {
 public:
     using FathomelEditor::FathomelEditor;
+    // The context stops calling the count's render before this class is gone.
+    ~CountedEditor() override { glContext.detach(); }
 
     void renderOpenGL() override
     {

@@ -18,6 +18,8 @@ class ProbedEditor : public cindral::CindralEditor
 {
 public:
     using CindralEditor::CindralEditor;
+    // The context stops calling the probe's render before this class is gone.
+    ~ProbedEditor() override { glContext.detach(); }
 
     void renderOpenGL() override
     {
