@@ -1,6 +1,6 @@
-// What the address sanitizer's leak check leaves out in the test programs that use the framework:
-// leaks of third-party code, which would hide ours. Compiled in every build; it does something
-// only under the sanitizer.
+// What the address sanitizer's leak check and the thread sanitizer leave out in the test programs
+// that use the framework: leaks and races of third-party code, which would hide ours. Compiled in
+// every build; it does something only under a sanitizer.
 #include "LeakCheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +27,29 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:juce::OpenGLContext::Attachment::attach\n"
            "leak:lilv_world_set_option\n"
            "leak:lilv_plugin_class_new\n";
+}
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+#define KESTRUNE_RACE_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KESTRUNE_RACE_CHECK 1
+#endif
+#endif
+
+#if defined(KESTRUNE_RACE_CHECK)
+// Under the thread sanitizer: Mesa's software driver (swrast_dri.so) is not instrumented and orders
+// its rasteriser threads with atomics and futexes of its own, so the sanitizer sees its fences'
+// locks destroyed "racing" with their last use on those threads. What happens inside the driver
+// the sanitizer cannot judge; a race on our own data is reported all the same. The framework is
+// linked uninstrumented too: the reference counts of its GL jobs and weak references, whose last
+// drop can happen inside it, are seen only where our code drops them.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n"
+           "race:AsyncWorkerFunctor\n"
+           "race:juce::WeakReference\n";
 }
 #endif
 
