@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual screen, so that tests which need a window, a popup or OpenGL
 # run on a machine without a display: Xvfb at 1920 × 1080 × 24 bits unless KESTRUNE_XVFB_SCREEN
-# gives another size (e.g. 1280x720x24), OpenGL through Mesa's software renderer. The display number
+# gives another size (e.g. 1280x720x24), OpenGL through Mesa's software renderer;
+# KESTRUNE_XVFB_OPTIONS adds options of the server's (e.g. "-extension MIT-SHM"). The display number
 # is drawn from 100..899, never a low one: a program started without DISPLAY (every test that needs
 # no screen) connects to :0 when a server answers there, and would die with our server when it ends.
 # A number already in use makes the server fail at once and another is drawn, so runs side by side
@@ -25,11 +26,12 @@ cleanup()
 }
 trap cleanup EXIT
 
+read -r -a options <<<"${KESTRUNE_XVFB_OPTIONS:-}"
 mkfifo "$folder/display"
 number=""
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
     candidate=$((100 + RANDOM % 800))
-    Xvfb ":$candidate" -displayfd 3 -screen 0 "${KESTRUNE_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset +extension GLX 3>"$folder/display" 2>"$folder/log" &
+    Xvfb ":$candidate" -displayfd 3 -screen 0 "${KESTRUNE_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset +extension GLX "${options[@]}" 3>"$folder/display" 2>"$folder/log" &
     server=$!
     # The server writes the number once it accepts clients; one that cannot take the display ends
     # and closes the pipe without writing.

@@ -58,7 +58,7 @@ Lv2World::~Lv2World()
     lilv_world_free (world);
 }
 
-const LilvPlugin* Lv2World::plugin (const std::string& uri) const
+const LilvPlugin* Lv2World::plugin (const std::string& uri, Binary binary) const
 {
     auto* uriNode = lilv_new_uri (world, uri.c_str());
     const auto* found = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
@@ -67,6 +67,8 @@ const LilvPlugin* Lv2World::plugin (const std::string& uri) const
         return nullptr;
 
     lilv_plugin_get_num_ports (found); // reads the plug-in's description files
+    if (binary == Binary::unloadedWithItsInstances)
+        return found;
     if (auto* path = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (found)), nullptr))
     {
         ::dlopen (path, RTLD_NOW | RTLD_NODELETE);

@@ -45,16 +45,22 @@ private:
     std::deque<std::string> uris; // stable addresses for unmap
 };
 
-// A lilv world over some bundles; each plug-in binary stays loaded after its instances go, as
-// most hosts keep them.
+// A lilv world over some bundles.
 class Lv2World
 {
 public:
     explicit Lv2World (const std::vector<std::string>& bundles);
     ~Lv2World();
 
+    // What becomes of a plug-in's binary when its last instance goes: it stays loaded, as most
+    // hosts keep them, or it is unloaded, as a host unloads a plug-in that no session uses.
+    enum class Binary
+    {
+        keptLoaded,
+        unloadedWithItsInstances
+    };
     // The plug-in of the URI, its description read; null when none.
-    const LilvPlugin* plugin (const std::string& uri) const;
+    const LilvPlugin* plugin (const std::string& uri, Binary binary = Binary::keptLoaded) const;
     // The plug-in's writable properties (its parameters) with their defaults.
     std::map<std::string, float> properties (const LilvPlugin* plugin) const;
     bool isA (const LilvPlugin* plugin, const char* type) const;

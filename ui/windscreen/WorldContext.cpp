@@ -3,43 +3,44 @@
 // that the framework's headers use otherwise.
 #include "windscreen/WorldContext.h"
 
-#include <GL/glx.h>
-
-#include <atomic>
 #include <cstring>
-#include <mutex>
+
+// Xlib's internal header: the per-connection hook below is how Xlib's own extensions catch the
+// errors of their requests.
+#include <X11/Xlibint.h>
+#include <GL/glx.h>
 
 namespace kestruneamp::tallowby
 {
 namespace
 {
-// The X error handler is the process's: contexts are opened and closed one at a time, and an
-// error of theirs (a configuration the server refuses) is only noted, where the program's handler
-// (a host's may be the library's default) could end the program.
-std::mutex xTurnMutex;
-std::atomic<bool> xErrorSeen { false };
-
-int noteXError (Display*, XErrorEvent*)
-{
-    xErrorSeen = true;
-    return 0;
-}
-
-// One sequence of GLX calls: the display locked against the framework's threads, the errors noted.
+// One sequence of the world's GLX calls on the display connection of the editor's context. The
+// display is locked against the framework's other threads (whose GL calls lock it too, as another
+// world's turn on it does) and synced first, so every error that arrives until the turn ends
+// answers a request of the world's: a hook on that connection notes it (Xlib hands a connection's
+// errors to such hooks before any error handler). The process's error handler, a host's whose
+// default ends the program, never sees them and is never replaced; the errors of every other
+// connection, and of the requests before the turn, reach it as they would without a world.
 class XTurn
 {
 public:
-    explicit XTurn (Display* displayToUse) : display (displayToUse), guard (xTurnMutex)
+    explicit XTurn (Display* displayToUse) : display (displayToUse)
     {
         XLockDisplay (display);
         XSync (display, False);
-        xErrorSeen = false;
-        previous = XSetErrorHandler (noteXError);
+        LockDisplay (display);
+        hook.next = display->async_handlers;
+        hook.handler = noteError;
+        hook.data = reinterpret_cast<XPointer> (&errors);
+        display->async_handlers = &hook;
+        UnlockDisplay (display);
     }
     ~XTurn()
     {
         XSync (display, False);
-        XSetErrorHandler (previous);
+        LockDisplay (display);
+        DeqAsyncHandler (display, &hook);
+        UnlockDisplay (display);
         XUnlockDisplay (display);
     }
     XTurn (const XTurn&) = delete;
@@ -49,13 +50,22 @@ public:
     bool failed()
     {
         XSync (display, False);
-        return xErrorSeen;
+        return errors > 0;
     }
 
 private:
+    // Called by Xlib with the display locked, for each error and for each reply nobody waits for.
+    static Bool noteError (Display*, xReply* reply, char*, int, XPointer data)
+    {
+        if (reply->generic.type != X_Error)
+            return False;
+        ++*reinterpret_cast<int*> (data);
+        return True;
+    }
+
     Display* display;
-    std::lock_guard<std::mutex> guard;
-    XErrorHandler previous = nullptr;
+    _XAsyncHandler hook {};
+    int errors = 0;
 };
 
 bool hasExtension (Display* display, int screen, const char* name)

@@ -25,7 +25,8 @@ public:
     static Share ofCurrentContext() noexcept;
 
     // A core 3.2 context sharing with `share`, current on the calling thread; null, with the
-    // reason, when the GL cannot make one. Its X errors never reach the program's error handler.
+    // reason, when the GL cannot make one. Its X errors (and the destructor's) never reach the
+    // process's error handler, which it leaves as it is: that handler is a host's.
     static std::unique_ptr<WorldContext> open (const Share& share, std::string& reason);
 
     // Releases the context from the thread that opened it (call it there) and destroys it.

@@ -1,0 +1,164 @@
+// Two console editions' LV2 editors open at once in one host, as a restored session opens them:
+// each edition's binary brings its own framework, display connection and world behind the glass,
+// and the host's X error handling stays the host's throughout.
+#include "Lv2Instance.h"
+#include "ScopedVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <dlfcn.h>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace
+{
+// The host's own connection and what its error handler received there: the errors of the windows
+// that do not exist, which the host asks to map.
+std::atomic<Display*> hostDisplay { nullptr };
+std::atomic<int> hostErrors { 0 };
+
+int hostHandler (Display* display, XErrorEvent* error)
+{
+    if (display == hostDisplay.load() && error->error_code == BadWindow)
+        ++hostErrors;
+    return 0;
+}
+
+// One error on the host's connection, waited for. The host's thread that uses the connection.
+void provokeHostError (Window missing)
+{
+    XMapWindow (hostDisplay, missing);
+    XSync (hostDisplay, False);
+}
+
+// A thread of the host's that provokes one error after the other on the host's connection until
+// it is stopped.
+class ErrorsOfTheHost
+{
+public:
+    explicit ErrorsOfTheHost (Window missing)
+        : thread ([this, missing] {
+              for (; running; ++provoked)
+                  provokeHostError (missing);
+          })
+    {
+    }
+    ~ErrorsOfTheHost() { stop(); }
+    ErrorsOfTheHost (const ErrorsOfTheHost&) = delete;
+    ErrorsOfTheHost& operator= (const ErrorsOfTheHost&) = delete;
+
+    // How many it provoked.
+    int stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+        return provoked;
+    }
+
+private:
+    std::atomic<bool> running { true };
+    int provoked = 0;
+    std::thread thread;
+};
+
+// The display connections on which a world made its context current.
+std::mutex worldsMutex;
+std::set<Display*> worldDisplays;
+
+std::size_t worldsOpened()
+{
+    const std::scoped_lock lock (worldsMutex);
+    return worldDisplays.size();
+}
+} // namespace
+
+// The test's own glXMakeContextCurrent, which the plug-ins' binaries bind to (the test program
+// exports it): a world makes its context current with it, the framework's editor contexts never
+// (they use glXMakeCurrent), so it tells which editions' worlds opened their contexts.
+extern "C" Bool glXMakeContextCurrent (Display* display, GLXDrawable draw, GLXDrawable read, GLXContext context)
+{
+    using MakeCurrent = Bool (*) (Display*, GLXDrawable, GLXDrawable, GLXContext);
+    static const auto real = reinterpret_cast<MakeCurrent> (::dlsym (::dlopen ("libGL.so.1", RTLD_NOW), "glXMakeContextCurrent"));
+    const Bool made = real (display, draw, read, context);
+    if (made && context != nullptr)
+    {
+        const std::scoped_lock lock (worldsMutex);
+        worldDisplays.insert (display);
+    }
+    return made;
+}
+
+// While both worlds open their contexts and one closes, a thread of the host's provokes errors on
+// the host's connection without pause; each one reaches the host's handler (none is taken for a
+// world's, nor makes a world give up its context). Once one edition's editor is closed and its
+// binary unloaded, an error of the host's still reaches the host's handler, which is still the one
+// installed: a handler that a world had left installed would be gone with its binary.
+TEST (Lv2HostXErrors, reachTheHostsHandlerWhileTwoEditionsOpenTheirWorldsAndAfterOneIsUnloaded)
+{
+    namespace testing = kestrune::testing;
+    const testing::ScopedVariable quorArt ("QUOR_ART_DIR", KESTRUNE_EDITION_ART "/QuorvaleBass");
+    const testing::ScopedVariable fathomelArt ("FATHOMEL_ART_DIR", KESTRUNE_EDITION_ART "/MarluneBass");
+    XInitThreads();
+    XSetErrorHandler (hostHandler);
+    hostDisplay = XOpenDisplay (nullptr);
+    ASSERT_NE (hostDisplay.load(), nullptr);
+    const Window missing = XCreateSimpleWindow (hostDisplay, DefaultRootWindow (hostDisplay.load()), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow (hostDisplay, missing);
+
+    const auto unloaded = testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, "QuorvaleBass") + "QuorvaleBass.so";
+    const testing::Lv2World world (
+        { testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, "QuorvaleBass"), testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, "MarluneBass") });
+    testing::UridMap urids;
+    auto first = std::make_unique<testing::Lv2Instance> (
+        world.plugin (testing::lv2Uri ("QuorvaleBass"), testing::Lv2World::Binary::unloadedWithItsInstances), urids);
+    testing::Lv2Instance second (world.plugin (testing::lv2Uri ("MarluneBass")), urids);
+    ASSERT_TRUE (first->isValid());
+    ASSERT_TRUE (second.isValid());
+
+    ErrorsOfTheHost errors (missing);
+    const auto idleUntil = [&] (const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        while (! condition() && std::chrono::steady_clock::now() < end)
+        {
+            for (auto* instance : { first.get(), &second })
+                if (instance != nullptr)
+                {
+                    instance->run();
+                    instance->idle();
+                }
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        return condition();
+    };
+
+    ASSERT_TRUE (first->openEditor());
+    ASSERT_TRUE (second.openEditor());
+    EXPECT_TRUE (idleUntil ([] { return worldsOpened() == 2; })) << "worlds that made their contexts current: " << worldsOpened();
+    first->closeEditor();
+    first.reset();
+    auto* stillLoaded = ::dlopen (unloaded.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ (stillLoaded, nullptr) << unloaded << " was not unloaded";
+    if (stillLoaded != nullptr)
+        ::dlclose (stillLoaded);
+    idleUntil ([&, rounds = 0]() mutable { return ++rounds > 20; });
+
+    const int provoked = errors.stop();
+    EXPECT_GT (provoked, 0);
+    EXPECT_EQ (hostErrors.load(), provoked) << "errors of the host's connection that its handler never received";
+    const int before = hostErrors;
+    provokeHostError (missing);
+    EXPECT_EQ (hostErrors.load(), before + 1) << "the host's error after one edition was unloaded";
+    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "another error handler than the host's is installed";
+
+    second.closeEditor();
+    XCloseDisplay (hostDisplay);
+}
