@@ -64,13 +64,12 @@ endfunction()
 set(KESTRUNE_FRAMEWORK_FROM "" CACHE PATH
     "A build folder (configured alike, without sanitizers) whose compiled framework this build links instead of compiling it")
 
+# Every build's framework has the same modules, the fuzz build's own too: fuzz targets link editor
+# libraries (a preset file loads through the top bar, whose block menu asks the GL module for a
+# component's context), and with one list the test command's fuzz build, which links the release
+# build's framework, links against the same modules as a fuzz build that compiles its own.
 set(kestrune_juce_modules juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats
-    juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra)
-if(NOT KESTRUNE_FUZZ OR KESTRUNE_FRAMEWORK_FROM)
-    # The applications' and editors' modules; the fuzz build serves only the engine, which uses none
-    # (a framework taken from another build has them, and its users must see the same settings).
-    list(APPEND kestrune_juce_modules juce_audio_devices juce_audio_utils juce_opengl)
-endif()
+    juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices juce_audio_utils juce_opengl)
 
 if(KESTRUNE_FRAMEWORK_FROM AND KESTRUNE_SANITIZE STREQUAL "thread")
     # The race build: the modules through which threads hand work to each other (threads, locks,

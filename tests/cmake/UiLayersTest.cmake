@@ -194,6 +194,7 @@ foreach(kind "ui/kit;ui_kit;ui_face;ui/face, not below ui/kit"
              "ui/windscreen;ui_windscreen;ui_b;ui/editions/b, not below ui/windscreen"
              "ui/editions/b;ui_b;ui_c;ui/editions/c, not below ui/editions/b"
              "ui/editions/b/world;ui_b_world;ui_c;ui/editions/c, not below ui/editions/b"
+             "ui/editions/c;ui_c;ui_faceplate;ui/faceplate, not below ui/editions/c"
              "ui/face;ui_face;tools_gen;tools/gen, above the editors"
              "ui/kit;ui_kit;app_glue;app/glue, above the editors"
              "ui/face;ui_face;shipped_editions;editions, above the editors")
@@ -209,13 +210,17 @@ foreach(kind "ui/kit;ui_kit;<source>/ui;ui/, which holds several layers"
              "ui/chrome;ui_chrome;<source>;it shows every layer"
              "ui/faceplate;ui_faceplate;<source>/ui/face/;ui/face, not below ui/faceplate"
              "ui/windscreen;ui_windscreen;<build>/ui-layers/faceplate;not below ui/windscreen"
+             "ui/editions/b;ui_b;<build>/ui-layers/faceplate;not below ui/editions/b"
              "ui/editions/c;ui_c;<source>/tools;tools, above the editors")
     list(GET kind 0 lists)
     list(GET kind 1 target)
     list(GET kind 2 folder)
     list(GET kind 3 reason)
+    # The refusal names the folder: another plant's may refuse another folder of the target.
+    string(REGEX REPLACE "^<(source|build)>" "" named "${folder}")
+    string(REPLACE "." "\\." named "${named}")
     plant("${target} compiles with ${folder}"
-          EXPECT "${target} compiles with the include folder [^ ]*: ${reason}"
+          EXPECT "${target} compiles with the include folder [^ ]*${named}: ${reason}"
           ADD "${lists}/CMakeLists.txt" "target_include_directories(${target} PRIVATE \"${folder}\")")
 endforeach()
 # and includes past every root, which only the scan sees.

@@ -5,6 +5,7 @@
 #include "FaceplateTestProcessor.h"
 #include "GestureRecorder.h"
 #include "GoldenImage.h"
+#include "LetteringRecorder.h"
 #include "MenuCatcher.h"
 #include "SyntheticInput.h"
 #include "WidgetEvents.h"
@@ -333,6 +334,74 @@ TEST (EqSection, theStringSwitchTurnsTheCutOnFirstAndItsMenusOpenAtTheSelectorAn
     }
     EXPECT_EQ (menus.shown[0].options.getTargetComponent(), &f.eq.hpfSlope);
     EXPECT_EQ (menus.shown[1].options.getTargetComponent(), &f.eq.strSwitch);
+}
+
+TEST (EqSection, aSlopeWordTooWideForItsSelectorRunsOutLeftWholeAndTheChevronKeepsItsPlace)
+{
+    // Where a selector paints its word's glyphs and its chevron, in its parent's coordinates.
+    struct Painted
+    {
+        juce::Rectangle<float> word, chevron;
+    };
+    const auto painted = [] (EqSection::SlopeCombo& slope) {
+        const auto room = slope.getLocalBounds().toFloat().expanded (200.0f);
+        kestrune::testing::LetteringRecorder recorder (room);
+        recorder.startPainting (&slope, {}, room);
+        juce::Graphics g (recorder);
+        slope.paint (g);
+        Painted p;
+        for (const auto& glyph : recorder.glyphs)
+            p.word = p.word.isEmpty() ? glyph.ink : p.word.getUnion (glyph.ink);
+        for (const auto& mark : recorder.marks)
+            p.chevron = p.chevron.isEmpty() ? mark.ink : p.chevron.getUnion (mark.ink);
+        const auto at = slope.getPosition().toFloat();
+        return Painted { p.word + at, p.chevron + at };
+    };
+
+    // The bass standard's words: "4 STR"/"5 STR" on the high-pass selector, "SLAP"/"FINGERS" on the
+    // low-pass one; each placed in a slot that holds it and in one too narrow for it.
+    struct Case
+    {
+        const char* parameter;
+        int width;
+        bool runsOut; // the first word
+    };
+    for (const auto& c : { Case { "bass_hpf", 120, false }, Case { "bass_hpf", 30, true }, Case { "bass_lpf", 140, false },
+                           Case { "bass_lpf", 40, true } })
+    {
+        SectionFixture f (1);
+        auto& slope = juce::String (c.parameter) == "bass_hpf" ? f.eq.hpfSlope : f.eq.lpfSlope;
+        setPlain (f.processor, c.parameter, 0.0f);
+        const juce::Rectangle<int> place (300, 340, c.width, 18);
+        slope.place (place);
+        // The word changes under the selector (the other string count or playing style).
+        for (const bool changed : { false, true })
+        {
+            if (changed)
+            {
+                setPlain (f.processor, c.parameter, 1.0f);
+                f.eq.refreshCurve();
+            }
+            SCOPED_TRACE ((slope.getText() + " in " + juce::String (c.width) + " px" + (changed ? ", changed" : "")).toStdString());
+            const auto p = painted (slope);
+            const auto given = place.toFloat();
+            ASSERT_FALSE (p.word.isEmpty());
+            EXPECT_GE (p.chevron.getX(), given.getRight() - 13.0f) << "the chevron left the end of its place";
+            EXPECT_LE (p.chevron.getRight(), given.getRight());
+            EXPECT_LE (p.word.getRight(), p.chevron.getX()) << "the word runs into the chevron";
+            EXPECT_TRUE (slope.getBounds().toFloat().contains (p.word)) << "the selector's bounds cut its word";
+            const bool runsOut = p.word.getX() < given.getX();
+            if (! changed)
+            {
+                EXPECT_EQ (runsOut, c.runsOut) << "the case's word and width";
+            }
+            if (! runsOut)
+            {
+                EXPECT_NEAR (p.word.getCentreX(), given.getX() + (given.getWidth() - 11.0f) / 2.0f, 1.5f)
+                    << "a word that fits is centred left of the chevron";
+            }
+        }
+    }
 }
 
 TEST (EqSection, itsTimerFeedsTheSpectraFromTheAmpTapsAndTheCurveDrawsThemUnderTheResponse)
