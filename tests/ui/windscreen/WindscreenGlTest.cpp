@@ -519,26 +519,36 @@ TEST (WindscreenHostedGlass, theSoftwareLandscapeShowsWithoutRepaintingTheWindow
     EXPECT_GT (compared, 100);
 }
 
-// A host that closes, hides or re-parents the editor detaches its context: that returns while the
-// world's frame in progress is still held, and the world's thread ends that frame alone and then
-// releases the scene's GL objects.
-TEST (WindscreenHostedGlass, detachingTheHostsContextReturnsWhileAFrameOfTheWorldIsHeld)
+// A host that closes, hides or re-parents the editor detaches its context, and a closed editor
+// goes: both return while the world's frame in progress is still held, and the world's thread ends
+// that frame alone, releases the scene's GL objects and lets the scene go after them.
+TEST (WindscreenHostedGlass, detachingTheHostsContextAndClosingReturnWhileAFrameOfTheWorldIsHeld)
 {
     auto scene = std::make_unique<StubDrive>();
-    auto& stub = *scene;
-    RenderHold hold (stub);
-    GlassHost host (std::move (scene), 160, 120);
+    RenderHold hold (*scene);
+    std::vector<std::string> callsAtTheEnd;
+    std::atomic<bool> sceneGone { false };
+    scene->onDestroy = [&] (const StubDrive& stub) {
+        callsAtTheEnd = stub.calls();
+        sceneGone = true;
+    };
+    std::optional<GlassHost> host;
+    host.emplace (std::move (scene), 160, 120);
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return hold.entered.load(); }, glWait)) << "no world's frame began";
 
-    host.context.detach();
-    const bool stillHeld = hold.holding.load();
-    const bool threadRan = host.windscreen.worldThreadRunning();
+    host->context.detach();
+    const bool heldAfterTheDetach = hold.holding.load();
+    const bool threadRan = host->windscreen.worldThreadRunning();
+    host.reset();
+    const bool heldAfterTheClose = hold.holding.load();
     hold.release = true;
 
-    EXPECT_TRUE (stillHeld) << "the detach waited for the world's frame";
+    EXPECT_TRUE (heldAfterTheDetach) << "the detach waited for the world's frame";
     EXPECT_TRUE (threadRan);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.windscreen.worldThreadRunning(); }, glWait));
-    EXPECT_EQ (stub.calls().back(), "releaseGl");
+    EXPECT_TRUE (heldAfterTheClose) << "the close waited for the world's frame";
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return sceneGone.load(); }, glWait));
+    ASSERT_FALSE (callsAtTheEnd.empty());
+    EXPECT_EQ (callsAtTheEnd.back(), "releaseGl");
 }
 
 // A host hides the editor's window and shows it again (its context detaches and attaches): the
