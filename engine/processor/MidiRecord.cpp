@@ -6,12 +6,6 @@ namespace kestruneamp
 {
 namespace
 {
-bool polled (int controller) noexcept
-{
-    return controller >= MidiRecord::firstPolledController
-           && controller < MidiRecord::firstPolledController + MidiRecord::polledControllers;
-}
-
 // A value taken in a later pass is newer than one taken before it.
 void keepNewer (int& kept, int taken) noexcept
 {
@@ -25,40 +19,6 @@ MidiRecord::MidiRecord() noexcept
     programNumber.store (-1);
     for (auto& cc : controllers)
         cc.exchange (-1);
-}
-
-bool MidiRecord::capture (const juce::MidiBuffer& midi) noexcept
-{
-    bool opened = false;
-    bool acts = false;
-    for (const auto event : midi)
-    {
-        const auto* data = event.data;
-        const bool control = event.numBytes == 3 && (data[0] & 0xf0) == 0xb0;
-        const bool program = event.numBytes == 2 && (data[0] & 0xf0) == 0xc0;
-        if (! control && ! program)
-            continue;
-
-        if (! opened)
-        {
-            recording.fetch_add (1);
-            opened = true;
-        }
-        if (control)
-        {
-            const int number = data[1] & 0x7f;
-            controllers[index (number)].store (data[2] & 0x7f);
-            acts = acts || polled (number);
-        }
-        else
-        {
-            programNumber.store (data[1] & 0x7f);
-            acts = true;
-        }
-    }
-    if (opened)
-        recording.fetch_add (1);
-    return acts;
 }
 
 MidiRecord::Polled MidiRecord::takePolled() noexcept

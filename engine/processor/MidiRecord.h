@@ -34,7 +34,13 @@ public:
     // status 0xCn) of the buffer, data bytes masked to seven bits; every other event is ignored.
     // True when it recorded something the poll takes (a program change or a polled controller),
     // so that only MIDI that acts wakes the processor's timer.
-    bool capture (const juce::MidiBuffer& midi) noexcept;
+    bool capture (const juce::MidiBuffer& midi) noexcept { return captureEvents (midi); }
+
+    // What capture does, for any sequence of one callback's events in their order (each with
+    // data and numBytes, as the buffer's own): a test's sequence can hold a recording between two
+    // of its events.
+    template <typename Events>
+    bool captureEvents (const Events& events) noexcept;
 
     // Takes the program and the polled controllers as whole callbacks recorded them: a callback
     // whose events were being recorded while they were taken is taken again once it is through,
@@ -51,6 +57,10 @@ public:
     int controller (int number) const noexcept { return controllers[index (number)].load(); }
 
 private:
+    static bool polled (int controller) noexcept
+    {
+        return controller >= firstPolledController && controller < firstPolledController + polledControllers;
+    }
     static std::size_t index (int controller) noexcept { return static_cast<std::size_t> (controller & 0x7f); }
 
     std::atomic<int> programNumber { -1 };
@@ -59,4 +69,39 @@ private:
     // (atomic); written by the audio thread only.
     std::atomic<std::uint32_t> recording { 0 };
 };
+
+template <typename Events>
+bool MidiRecord::captureEvents (const Events& events) noexcept
+{
+    bool opened = false;
+    bool acts = false;
+    for (const auto& event : events)
+    {
+        const auto* data = event.data;
+        const bool control = event.numBytes == 3 && (data[0] & 0xf0) == 0xb0;
+        const bool program = event.numBytes == 2 && (data[0] & 0xf0) == 0xc0;
+        if (! control && ! program)
+            continue;
+
+        if (! opened)
+        {
+            recording.fetch_add (1);
+            opened = true;
+        }
+        if (control)
+        {
+            const int number = data[1] & 0x7f;
+            controllers[index (number)].store (data[2] & 0x7f);
+            acts = acts || polled (number);
+        }
+        else
+        {
+            programNumber.store (data[1] & 0x7f);
+            acts = true;
+        }
+    }
+    if (opened)
+        recording.fetch_add (1);
+    return acts;
+}
 } // namespace kestruneamp

@@ -9,9 +9,11 @@
 
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <dlfcn.h>
+#include <string_view>
 #include <thread>
 
 namespace kestrune::testing
@@ -258,16 +260,76 @@ void Lv2Instance::runBlocks (int count)
     runUntil ([&, blocks = 0]() mutable { return ++blocks == count; });
 }
 
+namespace
+{
+// The bytes of the framework's base-64 text: the byte count, a dot, then six bits a character,
+// the lowest first. Empty for a text without the count.
+std::string fromFrameworkBase64 (std::string_view text)
+{
+    const auto dot = text.find ('.');
+    std::size_t size = 0;
+    if (dot == std::string_view::npos || std::from_chars (text.data(), text.data() + dot, size).ptr != text.data() + dot)
+        return {};
+
+    static constexpr std::string_view digits = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string bytes (size, '\0');
+    std::size_t bit = 0;
+    for (const char c : text.substr (dot + 1))
+    {
+        const auto digit = digits.find (c);
+        if (digit == std::string_view::npos)
+            continue;
+        for (int b = 0; b < 6; ++b, ++bit)
+            if (((digit >> b) & 1u) != 0 && bit / 8 < size)
+                bytes[bit / 8] = static_cast<char> (bytes[bit / 8] | 1 << (bit % 8));
+    }
+    return bytes;
+}
+
+// The number in the attribute of the element that starts at the text's beginning; NaN when the
+// element has no such attribute.
+float attributeOf (std::string_view element, const std::string& name)
+{
+    element = element.substr (0, element.find ('>'));
+    const auto key = " " + name + "=\"";
+    const auto at = element.find (key);
+    float value = NAN;
+    if (at != std::string_view::npos)
+        std::from_chars (element.data() + at + key.size(), element.data() + element.size(), value);
+    return value;
+}
+} // namespace
+
+float Lv2Instance::storedValue (const Lv2State& state, const std::string& property)
+{
+    const auto found = state.find (urids.map ((uri + ":StateString").c_str()));
+    if (found == state.end() || property.rfind (uri + ":", 0) != 0)
+        return NAN;
+    // The blob: "VC2!", the text's length in four bytes, the XML text.
+    const auto& text = found->second.bytes;
+    const auto blob = fromFrameworkBase64 ({ text.data(), static_cast<std::size_t> (std::find (text.begin(), text.end(), '\0') - text.begin()) });
+    const auto xml = std::string_view (blob).substr (std::min<std::size_t> (blob.size(), 8));
+    const auto id = property.substr (uri.size() + 1);
+
+    // The live state comes first in the tree, before the stored slots.
+    const auto parameter = xml.find ("<PARAM id=\"" + id + "\"");
+    if (parameter != std::string_view::npos)
+        return attributeOf (xml.substr (parameter), "value");
+    auto root = xml.find ('<');
+    while (root != std::string_view::npos && xml.substr (root + 1, 1) == "?")
+        root = xml.find ('<', root + 1);
+    return root != std::string_view::npos ? attributeOf (xml.substr (root), id) : NAN;
+}
+
 Lv2State Lv2Instance::stateWith (const std::string& property, float value)
 {
-    const auto before = save();
     set (property, value);
-    Lv2State after;
+    Lv2State saved;
     if (runUntil ([&] {
-            after = save();
-            return after != before;
+            saved = save();
+            return std::abs (storedValue (saved, property) - value) <= 1e-4f * std::max (1.0f, std::abs (value));
         }))
-        return after;
+        return saved;
     return {};
 }
 

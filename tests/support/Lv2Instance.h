@@ -3,10 +3,10 @@
 // Built LV2 plug-ins in a small lilv host, run as Linux hosts (Ardour, jalv, Carla) run them:
 // blocks on the caller's (audio) thread while the plug-in's own message thread does its work,
 // properties set with patch:Set events and the plug-in's patch:Set reports read from its atom
-// output, the host's enable port, the state saved and restored through the state interface, and
-// the plug-in's own editor in an X window of the host's, kept running by the host's idle calls as
-// jalv and Ardour call them. No framework code: each plug-in brings its own. Used by the plug-in
-// tests and the idle-load benchmark.
+// output, the host's enable port, the state saved and restored through the state interface (and
+// the values a saved state holds), and the plug-in's own editor in an X window of the host's, kept
+// running by the host's idle calls as jalv and Ardour call them. No framework code: each plug-in
+// brings its own. Used by the plug-in tests and the idle-load benchmark.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -110,8 +110,14 @@ public:
 
     Lv2State save();
     void restore (const Lv2State& state);
+    // The value a state holds for one of the plug-in's properties, read from the processor's
+    // blob, which the framework's wrapper keeps in the state as its base-64 text: the "value" of
+    // the property's parameter in the blob, or else the root's attribute of that name (where the
+    // processor keeps its bypass while it is on); NaN when the state holds neither.
+    float storedValue (const Lv2State& state, const std::string& property);
     // Sets a property and returns the plug-in's state once it holds the value; empty when it
-    // never does.
+    // never does. A state that changed for another reason (the plug-in's own start-up settling)
+    // may still hold the old value, so the value itself is waited for.
     Lv2State stateWith (const std::string& property, float value);
 
     // Opens the plug-in's editor in a window of the host's on the display the environment names;

@@ -1,9 +1,15 @@
 #include "ConsoleFixture.h"
+#include "processor/MidiRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace kestruneamp;
 
@@ -34,4 +40,90 @@ TEST (ConsoleMidiRace, theAudioThreadWritesWhileThePollTakes)
     EXPECT_EQ (processor.midiController (23), -1);
     EXPECT_FLOAT_EQ (processor.parameter ("preamp_gain")->getValue(), 1.0f);
     processor.releaseResources();
+}
+
+namespace
+{
+// Stops a thread at a point until the test lets it go on.
+class Gate
+{
+public:
+    void holdHere()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return released; });
+    }
+    void waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait (lock, [this] { return held; });
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false;
+};
+
+// One callback's events, in order, whose recording waits at the gate after the first event.
+struct HeldCallback
+{
+    std::vector<juce::MidiMessage> messages;
+    Gate& gate;
+
+    struct Iterator
+    {
+        const HeldCallback* owner;
+        std::size_t at;
+
+        juce::MidiMessageMetadata operator*() const
+        {
+            const auto& message = owner->messages[at];
+            return { message.getRawData(), message.getRawDataSize(), 0 };
+        }
+        Iterator& operator++()
+        {
+            if (at++ == 0)
+                owner->gate.holdHere();
+            return *this;
+        }
+        bool operator!= (const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return { this, 0 }; }
+    Iterator end() const { return { this, messages.size() }; }
+};
+} // namespace
+
+// A poll that runs while a callback's recording stands between a program change and the
+// controller sent with it takes both or neither: it takes the program only once the controller is
+// in too.
+TEST (ConsoleMidiRace, aPollDuringACallbacksRecordingTakesItsProgramChangeAndControllerTogether)
+{
+    kestruneamp::MidiRecord record;
+    Gate gate;
+    const HeldCallback callback { { juce::MidiMessage::programChange (1, 3), juce::MidiMessage::controllerEvent (1, 22, 90) }, gate };
+    std::thread audio ([&] { record.captureEvents (callback); });
+    gate.waitUntilHeld();
+
+    auto poll = std::async (std::launch::async, [&record] { return record.takePolled(); });
+    // Once a pass has taken the program, a poll that would end while the recording is held has
+    // had its moment.
+    while (record.program() >= 0)
+        std::this_thread::yield();
+    const bool endedWhileHeld = poll.wait_for (std::chrono::milliseconds (100)) == std::future_status::ready;
+    gate.release();
+    audio.join();
+    const auto taken = poll.get();
+
+    EXPECT_FALSE (endedWhileHeld);
+    EXPECT_EQ (taken.program, 3);
+    EXPECT_EQ (taken.controllers[22 - kestruneamp::MidiRecord::firstPolledController], 90);
 }
