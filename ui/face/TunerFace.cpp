@@ -96,6 +96,61 @@ tunerdraw::StringRows TunerFace::stringRows() const
     return rows;
 }
 
+TunerFace::Shown TunerFace::shown() const
+{
+    Shown s;
+    const auto r = reading();
+    s.stateWord = r.stateWord;
+    s.stateColour = r.stateColour;
+    s.poly = mode->showPoly;
+    if (s.poly)
+    {
+        const auto rows = stringRows();
+        s.rows = rows.count;
+        for (size_t i = 0; i < rows.rows.size(); ++i)
+        {
+            const auto& row = rows.rows[i];
+            s.notes[i] = row.note;
+            s.states[i] = row.state;
+            s.rowCents[i] = row.cents;
+            s.rowInTune[i] = row.inTune;
+            s.rowSharp[i] = row.sharp;
+        }
+        return s;
+    }
+    s.humLabel = r.humLabel;
+    s.strobe = readout->strobeActive;
+    s.lit = r.lit;
+    if (! r.lit)
+        return s;
+    s.noteText = r.noteText;
+    s.inTune = r.inTune;
+    if (! s.strobe)
+    {
+        s.cents = r.cents;
+        s.indicator = r.needleColour;
+        return s;
+    }
+    s.indicator = r.strobeColour;
+    for (size_t i = 0; i < readout->bands.size(); ++i)
+    {
+        const auto& band = readout->bands[i];
+        s.bands[3 * i] = band.displayPhase;
+        s.bands[3 * i + 1] = band.rate;
+        s.bands[3 * i + 2] = band.level;
+    }
+    return s;
+}
+
+void TunerFace::timerCallback()
+{
+    auto now = shown();
+    if (asked && *asked == now)
+        return;
+    asked = std::move (now);
+    repaint();
+}
+
 void TunerFace::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());

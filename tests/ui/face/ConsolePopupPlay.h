@@ -217,6 +217,22 @@ inline void startOnTheStill (const kestruneamp::Product& product)
     wendmark::appkit::SettingsStore::forProduct (product).set ("landscape", "still");
 }
 
+// The console shown in a window of its own at the screen's top left at its current size, as the
+// standalone application holds it; the window lets it go, without deleting it, when it closes.
+struct ConsoleWindow
+{
+    explicit ConsoleWindow (juce::Component& console) : window ("console", juce::Colours::black, 0)
+    {
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (&console, true);
+        window.setTopLeftPosition (0, 0);
+        window.setVisible (true);
+    }
+    ~ConsoleWindow() { window.clearContentComponent(); }
+
+    juce::DocumentWindow window;
+};
+
 // Right-clicks the console, shown in a window at the screen's top left at its current size with its
 // OpenGL context drawing it, as the standalone application shows it: the bare glass opens the window
 // menu (so does a left click with the control key held). Then each row's control is clicked with
@@ -234,16 +250,7 @@ inline void playPopupClicks (kestruneamp::face::Console& console, kestruneamp::t
     MenuCatcher catcher;
     // A plain still of the test's on the glass: the context builds no scene, and draws the face.
     glass.setStillSource ([] { return juce::Image (juce::Image::RGB, 16, 9, true); });
-    juce::DocumentWindow window ("console", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (&console, true);
-    window.setTopLeftPosition (0, 0);
-    window.setVisible (true);
-    const struct Emptied
-    {
-        juce::DocumentWindow& window;
-        ~Emptied() { window.clearContentComponent(); }
-    } emptied { window };
+    const ConsoleWindow window (console);
     ASSERT_TRUE (runMessagesUntil ([&] { return console.isShowing() && console.getPeer() != nullptr && context.isAttached(); }, eventWait));
 
     // Presses at the face point, waiting for the menu each opens; false when none opened.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace kt = kestrune::testing;
@@ -184,13 +185,45 @@ TEST (TunerFace, aFaceNarrowerThanTwentyDrawsNothingOutsideItself)
     EXPECT_EQ (r.face->getWidth(), 15);
 }
 
-TEST (TunerFace, repaintsEveryTickByDesign)
+// Behind a console's GL context each repaint is a frame of the whole editor: a tick repaints only
+// when the strip would show something else, and a change it does not draw (the needle's place while
+// unlit, the strobe's drift outside the strobe display) repaints nothing.
+TEST (TunerFace, aTickRepaintsOnlyWhatTheStripWouldShowDifferently)
 {
     kt::CountingWindow window (400, 40);
     TunerRecords r;
     window.hold (*r.face);
-    window.repaints = 0;
     r.face->timerCallback();
-    r.face->timerCallback();
-    EXPECT_EQ (window.repaints, 2);
+    const struct
+    {
+        const char* change;
+        std::function<void (TunerRecords&)> make;
+        int repaints;
+    } steps[] {
+        { "nothing, at rest", [] (TunerRecords&) {}, 0 },
+        { "the needle's place while unlit", [] (TunerRecords& t) { t.track->cents = 12.0f; }, 0 },
+        { "the strobe's drift outside its display", [] (TunerRecords& t) { t.readout->bands[0].displayPhase = 0.4; }, 0 },
+        { "a pitch lights the note", [] (TunerRecords& t) { t.track->pitchHz = 440.0f; }, 1 },
+        { "nothing, lit", [] (TunerRecords&) {}, 0 },
+        { "the needle moves", [] (TunerRecords& t) { t.track->cents = 3.0f; }, 1 },
+        { "muted", [] (TunerRecords& t) { t.face->muted = true; }, 1 },
+        { "the strobe display", [] (TunerRecords& t) { t.readout->strobeActive = true; }, 1 },
+        { "the strobe drifts", [] (TunerRecords& t) { t.readout->bands[2].displayPhase = 0.7; }, 1 },
+        { "the poly display", [] (TunerRecords& t) { t.mode.showPoly = true; }, 1 },
+        { "a string is measured", [] (TunerRecords& t) {
+             t.analysis->result.count = 1;
+             t.analysis->result.readings[0] = { 2, 1.0f };
+         },
+          1 },
+        { "switched off", [] (TunerRecords& t) { t.face->on = false; }, 1 },
+        { "nothing, off", [] (TunerRecords&) {}, 0 },
+    };
+    for (const auto& step : steps)
+    {
+        window.repaints = 0;
+        step.make (r);
+        r.face->timerCallback();
+        r.face->timerCallback();
+        EXPECT_EQ (window.repaints, step.repaints) << step.change;
+    }
 }

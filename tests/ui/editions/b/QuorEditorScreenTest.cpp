@@ -1,4 +1,5 @@
 #include "ConsolePopupPlay.h"
+#include "ConsoleAtRest.h"
 #include "QuorEditorFixture.h"
 
 #include "MessageLoop.h"
@@ -184,4 +185,14 @@ TEST (QuorEditorScreen, theGlassWordsStandOutFromTheSkyOfEveryLandscape)
             const auto toEditor = juce::AffineTransform::translation (legend->getPosition().toFloat()).followedBy (editor.face.getTransform());
             EXPECT_GE (contrastOver (backdrop, *legend, toEditor), 4.5) << name << " \"" << legend->text + legend->valueText << "\"";
         }
+}
+
+// The processor's timer runs, as in the application: the tuner's records and the status readings
+// are kept up to date while nothing changes them.
+TEST (QuorEditorScreen, aStillGlassAtRestAsksForNoFrameAndWhatMovesStillShows)
+{
+    const kestrune::testing::ScopedVariable art { "QUOR_ART_DIR", kestrune::testing::quor::generatedArt().getFullPathName().toStdString() };
+    kestrune::testing::ConsoleProcessor processor (kestrune::testing::quorProduct(), kestrune::testing::channels::devicesFor (kestruneamp::quor::lineup()),
+                                                   kestrune::testing::ConsoleProcessor::Timer::running);
+    kestrune::testing::console::restsWithoutFrames<kestruneamp::quor::QuorEditor> (*processor);
 }

@@ -1,4 +1,5 @@
 #include "ConsolePopupPlay.h"
+#include "ConsoleAtRest.h"
 #include "FathomelFixture.h"
 
 #include "MessageLoop.h"
@@ -222,4 +223,14 @@ TEST (FathomelScreen, fullScreenShowsTheWholeFaceAtTheScreensSize)
     EXPECT_LE (largestBlockDifference (shown, painted), 24);
 
     window.clearContentComponent();
+}
+
+// The processor's timer runs, as in the application: the tuner's records and the status readings
+// are kept up to date while nothing changes them.
+TEST (FathomelScreen, aStillGlassAtRestAsksForNoFrameAndWhatMovesStillShows)
+{
+    const kestrune::testing::ScopedVariable art { "FATHOMEL_ART_DIR", kestrune::testing::fathomel::artFolder().getFullPathName().toStdString() };
+    kestrune::testing::ConsoleProcessor processor (kestrune::testing::fathomelProduct(), kestrune::testing::channels::devicesFor (fathomel::lineup()),
+                                                   kestrune::testing::ConsoleProcessor::Timer::running);
+    kestrune::testing::console::restsWithoutFrames<fathomel::FathomelEditor> (*processor);
 }

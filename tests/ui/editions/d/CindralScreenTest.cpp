@@ -1,5 +1,6 @@
 #include "editions/d/CindralEditor.h"
 
+#include "ConsoleAtRest.h"
 #include "ConsolePopupPlay.h"
 #include "EngineFixture.h"
 #include "MessageLoop.h"
@@ -104,4 +105,15 @@ TEST (CindralScreen, aRightClickOnTheGlassOpensTheWindowMenuOnAControlItsOwnMenu
     rows.push_back ({ &e.octaveFader, "[INPUT]" });
     rows.push_back ({ &e.cabinetSwitch, "[INPUT]", "The cabinet in the sound, or the DI alone" });
     kestrune::testing::console::playPopupClicks (e, *e.windscreen, e.glContext, rows);
+}
+
+// The processor's timer runs, as in the application: the tuner's records and the status readings
+// are kept up to date while nothing changes them.
+TEST (CindralScreen, aStillGlassAtRestAsksForNoFrameAndWhatMovesStillShows)
+{
+    const kestrune::testing::ScopedVariable art { "CINDRAL_ART_DIR",
+                                                  juce::File (KESTRUNE_EDITION_ART).getChildFile ("CindralBass").getFullPathName().toStdString() };
+    kestrune::testing::ConsoleProcessor processor (kestrune::testing::cindralProduct(), kestrune::testing::channels::devicesFor (cindral::lineup()),
+                                                   kestrune::testing::ConsoleProcessor::Timer::running);
+    kestrune::testing::console::restsWithoutFrames<cindral::CindralEditor> (*processor);
 }
