@@ -135,6 +135,8 @@ class Counted : public Editor
 {
 public:
     using Editor::Editor;
+    // The context stops calling the count before this class is gone.
+    ~Counted() override { this->glContext.detach(); }
 
     void renderOpenGL() override
     {

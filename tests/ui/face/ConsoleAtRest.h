@@ -29,6 +29,8 @@ class FramesCounted : public Editor
 {
 public:
     using Editor::Editor;
+    // The context stops calling the count before this class is gone.
+    ~FramesCounted() override { this->glContext.detach(); }
 
     void renderOpenGL() override
     {
