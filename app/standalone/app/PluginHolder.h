@@ -15,7 +15,7 @@ namespace kestruneamp::standalone
 // one is installed) and the picked channels to the processor player; MIDI from every enabled input
 // reaches the player and so the processor's processBlock. It restores the processor state
 // ("filterState") and the device setup ("audioSetup", "shouldMuteInput": the framework's device
-// state, which names the device type and the devices) at start; the state is saved
+// state, which names the device type, ALSA or JACK, and the devices) at start; the state is saved
 // by `savePluginState`, which the window calls when it closes. A stored device that cannot be
 // opened stays stored, for the next start, while the default device plays.
 //
