@@ -2,7 +2,7 @@
 // the X server's own clicks: the Options menu's "Audio/MIDI Settings..." opens them, they offer the
 // device types ALSA and JACK, and the type picked there is what the stored audio setup names once
 // they close (with no device of either kind: the sound library reads an empty configuration and
-// JACK looks for a server that nobody runs).
+// JACK looks for a server that nobody runs). Settings left open close with the window.
 #include "MenuCatcher.h"
 #include "MessageLoop.h"
 #include "ScopedVariable.h"
@@ -122,4 +122,21 @@ TEST (StandaloneWindowAudioSettings, offerAlsaAndJackAndTheTypePickedThereIsStor
     const auto stored = fixture.settings->getXmlValue ("audioSetup");
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getStringAttribute ("deviceType"), "JACK");
+}
+
+TEST (StandaloneWindowAudioSettings, closeWithTheWindowAndStoreTheAudioSetupBeforeTheHolderGoes)
+{
+    kestrune::testing::StandaloneFixture fixture;
+    fixture.settings->clear();
+    fixture.startHolder();
+    const DialogsClosedFirst dialogsClosedFirst;
+    auto window = std::make_unique<kestruneamp::standalone::StandaloneWindow> ("KestruneBass", *fixture.holder);
+    ASSERT_TRUE (runMessagesUntil ([&window] { return window->isShowing(); }, settingsWait));
+    window->showAudioSettings();
+    window->showAudioSettings(); // a second call brings the open settings to the front
+    ASSERT_TRUE (runMessagesUntil ([] { return settingsDialog() != nullptr && settingsDialog()->isShowing(); }, settingsWait));
+
+    window = nullptr; // as the application's quit closes it
+    EXPECT_EQ (settingsDialog(), nullptr) << "the audio settings outlived their window";
+    EXPECT_NE (fixture.settings->getXmlValue ("audioSetup"), nullptr) << "the audio settings stored no setup when they closed";
 }
