@@ -20,6 +20,8 @@ find_package(Threads REQUIRED)
 # Debian's JUCE does not bundle the codec and image libraries: link the system ones.
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisfile vorbisenc ogg libpng libjpeg zlib freetype2 fontconfig alsa libcurl)
+# The JACK back end compiles against JACK's headers and loads its library at run time: no link.
+pkg_check_modules(JACK_HEADERS REQUIRED jack)
 
 # kestrune_add_framework(<target> MODULES <juce module>...)
 function(kestrune_add_framework target)
@@ -42,6 +44,14 @@ function(kestrune_add_framework target)
             # these public definitions.
             JUCE_PLUGINHOST_VST3=0
             JUCE_PLUGINHOST_LV2=0
+            # The applications play through ALSA or JACK. The JACK back end loads the JACK library
+            # at run time, when its device type first looks for devices, so an application starts
+            # without it; nothing in a plug-in makes a device manager, so the plug-ins never load
+            # it and link no JACK library. Its client is named after the application that opens it: compiled
+            # once for every edition, the framework would name each application's client alike.
+            JUCE_ALSA=1
+            JUCE_JACK=1
+            "JUCE_JACK_CLIENT_NAME=(juce::JUCEApplicationBase::getInstance() != nullptr ? juce::JUCEApplicationBase::getInstance()->getApplicationName().toRawUTF8() : \"JUCEJack\")"
         INTERFACE
             $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 

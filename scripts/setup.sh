@@ -15,6 +15,8 @@ packages=(
     # tests, benchmarks, headless editors and plug-in checks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0
     lilv-utils liblilv-dev
+    # a private JACK server with its dummy driver and its port lister, for the applications' JACK test
+    jackd2
     python3-numpy
     # fonts
     fonts-b612 fonts-dejavu-core

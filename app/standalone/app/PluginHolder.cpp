@@ -21,6 +21,34 @@ void tellThenFinish (const juce::String& title, const juce::String& message, std
                                                 finish (afterwards);
                                             }));
 }
+
+juce::String ofType (const juce::String& type)
+{
+    return type.isNotEmpty() ? " (" + type + ")" : juce::String();
+}
+
+juce::String couldNotOpen (const juce::String& device, const juce::String& type, const juce::String& error)
+{
+    return "could not open the audio device \"" + device + "\"" + ofType (type) + (error.isNotEmpty() ? ": " + error : juce::String());
+}
+
+// The device a stored setup names: its output, or its input when it has no output.
+juce::String storedDevice (const juce::XmlElement& setup)
+{
+    for (const auto* attribute : { "audioDeviceName", "audioOutputDeviceName", "audioInputDeviceName" })
+        if (const auto name = setup.getStringAttribute (attribute); name.isNotEmpty())
+            return name;
+    return {};
+}
+
+// Why the stored device of the type could not be opened: a type that finds no device at all says
+// so (JACK finds its devices on a running server), any other failure is the framework's error.
+juce::String whyNotOpened (const juce::AudioIODeviceType* type, const juce::String& error)
+{
+    if (type == nullptr || ! type->getDeviceNames (false).isEmpty() || ! type->getDeviceNames (true).isEmpty())
+        return error;
+    return type->getTypeName() == "JACK" ? juce::String ("no JACK server found") : "no " + type->getTypeName() + " device found";
+}
 } // namespace
 
 PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
@@ -44,16 +72,31 @@ PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory fac
     if (savedSetup != nullptr)
         for (auto* input : savedSetup->getChildWithTagNameIterator ("MIDIINPUT"))
             storedMidiInputs.add ({ input->getStringAttribute ("name"), input->getStringAttribute ("identifier") });
-    // Without a device the application starts silent, and says so once on standard error.
-    const auto error = devices.initialise (processorInputs, plugin->getMainBusNumOutputChannels(), savedSetup.get(), true);
-    if (devices.getCurrentAudioDevice() == nullptr)
+    // The stored device first; when it cannot be opened (a JACK setup without a JACK server, a
+    // card that is gone), the default one. Without the stored device, or without any, the
+    // application says so once on standard error.
+    const int outputs = plugin->getMainBusNumOutputChannels();
+    const auto error = devices.initialise (processorInputs, outputs, savedSetup.get(), false);
+    if (savedSetup != nullptr && error.isNotEmpty())
+    {
+        const auto stored = storedDevice (*savedSetup);
+        const auto type = devices.getCurrentAudioDeviceType();
+        const auto reason = whyNotOpened (devices.getCurrentDeviceTypeObject(), error);
+        devices.initialise (processorInputs, outputs, nullptr, false);
+        if (auto* instead = devices.getCurrentAudioDevice())
+            deviceProblem = fallbackLine (plugin->getName(), stored, type, reason, instead->getName(), instead->getTypeName());
+        else
+            deviceProblem = noDeviceLine (plugin->getName(), stored, type, reason);
+    }
+    else if (devices.getCurrentAudioDevice() == nullptr)
     {
         const auto tried = devices.getAudioDeviceSetup();
         const auto* type = devices.getCurrentDeviceTypeObject();
         deviceProblem = noDeviceLine (plugin->getName(), tried.outputDeviceName.isNotEmpty() ? tried.outputDeviceName : tried.inputDeviceName,
                                       type != nullptr ? type->getTypeName() : juce::String(), error);
-        std::cerr << deviceProblem << std::endl;
     }
+    if (deviceProblem.isNotEmpty())
+        std::cerr << deviceProblem << std::endl;
     if (savedSetup == nullptr) // the first start: every MIDI input plays until the user says otherwise
         for (const auto& input : juce::MidiInput::getAvailableDevices())
             devices.setMidiInputDeviceEnabled (input.identifier, true);
@@ -74,13 +117,19 @@ PluginHolder::~PluginHolder()
 juce::String PluginHolder::noDeviceLine (const juce::String& product, const juce::String& device, const juce::String& type,
                                          const juce::String& error)
 {
-    const auto kind = type.isNotEmpty() ? " (" + type + ")" : juce::String();
     auto line = product + ": ";
     if (device.isEmpty())
-        line << "no audio device found" << kind;
+        line << "no audio device found" << ofType (type);
     else
-        line << "could not open the audio device \"" << device << "\"" << kind << (error.isNotEmpty() ? ": " + error : juce::String());
+        line << couldNotOpen (device, type, error);
     return line + "; playing nothing until one is chosen under Options";
+}
+
+juce::String PluginHolder::fallbackLine (const juce::String& product, const juce::String& device, const juce::String& type,
+                                         const juce::String& error, const juce::String& instead, const juce::String& insteadType)
+{
+    return product + ": " + couldNotOpen (device, type, error) + "; playing through \"" + instead + "\"" + ofType (insteadType)
+           + " instead";
 }
 
 void PluginHolder::setInputPicker (InputPicker* picker)

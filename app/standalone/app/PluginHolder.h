@@ -14,8 +14,10 @@ namespace kestruneamp::standalone
 // the application's settings. The device callback hands the device inputs to the input picker (when
 // one is installed) and the picked channels to the processor player; MIDI from every enabled input
 // reaches the player and so the processor's processBlock. It restores the processor state
-// ("filterState") and the device setup ("audioSetup", "shouldMuteInput") at start; the state is
-// saved by `savePluginState`, which the window calls when it closes.
+// ("filterState") and the device setup ("audioSetup", "shouldMuteInput": the framework's device
+// state, which names the device type, ALSA or JACK, and the devices) at start; the state is saved
+// by `savePluginState`, which the window calls when it closes. A stored device that cannot be
+// opened stays stored, for the next start, while the default device plays.
 //
 // Threads: message thread, except the device callbacks (device start under the device manager's
 // audio-callback lock, and the audio thread).
@@ -49,12 +51,16 @@ public:
     void askUserToSaveState (std::function<void()> afterwards = {});
     void askUserToLoadState (std::function<void()> afterwards = {});
 
-    // What the start said on standard error when it could open no audio device; empty when it
-    // opened one.
+    // What the start said on standard error when it could not open the stored audio device, or
+    // no audio device at all; empty when it opened the one it meant to.
     const juce::String& audioDeviceProblem() const noexcept { return deviceProblem; }
-    // That line: the product, the device tried (empty: none found), its type and the error.
+    // The line of a start without a device: the product, the device tried (empty: none found), its
+    // type and the error.
     static juce::String noDeviceLine (const juce::String& product, const juce::String& device, const juce::String& type,
                                       const juce::String& error);
+    // The line of a start that plays another device than the stored one, which could not be opened.
+    static juce::String fallbackLine (const juce::String& product, const juce::String& device, const juce::String& type,
+                                      const juce::String& error, const juce::String& instead, const juce::String& insteadType);
 
     // While the input is muted the processor and the picker get silence (any thread).
     bool isInputMuted() const noexcept { return muteInput.load (std::memory_order_relaxed); }

@@ -86,6 +86,8 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& hol
 
 StandaloneWindow::~StandaloneWindow()
 {
+    // Left open, the settings would go only when the framework shuts down, after the holder.
+    delete audioSettings.getComponent();
     // Where the window stands, as the X server has it (the framework's copy of the place can lag
     // behind a move); in full screen the console's editor, closing, puts the window back where it
     // stood, and the framework's copy is that place.
@@ -189,6 +191,11 @@ std::function<void()> StandaloneWindow::editorFocusTaker()
 
 void StandaloneWindow::showAudioSettings()
 {
+    if (audioSettings != nullptr)
+    {
+        audioSettings->toFront (true);
+        return;
+    }
     juce::DialogWindow::LaunchOptions dialog;
     dialog.content.setOwned (new AudioSettingsPanel (holder, editorFocusTaker()));
     dialog.dialogTitle = "Audio/MIDI Settings";
@@ -196,6 +203,6 @@ void StandaloneWindow::showAudioSettings()
     dialog.escapeKeyTriggersCloseButton = true;
     dialog.useNativeTitleBar = true;
     dialog.resizable = false;
-    dialog.launchAsync();
+    audioSettings = dialog.launchAsync();
 }
 } // namespace kestruneamp::standalone

@@ -8,9 +8,10 @@ namespace kestruneamp::standalone
 {
 // The standalone application's window: the edition's editor under a title bar with an "Options"
 // button (audio and MIDI settings with the input mute, save, load and reset of the state). It opens
-// where it was last closed ("windowX", "windowY"); when it closes it saves the processor state,
-// then its position as the X server has it. The keyboard focus it gains, and gets back from the
-// Options menu's dialogs, goes to the editor. Message thread.
+// where it was last closed ("windowX", "windowY"); when it closes it closes the audio settings
+// (which store the audio setup), saves the processor state, then its position as the X server has
+// it. The keyboard focus it gains, and gets back from the Options menu's dialogs, goes to the
+// editor. Message thread.
 class StandaloneWindow final : public juce::DocumentWindow
 {
 public:
@@ -36,5 +37,8 @@ private:
     PluginHolder& holder;
     juce::TextButton options { "Options" };
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    // The audio settings while they are open: they close with the window, while the holder whose
+    // setup they store when they close is still there.
+    juce::Component::SafePointer<juce::Component> audioSettings;
 };
 } // namespace kestruneamp::standalone

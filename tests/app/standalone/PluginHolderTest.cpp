@@ -171,6 +171,48 @@ TEST_F (PluginHolderTest, aStartWithoutAnyDeviceNamesWhatItFoundAndOneWithADevic
     EXPECT_EQ (silent.audioDeviceProblem(), "BareProcessor: no audio device found (Fake); playing nothing until one is chosen under Options");
 }
 
+TEST_F (PluginHolderTest, aStoredDeviceThatCannotBeOpenedGivesWayToTheDefaultOneSaysSoAndStaysStored)
+{
+    struct Case
+    {
+        const char* storedDevice;
+        juce::StringArray devices;
+        juce::String playing; // empty: none
+        juce::String line;
+    };
+    const Case cases[] = {
+        { "Box 2", { "Box 2" }, "Box 2", "" },
+        { "Box 9",
+          { "Box 2" },
+          "Box 2",
+          "BareProcessor: could not open the audio device \"Box 9\" (Fake): No such device: Box 9; playing through \"Box 2\" (Fake) "
+          "instead" },
+        { "Box 9", {}, "", "BareProcessor: could not open the audio device \"Box 9\" (Fake): no Fake device found; playing nothing until one is chosen under Options" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.storedDevice + (" among " + c.devices.joinIntoString (", ")));
+        holder = nullptr;
+        juce::XmlElement stored ("DEVICESETUP");
+        stored.setAttribute ("deviceType", "Fake");
+        stored.setAttribute ("audioOutputDeviceName", c.storedDevice);
+        stored.setAttribute ("audioInputDeviceName", c.storedDevice);
+        settings->setValue ("audioSetup", &stored);
+
+        PluginHolder started (
+            settings.get(), [] { return std::make_unique<RecordingProcessor>(); },
+            std::make_unique<kestrune::testing::FakeAudioDeviceType> (c.devices));
+        auto* device = started.deviceManager().getCurrentAudioDevice();
+        EXPECT_EQ (device != nullptr ? device->getName() : juce::String(), c.playing);
+        EXPECT_EQ (started.audioDeviceProblem(), c.line);
+
+        started.saveAudioDeviceState(); // as the audio settings' closing does
+        const auto kept = settings->getXmlValue ("audioSetup");
+        ASSERT_NE (kept, nullptr);
+        EXPECT_EQ (kept->getStringAttribute ("audioOutputDeviceName"), c.storedDevice);
+    }
+}
+
 // The identifiers of the MIDI inputs the stored audio device state switches on.
 juce::StringArray storedMidiInputs (juce::PropertiesFile& settings)
 {

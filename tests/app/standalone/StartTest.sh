@@ -28,8 +28,9 @@ export HOME="$home/home" XDG_DATA_HOME="$home/home/.local/share" XDG_CONFIG_HOME
 export XDG_CACHE_HOME="$home/home/.cache" XDG_RUNTIME_DIR="$home/run" XDG_DATA_DIRS="$home/machine/share"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_DIRS"
 chmod 700 "$XDG_RUNTIME_DIR"
-# No audio device whatever the machine has: the sound library reads an empty configuration.
-export ALSA_CONFIG_PATH="$home/alsa.conf"
+# No audio device whatever the machine has: the sound library reads an empty configuration, and
+# JACK looks for a server that nobody runs.
+export ALSA_CONFIG_PATH="$home/alsa.conf" JACK_DEFAULT_SERVER="kestrune-none-$$-$RANDOM"
 : >"$ALSA_CONFIG_PATH"
 
 "$app" >"$home/output" 2>&1 &
