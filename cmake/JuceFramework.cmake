@@ -47,8 +47,9 @@ function(kestrune_add_framework target)
             # The applications play through ALSA or JACK. The JACK back end loads the JACK library
             # at run time, when its device type first looks for devices, so an application starts
             # without it; nothing in a plug-in makes a device manager, so the plug-ins never load
-            # it and link no JACK library. Its client is named after the application that opens it: compiled
-            # once for every edition, the framework would name each application's client alike.
+            # it and link no JACK library. Its client is named after the application that opens
+            # it: compiled once for every edition, the framework would name each application's
+            # client alike.
             JUCE_ALSA=1
             JUCE_JACK=1
             "JUCE_JACK_CLIENT_NAME=(juce::JUCEApplicationBase::getInstance() != nullptr ? juce::JUCEApplicationBase::getInstance()->getApplicationName().toRawUTF8() : \"JUCEJack\")"
