@@ -68,6 +68,13 @@ void ServerInput::focus (void* window)
     XSync (display, False);
 }
 
+void ServerInput::focusPointerRoot()
+{
+    auto* display = connection->display;
+    XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync (display, False);
+}
+
 juce::Image ServerInput::grab (juce::Rectangle<int> screenArea) const
 {
     auto* display = connection->display;

@@ -31,6 +31,9 @@ public:
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
+    // Gives the keyboard to the pointer's root window (PointerRoot): each key then goes to the
+    // window under the pointer, where some window managers and sessions leave the focus.
+    void focusPointerRoot();
     // What the screen shows over the area now (screen pixels; the part of it on the screen), as the
     // server holds it: the windows' own painting after every partial repaint they made, and whatever
     // covers it, such as an OpenGL surface; an empty image when the server cannot give it.
