@@ -115,6 +115,14 @@ void ServerInput::moveWindow (void* window, juce::Point<int> topLeft)
     XSync (display, False);
 }
 
+void ServerInput::resizeWindow (void* window, juce::Point<int> size)
+{
+    auto* display = connection->display;
+    XResizeWindow (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), static_cast<unsigned int> (size.x),
+                   static_cast<unsigned int> (size.y));
+    XSync (display, False);
+}
+
 int windowsShownBesides (const juce::Component& ownWindow)
 {
     auto& desktop = juce::Desktop::getInstance();

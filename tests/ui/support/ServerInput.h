@@ -41,6 +41,9 @@ public:
     // Moves the top-level window to the screen point, as a window manager does when the user drags
     // it, and returns once the server has moved it (the framework hears of it only later).
     void moveWindow (void* window, juce::Point<int> topLeft);
+    // Gives the top-level window a new size, as a window manager does when the user drags its
+    // border, and returns once the server has resized it.
+    void resizeWindow (void* window, juce::Point<int> size);
 
 private:
     struct Connection;
