@@ -21,6 +21,7 @@
 #include "faceplate/AmpEditor.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -92,6 +93,25 @@ const MenuPick consoleTunerPick { [] (juce::AudioProcessorEditor& e) -> juce::Co
 // Each wait ends as soon as its event is in; the virtual screen can take seconds on a loaded machine.
 constexpr int eventWait = 30000;
 
+// The edition's application window over a holder of its own, with the edition art.
+struct ShownApplication
+{
+    ShownApplication (const char* code, const char* name) : fixture (code)
+    {
+        fixture.startHolder();
+        window = std::make_unique<kestruneamp::standalone::StandaloneWindow> (name, *fixture.holder);
+    }
+
+    bool shows() const
+    {
+        return runMessagesUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }, eventWait);
+    }
+
+    const kestrune::testing::EditionArt art;
+    kestrune::testing::StandaloneFixture fixture;
+    std::unique_ptr<kestruneamp::standalone::StandaloneWindow> window;
+};
+
 class StandaloneWindowScreen : public testing::TestWithParam<Edition>
 {
 };
@@ -102,12 +122,10 @@ TEST_P (StandaloneWindowScreen, keysActRightAfterTheWindowOpensAfterTheOptionsMe
     const auto& edition = GetParam();
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    const kestrune::testing::EditionArt art;
-    kestrune::testing::StandaloneFixture fixture (edition.code);
-    fixture.startHolder();
-    kestruneamp::standalone::StandaloneWindow window (edition.name, *fixture.holder);
-    auto& processor = fixture.amp();
-    ASSERT_TRUE (runMessagesUntil ([&window] { return window.isShowing() && window.getPeer() != nullptr; }, eventWait));
+    ShownApplication application (edition.code, edition.name);
+    auto& window = *application.window;
+    auto& processor = application.fixture.amp();
+    ASSERT_TRUE (application.shows());
 
     // Runs the step (a key press or a click) and waits for what it should do.
     const auto expectAct = [&] (const KeyAct& act, const char* when, const std::function<void()>& step) {
@@ -258,12 +276,10 @@ TEST_P (SavePromptScreen, aKeyActsRightAfterTheSavePromptCloses)
     const auto& [edition, closing] = GetParam();
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    const kestrune::testing::EditionArt art;
-    kestrune::testing::StandaloneFixture fixture (edition.code);
-    fixture.startHolder();
-    kestruneamp::standalone::StandaloneWindow window (edition.name, *fixture.holder);
-    auto& processor = fixture.amp();
-    ASSERT_TRUE (runMessagesUntil ([&window] { return window.isShowing() && window.getPeer() != nullptr; }, eventWait));
+    ShownApplication application (edition.code, edition.name);
+    auto& window = *application.window;
+    auto& processor = application.fixture.amp();
+    ASSERT_TRUE (application.shows());
     auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window.getContentComponent());
     ASSERT_NE (editor, nullptr);
     input.focus (window.getWindowHandle());

@@ -17,6 +17,40 @@
 
 using namespace kestruneamp;
 
+namespace
+{
+// An editor in a window of its own that counts the keys it gets.
+struct KeyedEditor : juce::Component
+{
+    explicit KeyedEditor (juce::Rectangle<int> bounds)
+    {
+        setWantsKeyboardFocus (true);
+        setBounds (bounds);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    ~KeyedEditor() override { removeFromDesktop(); }
+
+    bool keyPressed (const juce::KeyPress&) override
+    {
+        ++keys;
+        return true;
+    }
+
+    // Once the window shows, it is given the keyboard as a window manager gives it; true when the
+    // editor holds it.
+    bool showsWithTheKeyboard (kestrune::testing::ServerInput& input)
+    {
+        if (! kestrune::testing::runMessagesUntil ([this] { return isShowing() && getPeer() != nullptr; }, 10000))
+            return false;
+        input.focus (getWindowHandle());
+        return kestrune::testing::runMessagesUntil ([this] { return hasKeyboardFocus (false); }, 10000);
+    }
+
+    int keys = 0;
+};
+} // namespace
+
 TEST (Screen, theDesktopReportsTheVirtualScreenAsItsMainDisplay)
 {
     const auto main = displayProvider().mainDisplay();
@@ -100,23 +134,9 @@ TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
 {
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    struct Editor : juce::Component
-    {
-        bool keyPressed (const juce::KeyPress&) override
-        {
-            ++keys;
-            return true;
-        }
-        int keys = 0;
-    } editor;
-    editor.setWantsKeyboardFocus (true);
-    editor.setBounds (100, 100, 200, 100);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
+    KeyedEditor editor ({ 100, 100, 200, 100 });
     const FaceFocus keeper (editor);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.isShowing() && editor.getPeer() != nullptr; }, 10000));
-    input.focus (editor.getWindowHandle());
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.hasKeyboardFocus (false); }, 10000));
+    ASSERT_TRUE (editor.showsWithTheKeyboard (input));
 
     for (const auto key : { XK_g, XK_h, XK_j })
     {
@@ -125,7 +145,6 @@ TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
         EXPECT_TRUE (editor.getPeer()->isFocused());
         EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.keys > before; }, 10000)) << "a key was held back";
     }
-    editor.removeFromDesktop();
 }
 
 // The focus can go to the pointer's root while a menu is open (a window manager's or session's
@@ -136,23 +155,9 @@ TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEdito
     constexpr int eventWait = 10000; // each wait ends as soon as its event is in
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    struct Editor : juce::Component
-    {
-        bool keyPressed (const juce::KeyPress&) override
-        {
-            ++keys;
-            return true;
-        }
-        int keys = 0;
-    } editor;
-    editor.setWantsKeyboardFocus (true);
-    editor.setBounds (300, 200, 200, 100);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
+    KeyedEditor editor ({ 300, 200, 200, 100 });
     const FaceFocus keeper (editor);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.isShowing() && editor.getPeer() != nullptr; }, eventWait));
-    input.focus (editor.getWindowHandle());
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.hasKeyboardFocus (false); }, eventWait));
+    ASSERT_TRUE (editor.showsWithTheKeyboard (input));
 
     juce::PopupMenu menu;
     menu.addItem (1, "ON");
@@ -170,5 +175,4 @@ TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEdito
 
     input.press (XK_g);
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.keys > 0; }, eventWait)) << "the key went nowhere";
-    editor.removeFromDesktop();
 }
