@@ -2,6 +2,7 @@
 
 #include "PresetFolder.h"
 #include "TextPrompt.h"
+#include "kit/FaceFocus.h"
 #include "kit/ShowMenuAsync.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterDefaults.h"
@@ -145,9 +146,11 @@ void Chrome::openNotice (const juce::String& title, const juce::String& message)
     if (openBox != nullptr)
         openBox->exitModalState (0);
 
+    const KeyboardReturn back (this);
     auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon);
     box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     box->enterModalState (true, nullptr, true);
+    back.whenClosed (*box);
     openBox = box;
 }
 
@@ -155,6 +158,9 @@ void Chrome::openPrompt (const juce::String& title, const juce::String& initial,
 {
     if (openBox != nullptr)
         openBox->exitModalState (0);
+    const KeyboardReturn back (this);
     openBox = wendmark::appkit::textPrompt (title, initial, std::move (done));
+    if (openBox != nullptr)
+        back.whenClosed (*openBox);
 }
 } // namespace kestruneamp

@@ -22,7 +22,7 @@ public:
                                           .withMessage (message)
                                           .withButton ("OK")
                                           .withAssociatedComponent (&owner),
-                                      [back = KeyboardReturn (&owner)] (int) { back(); });
+                                      [back = KeyboardReturn (&owner)] (int) { back.afterClosing(); });
     }
 
     void askQuestion (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
@@ -38,18 +38,17 @@ public:
                                       [answer = std::move (answer), back = KeyboardReturn (&owner)] (int result) {
                                           if (answer)
                                               answer (result == 1);
-                                          back();
+                                          back.afterClosing();
                                       });
     }
 
     void askText (juce::Component& owner, const juce::String& title, const juce::String& initialText,
                   std::function<void (const juce::String&)> onOk) override
     {
-        auto prompt = wendmark::appkit::textPrompt (title, initialText, std::move (onOk), &owner);
+        const KeyboardReturn back (&owner);
         // Whichever button closes it (the prompt's own callback runs on OK only).
-        if (prompt != nullptr)
-            juce::ModalComponentManager::getInstance()->attachCallback (
-                prompt, juce::ModalCallbackFunction::create ([back = KeyboardReturn (&owner)] (int) { back(); }));
+        if (auto prompt = wendmark::appkit::textPrompt (title, initialText, std::move (onOk), &owner); prompt != nullptr)
+            back.whenClosed (*prompt);
     }
 
     void chooseFiles (ChooserSlot& slot, const FileQuery& query, std::function<void (const juce::Array<juce::File>&)> chosen) override
@@ -59,7 +58,7 @@ public:
         slot->launchAsync (query.flags, [chosen = std::move (chosen), back = KeyboardReturn()] (const juce::FileChooser& chooser) {
             if (chosen)
                 chosen (chooser.getResults());
-            back();
+            back.afterClosing();
         });
     }
 

@@ -6,6 +6,7 @@
 #include "capture/CapturedBlock.h"
 #include "kit/BlockMenu.h"
 #include "kit/DisplayProvider.h"
+#include "kit/FaceFocus.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/ParameterGesture.h"
 #include "DevicePicture.h"
@@ -1111,11 +1112,15 @@ void CapturedBlockPanel::openTheater()
     made->addAndMakeVisible (made->scope);
     made->setOpaque (true);
     made->setWantsKeyboardFocus (true);
-    made->onClose = [safe = juce::Component::SafePointer<CapturedBlockPanel> (this)] {
+    // The theater's window takes the X keyboard focus; once it is gone the editor's window takes it
+    // back (without a window manager nothing else does).
+    made->onClose = [safe = juce::Component::SafePointer<CapturedBlockPanel> (this), back = KeyboardReturn (this)] {
         // Posted: the theater is destroyed after the click or key that closes it has returned.
-        juce::MessageManager::callAsync ([safe] {
-            if (safe != nullptr)
-                safe->closeTheater();
+        juce::MessageManager::callAsync ([safe, back] {
+            if (safe == nullptr)
+                return;
+            safe->closeTheater();
+            back();
         });
     };
     theater = std::move (made);

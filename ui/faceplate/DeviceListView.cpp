@@ -3,6 +3,7 @@
 #include "HeatColours.h"
 #include "LibraryWidgets.h"
 
+#include "kit/FaceFocus.h"
 #include "kit/ThemeScrollBars.h"
 #include "platform/Trash.h"
 
@@ -141,7 +142,8 @@ void DeviceListView::addClicked()
                                                    juce::File(), "*.nam;*.vorm;*.zip");
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
-    chooser->launchAsync (flags, [view = juce::WeakReference<DeviceListView> (this)] (const juce::FileChooser& chosen) {
+    chooser->launchAsync (flags, [view = juce::WeakReference<DeviceListView> (this), back = KeyboardReturn (this)] (const juce::FileChooser& chosen) {
+        back.afterClosing();
         if (view != nullptr)
             view->importPaths (chosen.getResults());
     });

@@ -2,6 +2,7 @@
 
 #include "DeviceImport.h"
 #include "chrome/TextPrompt.h"
+#include "kit/FaceFocus.h"
 #include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/ThemeScrollBars.h"
@@ -350,7 +351,8 @@ void IrTreeView::addClicked (const juce::File& folder)
                                                    juce::File(), "*.wav;*.aif;*.aiff;*.zip");
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
-    chooser->launchAsync (flags, [view = juce::WeakReference<IrTreeView> (this), folder] (const juce::FileChooser& chosen) {
+    chooser->launchAsync (flags, [view = juce::WeakReference<IrTreeView> (this), folder, back = KeyboardReturn (this)] (const juce::FileChooser& chosen) {
+        back.afterClosing();
         if (view == nullptr)
             return;
         juce::StringArray paths;
@@ -364,12 +366,15 @@ void IrTreeView::newFolderPrompt (const juce::File& parent)
 {
     if (prompt != nullptr)
         prompt->exitModalState (0);
+    const KeyboardReturn back (this);
     prompt = wendmark::appkit::textPrompt ("New folder", {}, [view = juce::WeakReference<IrTreeView> (this), parent] (const juce::String& text) {
         if (view == nullptr)
             return;
         if (makeFolder (view->userFolder(), parent, text) != juce::File())
             view->changedLater();
     });
+    if (prompt != nullptr)
+        back.whenClosed (*prompt);
 }
 
 void IrTreeView::importInto (const juce::StringArray& paths, const juce::File& folder)

@@ -48,8 +48,8 @@ void addHpf (Menu& m, juce::PopupMenu& into, juce::AudioProcessorValueTreeState&
 void addLpf (Menu& m, juce::PopupMenu& into, juce::AudioProcessorValueTreeState& state);
 
 // Pops the menu up at the target, inside its top-level window, or inside the component an OpenGL
-// context draws when the target lies in one; the chosen action runs later, and not at all when the
-// target is gone by then.
+// context draws when the target lies in one, where it closes when that component changes size; the
+// chosen action runs later, and not at all when the target is gone by then.
 void show (Menu menu, juce::Component* target);
 
 // The block menus behind `openBlockMenu` when no MenuOpener holds the component: the faceplate's

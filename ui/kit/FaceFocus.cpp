@@ -82,4 +82,15 @@ void KeyboardReturn::operator()() const
     const bool beforeStays = before != nullptr && before->isShowing() && (before == &window || window.isParentOf (before));
     (beforeStays ? *before : window).grabKeyboardFocus();
 }
+
+void KeyboardReturn::afterClosing() const
+{
+    juce::MessageManager::callAsync ([back = *this] { back(); });
+}
+
+void KeyboardReturn::whenClosed (juce::Component& modalWindow) const
+{
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        &modalWindow, juce::ModalCallbackFunction::create ([back = *this] (int) { back.afterClosing(); }));
+}
 } // namespace kestruneamp

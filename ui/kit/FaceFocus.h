@@ -56,12 +56,13 @@ private:
 };
 
 // The keyboard's way back to the window a menu or dialog of ours came from, made as it opens. The
-// popup window a pick is clicked in takes the X keyboard focus with the click; when it closes, the
-// focus falls back to the root window, where it stays unless a window manager hands it on (none
-// does in kiosk sessions, some remote desktops or a bare virtual screen), and no key reaches us.
-// Called once the popup has closed, it gives the window the X focus back when it went nowhere, and
-// the keyboard to what held it when the popup opened (else the window, whose editor's keeper passes
-// it on). A focus that went to another window is left there. Message thread.
+// popup window a pick is clicked in takes the X keyboard focus with the click, and a dialog's window
+// takes it as it opens; when it closes, the focus falls back to the root window, where it stays
+// unless a window manager hands it on (none does in kiosk sessions, some remote desktops or a bare
+// virtual screen), and no key reaches us. Called once the popup or dialog is gone, it gives the
+// window the X focus back when it went nowhere, and the keyboard to what held it when the popup
+// opened (else the window, whose editor's keeper passes it on). A focus that went to another window
+// (a dialog opened on the answer, say) is left there. Message thread.
 class KeyboardReturn
 {
 public:
@@ -69,7 +70,13 @@ public:
     // one under the mouse (a popup opens on a click).
     explicit KeyboardReturn (juce::Component* from = nullptr);
 
+    // At once: for a menu, whose window the framework has hidden when the menu's callback runs.
     void operator()() const;
+    // Once the message being handled is done: for a dialog's callback, which the framework runs
+    // before it deletes the dialog's window, while that window still holds the X focus.
+    void afterClosing() const;
+    // Whichever way the window (in its modal state now) closes, afterClosing.
+    void whenClosed (juce::Component& modalWindow) const;
 
 private:
     juce::Component::SafePointer<juce::Component> origin, heldBefore;

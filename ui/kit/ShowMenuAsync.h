@@ -14,7 +14,9 @@ void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options&
 
 // The screen's way, whatever route is in place (a route that only watches ends here): once the
 // menu closed and the callback ran, the keyboard goes back to the window the menu came from when it
-// went nowhere (KeyboardReturn).
+// went nowhere (KeyboardReturn). A menu drawn inside a component (the options' parent) closes,
+// answering 0, when that component changes size: resized or taken to or from full screen with its
+// window, it no longer has the menu's control where the menu stands.
 void showMenuOnScreen (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
                        std::function<void (int)> callback);
 

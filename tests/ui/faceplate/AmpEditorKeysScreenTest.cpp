@@ -332,3 +332,88 @@ TEST (AmpEditorKeys, popupClicksOnEveryBlockAndValueFieldOpenTheBlockMenuAndNeve
     EXPECT_TRUE (sameIn (repainted (whole, before.getUnion (inEditor (style.getBounds()))), painting(), fingers.getUnion (wordArea())))
         << "letters of the word before stayed";
 }
+
+namespace
+{
+// The showing text button with the text under the root, in the order of the tree.
+juce::TextButton* buttonIn (juce::Component& root, const juce::String& text)
+{
+    for (auto* button : showingUnder<juce::TextButton> (root))
+        if (button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+} // namespace
+
+// The faceplate's own windows that take the X keyboard focus as they open, each closed as the user
+// closes it, on a screen without a window manager: once the window is gone the editor's window has
+// the focus back (nothing else gives it), and a register key acts wherever the pointer is.
+TEST (AmpEditorKeys, theKeysActAfterTheWholeScreenScopeAndTheNewFolderPromptClose)
+{
+    constexpr int eventWait = 30000; // each wait ends as soon as its event is in
+    PacedInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    ShownEditor shown (input);
+    auto& editor = shown.editor;
+    auto& server = input.server();
+    const auto clickOn = [&server] (juce::Component& c, juce::Point<int> at) { server.click (c.localPointToGlobal (at)); };
+    const auto centreOf = [] (const juce::Component& c) { return c.getLocalBounds().getCentre(); };
+    // The window in front with the keyboard: one of ours besides the editor's.
+    const auto ownWindowFocused = [&editor] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &editor && c->isShowing() && c->getPeer() != nullptr && c->getPeer()->isFocused())
+                return true;
+        return false;
+    };
+
+    auto& panel = editor.faceplateView().ampPanel();
+    auto& setup = editor.setupPanelView();
+    const struct
+    {
+        const char* window;
+        std::function<void()> open, close;
+    } windows[] {
+        { "the whole-screen scope, closed with Escape",
+          // As its item in the picture's menu opens it (the menu's hand-back has its own tests).
+          [&] { panel.openTheater(); },
+          [&] { server.press (XK_Escape); } },
+        { "the IR list's new-folder prompt, cancelled",
+          [&] {
+              clickOn (editor.topBar().settingsButton, centreOf (editor.topBar().settingsButton));
+              ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return setup.isShowing(); }, eventWait));
+              clickOn (setup, setup.topPages().front().tab.getCentre()); // LIBRARY
+              const auto& irTab = setup.libraryPages().back();           // IR
+              clickOn (setup, (irTab.tab + setup.libraryPage().getPosition()).getCentre());
+              ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return irTab.page->isShowing(); }, eventWait));
+              auto* newFolder = buttonIn (*irTab.page, juce::String::fromUTF8 ("New folder\xe2\x80\xa6"));
+              ASSERT_NE (newFolder, nullptr);
+              clickOn (*newFolder, centreOf (*newFolder));
+          },
+          [&] {
+              auto* prompt = juce::Component::getCurrentlyModalComponent();
+              auto* cancel = prompt != nullptr ? buttonIn (*prompt, "Cancel") : nullptr;
+              ASSERT_NE (cancel, nullptr);
+              clickOn (*cancel, centreOf (*cancel));
+          } },
+    };
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const auto away = screen.getBottomRight() - juce::Point<int> (1, 1);
+    ASSERT_FALSE (editor.getScreenBounds().contains (away));
+    auto& workspace = shown.fixture.processor.workspace();
+    for (const auto& [window, open, close] : windows)
+    {
+        SCOPED_TRACE (window);
+        open();
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil (ownWindowFocused, eventWait)) << "it did not open with the keyboard";
+        close();
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return kestrune::testing::windowsShownBesides (editor) == 0; }, eventWait))
+            << "it did not close";
+        server.move (away);
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.getPeer()->isFocused(); }, eventWait))
+            << "the editor's window did not get the X keyboard focus back";
+        const int slot = workspace.activeSlot() == 2 ? 1 : 2;
+        server.press (static_cast<unsigned long> (XK_1 + slot));
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return workspace.activeSlot() == slot; }, eventWait)) << "the key did not act";
+    }
+}

@@ -17,6 +17,40 @@
 
 using namespace kestruneamp;
 
+namespace
+{
+// An editor in a window of its own that counts the keys it gets.
+struct KeyedEditor : juce::Component
+{
+    explicit KeyedEditor (juce::Rectangle<int> bounds)
+    {
+        setWantsKeyboardFocus (true);
+        setBounds (bounds);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    ~KeyedEditor() override { removeFromDesktop(); }
+
+    bool keyPressed (const juce::KeyPress&) override
+    {
+        ++keys;
+        return true;
+    }
+
+    // Once the window shows, it is given the keyboard as a window manager gives it; true when the
+    // editor holds it.
+    bool showsWithTheKeyboard (kestrune::testing::ServerInput& input)
+    {
+        if (! kestrune::testing::runMessagesUntil ([this] { return isShowing() && getPeer() != nullptr; }, 10000))
+            return false;
+        input.focus (getWindowHandle());
+        return kestrune::testing::runMessagesUntil ([this] { return hasKeyboardFocus (false); }, 10000);
+    }
+
+    int keys = 0;
+};
+} // namespace
+
 TEST (Screen, theDesktopReportsTheVirtualScreenAsItsMainDisplay)
 {
     const auto main = displayProvider().mainDisplay();
@@ -100,23 +134,9 @@ TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
 {
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
-    struct Editor : juce::Component
-    {
-        bool keyPressed (const juce::KeyPress&) override
-        {
-            ++keys;
-            return true;
-        }
-        int keys = 0;
-    } editor;
-    editor.setWantsKeyboardFocus (true);
-    editor.setBounds (100, 100, 200, 100);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
+    KeyedEditor editor ({ 100, 100, 200, 100 });
     const FaceFocus keeper (editor);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.isShowing() && editor.getPeer() != nullptr; }, 10000));
-    input.focus (editor.getWindowHandle());
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.hasKeyboardFocus (false); }, 10000));
+    ASSERT_TRUE (editor.showsWithTheKeyboard (input));
 
     for (const auto key : { XK_g, XK_h, XK_j })
     {
@@ -125,5 +145,34 @@ TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
         EXPECT_TRUE (editor.getPeer()->isFocused());
         EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.keys > before; }, 10000)) << "a key was held back";
     }
-    editor.removeFromDesktop();
+}
+
+// The focus can go to the pointer's root while a menu is open (a window manager's or session's
+// doing): when the menu answers, that is the keyboard gone nowhere too, and the editor's window
+// takes it back, so that the next key reaches the editor wherever the pointer is.
+TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEditor)
+{
+    constexpr int eventWait = 10000; // each wait ends as soon as its event is in
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    KeyedEditor editor ({ 300, 200, 200, 100 });
+    const FaceFocus keeper (editor);
+    ASSERT_TRUE (editor.showsWithTheKeyboard (input));
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "ON");
+    int answer = -1;
+    showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&editor), [&answer] (int result) { answer = result; });
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return kestrune::testing::windowsShownBesides (editor) > 0; }, eventWait))
+        << "the menu did not open";
+    input.move ({ 10, 10 }); // away from the editor and the menu: a key goes to the root window
+    input.focusPointerRoot();
+    // The framework has heard of it before the menu answers, as it has of a popup that took the
+    // focus with a click (its own menu code gives the focus back to a component still holding it).
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return ! editor.hasKeyboardFocus (true); }, eventWait));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&answer] { return answer == 0; }, eventWait));
+
+    input.press (XK_g);
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.keys > 0; }, eventWait)) << "the key went nowhere";
 }

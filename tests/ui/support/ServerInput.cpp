@@ -68,6 +68,13 @@ void ServerInput::focus (void* window)
     XSync (display, False);
 }
 
+void ServerInput::focusPointerRoot()
+{
+    auto* display = connection->display;
+    XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync (display, False);
+}
+
 juce::Image ServerInput::grab (juce::Rectangle<int> screenArea) const
 {
     auto* display = connection->display;
@@ -105,6 +112,14 @@ void ServerInput::moveWindow (void* window, juce::Point<int> topLeft)
 {
     auto* display = connection->display;
     XMoveWindow (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), topLeft.x, topLeft.y);
+    XSync (display, False);
+}
+
+void ServerInput::resizeWindow (void* window, juce::Point<int> size)
+{
+    auto* display = connection->display;
+    XResizeWindow (display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), static_cast<unsigned int> (size.x),
+                   static_cast<unsigned int> (size.y));
     XSync (display, False);
 }
 

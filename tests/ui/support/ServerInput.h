@@ -31,6 +31,9 @@ public:
     void press (unsigned long keySymbol);
     // Gives the window the keyboard, as a window manager does with a window it shows.
     void focus (void* window);
+    // Gives the keyboard to the pointer's root window (PointerRoot): each key then goes to the
+    // window under the pointer, where some window managers and sessions leave the focus.
+    void focusPointerRoot();
     // What the screen shows over the area now (screen pixels; the part of it on the screen), as the
     // server holds it: the windows' own painting after every partial repaint they made, and whatever
     // covers it, such as an OpenGL surface; an empty image when the server cannot give it.
@@ -38,6 +41,9 @@ public:
     // Moves the top-level window to the screen point, as a window manager does when the user drags
     // it, and returns once the server has moved it (the framework hears of it only later).
     void moveWindow (void* window, juce::Point<int> topLeft);
+    // Gives the top-level window a new size, as a window manager does when the user drags its
+    // border, and returns once the server has resized it.
+    void resizeWindow (void* window, juce::Point<int> size);
 
 private:
     struct Connection;

@@ -234,3 +234,70 @@ TEST (FathomelScreen, aStillGlassAtRestAsksForNoFrameAndWhatMovesStillShows)
                                                    kestrune::testing::ConsoleProcessor::Timer::running);
     kestrune::testing::console::restsWithoutFrames<fathomel::FathomelEditor> (*processor);
 }
+
+// The STR list opened on its switch is drawn inside the editor's GL surface, at the switch: F11 into
+// full screen and out of it, and the window resized as a window manager resizes it, move the switch
+// (the face is scaled to the new size), and each closes the list rather than leave it where the
+// switch was.
+TEST (FathomelScreen, theStrListClosesWhenTheWindowEntersOrLeavesFullScreenOrIsResized)
+{
+    constexpr int eventWait = 60000; // each wait ends as soon as its event is in
+    kestrune::testing::console::startOnTheStill (kestrune::testing::fathomelProduct());
+    const kestrune::testing::ScopedVariable art { "FATHOMEL_ART_DIR", kestrune::testing::fathomel::artFolder().getFullPathName().toStdString() };
+    const kestrune::testing::ScopedDevices devices (kestrune::testing::fathomelProduct().name, kestrune::testing::fathomel::knobDevices (3));
+    auto processor = kestrune::testing::processorIn (juce::AudioProcessor::wrapperType_Standalone, kestrune::testing::fathomelProduct());
+    processor->stopTimer();
+    fathomel::FathomelEditor editor (*processor);
+    editor.windscreen->setStillSource ([] { return juce::Image (juce::Image::RGB, 16, 9, true); });
+
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    juce::DocumentWindow window ("Marlune", juce::Colours::black, juce::DocumentWindow::allButtons);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (26);
+    window.setContentNonOwned (&editor, true);
+    editor.setSize (960, 540);
+    window.setTopLeftPosition (40, 30);
+    window.setVisible (true);
+    const struct Emptied
+    {
+        juce::DocumentWindow& window;
+        ~Emptied() { window.clearContentComponent(); }
+    } emptied { window };
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.isShowing() && editor.getPeer() != nullptr; }, eventWait));
+    const auto glass = kestrune::testing::console::bareGlass (editor, *editor.windscreen);
+    ASSERT_TRUE (glass.has_value());
+    input.click (editor.face.localPointToGlobal (*glass)); // gives the window the keyboard
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.windscreen->hasKeyboardFocus (false); }, eventWait));
+
+    const auto listShown = [&editor] {
+        for (auto* child : editor.getChildren())
+            if (child->getName() == "menu" && child->isVisible())
+                return true;
+        return false;
+    };
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        std::function<bool()> made;
+    } changes[] {
+        { "F11 into full screen", [&] { input.press (0xFFC8); }, [&] { return editor.fullScreen && editor.getScreenBounds() == screen; } },
+        { "F11 out of full screen", [&] { input.press (0xFFC8); }, [&] { return ! editor.fullScreen && editor.getWidth() == 960; } },
+        { "the window resized", [&] { input.resizeWindow (window.getWindowHandle(), { 1100, 645 }); }, [&] { return editor.getWidth() > 1000; } },
+    };
+    for (const auto& [change, make, made] : changes)
+    {
+        SCOPED_TRACE (change);
+        const auto at = kestrune::testing::console::pressPoint (editor, editor.lowCutSwitch);
+        ASSERT_TRUE (at.has_value());
+        input.click (editor.face.localPointToGlobal (*at), 3);
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil (listShown, eventWait)) << "the STR list did not open";
+        make();
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil (made, eventWait)) << editor.getScreenBounds().toString();
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! listShown(); }, eventWait)) << "the STR list stayed open";
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, eventWait));
+    }
+}
