@@ -12,19 +12,27 @@
 #endif
 
 #if defined(KESTRUNE_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 // The framework's OpenGL context on Linux asks for its window's visual (glXGetVisualFromFBConfig)
-// when it attaches and never frees the answer: one visual record per context. The framework's LV2
-// host (lilv, inside the framework) keeps a few of its world's strings and its plug-in class list
-// beyond the end of the world.
+// when it attaches and never frees the answer: one visual record per context, which the X
+// library's XGetVisualInfo allocates inside that call. The stack of the record names no
+// glXGetVisualFromFBConfig: the GL libraries keep no frame pointers, and their frames have no
+// symbol of that name either way, so the stack runs from XGetVisualInfo to the framework's code.
+// The framework's LV2 host (lilv, inside the framework) keeps a few of its world's strings and its
+// plug-in class list beyond the end of the world. Each line names the third-party code that makes
+// the allocation, never a caller of ours or the framework's: a name matches any frame of a leak's
+// stack, and a leak of ours made inside a framework callback has the framework's frames beneath it.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:juce::OpenGLContext::Attachment::attach\n"
+    return "leak:XGetVisualInfo\n"
            "leak:lilv_world_set_option\n"
            "leak:lilv_plugin_class_new\n";
 }
@@ -55,6 +63,27 @@ extern "C" const char* __tsan_default_suppressions()
 
 namespace kestrune::testing
 {
+bool leakCheckRuns()
+{
+#if defined(KESTRUNE_LEAK_CHECK)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void endWithTheLeakCheck()
+{
+#if defined(KESTRUNE_LEAK_CHECK)
+    // The sanitizer's own check at exit leaves the exit status alone under halt_on_error=0 (it
+    // reports and recovers); this one ends the process with the sanitizer's exit code whenever it
+    // reports, and the check at exit does not run again.
+    std::fflush (stdout);
+    std::fflush (stderr);
+    __lsan_do_leak_check();
+#endif
+}
+
 void keepGlDriversForTheLeakCheck()
 {
 #if defined(KESTRUNE_LEAK_CHECK)

@@ -1,7 +1,8 @@
 // The main of every test executable that uses the framework: a temporary home, the framework
 // initialised, and the main thread as its message thread; a run that reached the audio kernels is
 // repeated on their narrower paths. Under the address sanitizer, the leak check at the end leaves
-// out the framework's and the OpenGL driver's own leaks (LeakCheck.h).
+// out the framework's and the OpenGL driver's own leaks and fails the program on any other
+// (LeakCheck.h).
 #include "KernelPathsRun.h"
 #include "LeakCheck.h"
 #include "TempHome.h"
@@ -27,5 +28,6 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
         kestrune::testing::keepGlDriversForTheLeakCheck();
     }
+    kestrune::testing::endWithTheLeakCheck();
     return narrower.after (result);
 }

@@ -74,7 +74,7 @@ VersionBadge::Panel::Link::Link()
 
 void VersionBadge::Panel::Link::clicked()
 {
-    kestruneamp::openExternalUrl (getURL().toString (true));
+    kestruneamp::openExternalUrl (address.toString (true));
 }
 
 VersionBadge::Panel::Panel (VersionBadge& badgeToUse, Config configToUse, juce::String formatName, juce::Typeface::Ptr typefaceToUse)
@@ -146,7 +146,7 @@ VersionBadge::Panel::Panel (VersionBadge& badgeToUse, Config configToUse, juce::
     copyText = aboutCopyText (table, config.licence, info, config.productUrl.isNotEmpty() ? productLinkText (config.productUrl) : juce::String());
 
     bylineLink.setButtonText (config.byline);
-    bylineLink.setURL (juce::URL (config.makerUrl.isNotEmpty() ? config.makerUrl : config.productUrl));
+    bylineLink.setAddress (juce::URL (config.makerUrl.isNotEmpty() ? config.makerUrl : config.productUrl));
     bylineLink.setFont (font (19.0f), false, juce::Justification::centredLeft);
     bylineLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (config.linkColour));
     addAndMakeVisible (bylineLink);
@@ -189,7 +189,7 @@ VersionBadge::Panel::Panel (VersionBadge& badgeToUse, Config configToUse, juce::
         }
         supportAddress = wendmark::appkit::supportAddress (config, formatName);
         supportLink.setButtonText (config.supportLabel);
-        supportLink.setURL (supportAddress);
+        supportLink.setAddress (supportAddress);
         supportLink.setFont (juce::Font (18.0f, juce::Font::bold), false, juce::Justification::centredLeft);
         supportLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (config.accentColour));
         supportLink.changeWidthToFitText();
@@ -277,10 +277,10 @@ void VersionBadge::Panel::makeLabel (juce::Label& label, const juce::String& tex
     addAndMakeVisible (label);
 }
 
-void VersionBadge::Panel::makeLink (juce::HyperlinkButton& link, const juce::String& text, const juce::String& address)
+void VersionBadge::Panel::makeLink (Link& link, const juce::String& text, const juce::String& address)
 {
     link.setButtonText (text);
-    link.setURL (juce::URL (address));
+    link.setAddress (juce::URL (address));
     link.setFont (monospaced (13.0f), false, juce::Justification::centredLeft);
     link.setColour (juce::HyperlinkButton::textColourId, juce::Colour (config.linkColour));
     link.changeWidthToFitText();
@@ -349,7 +349,7 @@ void VersionBadge::Panel::showUpdate (const juce::String& latestVersion, const j
     statusLabel.setVisible (false);
     downloadLink.setButtonText ((isRelease ? juce::String::fromUTF8 ("\xe2\x86\x91 Update available: v") : juce::String ("Latest release: v"))
                                 + latestVersion + juce::String::fromUTF8 ("  \xe2\x80\x94  Download"));
-    downloadLink.setURL (juce::URL (address));
+    downloadLink.setAddress (juce::URL (address));
     downloadLink.setTooltip ({});
     downloadLink.setVisible (true);
     resized();
@@ -367,8 +367,8 @@ void VersionBadge::Panel::mouseEnter (const juce::MouseEvent& event)
 {
     auto* from = event.eventComponent;
     juce::String address;
-    if (auto* link = dynamic_cast<juce::HyperlinkButton*> (from))
-        address = link->getURL().toString (true);
+    if (auto* link = dynamic_cast<Link*> (from))
+        address = link->getAddress().toString (true);
     else if (from == &titleHit)
         address = titleHit.address;
     else if (from == &supportButton)

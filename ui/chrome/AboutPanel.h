@@ -40,12 +40,19 @@ public:
         void paintButton (juce::Graphics&, bool, bool) override {}
     };
 
-    // A hyperlink that opens through openExternal, never the framework's browser launch.
+    // A hyperlink that opens through openExternal, never the framework's browser launch. It keeps
+    // its address itself: the framework's setURL copies an address over the button's own, and that
+    // copy of an address without post data hands memcpy a null pointer.
     class Link : public juce::HyperlinkButton
     {
     public:
         Link();
         void clicked() override;
+        void setAddress (juce::URL newAddress) { address = std::move (newAddress); }
+        const juce::URL& getAddress() const noexcept { return address; }
+
+    private:
+        juce::URL address;
     };
 
     // The widgets of one table row; of each label and link pair only one is used.
@@ -80,7 +87,7 @@ public:
     bool isCopiedShown() const noexcept { return copied; }
     const juce::String& hintText() const noexcept { return hint; }
     juce::Label& status() noexcept { return statusLabel; }
-    juce::HyperlinkButton& download() noexcept { return downloadLink; }
+    Link& download() noexcept { return downloadLink; }
     juce::TextButton& checkForUpdates() noexcept { return checkButton; }
     juce::ToggleButton& autoCheck() noexcept { return autoCheckToggle; }
     juce::Button& close() noexcept { return closeButton; }
@@ -95,7 +102,7 @@ public:
 private:
     void timerCallback() override;
     void makeLabel (juce::Label& label, const juce::String& text, juce::Colour colour);
-    void makeLink (juce::HyperlinkButton& link, const juce::String& text, const juce::String& address);
+    void makeLink (Link& link, const juce::String& text, const juce::String& address);
     void onToggle();
     juce::PropertiesFile* store() const;
 

@@ -433,6 +433,10 @@ CapturedBlockPanel::~CapturedBlockPanel()
     boostAttachment.reset();
     outBoostAttachment.reset();
     eqModeAttachment.reset();
+    // The children leave while every member is here: each child that leaves a showing panel calls
+    // childrenChanged, which sets all three tags' alpha, and left among the members they would go
+    // one by one after this body, the page tag before the expand and half tags.
+    removeAllChildren();
 }
 
 //==============================================================================

@@ -146,7 +146,7 @@ TEST (AboutPanel, aManualCheckDisablesTheButtonUntilTheAnswerAndWordsEachOutcome
         if (c.download)
         {
             EXPECT_EQ (panel->download().getButtonText(), juce::String::fromUTF8 ("\xe2\x86\x91 Update available: v0.6.0  \xe2\x80\x94  Download"));
-            EXPECT_EQ (panel->download().getURL().toString (false), "https://releases.invalid/tag/v0.6.0");
+            EXPECT_EQ (panel->download().getAddress().toString (false), "https://releases.invalid/tag/v0.6.0");
         }
         else
         {
@@ -164,7 +164,7 @@ TEST (AboutPanel, aReleaseCandidateShowsTheLatestReleaseNotAnUpdate)
     EXPECT_FALSE (panel->isReleaseBuild());
     ASSERT_TRUE (panel->download().isVisible());
     EXPECT_EQ (panel->download().getButtonText(), juce::String::fromUTF8 ("Latest release: v0.5.0  \xe2\x80\x94  Download"));
-    EXPECT_EQ (panel->download().getURL().toString (false), "https://releases.invalid/vashtrel/kestrune-amp/releases/latest");
+    EXPECT_EQ (panel->download().getAddress().toString (false), "https://releases.invalid/vashtrel/kestrune-amp/releases/latest");
 }
 
 TEST (AboutPanel, aClickInTheTableCopiesTheStampAndShowsCopiedFor27Ticks)
