@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -22,28 +24,43 @@ public:
         clearSingletonInstance();
     }
 
-    void keep (std::thread thread)
+    // Keeps a world's last thread; `running` counts that world's threads still running. Those kept
+    // before that have ended meanwhile are joined now.
+    void keep (std::thread thread, std::shared_ptr<const std::atomic<int>> running)
     {
-        const std::lock_guard<std::mutex> guard (mutex);
-        threads.push_back (std::move (thread));
+        std::vector<Ending> ended;
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            const auto done = std::stable_partition (threads.begin(), threads.end(), [] (const Ending& e) { return e.running->load() > 0; });
+            std::move (done, threads.end(), std::back_inserter (ended));
+            threads.erase (done, threads.end());
+            threads.push_back ({ std::move (thread), std::move (running) });
+        }
+        for (auto& e : ended)
+            e.thread.join();
     }
 
     void joinAll()
     {
-        std::vector<std::thread> ending;
+        std::vector<Ending> ending;
         {
             const std::lock_guard<std::mutex> guard (mutex);
             ending.swap (threads);
         }
-        for (auto& thread : ending)
-            thread.join();
+        for (auto& e : ending)
+            e.thread.join();
     }
 
     JUCE_DECLARE_SINGLETON (EndingWorlds, false)
 
 private:
+    struct Ending
+    {
+        std::thread thread;
+        std::shared_ptr<const std::atomic<int>> running;
+    };
     std::mutex mutex;
-    std::vector<std::thread> threads;
+    std::vector<Ending> threads;
 };
 
 JUCE_IMPLEMENT_SINGLETON (EndingWorlds)
@@ -104,7 +121,7 @@ WorldThread::~WorldThread()
     if (shared->threads.load() == 0)
         thread.join();
     else if (auto* ending = EndingWorlds::getInstance())
-        ending->keep (std::move (thread));
+        ending->keep (std::move (thread), std::shared_ptr<const std::atomic<int>> (shared, &shared->threads));
 }
 
 void WorldThread::start (WorldContext::Share share, Run run, Opener opener)
