@@ -370,7 +370,9 @@ bool Lv2Instance::openEditor()
 {
     if (instance == nullptr || binary.empty())
         return false;
-    library = ::dlopen (binary.c_str(), RTLD_NOW);
+    // Loaded once however often the editor opens, as the destructor lets it go once.
+    if (library == nullptr)
+        library = ::dlopen (binary.c_str(), RTLD_NOW);
     auto* descriptorOf = library != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (::dlsym (library, "lv2ui_descriptor")) : nullptr;
     uiDescriptor = descriptorOf != nullptr ? descriptorOf (0) : nullptr;
     if (uiDescriptor == nullptr)
