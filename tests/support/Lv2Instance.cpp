@@ -384,7 +384,9 @@ bool Lv2Instance::openEditor()
     display = x;
     window = XCreateSimpleWindow (x, DefaultRootWindow (x), 0, 0, 1230, 712, 0, 0, 0);
     XMapWindow (x, window);
-    XFlush (x);
+    // The window exists on the server before the plug-in, on a connection of its own, makes its
+    // editor's window inside it: a flush alone lets the server take the plug-in's request first.
+    XSync (x, False);
 
     const LV2_Feature access { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (instance) };
     const LV2_Feature parent { LV2_UI__parent, reinterpret_cast<void*> (window) };
