@@ -31,6 +31,19 @@ juce::String reasonOf (const std::exception& e)
 
 const juce::String unnamedException = "the scene threw an exception without a message";
 
+// Deletes the scene's GL objects as its context goes, when nothing of the scene's can be kept or
+// reported any more.
+void releaseScene (Drive& s) noexcept
+{
+    try
+    {
+        s.releaseGl();
+    }
+    catch (...)
+    {
+    }
+}
+
 // "renderer / vendor / version" of the current context, "?" for a string it does not give.
 juce::String glIdentity()
 {
@@ -361,14 +374,7 @@ void Windscreen::closeWorld (WorldRun& run)
     run.withOwner ([] (Windscreen& self) { self.ready = false; });
     run.frames.release();
     run.built = false;
-    try
-    {
-        run.scene->releaseGl();
-    }
-    catch (...)
-    {
-        // The context is going; nothing of the scene's can be kept or reported any more.
-    }
+    releaseScene (*run.scene);
 }
 
 void Windscreen::showSoftwareFrame()
@@ -456,14 +462,7 @@ void Windscreen::openGLContextClosing()
     if (worldBuilt)
     {
         worldBuilt = false;
-        try
-        {
-            scene->releaseGl();
-        }
-        catch (...)
-        {
-            // The context is going; nothing of the scene's can be kept or reported any more.
-        }
+        releaseScene (*scene);
     }
     glassArea = {};
     hostViewport = {};
