@@ -23,6 +23,7 @@
 #include "kit/FaceFocus.h"
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
+#include "kit/WindowHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -397,6 +398,9 @@ public:
         int titleBarHeight = 0;
         juce::Point<int> position;
     } fullScreenState;
+    // Keeps the window where entering or leaving full screen sent it until the X server has it there.
+    WindowHold windowHold;
+    bool closing = false; // set by the destructor
     juce::String midiText;
     Ink ink;
 

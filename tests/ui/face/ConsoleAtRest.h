@@ -23,7 +23,8 @@
 // moves (a control's change, a meter's level) is shown in a frame of its own.
 namespace kestrune::testing::console
 {
-// The edition's editor counting its context's frames (any thread).
+// The edition's editor counting its context's frames, and how many in a row the context drew at
+// the size of its last (its viewport), any thread.
 template <typename Editor>
 class FramesCounted : public Editor
 {
@@ -34,11 +35,25 @@ public:
 
     void renderOpenGL() override
     {
+        GLint viewport[4] {};
+        juce::gl::glGetIntegerv (juce::gl::GL_VIEWPORT, viewport);
+        const auto size = (static_cast<juce::int64> (viewport[2]) << 32) | static_cast<juce::uint32> (viewport[3]);
+        atSize.store (size == lastSize.exchange (size) ? atSize.load() + 1 : 1);
         Editor::renderOpenGL();
         frames.fetch_add (1);
     }
 
+    // How many frames in a row the context has drawn at the size (in its pixels).
+    int framesAt (juce::Point<int> size) const
+    {
+        return lastSize.load() == ((static_cast<juce::int64> (size.x) << 32) | static_cast<juce::uint32> (size.y)) ? atSize.load() : 0;
+    }
+
     std::atomic<int> frames { 0 };
+
+private:
+    std::atomic<juce::int64> lastSize { 0 }; // written by the GL thread alone
+    std::atomic<int> atSize { 0 };
 };
 
 // Opens the edition's editor over the processor with the "Still" landscape, the pointer away from
