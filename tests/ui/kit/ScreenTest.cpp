@@ -176,3 +176,28 @@ TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEdito
     input.press (XK_g);
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.keys > 0; }, eventWait)) << "the key went nowhere";
 }
+
+// The keeper's first take comes 300 ms after the editor opens, or much later on a busy machine, when
+// the user may have opened a dialog already (a name to type for a preset): the dialog's window keeps
+// the keyboard. With the keyboard nowhere, or on the editor's own window, the take brings it to the
+// editor.
+TEST (Screen, theKeepersFirstTakeLeavesTheKeyboardWithADialogOfAnotherWindow)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    KeyedEditor editor ({ 100, 100, 200, 100 });
+    FaceFocus keeper (editor);
+    ASSERT_TRUE (editor.showsWithTheKeyboard (input));
+    KeyedEditor dialog ({ 400, 300, 200, 100 });
+    ASSERT_TRUE (dialog.showsWithTheKeyboard (input));
+
+    keeper.take(); // as its timer calls it
+    kestrune::testing::drainMessages();
+    EXPECT_TRUE (dialog.hasKeyboardFocus (false));
+    EXPECT_TRUE (dialog.getPeer()->isFocused());
+
+    juce::Component::unfocusAllComponents();
+    keeper.take();
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.hasKeyboardFocus (false) && editor.getPeer()->isFocused(); }, 10000))
+        << "the take left the keyboard nowhere";
+}
