@@ -200,11 +200,11 @@ private:
 
 // Opens the edition's editor over the processor with the "Still" landscape, the pointer away from
 // it, and lets it settle: its still shows, the face has taken the keyboard (its one-shot focus),
-// the status timer has ticked twice (the memory reading among its first steps), and the context has
-// drawn everything asked for, with two more ticks in which nothing asked. Then, over six ticks of the
-// status timer (a second and a half), the context draws no frame and no component asks for one; a
-// parameter of a face control moved by the host, and then a level on the output meter, each bring
-// a frame. Each frame at rest is told with what asked for it.
+// the status timer has ticked twice (the memory reading among its first steps), and the context
+// has drawn everything asked for, with two more ticks without an ask or a frame. Then, over six
+// ticks of the status timer (a second and a half), the context draws no frame and no component
+// asks for one; a parameter of a face control moved by the host, and then a level on the output
+// meter, each bring a frame. Each frame at rest is told with what asked for it.
 template <typename Editor>
 void restsWithoutFrames (kestruneamp::AmpProcessor& processor)
 {
@@ -229,19 +229,21 @@ void restsWithoutFrames (kestruneamp::AmpProcessor& processor)
     ASSERT_EQ (glass.mode(), 2);
     ASSERT_TRUE (runMessagesUntil ([&] { return editor->hasKeyboardFocus (true) && editor->status.ticks >= 2; }, eventWait))
         << "the console took no keyboard, or its status timer did not tick";
-    // Settled once the context has drawn all that was asked and two ticks went by without an ask:
-    // a lit key's spring, say, carries it to its place at the frames' pace, which a busy machine
-    // slows. A console that keeps asking goes on to the check, which tells what asked.
+    // Settled once the context has drawn all that was asked and two ticks went by without an ask
+    // or a frame: a lit key's spring, say, carries it to its place at the frames' pace, which a busy
+    // machine slows, and a repaint asked while the context was starting a frame brings one more.
+    // A console that keeps asking goes on to the check, which tells what asked.
     const auto settle = [&] {
         const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (eventWait);
         while (juce::Time::getMillisecondCounter() < until)
         {
             ASSERT_TRUE (runMessagesUntil ([&] { return editor->asksDrawn() == editor->asksSoFar.load(); }, eventWait))
                 << "the context did not draw what was asked";
-            const int asked = editor->asksSoFar.load(), tick = editor->status.ticks;
-            ASSERT_TRUE (runMessagesUntil ([&] { return editor->status.ticks >= tick + 2 || editor->asksSoFar.load() != asked; }, eventWait))
+            const int asked = editor->asksSoFar.load(), drawn = editor->frames.load(), tick = editor->status.ticks;
+            const auto quiet = [&] { return editor->asksSoFar.load() == asked && editor->frames.load() == drawn; };
+            ASSERT_TRUE (runMessagesUntil ([&] { return editor->status.ticks >= tick + 2 || ! quiet(); }, eventWait))
                 << "the status timer stopped";
-            if (editor->asksSoFar.load() == asked)
+            if (quiet())
                 return;
         }
     };
