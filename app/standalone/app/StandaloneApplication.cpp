@@ -1,5 +1,6 @@
 #include "StandaloneApplication.h"
 
+#include "kit/WindowManagerAtoms.h"
 #include "platform/Folders.h"
 
 namespace kestruneamp::standalone
@@ -18,6 +19,7 @@ juce::File StandaloneApplication::settingsFile (const juce::String& productName)
 
 void StandaloneApplication::initialise (const juce::String&)
 {
+    completeWindowManagerAtoms(); // before the application's first window
     juce::PropertiesFile::Options options;
     options.applicationName = name;
     options.filenameSuffix = ".settings";

@@ -3,10 +3,10 @@
 // and the host's X error handling stays the host's throughout.
 #include "Lv2Instance.h"
 #include "ScopedVariable.h"
+#include "WorldContexts.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -14,8 +14,6 @@
 #include <dlfcn.h>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <thread>
 
 namespace
@@ -69,33 +67,7 @@ private:
     int provoked = 0;
     std::thread thread;
 };
-
-// The display connections on which a world made its context current.
-std::mutex worldsMutex;
-std::set<Display*> worldDisplays;
-
-std::size_t worldsOpened()
-{
-    const std::scoped_lock lock (worldsMutex);
-    return worldDisplays.size();
-}
 } // namespace
-
-// The test's own glXMakeContextCurrent, which the plug-ins' binaries bind to (the test program
-// exports it): a world makes its context current with it, the framework's editor contexts never
-// (they use glXMakeCurrent), so it tells which editions' worlds opened their contexts.
-extern "C" Bool glXMakeContextCurrent (Display* display, GLXDrawable draw, GLXDrawable read, GLXContext context)
-{
-    using MakeCurrent = Bool (*) (Display*, GLXDrawable, GLXDrawable, GLXContext);
-    static const auto real = reinterpret_cast<MakeCurrent> (::dlsym (::dlopen ("libGL.so.1", RTLD_NOW), "glXMakeContextCurrent"));
-    const Bool made = real (display, draw, read, context);
-    if (made && context != nullptr)
-    {
-        const std::scoped_lock lock (worldsMutex);
-        worldDisplays.insert (display);
-    }
-    return made;
-}
 
 // While both worlds open their contexts and one closes, a thread of the host's provokes errors on
 // the host's connection without pause; each one reaches the host's handler (none is taken for a
@@ -142,7 +114,7 @@ TEST (Lv2HostXErrors, reachTheHostsHandlerWhileTwoEditionsOpenTheirWorldsAndAfte
 
     ASSERT_TRUE (first->openEditor());
     ASSERT_TRUE (second.openEditor());
-    EXPECT_TRUE (idleUntil ([] { return worldsOpened() == 2; })) << "worlds that made their contexts current: " << worldsOpened();
+    EXPECT_TRUE (idleUntil ([] { return testing::worldsOpened() == 2; })) << "worlds that made their contexts current: " << testing::worldsOpened();
     first->closeEditor();
     first.reset();
     auto* stillLoaded = ::dlopen (unloaded.c_str(), RTLD_NOW | RTLD_NOLOAD);
