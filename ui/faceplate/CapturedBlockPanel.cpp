@@ -437,6 +437,7 @@ CapturedBlockPanel::~CapturedBlockPanel()
     // childrenChanged, which sets all three tags' alpha, and left among the members they would go
     // one by one after this body, the page tag before the expand and half tags.
     removeAllChildren();
+    membersGoing = true;
 }
 
 //==============================================================================
@@ -1258,6 +1259,11 @@ void CapturedBlockPanel::applyTagAlpha()
 
 void CapturedBlockPanel::childrenChanged()
 {
+    if (membersGoing)
+    {
+        lateLeaves.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
     BlockFrame::childrenChanged();
     applyTagAlpha();
 }
