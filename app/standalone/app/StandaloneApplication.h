@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginHolder.h"
+#include "SettingsFile.h"
 #include "StandaloneWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +32,7 @@ private:
     juce::String name;
     juce::String version;
     PluginHolder::ProcessorFactory factory;
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<PluginHolder> holder;
     std::unique_ptr<StandaloneWindow> window;
 };
