@@ -18,6 +18,7 @@ juce::File StandaloneApplication::settingsFile (const juce::String& productName)
 
 void StandaloneApplication::initialise (const juce::String&)
 {
+    quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
     settings = std::make_unique<SettingsFile> (settingsFile (name), name);
 
     holder = std::make_unique<PluginHolder> (settings.get(), factory);
@@ -29,5 +30,6 @@ void StandaloneApplication::shutdown()
     window = nullptr; // saves the processor state and the window position
     holder = nullptr;
     settings = nullptr; // writes what changed, or says why it could not
+    quitSignals = nullptr;
 }
 } // namespace kestruneamp::standalone
