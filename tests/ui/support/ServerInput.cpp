@@ -123,6 +123,14 @@ void ServerInput::resizeWindow (void* window, juce::Point<int> size)
     XSync (display, False);
 }
 
+bool ServerInput::shows (void* window) const
+{
+    XWindowAttributes attributes {};
+    return connection->display != nullptr
+           && XGetWindowAttributes (connection->display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
 int windowsShownBesides (const juce::Component& ownWindow)
 {
     auto& desktop = juce::Desktop::getInstance();

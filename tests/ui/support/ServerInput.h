@@ -44,6 +44,9 @@ public:
     // Gives the top-level window a new size, as a window manager does when the user drags its
     // border, and returns once the server has resized it.
     void resizeWindow (void* window, juce::Point<int> size);
+    // The top-level window is mapped and viewable on the server now (its owner's requests that the
+    // server has taken, whatever the framework has heard of them).
+    bool shows (void* window) const;
 
 private:
     struct Connection;
