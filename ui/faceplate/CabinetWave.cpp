@@ -266,7 +266,8 @@ void CabinetBlock::updateSpectra()
     auto& taps = processor.renderChain().published().spectrumTaps;
     inputSpectrum.tick (taps[RenderChain::cabInTap], 11);
     outputSpectrum.tick (taps[RenderChain::cabOutTap], 11);
-    waveView.repaint();
+    if (askedSpectra.changesTo (shownSpectra (inputSpectrum, outputSpectrum, showSpectra, std::max (processor.getSampleRate(), 8000.0))))
+        waveView.repaint();
 }
 
 void CabinetBlock::paintSpectra (juce::Graphics& g, juce::Rectangle<float> area) const

@@ -302,6 +302,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& owner, core::CapturedBlock
     for (int mode = 0; mode < static_cast<int> (scopes.size()); ++mode)
     {
         auto scope = std::make_unique<DeviceScope> (feed, [this] (double hz) { return pictureResponse (hz); });
+        scope->responseChanges = [this] { return eq.curve.responseChanges(); };
         scope->mode = mode;
         scope->showSpectra = eq.showSpectrum;
         scope->sampleRate = rate;
@@ -1100,6 +1101,7 @@ void CapturedBlockPanel::openTheater()
     auto made = std::make_unique<ScopeTheater> (processor.renderChain().published().ampScope,
                                                 [this] (double hz) { return pictureResponse (hz); });
     const auto& source = scope (sourceMode);
+    made->scope.responseChanges = [this] { return eq.curve.responseChanges(); };
     made->scope.mode = sourceMode;
     made->scope.half = halfTag.half;
     made->scope.sampleRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;

@@ -526,7 +526,12 @@ void DelayBlock::timerCallback()
     levelEnvelope = levelEnvelope < input ? input : 0.72f * levelEnvelope;
     levelIndex = (levelIndex + 1) % static_cast<int> (levels.size());
     levels[static_cast<std::size_t> (levelIndex)] = levelEnvelope;
-    comb.repaint();
+    // The bars follow the level history, the smoothed delay time and the knobs: a comb whose
+    // input is silent and whose time rests draws the same bars tick after tick.
+    CombShown now;
+    now.count = combBars (comb.getLocalBounds().toFloat(), now.bars);
+    if (askedComb.changesTo (now))
+        comb.repaint();
 }
 
 int DelayBlock::combBars (juce::Rectangle<float> area, std::array<CombBar, 49>& bars) const

@@ -1,5 +1,6 @@
 #include "DeviceScope.h"
 
+#include "EqSpectrumOverlay.h"
 #include "NightPanel.h"
 #include "chain/AmpScopeFeed.h"
 #include "kit/FaceplateTypeface.h"
@@ -43,7 +44,32 @@ void DeviceScope::timerCallback()
 {
     if (tap != nullptr && mode == tone && shownOnScreen())
         tickTone();
-    repaint();
+    if (asked.changesTo (shown()))
+        repaint();
+}
+
+DeviceScope::Shown DeviceScope::shown() const
+{
+    Shown s;
+    s.mode = mode;
+    if (mode == device || mode == photo || mode == eq)
+        return s;
+    // Every write of the feed moves the transfer sequence; a history restart clears the bins.
+    s.half = half;
+    s.transfers = feed.transferSequence();
+    s.bins = feed.binSequence();
+    s.binsInUse = feed.binsInUse();
+    s.binLength = feed.binLength();
+    s.binFill = feed.binFillLevel();
+    if (mode != tone)
+        return s;
+    s.tapShown = tap != nullptr && (showSpectra == nullptr || showSpectra->load());
+    s.wantedOrder = wantedOrder;
+    s.spectrum = shownSpectrum (spectrum);
+    s.analyser = toneAnalyser.changes();
+    s.sampleRate = sampleRate;
+    s.responseChanges = responseChanges ? responseChanges() : 0;
+    return s;
 }
 
 bool DeviceScope::shownOnScreen() const

@@ -31,7 +31,10 @@ void ReverbBlock::SpectraView::mouseDown (const juce::MouseEvent& e)
         return;
     }
     dragging = gripTest && gripTest (e.position);
-    if (dragging && onDrag)
+    if (! dragging)
+        return;
+    repaint(); // the marker thickens while held
+    if (onDrag)
         onDrag (e.position.x, 0);
 }
 
@@ -43,9 +46,12 @@ void ReverbBlock::SpectraView::mouseDrag (const juce::MouseEvent& e)
 
 void ReverbBlock::SpectraView::mouseUp (const juce::MouseEvent& e)
 {
-    if (dragging && onDrag)
+    if (! dragging)
+        return;
+    if (onDrag)
         onDrag (e.position.x, 2);
     dragging = false;
+    repaint();
 }
 
 void ReverbBlock::SpectraView::paint (juce::Graphics& g)
@@ -211,7 +217,9 @@ void ReverbBlock::timerCallback()
     auto& taps = processor.renderChain().published().spectrumTaps;
     inputSpectrum.tick (taps[RenderChain::reverbInTap], 11);
     wetSpectrum.tick (taps[RenderChain::reverbOutTap], 11);
-    picture.repaint();
+    // The tail, the low cut and its drag repaint the picture themselves.
+    if (askedSpectra.changesTo (shownSpectra (inputSpectrum, wetSpectrum, showSpectra, std::max (processor.getSampleRate(), 8000.0))))
+        picture.repaint();
 }
 
 float ReverbBlock::markerX (float width) const
