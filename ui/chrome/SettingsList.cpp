@@ -1,5 +1,7 @@
 #include "SettingsList.h"
 
+#include "kit/OnScreen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -206,7 +208,7 @@ void SettingsList::resized()
 
 void SettingsList::timerCallback()
 {
-    for (const auto& area : poll (isShowing()))
+    for (const auto& area : poll (showsOnScreen (*this)))
         repaint (area);
 }
 

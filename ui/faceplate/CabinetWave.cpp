@@ -4,6 +4,7 @@
 #include "OnFirstMenu.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Choices.h"
 
@@ -261,7 +262,7 @@ void CabinetBlock::trimMenuChosen (int id)
 //==============================================================================
 void CabinetBlock::updateSpectra()
 {
-    if (! waveView.isShowing())
+    if (! showsOnScreen (waveView))
         return;
     auto& taps = processor.renderChain().published().spectrumTaps;
     inputSpectrum.tick (taps[RenderChain::cabInTap], 11);

@@ -13,6 +13,7 @@
 #include "kit/LiveSpectrum.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
 #include "processor/ControlPosition.h"
@@ -1237,7 +1238,7 @@ void CapturedBlockPanel::timerCallback()
 
     float step = -1.0f / 15.0f;
     if (showGlyphs
-        || (theater == nullptr && ! pictureArea.isEmpty() && isShowing() && pictureArea.contains (getMouseXYRelative())))
+        || (theater == nullptr && ! pictureArea.isEmpty() && showsOnScreen (*this) && pictureArea.contains (getMouseXYRelative())))
         step = 2.0f / 15.0f;
     const float next = juce::jlimit (0.0f, 1.0f, tagFade + step);
     if (next != tagFade)

@@ -6,6 +6,7 @@
 #include "kit/PlaceItems.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
 
@@ -512,7 +513,7 @@ void DelayBlock::timerCallback()
         tap.flash = tap.flash < 0.05f ? 0.0f : tap.flash * 0.8f;
         tap.repaint();
     }
-    if (! comb.isShowing())
+    if (! showsOnScreen (comb))
         return;
 
     const auto t = usesHostTempo().value_or (0.0f);

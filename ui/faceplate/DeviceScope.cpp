@@ -35,10 +35,19 @@ DeviceScope::DeviceScope (AmpScopeFeed& scopeFeed, std::function<double (double)
     : response (std::move (responseFunction)), feed (scopeFeed)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (16);
 }
 
 DeviceScope::~DeviceScope() { stopTimer(); }
+
+void DeviceScope::visibilityChanged()
+{
+    // The panel holds a scope per picture and shows one: the others neither tick nor repaint, nor
+    // does a DEVICE, PHOTO or EQ scope, which draws nothing of the feed.
+    if (isVisible() && mode != device && mode != photo && mode != eq)
+        startTimer (16);
+    else
+        stopTimer();
+}
 
 void DeviceScope::timerCallback()
 {

@@ -23,10 +23,11 @@ class AmpScopeFeed;
 // scope feed the audio thread fills without locks. Each scope keeps one picture mode for its life:
 // SHAPE (the last stretch of input and output, triggered on a rising zero crossing), ENVELOPE
 // (their peak envelopes in dB), TRANSFER (output against input) and WAVE (a scrolling three-second
-// level history); EQ draws only the frame, the panel's curve covering it. Its own 60 Hz timer
-// repaints it when what it shows has changed (the feed written, the TONE spectra moved); DEVICE,
-// PHOTO and EQ change only when the panel hands over a plate, which repaints them. Message thread
-// only; the feed is read through its atomic accessors.
+// level history); EQ draws only the frame, the panel's curve covering it. Its own 60 Hz timer,
+// running while a scope of the feed's pictures is visible, repaints it when what it shows has
+// changed (the feed written, the TONE spectra moved); DEVICE, PHOTO and EQ change only when the
+// panel hands over a plate, which repaints them. Message thread only; the feed is read through
+// its atomic accessors.
 class DeviceScope : public juce::Component, private juce::Timer
 {
 public:
@@ -55,6 +56,7 @@ public:
     ~DeviceScope() override;
 
     void paint (juce::Graphics&) override;
+    void visibilityChanged() override;
     void tick() { timerCallback(); }
 
     // Copies the feed's transfer ring oldest first and levels the output to the input's energy;

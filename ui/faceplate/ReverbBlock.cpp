@@ -6,6 +6,7 @@
 #include "kit/PlaceItems.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterDefaults.h"
 #include "tables/Palette.h"
@@ -212,7 +213,7 @@ void ReverbBlock::renderTailIfStale()
 void ReverbBlock::timerCallback()
 {
     renderTailIfStale();
-    if (! isPowered() || ! picture.isShowing())
+    if (! isPowered() || ! showsOnScreen (picture))
         return;
     auto& taps = processor.renderChain().published().spectrumTaps;
     inputSpectrum.tick (taps[RenderChain::reverbInTap], 11);
