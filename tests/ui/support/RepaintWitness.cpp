@@ -18,25 +18,32 @@ std::string className (const juce::Component& c)
     return status == 0 && name != nullptr ? name.get() : mangled;
 }
 
-// The deepest visible component under `top` whose bounds hold the whole area (top's coordinates).
+// The component that asked for a repaint of the area (top's coordinates): going down from `top`,
+// the visible child whose bounds are the area, else the frontmost one that holds it.
 const juce::Component& holderOf (const juce::Component& top, juce::Rectangle<int> area)
 {
     const juce::Component* holder = &top;
-    for (bool deeper = true; deeper;)
+    while (true)
     {
-        deeper = false;
+        const juce::Component* next = nullptr;
         for (int i = holder->getNumChildComponents(); --i >= 0;)
         {
             const auto* child = holder->getChildComponent (i);
-            if (child->isVisible() && top.getLocalArea (child, child->getLocalBounds()).contains (area))
+            const auto bounds = top.getLocalArea (child, child->getLocalBounds());
+            if (! child->isVisible() || ! bounds.contains (area))
+                continue;
+            if (bounds == area)
             {
-                holder = child;
-                deeper = true;
+                next = child;
                 break;
             }
+            if (next == nullptr)
+                next = child;
         }
+        if (next == nullptr)
+            return *holder;
+        holder = next;
     }
-    return *holder;
 }
 } // namespace
 

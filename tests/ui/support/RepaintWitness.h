@@ -8,7 +8,8 @@
 namespace kestrune::testing
 {
 // Counts the repaints a component asks for, its children's too (each reaches it on its way to the
-// window), with the one that asked for each: the deepest showing component that holds the area.
+// window), with the one that asked for each: the deepest visible component whose bounds are the
+// area, or that holds it.
 // No window is needed: the component and its parents only have to be visible. It is installed as
 // the component's cached image, which the component owns and deletes; the component then paints
 // as it does without one. Message thread.
@@ -26,6 +27,8 @@ public:
     // The repaints asked for since the last clear, and a line per component that asked.
     int count() const noexcept { return asked; }
     std::string askers() const;
+    // Whether a component of that class (its full name) asked since the last clear.
+    bool askedBy (const std::string& className) const { return byAsker.count (className) > 0; }
     void clear();
 
 private:
