@@ -9,6 +9,7 @@
 #include "faceplate/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
+#include "processor/PreferenceCells.h"
 
 #include <gtest/gtest.h>
 
@@ -90,13 +91,36 @@ TEST (AmpEditorAtRest, asksForNoRepaintAndWhatMovesStillShows)
         << "the window never painted, or the cabinet's impulse response never came";
     Ticks ticks;
     ASSERT_TRUE (runMessagesUntil ([&] { return ticks.count >= 8; }, eventWait)) << "the test's timer never ticked";
-    ASSERT_TRUE (settles (witness, ticks, 30)) << "the editor never came to rest:" << witness.askers();
 
-    witness.clear();
-    const int paintsAtRest = editor->paints, ticksAtRest = ticks.count;
-    ASSERT_TRUE (runMessagesUntil ([&] { return ticks.count - ticksAtRest >= 45; }, eventWait)) << "the test's timer stopped";
-    EXPECT_EQ (witness.count(), 0) << "repaints of an editor at rest:" << witness.askers();
-    EXPECT_EQ (editor->paints - paintsAtRest, 0) << "paints of an editor at rest";
+    auto& amp = editor->faceplateView().ampPanel();
+    auto& display = *prefs::tunerDisplay (processor.getProduct());
+    struct Rest
+    {
+        const char* what;
+        std::function<void()> setUp;
+    };
+    const Rest rests[] {
+        { "as it opens", {} },
+        { "with the AMP picture on SHAPE", [&] { amp.setPicture (0); } },
+        { "on TONE", [&] { amp.setPicture (CapturedBlockPanel::tonePicture); } },
+        { "on WAVE", [&] { amp.setPicture (CapturedBlockPanel::wavePicture); } },
+        { "with the tuner's strobe display", [&] {
+             amp.setPicture (CapturedBlockPanel::eqPicture);
+             display = 1;
+         } },
+    };
+    for (const auto& rest : rests)
+    {
+        if (rest.setUp)
+            rest.setUp();
+        ASSERT_TRUE (settles (witness, ticks, 30)) << "the editor " << rest.what << " never came to rest:" << witness.askers();
+        witness.clear();
+        const int paintsAtRest = editor->paints, ticksAtRest = ticks.count;
+        ASSERT_TRUE (runMessagesUntil ([&] { return ticks.count - ticksAtRest >= 45; }, eventWait)) << "the test's timer stopped";
+        EXPECT_EQ (witness.count(), 0) << "repaints of the editor at rest " << rest.what << ":" << witness.askers();
+        EXPECT_EQ (editor->paints - paintsAtRest, 0) << "paints of the editor at rest " << rest.what;
+    }
+    display = 0;
 
     // What moves shows: each change brings a repaint asked by the view that shows it, and a paint.
     processor.prepareToPlay (48000.0, 256);
@@ -115,6 +139,7 @@ TEST (AmpEditorAtRest, asksForNoRepaintAndWhatMovesStillShows)
         const char* shownBy;
         std::function<void()> make;
         std::function<void()> meanwhile;
+        std::function<void()> setUp = {}; // before the editor comes to rest
     };
     const Change changes[] {
         { "the output level", "kestruneamp::VolumeColumn", [&] { processor.renderChain().published().meters.outputLevelDb.store (-6.0f); }, {} },
@@ -134,9 +159,12 @@ TEST (AmpEditorAtRest, asksForNoRepaintAndWhatMovesStillShows)
              tap.ready.store (1, std::memory_order_release);
          } },
         { "an A played into the tuner", "kestruneamp::TunerStrip", {}, playA1 },
+        { "that A at the amp, on SHAPE", "kestruneamp::DeviceScope", {}, playA1, [&] { amp.setPicture (0); } },
     };
     for (const auto& change : changes)
     {
+        if (change.setUp)
+            change.setUp();
         ASSERT_TRUE (settles (witness, ticks, 8)) << "the editor never came to rest before " << change.what << ":" << witness.askers();
         witness.clear();
         const int paintsBefore = editor->paints;
