@@ -249,12 +249,28 @@ Figures measure (const std::function<int()>& frames, const std::function<int()>&
     return f;
 }
 
+using PaintsCountedA = kestrune::testing::PaintsCounted<kestruneamp::AmpEditor>;
+
+// Edition A's record opening that editor, as the application opens its own: the processor knows
+// it as its editor (and runs the tuner for it).
+const kestruneamp::Product& countedEditionA()
+{
+    static const kestruneamp::Product product = [] {
+        auto record = kestruneamp::editions::kestruneBass();
+        record.createEditor = [] (kestruneamp::AmpProcessor& p) -> juce::AudioProcessorEditor* { return new PaintsCountedA (p); };
+        return record;
+    }();
+    return product;
+}
+
 Figures editionA()
 {
     const kestrune::bench::BenchHome home ("still-glass");
     const juce::ScopedJuceInitialiser_GUI framework;
-    kestruneamp::AmpProcessor processor (kestruneamp::editions::kestruneBass());
-    auto editor = std::make_unique<kestrune::testing::PaintsCounted<kestruneamp::AmpEditor>> (processor);
+    kestruneamp::AmpProcessor processor (countedEditionA());
+    std::unique_ptr<PaintsCountedA> editor (dynamic_cast<PaintsCountedA*> (processor.createEditorIfNeeded()));
+    if (editor == nullptr)
+        return {};
     show (*editor);
     const auto f = measure ([] { return 0; }, [&] { return editor->paints; }, nullptr);
     editor.reset();

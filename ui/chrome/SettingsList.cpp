@@ -22,10 +22,7 @@ juce::Font listFont()
 }
 } // namespace
 
-SettingsList::SettingsList()
-{
-    startTimer (100);
-}
+SettingsList::SettingsList() = default;
 
 SettingsList::~SettingsList()
 {
@@ -204,6 +201,20 @@ void SettingsList::resized()
 {
     if (getHeight() != rowHeight * rowCount())
         setSize (getWidth(), rowHeight * rowCount());
+}
+
+void SettingsList::followShowing()
+{
+    if (isShowing())
+    {
+        if (! isTimerRunning())
+            startTimer (100);
+    }
+    else if (isTimerRunning())
+    {
+        stopTimer();
+        poll (false);
+    }
 }
 
 void SettingsList::timerCallback()

@@ -34,6 +34,7 @@ void LiveSpectrum::analyse (int wanted)
 {
     idleTicks = 0;
     ++changeCount;
+    resting = false;
     const auto o = std::clamp (wanted, minOrder, maxOrder);
     auto fresh = false;
     if (o != order)
@@ -105,6 +106,8 @@ bool LiveSpectrum::tick (Tap& tap, int expectedOrder)
     const auto a = idleTicks;
     if (a <= 15)
         idleTicks = a + 1;
+    if (resting)
+        return false;
     bool moved = false;
     for (int k = 0; k < bins; ++k)
     {
@@ -122,6 +125,8 @@ bool LiveSpectrum::tick (Tap& tap, int expectedOrder)
     }
     if (moved)
         ++changeCount;
+    else
+        resting = a >= 15;
     return false;
 }
 

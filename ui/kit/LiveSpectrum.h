@@ -59,6 +59,7 @@ public:
 private:
     std::array<std::vector<std::complex<float>>, maxOrder - minOrder + 1> work;
     std::uint32_t changeCount = 0;
+    bool resting = false; // an idle tick past the smoothed curve's hold moved nothing: nor will the next
 
     void buildWindow();
 };

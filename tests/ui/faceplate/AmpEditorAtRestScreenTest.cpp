@@ -108,6 +108,11 @@ TEST (AmpEditorAtRest, asksForNoRepaintAndWhatMovesStillShows)
              amp.setPicture (CapturedBlockPanel::eqPicture);
              display = 1;
          } },
+        { "with the setup panel open", [&] {
+             display = 0;
+             editor->setupPanelView().refreshCurrentPage();
+             editor->setupPanelView().setVisible (true);
+         } },
     };
     for (const auto& rest : rests)
     {
@@ -120,7 +125,6 @@ TEST (AmpEditorAtRest, asksForNoRepaintAndWhatMovesStillShows)
         EXPECT_EQ (witness.count(), 0) << "repaints of the editor at rest " << rest.what << ":" << witness.askers();
         EXPECT_EQ (editor->paints - paintsAtRest, 0) << "paints of the editor at rest " << rest.what;
     }
-    display = 0;
 
     // What moves shows: each change brings a repaint asked by the view that shows it, and a paint.
     processor.prepareToPlay (48000.0, 256);
@@ -141,8 +145,13 @@ TEST (AmpEditorAtRest, asksForNoRepaintAndWhatMovesStillShows)
         std::function<void()> meanwhile;
         std::function<void()> setUp = {}; // before the editor comes to rest
     };
+    const auto toggle = [&] (const char* id) {
+        auto* parameter = processor.parameter (id);
+        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+    };
     const Change changes[] {
-        { "the output level", "kestruneamp::VolumeColumn", [&] { processor.renderChain().published().meters.outputLevelDb.store (-6.0f); }, {} },
+        { "a switch of the open setup panel's page, set by the host", "kestruneamp::SettingsList", [&] { toggle ("pack_level_comp"); }, {} },
+        { "the output level", "kestruneamp::VolumeColumn", [&] { processor.renderChain().published().meters.outputLevelDb.store (-6.0f); }, {}, [&] { editor->setupPanelView().setVisible (false); } },
         { "the delay's repeats", "kestruneamp::DelayBlock::CombView", [&] {
              auto* repeats = processor.parameter ("delay_repeats");
              repeats->setValueNotifyingHost (repeats->getValue() < 0.5f ? 0.9f : 0.1f);
