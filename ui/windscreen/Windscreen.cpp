@@ -36,7 +36,7 @@ Windscreen::~Windscreen()
     if (attached && hostContext == nullptr)
         ownContext.detach();
     attached = false;
-    cutWorldRun();
+    cutWorldThread();
 }
 
 void Windscreen::setHostContext (juce::OpenGLContext* context)
@@ -306,12 +306,9 @@ void Windscreen::pulse()
     }
 
     // The world's thread finished a frame: the host shows it in a frame of its own.
-    if (auto* host = hostContext.load(); host != nullptr && worldFramesDone.load() != worldFramesSeen)
-    {
-        worldFramesSeen = worldFramesDone.load();
+    if (auto* host = hostContext.load(); host != nullptr && worldFrameFresh.exchange (false))
         if (worldThread.drawing() && host->isAttached())
             host->triggerRepaint();
-    }
 
     const double elapsed = now - lastFpsTick;
     if (elapsed >= 1.0)
