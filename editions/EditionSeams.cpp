@@ -20,6 +20,7 @@
 #include "faceplate/AmpEditor.h"
 #include "faceplate/webexport/WebFaceplate.h"
 #include "kit/StandaloneLink.h"
+#include "kit/WindowManagerAtoms.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Lineup.h"
 #include "standalone/InputPicker.h"
@@ -69,11 +70,13 @@ juce::AudioProcessorEditor* createAmpEditor (AmpProcessor& processor)
         return true;
     }();
     juce::ignoreUnused (toolsInstalled);
+    completeWindowManagerAtoms();
     linkStandalone();
     return new AmpEditor (processor);
 }
 juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)
 {
+    completeWindowManagerAtoms();
     if (! face::hasArt ("QuorvaleBass", "dashboard.webp", "QUOR_ART_DIR"))
         return new ui::FactoryMissingEditor (processor);
     linkStandalone();
@@ -81,11 +84,13 @@ juce::AudioProcessorEditor* quor::createEditor (AmpProcessor& processor)
 }
 juce::AudioProcessorEditor* fathomel::createEditor (AmpProcessor& processor)
 {
+    completeWindowManagerAtoms();
     linkStandalone();
     return openEditor (processor);
 }
 juce::AudioProcessorEditor* cindral::createEditor (AmpProcessor& processor)
 {
+    completeWindowManagerAtoms();
     if (! face::hasArt ("CindralBass", "dashboard.webp", "CINDRAL_ART_DIR"))
         return new ui::FactoryMissingEditor (processor);
     linkStandalone();

@@ -13,9 +13,10 @@
 # ends before the server.
 #
 # A bare server has no window manager, and so none of the window-manager atoms that the framework
-# only looks up (WM_PROTOCOLS among them): its first window would then set a property named by atom 0
-# and the X library would end the program. The atoms are created here, and -noreset keeps them
-# while no client is connected.
+# only looks up (WM_PROTOCOLS among them): a test's window made by the framework directly would then
+# set a property named by atom 0 and the X library would end the program. The atoms are created
+# here, and -noreset keeps them while no client is connected. KESTRUNE_XVFB_BARE=1 leaves the
+# server as it starts, for the tests of what the product does on a server without a window manager.
 set -uo pipefail
 
 folder=$(mktemp -d)
@@ -61,17 +62,19 @@ if [ -z "$number" ]; then
 fi
 
 export DISPLAY=":$number"
-for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
-    _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE _NET_WM_STATE_HIDDEN \
-    _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_ABOVE _NET_WM_STATE_FULLSCREEN _NET_FRAME_EXTENTS _MOTIF_WM_HINTS \
-    _NET_WM_ALLOWED_ACTIONS; do
-    # Setting a property to the atom creates the atom; the property itself is removed afterwards.
-    if ! xprop -root -f KESTRUNE_ATOM 32a -set KESTRUNE_ATOM "$atom"; then
-        echo "with-xvfb: could not prepare the virtual screen (xprop)" >&2
-        exit 1
-    fi
-done
-xprop -root -remove KESTRUNE_ATOM
+if [ -z "${KESTRUNE_XVFB_BARE:-}" ]; then
+    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
+        _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE _NET_WM_STATE_HIDDEN \
+        _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_ABOVE _NET_WM_STATE_FULLSCREEN _NET_FRAME_EXTENTS _MOTIF_WM_HINTS \
+        _NET_WM_ALLOWED_ACTIONS; do
+        # Setting a property to the atom creates the atom; the property itself is removed afterwards.
+        if ! xprop -root -f KESTRUNE_ATOM 32a -set KESTRUNE_ATOM "$atom"; then
+            echo "with-xvfb: could not prepare the virtual screen (xprop)" >&2
+            exit 1
+        fi
+    done
+    xprop -root -remove KESTRUNE_ATOM
+fi
 
 if [ -n "${KESTRUNE_XVFB_WINDOW_MANAGER:-}" ]; then
     if [ "$KESTRUNE_XVFB_WINDOW_MANAGER" != openbox ] || ! command -v openbox >/dev/null; then

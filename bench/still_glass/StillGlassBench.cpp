@@ -1,10 +1,14 @@
 // What a console's glass costs while nobody touches it, against edition A's face at rest in the
-// same run. Each case opens, in a child process of its own (no thread or framework state of one
-// editor reaches the next), edition A's editor and then the console's, each in a window of its
-// opening size on the screen at hand (Mesa's llvmpipe under a virtual screen), lets it settle, and
+// same run, and what edition A's face at rest costs against the console's still. Each case opens,
+// in a child process of its own (no thread or framework state of one editor reaches the next),
+// edition A's editor and then the console's, each in a window of its opening size on the screen at
+// hand (Mesa's llvmpipe under a virtual screen), with no audio device, lets it settle, and
 // measures the process's CPU time, all threads, over the same stretch of real time:
-// - stillGlass/<edition>: the console with the "Still" landscape. Counters: a_percent and
-//   console_percent (of one core), ratio (console over A; the aim is at most 1.5), and the console's
+// - stillGlass/<edition>: the console with the "Still" landscape, beside A: both processes settle,
+//   then measure the same stretch, so a change of the machine's load meets both. Counters: a_percent and
+//   console_percent (of one core), ratio (console over A; the aim is at most 1.5), a_vs_console
+//   (A over the still console; the aim is at most 1.5 too), A's share on its message thread
+//   (a_message_percent) and its window's paints a second (a_paints_per_s), and the console's
 //   share by thread: message_percent, gl_percent (the editor's context's render thread),
 //   world_percent (the world's own thread), llvmpipe_percent (the software GL's drawing threads),
 //   other_percent; host_fps (the editor's context's frames a second) and face_paints_per_s (those
@@ -20,6 +24,7 @@
 #include "../support/SmokeRun.h"
 
 #include "EngineFixture.h"
+#include "PaintsCounted.h"
 #include "ScopedVariable.h"
 #include "ServerInput.h"
 #include "ThreadClock.h"
@@ -40,8 +45,10 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 namespace juce
@@ -76,6 +83,15 @@ Stretch stretch()
 {
     return kestrune::bench::smokeRun() ? Stretch { 0.3, 0.3 } : Stretch { 4.0, 6.0 };
 }
+
+// A child's side of a measurement beside another child: once settled it says so through `ready`
+// and reads from `go` when the stretch starts (on the steady clock, which the processes of one
+// machine share). Both -1 in a child that measures alone.
+struct Cue
+{
+    int ready = -1, go = -1;
+};
+Cue cue;
 
 // The message loop as an application runs it, asleep while nothing is posted, until `until`.
 void runLoopUntil (Clock::time_point until)
@@ -186,7 +202,21 @@ void show (juce::Component& editor)
     editor.setVisible (true);
 }
 
-// Settles, then measures the stretch; `frames` and `paints` read the editor's counters (0 for A's).
+// Says this child has settled and runs the message loop until the parent gives the stretch's start.
+Clock::time_point startGiven()
+{
+    const char settled = 1;
+    if (::write (cue.ready, &settled, 1) != 1)
+        return Clock::now();
+    for (pollfd given { cue.go, POLLIN, 0 }; ::poll (&given, 1, 0) == 0;)
+        runLoopUntil (after (0.02));
+    Clock::rep start = 0;
+    if (::read (cue.go, &start, sizeof (start)) != static_cast<ssize_t> (sizeof (start)))
+        return Clock::now();
+    return Clock::time_point (Clock::duration (start));
+}
+
+// Settles, then measures the stretch (beside another child when the cue says so); `frames` and `paints` read the editor's counters (0 for A's).
 Figures measure (const std::function<int()>& frames, const std::function<int()>& paints,
                  const kestruneamp::tallowby::Windscreen* glass)
 {
@@ -196,6 +226,8 @@ Figures measure (const std::function<int()>& frames, const std::function<int()>&
         for (const auto until = after (120.0); glass->status().width == 0 && Clock::now() < until;)
             runLoopUntil (after (0.05));
     runLoopUntil (after (times.settle));
+    if (cue.ready >= 0)
+        runLoopUntil (startGiven());
     Figures f;
     const int framesBefore = frames(), paintsBefore = paints();
     std::unique_ptr<RateSampler> rate;
@@ -217,14 +249,30 @@ Figures measure (const std::function<int()>& frames, const std::function<int()>&
     return f;
 }
 
+using PaintsCountedA = kestrune::testing::PaintsCounted<kestruneamp::AmpEditor>;
+
+// Edition A's record opening that editor, as the application opens its own: the processor knows
+// it as its editor (and runs the tuner for it).
+const kestruneamp::Product& countedEditionA()
+{
+    static const kestruneamp::Product product = [] {
+        auto record = kestruneamp::editions::kestruneBass();
+        record.createEditor = [] (kestruneamp::AmpProcessor& p) -> juce::AudioProcessorEditor* { return new PaintsCountedA (p); };
+        return record;
+    }();
+    return product;
+}
+
 Figures editionA()
 {
     const kestrune::bench::BenchHome home ("still-glass");
     const juce::ScopedJuceInitialiser_GUI framework;
-    kestruneamp::AmpProcessor processor (kestruneamp::editions::kestruneBass());
-    auto editor = std::make_unique<kestruneamp::AmpEditor> (processor);
+    kestruneamp::AmpProcessor processor (countedEditionA());
+    std::unique_ptr<PaintsCountedA> editor (dynamic_cast<PaintsCountedA*> (processor.createEditorIfNeeded()));
+    if (editor == nullptr)
+        return {};
     show (*editor);
-    const auto f = measure ([] { return 0; }, [] { return 0; }, nullptr);
+    const auto f = measure ([] { return 0; }, [&] { return editor->paints; }, nullptr);
     editor.reset();
     return f;
 }
@@ -283,6 +331,64 @@ Figures inChild (const std::function<Figures()>& body)
     return f;
 }
 
+// Runs `first` and `second` each in a child process, side by side: once both have settled, both
+// measure the stretch from the same start. Either result is invalid when its child failed.
+std::pair<Figures, Figures> besideEachOther (const std::function<Figures()>& first, const std::function<Figures()>& second)
+{
+    struct Child
+    {
+        pid_t pid = -1;
+        int results = -1, go = -1; // the child's figures (after its settled byte), the start to it
+        bool settled = false;
+    };
+    const auto start = [] (const std::function<Figures()>& body) {
+        Child c;
+        int up[2] { -1, -1 }, down[2] { -1, -1 };
+        if (::pipe (up) == 0 && ::pipe (down) == 0)
+            c.pid = ::fork();
+        if (c.pid == 0)
+        {
+            ::close (up[0]);
+            ::close (down[1]);
+            cue = { up[1], down[0] };
+            const auto f = body();
+            [[maybe_unused]] const auto written = ::write (up[1], &f, sizeof (f));
+            std::_Exit (0);
+        }
+        for (const int end : { up[1], down[0] })
+            if (end >= 0)
+                ::close (end);
+        c.results = up[0];
+        c.go = down[1];
+        return c;
+    };
+    Child children[] { start (first), start (second) };
+    for (auto& c : children)
+    {
+        char settled = 0;
+        c.settled = c.pid > 0 && ::read (c.results, &settled, 1) == 1;
+    }
+    const Clock::rep at = (Clock::now() + std::chrono::milliseconds (200)).time_since_epoch().count();
+    for (auto& c : children)
+        if (c.go >= 0)
+        {
+            [[maybe_unused]] const auto written = ::write (c.go, &at, sizeof (at));
+            ::close (c.go);
+        }
+    Figures figures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& c = children[i];
+        if (c.settled && ::read (c.results, &figures[i], sizeof (Figures)) != static_cast<ssize_t> (sizeof (Figures)))
+            figures[i] = {};
+        if (c.results >= 0)
+            ::close (c.results);
+        if (int status = 0; c.pid > 0)
+            ::waitpid (c.pid, &status, 0);
+    }
+    return { figures[0], figures[1] };
+}
+
 double percent (double cpu, const Figures& f)
 {
     return 100.0 * cpu / std::max (f.seconds, 1e-9);
@@ -294,6 +400,9 @@ void report (benchmark::State& state, const Figures& a, const Figures& c)
     state.counters["a_percent"] = aPercent;
     state.counters["console_percent"] = cPercent;
     state.counters["ratio"] = cPercent / std::max (aPercent, 0.01);
+    state.counters["a_vs_console"] = aPercent / std::max (cPercent, 0.01);
+    state.counters["a_message_percent"] = percent (a.message, a);
+    state.counters["a_paints_per_s"] = a.facePaints / std::max (a.seconds, 1e-9);
     state.counters["message_percent"] = percent (c.message, c);
     state.counters["gl_percent"] = percent (c.gl, c);
     state.counters["world_percent"] = percent (c.world, c);
@@ -339,8 +448,7 @@ void stillGlass (benchmark::State& state)
     const auto& edition = editions[state.range (0)];
     for (auto _ : state)
     {
-        const auto a = inChild (editionA);
-        const auto c = inChild ([&edition] { return edition.run ("still", 60); });
+        const auto [a, c] = besideEachOther (editionA, [&edition] { return edition.run ("still", 60); });
         if (! a.valid || ! c.valid)
         {
             state.SkipWithError ("an editor's process failed (run it under scripts/with-xvfb.sh)");

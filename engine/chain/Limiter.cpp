@@ -28,9 +28,7 @@ bool Limiter::prepare (double rate, int channels, int maxBlock)
     work.assign (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (factor * chunkLength), 0.0f));
     delayLines.assign (static_cast<std::size_t> (channels), std::vector<float> (static_cast<std::size_t> (factor * c20), 0.0f));
     delayLength = std::min (factor * lookAhead, factor * c20);
-    windowLength = std::min (factor * lookAhead + 1, factor * c20 + 1);
-    segmentValues.assign (static_cast<std::size_t> (windowLength), 0.0f);
-    suffixMaxima.assign (static_cast<std::size_t> (windowLength), 0.0f);
+    peaks.setLength (std::min (factor * lookAhead + 1, factor * c20 + 1));
     ceilingGlide = std::exp (-1.0 / (0.002 * rate * factor));
 
     prepared = true;
@@ -59,10 +57,7 @@ void Limiter::reset() noexcept
     for (auto& line : delayLines)
         std::fill (line.begin(), line.end(), 0.0f);
     delayPosition = 0;
-    // Zeros stand for the steps not taken yet: every magnitude is at least zero.
-    std::fill (suffixMaxima.begin(), suffixMaxima.end(), 0.0f);
-    segmentOffset = 0;
-    segmentMaximum = 0.0f;
+    peaks.reset();
     gain = 0.0f;
     publishedGain.store (0.0f, std::memory_order_relaxed);
     lastChannelCount = 0;
@@ -95,31 +90,6 @@ void Limiter::process (float* const* channels, int c, int n) noexcept
     if (! std::isfinite (gain) || std::fabs (gain) < 1e-15f)
         gain = 0.0f;
     publishedGain.store (gain, std::memory_order_relaxed);
-}
-
-float Limiter::pushPeak (float x) noexcept
-{
-    const auto o = static_cast<std::size_t> (segmentOffset);
-    segmentValues[o] = x;
-    segmentMaximum = std::max (segmentMaximum, x);
-    if (segmentOffset + 1 < windowLength)
-    {
-        ++segmentOffset;
-        // Offsets o + 1 … of the segment before and 0 … o of this one.
-        return std::max (suffixMaxima[o + 1], segmentMaximum);
-    }
-
-    // The window is this whole segment; it becomes the one before.
-    const float head = segmentMaximum;
-    float suffix = 0.0f;
-    for (auto j = static_cast<std::size_t> (windowLength); j-- > 0;)
-    {
-        suffix = std::max (suffix, segmentValues[j]);
-        suffixMaxima[j] = suffix;
-    }
-    segmentOffset = 0;
-    segmentMaximum = 0.0f;
-    return head;
 }
 
 void Limiter::processChunk (float* const* channels, int c, int offset, int m) noexcept
@@ -158,7 +128,7 @@ void Limiter::processChunk (float* const* channels, int c, int offset, int m) no
         float x = 0.0f;
         for (int ch = 0; ch < c; ++ch)
             x = std::max (x, std::fabs (up[ch][j]));
-        const float head = pushPeak (x);
+        const float head = peaks.push (x);
         if (head != lastHead || ceiling != lastCeiling)
         {
             if (ceiling != lastCeiling)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Oversampler.h"
+#include "PeakWindow.h"
 
 #include <atomic>
 #include <cstdint>
@@ -54,8 +55,6 @@ private:
             ceiling = ceiling - next < 1e-9 ? ceilingTarget : next;
         }
     }
-    // Takes the step's magnitude (never negative) and returns the window's largest.
-    float pushPeak (float x) noexcept;
 
     double sampleRate = 48000.0;
     std::int32_t channelCount = 0;
@@ -68,15 +67,9 @@ private:
     std::int32_t delayLength = 0;
     std::int32_t delayPosition = 0;
 
-    // The largest oversampled magnitude of the last windowLength steps, in constant time per step
-    // and without a branch on the values: the steps run in segments of the window's length, and a
-    // window ending in one segment spans the rest of the segment before it (whose suffix maxima are
-    // kept) and the start of its own (whose running maximum is kept).
-    std::vector<float> segmentValues;
-    std::vector<float> suffixMaxima;
-    std::int32_t segmentOffset = 0;
-    float segmentMaximum = 0.0f;
-    std::int32_t windowLength = 0;
+    // The largest oversampled magnitude of the last 4 * look-ahead + 1 steps: every step that is
+    // still in the delay line, and the one leaving it.
+    PeakWindow peaks;
 
     std::int32_t lookAhead = 2;
     double ceilingTarget = -1.0;

@@ -38,7 +38,7 @@ public:
 
     // What capture does, for any sequence of one callback's events in their order (each with
     // data and numBytes, as the buffer's own): a test's sequence can hold a recording between two
-    // of its events.
+    // of its events, and, when it has a stored() member, right after each event that is recorded.
     template <typename Events>
     bool captureEvents (const Events& events) noexcept;
 
@@ -62,6 +62,14 @@ private:
         return controller >= firstPolledController && controller < firstPolledController + polledControllers;
     }
     static std::size_t index (int controller) noexcept { return static_cast<std::size_t> (controller & 0x7f); }
+    // Records one entry; a test's sequence with a stored() member is told at once.
+    template <typename Events>
+    static void store (std::atomic<int>& entry, int value, const Events& events) noexcept
+    {
+        entry.store (value);
+        if constexpr (requires { events.stored(); })
+            events.stored();
+    }
 
     std::atomic<int> programNumber { -1 };
     std::array<std::atomic<int>, 128> controllers;
@@ -91,12 +99,12 @@ bool MidiRecord::captureEvents (const Events& events) noexcept
         if (control)
         {
             const int number = data[1] & 0x7f;
-            controllers[index (number)].store (data[2] & 0x7f);
+            store (controllers[index (number)], data[2] & 0x7f, events);
             acts = acts || polled (number);
         }
         else
         {
-            programNumber.store (data[1] & 0x7f);
+            store (programNumber, data[1] & 0x7f, events);
             acts = true;
         }
     }

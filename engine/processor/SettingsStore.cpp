@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "Product.h"
+#include "SettingsWriter.h"
 #include "platform/Folders.h"
 
 #include <chrono>
@@ -12,8 +13,6 @@ namespace wendmark::appkit
 {
 namespace
 {
-constexpr int writeBufferBytes = 16384;
-
 // Serialises all settings access in the process, for every product. Taken only by polling.
 std::recursive_mutex& settingsProcessLock()
 {
@@ -177,51 +176,33 @@ void SettingsStore::set (const juce::Identifier& key, const juce::var& value) co
 
 void SettingsStore::update (const std::function<void (juce::DynamicObject&)>& change) const
 {
-    const auto token = lock (interProcessLock);
-    if (! token.locked)
-    {
-        unlock (token);
-        return;
-    }
-
     const auto file = settingsFile();
+    const auto written = [&] {
+        const auto token = lock (interProcessLock);
+        const auto result = token.locked ? rewrite (file, change) : juce::Result::fail ("another program held its lock for 2 s");
+        unlock (token);
+        return result;
+    }();
+
+    if (written.wasOk())
+        reportSaved (file);
+    else
+        reportUnsaved ({ product, file, written.getErrorMessage() });
+}
+
+juce::Result SettingsStore::rewrite (const juce::File& file, const std::function<void (juce::DynamicObject&)>& change) const
+{
     FileState state;
     auto object = readObject (state);
 
-    const bool keptWhatWasThere = [&] {
-        if (state == FileState::unreadable)
-            return false;
+    if (state == FileState::unreadable)
+        return juce::Result::fail ("it could not be read, and is left as it was");
+    if (state == FileState::malformed && ! file.copyFileTo (file.getSiblingFile (file.getFileName() + ".bak")))
+        return juce::Result::fail ("what it held is no settings and could not be kept as " + file.getFileName() + ".bak");
 
-        if (state == FileState::malformed)
-            return file.copyFileTo (file.getSiblingFile (file.getFileName() + ".bak"));
-
-        return true;
-    }();
-
-    if (keptWhatWasThere)
-    {
-        change (*object.getDynamicObject());
-
-        if (file.getParentDirectory().createDirectory().wasOk())
-        {
-            juce::TemporaryFile temporary (file);
-            bool written = false;
-            {
-                juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
-
-                if (out.openedOk())
-                {
-                    out.writeText (juce::JSON::toString (object, false, 15).removeCharacters ("\r"), false, false, nullptr);
-                    out.flush();
-                    written = out.getStatus().wasOk();
-                }
-            }
-
-            if (written)
-                temporary.overwriteTargetFileWithTemporary();
-        } // the temporary file, if still there, goes with its object
-    }
-
-    unlock (token);
+    change (*object.getDynamicObject());
+    return writeSettingsFile (file, [&object] (juce::OutputStream& out) {
+        out.writeText (juce::JSON::toString (object, false, 15).removeCharacters ("\r"), false, false, nullptr);
+    });
 }
 } // namespace wendmark::appkit

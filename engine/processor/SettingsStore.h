@@ -41,9 +41,10 @@ public:
     void set (const juce::Identifier& key, const juce::var& value) const;
 
     // Read-modify-write of the whole file under both locks. The change function receives the
-    // settings object and may set or remove members. Dropped silently when the locks cannot be
-    // taken in time or the existing file cannot be read; a file that does not parse as an object
-    // is kept as "settings.json.bak" before it is replaced.
+    // settings object and may set or remove members. Dropped when the locks cannot be taken in
+    // time, the existing file cannot be read or the new one cannot be written, which leave the old
+    // file whole and are said once (SettingsWriter.h); a file that does not parse as an object is
+    // kept as "settings.json.bak" before it is replaced.
     void update (const std::function<void (juce::DynamicObject&)>& change) const;
 
     juce::File settingsFile() const;
@@ -72,6 +73,8 @@ private:
         unreadable
     };
     juce::var readObject (FileState& state) const;
+    // The change written into the file, under the locks; why not, when it was not.
+    juce::Result rewrite (const juce::File& file, const std::function<void (juce::DynamicObject&)>& change) const;
 
     const juce::String maker;
     const juce::String product;

@@ -12,7 +12,11 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -419,6 +423,29 @@ void Lv2Instance::idle()
             XNextEvent (x, &event);
         }
     }
+}
+
+void freeOrGiveUp (std::unique_ptr<Lv2Instance> instance)
+{
+    std::mutex mutex;
+    std::condition_variable freed;
+    bool done = false;
+    std::thread freeing ([&] {
+        instance.reset();
+        const std::lock_guard<std::mutex> guard (mutex);
+        done = true;
+        freed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock (mutex);
+    if (! freed.wait_for (lock, std::chrono::seconds (20), [&] { return done; }))
+    {
+        std::fputs ("an instance's free had not returned after 20 s: its framework's shutdown still waits for a thread of its own "
+                    "(a world's?)\n",
+                    stderr);
+        std::_Exit (1);
+    }
+    lock.unlock();
+    freeing.join();
 }
 
 void Lv2Instance::closeEditor()

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -161,4 +162,9 @@ private:
     int (*uiIdle) (LV2UI_Handle) = nullptr;
     void* library = nullptr;
 };
+
+// Frees the instance (its editor closed first) on a thread of its own. A free that has not
+// returned 20 s later hangs inside the plug-in (its framework's shutdown still joining a thread of
+// its own): the program then ends there, saying so, rather than at the suite's time-out.
+void freeOrGiveUp (std::unique_ptr<Lv2Instance> instance);
 } // namespace kestrune::testing

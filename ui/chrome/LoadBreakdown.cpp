@@ -40,6 +40,15 @@ const char* onParameterOf (int slot)
     return nullptr;
 }
 
+// Whether a stage row's label is lit: TOTAL and OUT always, the others while their block is on.
+bool slotLit (const AmpProcessor& processor, int slot)
+{
+    if (const auto* id = onParameterOf (slot))
+        if (const auto* on = processor.parameters().getRawParameterValue (id))
+            return on->load() > 0.5f;
+    return true;
+}
+
 // The text right-aligned (or left-aligned) in a field of the width, never cut.
 juce::String field (const juce::String& text, int width, bool right)
 {
@@ -178,12 +187,8 @@ void LoadBreakdown::paint (juce::Graphics& g)
         const int rh = juce::jmin (rest, rowHeight);
         const auto mean = load.mean (slot), worst = load.worst (slot);
 
-        auto labelColour = secondaryColour;
-        if (slot == totalSlot)
-            labelColour = textColour;
-        else if (const auto* id = onParameterOf (slot))
-            if (const auto* on = processor.parameters().getRawParameterValue (id))
-                labelColour = on->load() > 0.5f ? secondaryColour : dimColour;
+        const auto labelColour = slot == totalSlot ? textColour : slotLit (processor, slot) ? secondaryColour
+                                                                                            : dimColour;
 
         const int lw = juce::jmin (cw, 96);
         g.setColour (labelColour);
@@ -245,6 +250,27 @@ void LoadBreakdown::timerCallback()
         return;
     if (copiedCountdown > 0)
         --copiedCountdown;
-    repaint();
+    if (asked.changesTo (shown()))
+        repaint();
+}
+
+LoadBreakdown::Shown LoadBreakdown::shown() const
+{
+    const auto& load = loadOf (processor);
+    Shown s;
+    for (int slot = 0; slot < numStageSlots; ++slot)
+    {
+        const auto i = static_cast<size_t> (slot);
+        s.means[i] = load.mean (slot);
+        s.worsts[i] = load.worst (slot);
+        s.lit[i] = slotLit (processor, slot);
+    }
+    for (int i = 0; i < LoadReport::historySize; ++i)
+        s.history[static_cast<size_t> (i)] = load.history (i);
+    s.overruns = load.overruns();
+    s.head = load.historyHead();
+    s.workChannels = processor.renderChain().preparation().workChannels;
+    s.copied = copiedCountdown > 0;
+    return s;
 }
 } // namespace kestruneamp

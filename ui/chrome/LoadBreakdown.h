@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain/LoadReport.h"
+#include "kit/AskedPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,8 +14,9 @@ class AmpProcessor;
 // The DSP load report: a history graph of the total load, one row per stage of the chain with its
 // smoothed mean and its worst value, the overrun count, RESET (worst values, overruns and history
 // start over; means stay) and COPY (a plain-text report on the clipboard). It only reads the load
-// statistics the audio thread writes, without a lock, apart from the reset. The footer shows it in
-// a call-out; a call-out or sheet owns it. Message thread only.
+// statistics the audio thread writes, without a lock, apart from the reset; its 15 Hz tick
+// repaints it when what it shows has changed (with no audio running, nothing does). The footer
+// shows it in a call-out; a call-out or sheet owns it. Message thread only.
 class LoadBreakdown : public juce::Component, private juce::Timer
 {
 public:
@@ -45,6 +47,24 @@ public:
 
     // Timer ticks left of "COPIED"; 0 when idle.
     int copiedTicks() const noexcept { return copiedCountdown; }
+
+    // What a paint draws from the report, the block switches and the chain: every figure, the
+    // history in its order, which stage rows are lit, the channel count the labels name and
+    // whether COPIED shows.
+    struct Shown
+    {
+        std::array<float, numStageSlots> means {}, worsts {};
+        std::array<float, LoadReport::historySize> history {};
+        std::array<bool, numStageSlots> lit {};
+        std::int32_t overruns = 0, head = 0;
+        int workChannels = 0;
+        bool copied = false;
+
+        bool operator== (const Shown&) const = default;
+    };
+    Shown shown() const;
+    // One tick: the COPIED countdown, and a repaint when what a paint would show changed.
+    void tick() { timerCallback(); }
     void stopTicking() { stopTimer(); }
 
 private:
@@ -53,5 +73,6 @@ private:
     AmpProcessor& processor;
     juce::Typeface::Ptr typeface;
     std::int32_t copiedCountdown = 0;
+    AskedPicture<Shown> asked;
 };
 } // namespace kestruneamp

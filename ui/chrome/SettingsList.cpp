@@ -1,5 +1,7 @@
 #include "SettingsList.h"
 
+#include "kit/OnScreen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,10 +22,7 @@ juce::Font listFont()
 }
 } // namespace
 
-SettingsList::SettingsList()
-{
-    startTimer (100);
-}
+SettingsList::SettingsList() = default;
 
 SettingsList::~SettingsList()
 {
@@ -204,9 +203,23 @@ void SettingsList::resized()
         setSize (getWidth(), rowHeight * rowCount());
 }
 
+void SettingsList::followShowing()
+{
+    if (isShowing())
+    {
+        if (! isTimerRunning())
+            startTimer (100);
+    }
+    else if (isTimerRunning())
+    {
+        stopTimer();
+        poll (false);
+    }
+}
+
 void SettingsList::timerCallback()
 {
-    for (const auto& area : poll (isShowing()))
+    for (const auto& area : poll (showsOnScreen (*this)))
         repaint (area);
 }
 

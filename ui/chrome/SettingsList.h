@@ -11,7 +11,8 @@ namespace kestruneamp
 // The setup panel's list: rows of 40 px, each a title, a line of help and at its right end a switch
 // or a segmented choice. The list owns no setting: every row reads and writes through the functions
 // its page gives it. While on screen it polls the rows ten times a second and repaints only the
-// bands whose value changed, so a change made elsewhere shows within 100 ms. Message thread only.
+// bands whose value changed, so a change made elsewhere shows within 100 ms; off screen (its
+// setup panel closed) its timer rests. Message thread only.
 class SettingsList : public juce::Component, private juce::Timer
 {
 public:
@@ -56,9 +57,26 @@ private:
     std::uint8_t readValue (const Row& row) const;
     int rowAt (int y) const;
 
+    // Starts the poll when the list comes on screen, stops it when it leaves.
+    class ShowingWatch : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit ShowingWatch (SettingsList& watched) : ComponentMovementWatcher (&watched), list (watched) {}
+        using ComponentMovementWatcher::componentMovedOrResized;
+        using ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { list.followShowing(); }
+        void componentVisibilityChanged() override { list.followShowing(); }
+
+    private:
+        SettingsList& list;
+    };
+    void followShowing();
+
     std::vector<Row> rows;
     std::vector<std::uint8_t> shown; // the value last seen per row (255: a choice row without getIndex)
     bool wasShowing = false;
     int hover = -1;
+    ShowingWatch showingWatch { *this };
 };
 } // namespace kestruneamp

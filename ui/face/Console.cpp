@@ -155,7 +155,8 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> ownPicture, const Pl
              juce::AudioProcessor::getWrapperTypeDescription (p.wrapperType)),
       loadLegend (placesToCopy.readingPx),
       memoryLegend (placesToCopy.readingPx),
-      presetLegend (textHeight13)
+      presetLegend (textHeight13),
+      settingsNotice ([this] (const juce::String& title, const juce::String& message) { uiServices().showMessage (*this, true, title, message); })
 {
     buildControls (look);
     startUp (look);

@@ -23,6 +23,7 @@
 #include "kit/FaceFocus.h"
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
+#include "kit/SettingsNotice.h"
 #include "kit/WindowHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -471,6 +472,8 @@ public:
 
     // The keys reach the console, or the sheet while one is shown.
     FaceFocus faceFocus { *this, [this] { return static_cast<juce::Component*> (sheet.get()); } };
+    // A settings file that could not be written is said in a warning over the console.
+    SettingsNotice settingsNotice;
 
 private:
     struct PosterJob;

@@ -16,6 +16,7 @@
 #include "chrome/DemoStrip.h"
 #include "chrome/Footer.h"
 #include "kit/HumLearner.h"
+#include "kit/SettingsNotice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,9 +31,10 @@ class AmpProcessor;
 // processor. It owns every visible part of the window by value, builds them in a fixed order,
 // hands each child the callbacks through which it acts on the others, answers the editor's key
 // commands and lays everything out in logical pixels under one scale, window height / logical
-// height. It runs no timer and no thread: everything runs on the message thread, from the
-// constructor, key presses, layout and the callbacks it gives away (which hold a plain reference
-// to it and run only while it and the child exist).
+// height. It runs no thread, and no timer but the settings notice's look (a settings file that
+// could not be written is said in the top bar's notice): everything runs on the message thread,
+// from the constructor, key presses, layout and the callbacks it gives away (which hold a plain
+// reference to it and run only while it and the child exist).
 class AmpEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -160,6 +162,7 @@ private:
     // The key commands reach the editor: it takes the focus once it shows and whenever the focus
     // lands on its window or the window's own buttons.
     FaceFocus faceFocus { *this };
+    SettingsNotice settingsNotice { [this] (const juce::String& title, const juce::String& message) { chrome.showNotice (title, message); } };
 
     void readDemoStripSetting();
     void attachPresenceAndPlacement();

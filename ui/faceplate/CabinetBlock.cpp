@@ -4,6 +4,7 @@
 #include "kit/FaceplateTypeface.h"
 #include "kit/ParameterGesture.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Choices.h"
 
@@ -379,7 +380,7 @@ void CabinetBlock::paintOverChildren (juce::Graphics& g)
 void CabinetBlock::timerCallback()
 {
     refreshChoice (false, false);
-    if (isShowing())
+    if (showsOnScreen (*this))
     {
         const int c = rescanCountdown;
         rescanCountdown = c - 1;

@@ -2,10 +2,12 @@
 
 #include "BlockFrame.h"
 #include "CabinetSlots.h"
+#include "EqSpectrumOverlay.h"
 #include "GuardRail.h"
 #include "IrWaveView.h"
 #include "SwitchWidgets.h"
 #include "VoicingSelector.h"
+#include "kit/AskedPicture.h"
 #include "kit/LiveSpectrum.h"
 
 #include "cabir/Cabinets.h"
@@ -263,6 +265,7 @@ private:
     std::vector<std::unique_ptr<juce::ParameterAttachment>> waveAttachments;
     LiveSpectrum inputSpectrum, outputSpectrum;
     std::atomic<bool>* showSpectra = nullptr; // the product's flag; lives as long as the process
+    AskedPicture<ShownSpectra> askedSpectra;  // what the last repaint of the wave view for them was for
     bool menuOpen = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetBlock)

@@ -4,6 +4,7 @@
 #include "OnFirstMenu.h"
 #include "kit/FaceplateTypeface.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Choices.h"
 
@@ -261,12 +262,13 @@ void CabinetBlock::trimMenuChosen (int id)
 //==============================================================================
 void CabinetBlock::updateSpectra()
 {
-    if (! waveView.isShowing())
+    if (! showsOnScreen (waveView))
         return;
     auto& taps = processor.renderChain().published().spectrumTaps;
     inputSpectrum.tick (taps[RenderChain::cabInTap], 11);
     outputSpectrum.tick (taps[RenderChain::cabOutTap], 11);
-    waveView.repaint();
+    if (askedSpectra.changesTo (shownSpectra (inputSpectrum, outputSpectrum, showSpectra, std::max (processor.getSampleRate(), 8000.0))))
+        waveView.repaint();
 }
 
 void CabinetBlock::paintSpectra (juce::Graphics& g, juce::Rectangle<float> area) const

@@ -13,6 +13,7 @@
 #include "kit/LiveSpectrum.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ChannelMemory.h"
 #include "processor/ControlPosition.h"
@@ -302,6 +303,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& owner, core::CapturedBlock
     for (int mode = 0; mode < static_cast<int> (scopes.size()); ++mode)
     {
         auto scope = std::make_unique<DeviceScope> (feed, [this] (double hz) { return pictureResponse (hz); });
+        scope->responseChanges = [this] { return eq.curve.responseChanges(); };
         scope->mode = mode;
         scope->showSpectra = eq.showSpectrum;
         scope->sampleRate = rate;
@@ -437,6 +439,7 @@ CapturedBlockPanel::~CapturedBlockPanel()
     // childrenChanged, which sets all three tags' alpha, and left among the members they would go
     // one by one after this body, the page tag before the expand and half tags.
     removeAllChildren();
+    membersGoing = true;
 }
 
 //==============================================================================
@@ -1100,6 +1103,7 @@ void CapturedBlockPanel::openTheater()
     auto made = std::make_unique<ScopeTheater> (processor.renderChain().published().ampScope,
                                                 [this] (double hz) { return pictureResponse (hz); });
     const auto& source = scope (sourceMode);
+    made->scope.responseChanges = [this] { return eq.curve.responseChanges(); };
     made->scope.mode = sourceMode;
     made->scope.half = halfTag.half;
     made->scope.sampleRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
@@ -1235,7 +1239,7 @@ void CapturedBlockPanel::timerCallback()
 
     float step = -1.0f / 15.0f;
     if (showGlyphs
-        || (theater == nullptr && ! pictureArea.isEmpty() && isShowing() && pictureArea.contains (getMouseXYRelative())))
+        || (theater == nullptr && ! pictureArea.isEmpty() && showsOnScreen (*this) && pictureArea.contains (getMouseXYRelative())))
         step = 2.0f / 15.0f;
     const float next = juce::jlimit (0.0f, 1.0f, tagFade + step);
     if (next != tagFade)
@@ -1258,6 +1262,11 @@ void CapturedBlockPanel::applyTagAlpha()
 
 void CapturedBlockPanel::childrenChanged()
 {
+    if (membersGoing)
+    {
+        lateLeaves.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
     BlockFrame::childrenChanged();
     applyTagAlpha();
 }

@@ -14,6 +14,7 @@
 #include "processor/RenderChain.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -204,6 +205,10 @@ public:
     void tick() { timerCallback(); }
     // How often refreshDevice ran; for tests.
     int deviceRefreshCount() const noexcept { return refreshes; }
+    // How many children, over all panels, left a panel on the screen after its destructor's body,
+    // while its members went one by one (some of the tags already gone): none do while the body
+    // lets every child go first. Such a leave touches nothing. For tests.
+    static int lateChildLeaves() noexcept { return lateLeaves.load (std::memory_order_relaxed); }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -229,6 +234,9 @@ private:
     void layoutEqRow (juce::Rectangle<int> row);
     juce::Rectangle<int> headerSlot() const;
 
+    // Set at the end of the destructor's body: from then on the members go, one by one.
+    bool membersGoing = false;
+    static inline std::atomic<int> lateLeaves { 0 };
     juce::Rectangle<float> rawBadgeArea;
     // The badge text as the timer last found it: the header is painted again when it changes (the
     // capture goes live after the panel first painted, or the mix moves to the other one).

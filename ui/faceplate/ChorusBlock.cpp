@@ -8,6 +8,7 @@
 #include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
 
@@ -53,7 +54,7 @@ ChorusPicture::~ChorusPicture()
 
 void ChorusPicture::timerCallback()
 {
-    const bool showing = isShowing();
+    const bool showing = showsOnScreen (*this);
     auto& ring = ringOf (processor);
     ring.viewOpen.store (showing);
     if (showing)

@@ -3,6 +3,7 @@
 #include "kit/FaceplateTypeface.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
 
@@ -56,7 +57,7 @@ CompGraph::~CompGraph()
 
 void CompGraph::follow()
 {
-    const bool showing = isShowing();
+    const bool showing = showsOnScreen (*this);
     history.open.store (showing);
     if (showing)
         pullHistory();
@@ -300,7 +301,7 @@ CompGrColumn::~CompGrColumn() { stopTimer(); }
 
 void CompGrColumn::timerCallback()
 {
-    if (! graph->isShowing())
+    if (! showsOnScreen (*graph))
         return;
     float d = 0.0f;
     const auto count = graph->validEntries();

@@ -6,6 +6,7 @@
 #include "kit/PlaceItems.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
 
@@ -512,7 +513,7 @@ void DelayBlock::timerCallback()
         tap.flash = tap.flash < 0.05f ? 0.0f : tap.flash * 0.8f;
         tap.repaint();
     }
-    if (! comb.isShowing())
+    if (! showsOnScreen (comb))
         return;
 
     const auto t = usesHostTempo().value_or (0.0f);
@@ -526,7 +527,12 @@ void DelayBlock::timerCallback()
     levelEnvelope = levelEnvelope < input ? input : 0.72f * levelEnvelope;
     levelIndex = (levelIndex + 1) % static_cast<int> (levels.size());
     levels[static_cast<std::size_t> (levelIndex)] = levelEnvelope;
-    comb.repaint();
+    // The bars follow the level history, the smoothed delay time and the knobs: a comb whose
+    // input is silent and whose time rests draws the same bars tick after tick.
+    CombShown now;
+    now.count = combBars (comb.getLocalBounds().toFloat(), now.bars);
+    if (askedComb.changesTo (now))
+        comb.repaint();
 }
 
 int DelayBlock::combBars (juce::Rectangle<float> area, std::array<CombBar, 49>& bars) const

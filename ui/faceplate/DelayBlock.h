@@ -3,6 +3,7 @@
 #include "BlockFrame.h"
 #include "Knob.h"
 #include "VoicingSelector.h"
+#include "kit/AskedPicture.h"
 
 #include <array>
 #include <functional>
@@ -109,6 +110,16 @@ public:
             echo,
             otherSide
         } kind = dry;
+
+        bool operator== (const CombBar&) const = default;
+    };
+    // The comb as a paint of the picture draws it: the bars for its bounds, unused ones left as built.
+    struct CombShown
+    {
+        int count = 0;
+        std::array<CombBar, 49> bars {};
+
+        bool operator== (const CombShown&) const = default;
     };
     // The comb's bars in drawing order for the picture's area; returns how many (at most 49).
     int combBars (juce::Rectangle<float> area, std::array<CombBar, 49>& bars) const;
@@ -130,6 +141,7 @@ public:
     std::array<float, 256> levels {};
     int levelIndex = 0;
     float levelEnvelope = 0.0f;
+    AskedPicture<CombShown> askedComb; // what the timer's last repaint of the comb was for
     bool tapEditOpen() const noexcept { return tapEdit; }
 
 private:

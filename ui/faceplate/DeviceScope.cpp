@@ -1,5 +1,6 @@
 #include "DeviceScope.h"
 
+#include "EqSpectrumOverlay.h"
 #include "NightPanel.h"
 #include "chain/AmpScopeFeed.h"
 #include "kit/FaceplateTypeface.h"
@@ -34,16 +35,50 @@ DeviceScope::DeviceScope (AmpScopeFeed& scopeFeed, std::function<double (double)
     : response (std::move (responseFunction)), feed (scopeFeed)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (16);
 }
 
 DeviceScope::~DeviceScope() { stopTimer(); }
+
+void DeviceScope::visibilityChanged()
+{
+    // The panel holds a scope per picture and shows one: the others neither tick nor repaint, nor
+    // does a DEVICE, PHOTO or EQ scope, which draws nothing of the feed.
+    if (isVisible() && mode != device && mode != photo && mode != eq)
+        startTimer (16);
+    else
+        stopTimer();
+}
 
 void DeviceScope::timerCallback()
 {
     if (tap != nullptr && mode == tone && shownOnScreen())
         tickTone();
-    repaint();
+    if (asked.changesTo (shown()))
+        repaint();
+}
+
+DeviceScope::Shown DeviceScope::shown() const
+{
+    Shown s;
+    s.mode = mode;
+    if (mode == device || mode == photo || mode == eq)
+        return s;
+    // Every write of the feed moves the transfer sequence; a history restart clears the bins.
+    s.half = half;
+    s.transfers = feed.transferSequence();
+    s.bins = feed.binSequence();
+    s.binsInUse = feed.binsInUse();
+    s.binLength = feed.binLength();
+    s.binFill = feed.binFillLevel();
+    if (mode != tone)
+        return s;
+    s.tapShown = tap != nullptr && (showSpectra == nullptr || showSpectra->load());
+    s.wantedOrder = wantedOrder;
+    s.spectrum = shownSpectrum (spectrum);
+    s.analyser = toneAnalyser.changes();
+    s.sampleRate = sampleRate;
+    s.responseChanges = responseChanges ? responseChanges() : 0;
+    return s;
 }
 
 bool DeviceScope::shownOnScreen() const

@@ -4,6 +4,7 @@
 #include "NightPanel.h"
 #include "ToneAnalyser.h"
 #include "ToneView.h"
+#include "kit/AskedPicture.h"
 #include "kit/LiveSpectrum.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kestruneamp
@@ -21,8 +23,11 @@ class AmpScopeFeed;
 // scope feed the audio thread fills without locks. Each scope keeps one picture mode for its life:
 // SHAPE (the last stretch of input and output, triggered on a rising zero crossing), ENVELOPE
 // (their peak envelopes in dB), TRANSFER (output against input) and WAVE (a scrolling three-second
-// level history); EQ draws only the frame, the panel's curve covering it. Repaints at 60 Hz from
-// its own timer. Message thread only; the feed is read through its atomic accessors.
+// level history); EQ draws only the frame, the panel's curve covering it. Its own 60 Hz timer,
+// running while a scope of the feed's pictures is visible, repaints it when what it shows has
+// changed (the feed written, the TONE spectra moved); DEVICE, PHOTO and EQ change only when the
+// panel hands over a plate, which repaints them. Message thread only; the feed is read through
+// its atomic accessors.
 class DeviceScope : public juce::Component, private juce::Timer
 {
 public:
@@ -51,6 +56,7 @@ public:
     ~DeviceScope() override;
 
     void paint (juce::Graphics&) override;
+    void visibilityChanged() override;
     void tick() { timerCallback(); }
 
     // Copies the feed's transfer ring oldest first and levels the output to the input's energy;
@@ -65,6 +71,8 @@ public:
     int mode = shape;
     bool half = false;
     std::function<double (double)> response;
+    // How often `response` has changed, for the TONE view's curve; null when it never does.
+    std::function<int()> responseChanges;
 
     // TONE: the block's first spectrum tap (not owned; null for none), the order its frames are
     // wanted at (11 live spectrum, 14 tone analyser), the rate their bins stand for and the
@@ -106,6 +114,23 @@ public:
     // The height a line takes: `height`, or less for a line wider than `width`, never below `minimum`.
     static float fittedHeight (const juce::String& text, float height, float tracking, float minimum, float width);
 
+    // What a paint draws from its sources: the mode, the feed's counters in the modes that draw
+    // the feed, and in TONE the spectra, the rate, the response and which spectrum shows.
+    struct Shown
+    {
+        int mode = shape;
+        bool half = false;
+        std::int32_t transfers = 0, bins = 0, binsInUse = 0, binLength = 0, binFill = 0;
+        std::optional<std::uint32_t> spectrum;
+        std::uint32_t analyser = 0;
+        bool tapShown = false;
+        int wantedOrder = 0, responseChanges = 0;
+        double sampleRate = 0.0;
+
+        bool operator== (const Shown&) const = default;
+    };
+    Shown shown() const;
+
     // The symbol slots the last paint filled, for checking layouts.
     int drawnSymbols() const noexcept { return symbolsDrawn; }
     juce::Rectangle<float> drawnSymbolSlot (int i) const noexcept { return symbolSlots[static_cast<std::size_t> (i)]; }
@@ -136,5 +161,6 @@ private:
     juce::Image scaledPhoto, scaledFrom; // the rescaled copy and the photo it was made from
     std::array<juce::Rectangle<float>, maxSymbols> symbolSlots {};
     int symbolsDrawn = 0;
+    AskedPicture<Shown> asked;
 };
 } // namespace kestruneamp

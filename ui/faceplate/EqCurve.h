@@ -79,6 +79,8 @@ public:
     // hover then skip the response (a sum over up to 13 sections per pixel).
     bool keepsResponse = false;
     void responseChanged() noexcept { ++responseGeneration; }
+    // How often the owner reported a change of the response.
+    int responseChanges() const noexcept { return responseGeneration; }
 
     int hoveredHandle() const noexcept { return hover; }
     int draggedHandle() const noexcept { return dragged; }

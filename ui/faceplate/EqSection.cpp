@@ -598,7 +598,8 @@ void EqSection::timerCallback()
 {
     spectrumA.tick (tapA, 11);
     spectrumB.tick (tapB, 11);
-    curve.repaint();
+    if (askedSpectra.changesTo (shownSpectra (spectrumA, spectrumB, showSpectrum, sampleRate ? sampleRate() : 48000.0)))
+        curve.repaint();
 }
 
 //==============================================================================

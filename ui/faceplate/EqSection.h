@@ -1,10 +1,12 @@
 #pragma once
 
 #include "EqCurve.h"
+#include "EqSpectrumOverlay.h"
 #include "Knob.h"
 #include "SwitchWidgets.h"
 #include "ToggleSwitch.h"
 #include "chain/AmpEq.h"
+#include "kit/AskedPicture.h"
 #include "kit/BlockMenu.h"
 #include "kit/LiveSpectrum.h"
 
@@ -115,7 +117,8 @@ public:
     static bass::Menu hpfMenu (juce::AudioProcessorValueTreeState& tree);
     static bass::Menu lpfMenu (juce::AudioProcessorValueTreeState& tree);
 
-    // Ticks the two spectra and repaints the curve; the host runs it at 30 Hz while the EQ shows.
+    // Ticks the two spectra and repaints the curve when what its spectra show has changed; the
+    // host runs it at 30 Hz while the EQ shows.
     void timerCallback() override;
 
     // The curve's response at a frequency, as drawn.
@@ -172,6 +175,7 @@ public:
         numEdits
     };
     std::array<std::unique_ptr<juce::ParameterAttachment>, numEdits> editAttachments;
+    AskedPicture<ShownSpectra> askedSpectra; // what the timer's last repaint of the curve was for
     std::vector<std::unique_ptr<juce::ParameterAttachment>> refreshAttachments;
 
 private:

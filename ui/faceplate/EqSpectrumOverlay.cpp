@@ -34,6 +34,29 @@ float largest (const std::vector<float>& v, int from, int to)
 }
 } // namespace
 
+std::optional<std::uint32_t> shownSpectrum (const LiveSpectrum& spectrum)
+{
+    // The tilt is steepest at the top of the axis; a decibel below keeps every column clear of
+    // the bottom edge's rounding.
+    static const double flatBelowDb = bottomDb - tiltPerOctave * std::log2 (highestHz / 1000.0) - 1.0;
+    if (spectrum.loudestDb() < flatBelowDb)
+        return std::nullopt;
+    return spectrum.changes();
+}
+
+ShownSpectra shownSpectra (const LiveSpectrum& first, const LiveSpectrum& second, const std::atomic<bool>* showSpectrum,
+                           double sampleRate)
+{
+    ShownSpectra s;
+    s.on = showSpectrum == nullptr || showSpectrum->load();
+    if (! s.on)
+        return s;
+    s.first = shownSpectrum (first);
+    s.second = shownSpectrum (second);
+    s.sampleRate = sampleRate;
+    return s;
+}
+
 SpectrumColumn spectrumColumn (const LiveSpectrum& spectrum, int previousBin, int bin, double position)
 {
     if (previousBin < bin)

@@ -3,6 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 
 namespace kestruneamp
 {
@@ -35,6 +37,25 @@ EqSpectrumPaths eqSpectrumPaths (juce::Rectangle<float> area, const LiveSpectrum
 // bottom, the peak line 1 px at lineAlpha.
 void drawEqSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const LiveSpectrum& spectrum, double sampleRate,
                      juce::Colour colour, float fillAlpha, float lineAlpha, double topDb = 0.0);
+
+// What a spectrum on this scale (the overlay's, the cabinet wave view's, the reverb picture's and
+// the device scope's TONE view) shows, to tell whether a repaint would draw anything new: nothing
+// (the same flat line along the bottom edge) while all its levels lie below the scale's bottom at
+// the steepest tilt, else the spectrum's change count.
+std::optional<std::uint32_t> shownSpectrum (const LiveSpectrum& spectrum);
+
+// What a pair of spectra on this scale shows: nothing while the show-spectra flag (when given) is
+// off, else each spectrum and the rate its bins stand for.
+struct ShownSpectra
+{
+    bool on = false;
+    std::optional<std::uint32_t> first, second;
+    double sampleRate = 0.0;
+
+    bool operator== (const ShownSpectra&) const = default;
+};
+ShownSpectra shownSpectra (const LiveSpectrum& first, const LiveSpectrum& second, const std::atomic<bool>* showSpectrum,
+                           double sampleRate);
 
 // The overlay painter: the second tap in steel blue, then the first in orange; nothing when the
 // show-spectra flag is given and off.

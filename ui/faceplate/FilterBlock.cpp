@@ -9,6 +9,7 @@
 #include "kit/PopupClick.h"
 #include "kit/ShowMenuAsync.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
 
@@ -142,9 +143,9 @@ juce::Rectangle<int> FilterCurve::labelBounds() const
 }
 
 //==============================================================================
-void FilterCurve::visibilityChanged() { check (isShowing()); }
-void FilterCurve::parentHierarchyChanged() { check (isShowing()); }
-void FilterCurve::timerCallback() { check (isShowing()); }
+void FilterCurve::visibilityChanged() { check (showsOnScreen (*this)); }
+void FilterCurve::parentHierarchyChanged() { check (showsOnScreen (*this)); }
+void FilterCurve::timerCallback() { check (showsOnScreen (*this)); }
 
 void FilterCurve::check (bool showingNow)
 {

@@ -2,6 +2,7 @@
 
 #include "processor/AmpProcessor.h"
 #include "tables/Palette.h"
+#include "kit/OnScreen.h"
 
 #include <cmath>
 
@@ -37,13 +38,13 @@ void OctaveScope::setShowing (bool s)
     feed.shown.store (s);
 }
 
-void OctaveScope::visibilityChanged() { setShowing (isShowing()); }
+void OctaveScope::visibilityChanged() { setShowing (showsOnScreen (*this)); }
 
-void OctaveScope::parentHierarchyChanged() { setShowing (isShowing()); }
+void OctaveScope::parentHierarchyChanged() { setShowing (showsOnScreen (*this)); }
 
 void OctaveScope::timerCallback()
 {
-    const bool s = isShowing();
+    const bool s = showsOnScreen (*this);
     if (s != showing)
         setShowing (s);
     if (s)

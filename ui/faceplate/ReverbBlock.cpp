@@ -6,6 +6,7 @@
 #include "kit/PlaceItems.h"
 #include "kit/PopupClick.h"
 #include "kit/TrackedText.h"
+#include "kit/OnScreen.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterDefaults.h"
 #include "tables/Palette.h"
@@ -31,7 +32,10 @@ void ReverbBlock::SpectraView::mouseDown (const juce::MouseEvent& e)
         return;
     }
     dragging = gripTest && gripTest (e.position);
-    if (dragging && onDrag)
+    if (! dragging)
+        return;
+    repaint(); // the marker thickens while held
+    if (onDrag)
         onDrag (e.position.x, 0);
 }
 
@@ -43,9 +47,12 @@ void ReverbBlock::SpectraView::mouseDrag (const juce::MouseEvent& e)
 
 void ReverbBlock::SpectraView::mouseUp (const juce::MouseEvent& e)
 {
-    if (dragging && onDrag)
+    if (! dragging)
+        return;
+    if (onDrag)
         onDrag (e.position.x, 2);
     dragging = false;
+    repaint();
 }
 
 void ReverbBlock::SpectraView::paint (juce::Graphics& g)
@@ -206,12 +213,14 @@ void ReverbBlock::renderTailIfStale()
 void ReverbBlock::timerCallback()
 {
     renderTailIfStale();
-    if (! isPowered() || ! picture.isShowing())
+    if (! isPowered() || ! showsOnScreen (picture))
         return;
     auto& taps = processor.renderChain().published().spectrumTaps;
     inputSpectrum.tick (taps[RenderChain::reverbInTap], 11);
     wetSpectrum.tick (taps[RenderChain::reverbOutTap], 11);
-    picture.repaint();
+    // The tail, the low cut and its drag repaint the picture themselves.
+    if (askedSpectra.changesTo (shownSpectra (inputSpectrum, wetSpectrum, showSpectra, std::max (processor.getSampleRate(), 8000.0))))
+        picture.repaint();
 }
 
 float ReverbBlock::markerX (float width) const

@@ -2,8 +2,10 @@
 
 #include "BlockFrame.h"
 #include "Knob.h"
+#include "EqSpectrumOverlay.h"
 #include "VoicingSelector.h"
 #include "chain/ReverbImpulse.h"
+#include "kit/AskedPicture.h"
 #include "kit/LiveSpectrum.h"
 
 #include <atomic>
@@ -97,5 +99,6 @@ private:
     const std::atomic<bool>* showSpectra = nullptr;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliders;
     std::unique_ptr<juce::ParameterAttachment> typeAttachment, lowCutAttachment;
+    AskedPicture<ShownSpectra> askedSpectra; // what the timer's last repaint of the picture was for
 };
 } // namespace kestruneamp

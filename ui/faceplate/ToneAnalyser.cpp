@@ -64,6 +64,7 @@ void ToneAnalyser::prepareOrders (const std::array<int, 3>& orders)
     smoothedSums.assign (static_cast<std::size_t> (prefixSoFar), 0.0);
     peakSums.assign (static_cast<std::size_t> (prefixSoFar), 0.0);
     ++prepared;
+    ++changeCount;
     idle = 0;
     for (int s = 0; s < count; ++s)
     {
@@ -92,6 +93,7 @@ void ToneAnalyser::analyse (int order)
     const double fall = fallFactor();
     lastFall = fall;
     idle = 0;
+    ++changeCount;
     const int frame = 1 << std::clamp (order, 0, maxOrder);
     for (int s = 0; s < count; ++s)
     {
@@ -136,6 +138,7 @@ void ToneAnalyser::idleTick()
     if (a <= longDecayTick)
         idle = a + 1;
     const bool longDecay = a >= longDecayTick;
+    bool moved = false;
     for (int s = 0; s < count; ++s)
     {
         const auto& seg = segments[static_cast<std::size_t> (s)];
@@ -143,11 +146,19 @@ void ToneAnalyser::idleTick()
         {
             auto& sm = smoothed[index (s, k)];
             if (longDecay)
-                sm = flushed (sm * 0.5);
+            {
+                const auto halved = flushed (sm * 0.5);
+                moved = moved || halved != sm;
+                sm = halved;
+            }
             auto& pk = peak[index (s, k)];
-            pk = std::clamp (pk * fall, powerFloor, powerCeiling);
+            const auto fallen = std::clamp (pk * fall, powerFloor, powerCeiling);
+            moved = moved || fallen != pk;
+            pk = fallen;
         }
         rebuildPrefixSums (s);
     }
+    if (moved)
+        ++changeCount;
 }
 } // namespace kestruneamp

@@ -59,6 +59,9 @@ public:
     double smoothedPrefix (int s, int k) const noexcept { return smoothedSums[prefixIndex (s, k)]; }
     double peakPrefix (int s, int k) const noexcept { return peakSums[prefixIndex (s, k)]; }
     int idleTicks() const noexcept { return idle; }
+    // How often the spectra have changed: every preparation and analysed frame, every idle tick
+    // that moved a power. Spectra at rest keep it.
+    std::uint32_t changes() const noexcept { return changeCount; }
     std::int32_t prepareCount() const noexcept { return prepared; }
 
 private:
@@ -75,6 +78,7 @@ private:
 
     std::array<Segment, maxSegments> segments {};
     int count = 0;
+    std::uint32_t changeCount = 0;
     std::array<std::vector<std::complex<float>>, maxSegments> work;
     std::vector<float> windows;
     std::vector<double> smoothed, peak, smoothedSums, peakSums;

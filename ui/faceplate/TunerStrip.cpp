@@ -78,6 +78,61 @@ TunerStrip::MonoReading TunerStrip::monoReading() const
     return reading;
 }
 
+juce::String TunerStrip::centsText (double deviation)
+{
+    return juce::String (deviation >= 0.5 ? "+" : "") + juce::String (roundHalfEven (deviation)) + " C";
+}
+
+juce::Colour TunerStrip::markColour (const MonoReading& reading) const
+{
+    if (reading.hum != 0)
+        return scaledAlpha (juce::Colour (lightAccent), 0.4f);
+    if (reading.inTune)
+        return juce::Colour (tunerGreen);
+    return juce::Colour (tunerGreen).interpolatedWith (juce::Colour (orange), std::min (1.0f, std::abs (track.cents) / 25.0f));
+}
+
+bool TunerStrip::muteMarkLit() const
+{
+    return isMuted && isMuted() && (clock() / 500u) % 2u == 0u;
+}
+
+TunerStrip::Shown TunerStrip::shown() const
+{
+    Shown s;
+    if (mode.showPoly)
+    {
+        s.face = Shown::stringRow;
+        s.rows = stringRows();
+        return s;
+    }
+    s.face = readout.strobeActive ? Shown::strobe : Shown::needle;
+    s.reading = monoReading();
+    if (s.reading.hasPitch)
+    {
+        s.centsText = centsText (s.reading.deviation);
+        s.reading.deviation = 0.0; // drawn only as the text
+        s.mark = markColour (s.reading);
+    }
+    if (s.face == Shown::needle)
+        s.muteMark = muteMarkLit();
+    else if (s.reading.hasPitch)
+        for (size_t i = 0; i < readout.bands.size(); ++i)
+        {
+            const auto& band = readout.bands[i];
+            s.bands[3 * i] = band.displayPhase;
+            s.bands[3 * i + 1] = band.rate;
+            s.bands[3 * i + 2] = band.level;
+        }
+    return s;
+}
+
+void TunerStrip::timerCallback()
+{
+    if (asked.changesTo (shown()))
+        repaint();
+}
+
 void TunerStrip::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
@@ -139,7 +194,7 @@ void TunerStrip::paintMono (juce::Graphics& g, float w, float h)
 
     if (hasPitch)
     {
-        const auto cents = juce::String (deviation >= 0.5 ? "+" : "") + juce::String (roundHalfEven (deviation)) + " C";
+        const auto cents = centsText (deviation);
         auto colour = juce::Colour (dimText);
         if (hum != 0)
             colour = scaledAlpha (colour, 0.4f);
@@ -147,13 +202,7 @@ void TunerStrip::paintMono (juce::Graphics& g, float w, float h)
         drawTrackedText (g, cents, small, juce::Justification::centredRight, { 14.0f + W - R, 5.0f, R, H }, 0.12f);
     }
 
-    juce::Colour mark;
-    if (hum != 0)
-        mark = scaledAlpha (juce::Colour (lightAccent), 0.4f);
-    else if (inTune)
-        mark = juce::Colour (tunerGreen);
-    else
-        mark = juce::Colour (tunerGreen).interpolatedWith (juce::Colour (orange), std::min (1.0f, std::abs (track.cents) / 25.0f));
+    const auto mark = markColour (reading);
 
     if (readout.strobeActive)
     {
@@ -203,7 +252,7 @@ void TunerStrip::paintMono (juce::Graphics& g, float w, float h)
         g.fillRoundedRectangle (nx - 1.25f, t, 2.5f, H + 4.0f, 1.25f);
     }
 
-    if (isMuted && isMuted() && (clock() / 500u) % 2u == 0u)
+    if (muteMarkLit())
     {
         const float px = x0 + 4.0f, py = yc - 7.0f;
         juce::Path speaker;

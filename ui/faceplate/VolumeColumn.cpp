@@ -82,7 +82,25 @@ void VolumeColumn::timerCallback()
             peakDb = std::max (peakDb - 0.8f, -80.0f);
         ++holdTicks;
     }
-    repaint();
+    if (asked.changesTo (shown()))
+        repaint();
+}
+
+VolumeColumn::Shown VolumeColumn::shown() const
+{
+    Shown s;
+    s.barTop = levelY (displayDb);
+    if (peakDb > -79.5f)
+        s.peakY = levelY (peakDb);
+    s.clipLit = clip.load (std::memory_order_relaxed);
+    if (guardLevel != nullptr && guardOn != nullptr && guardOn->getValue() > 0.5f)
+        s.guardY = levelY (guardLevel->convertFrom0to1 (guardLevel->getValue()));
+    s.trimDb = trimDb();
+    if (dragging && dragStartPeakDb > -79.5f && std::abs (s.trimDb - dragStartDb) > 0.05f)
+        s.projectionY = levelY (dragStartPeakDb + (s.trimDb - dragStartDb));
+    s.dragging = dragging;
+    s.hot = isMouseOverOrDragging (true);
+    return s;
 }
 
 void VolumeColumn::setTrimAsGesture (float db)
@@ -182,27 +200,28 @@ void VolumeColumn::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff050509u));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
 
-    const float top = levelY (displayDb);
+    const auto s = shown();
+    const float top = s.barTop;
     meterrail::drawColumn (g, true, m, top);
 
-    if (peakDb > -79.5f)
+    if (s.peakY)
     {
         g.setColour (juce::Colour (0xd9ffffffu));
-        g.fillRect (m.getX(), levelY (peakDb) - 0.75f, m.getWidth(), 1.5f);
+        g.fillRect (m.getX(), *s.peakY - 0.75f, m.getWidth(), 1.5f);
     }
-    g.setColour (juce::Colour (clip.load (std::memory_order_relaxed) ? 0xffff3b30u : 0x0fffffffu));
+    g.setColour (juce::Colour (s.clipLit ? 0xffff3b30u : 0x0fffffffu));
     g.fillRect (m.getX(), 2.0f, m.getWidth(), 3.0f);
 
-    if (guardLevel != nullptr && guardOn != nullptr && guardOn->getValue() > 0.5f)
+    if (s.guardY)
     {
         g.setColour (juce::Colour (0xffb9a6ffu));
-        g.fillRect (m.getX(), levelY (guardLevel->convertFrom0to1 (guardLevel->getValue())) - 0.75f, m.getWidth(), 1.5f);
+        g.fillRect (m.getX(), *s.guardY - 0.75f, m.getWidth(), 1.5f);
     }
 
-    const float v = trimDb();
-    if (dragging && dragStartPeakDb > -79.5f && std::abs (v - dragStartDb) > 0.05f)
+    const float v = s.trimDb;
+    if (s.projectionY)
     {
-        const float y = levelY (dragStartPeakDb + (v - dragStartDb));
+        const float y = *s.projectionY;
         const float dashes[] { 4.0f, 3.0f };
         g.setColour (juce::Colour (0x8cffffffu));
         g.drawDashedLine ({ m.getX(), y, m.getRight(), y }, dashes, 2, 1.4f);
@@ -242,8 +261,7 @@ void VolumeColumn::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x99ffffffu));
     g.fillRect (in ? w - 7.0f : 0.0f, trimY (0.0f) - 1.0f, 7.0f, 2.0f);
 
-    const bool hot = isMouseOverOrDragging (true);
-    meterrail::drawGrip (g, gripText (v), scaledAlpha (juce::Colour (gripColour), hot ? 1.0f : 0.3f), dragging, 0.0f, w,
+    meterrail::drawGrip (g, gripText (v), scaledAlpha (juce::Colour (gripColour), s.hot ? 1.0f : 0.3f), s.dragging, 0.0f, w,
                          trimY (v), 11.0f);
 
     g.setColour (juce::Colour (0x8cffffffu));

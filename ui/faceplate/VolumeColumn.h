@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/AskedPicture.h"
 #include "kit/MeterRail.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kestruneamp
 {
@@ -14,8 +16,9 @@ namespace kestruneamp
 // peak-hold line and clip lamp, a dB scale, an optional guard line (the gate threshold on IN, the
 // limiter ceiling on OUT, while on) and a grip that shows and drags the side's trim over ±24 dB.
 // A double click on the grip types the trim, elsewhere it resets it to 0 dB; a popup-menu click
-// asks the editor for a menu. Message thread only; reads the audio thread's level and clears its
-// clip latch by exchange.
+// asks the editor for a menu. Its 30 Hz step moves the bar and the peak line and repaints when what
+// the column shows has changed (a silent input shows the same column tick after tick). Message
+// thread only; reads the audio thread's level and clears its clip latch by exchange.
 class VolumeColumn : public juce::Component, private juce::Timer
 {
 public:
@@ -34,8 +37,23 @@ public:
     // The guard line's level (dB) and switch; every change repaints.
     void showGuard (juce::RangedAudioParameter& level, juce::RangedAudioParameter& on);
 
-    // One 30 Hz step of the bar and the peak line; public so tests drive the clock.
+    // One 30 Hz step of the bar and the peak line, and a repaint when what a paint would show
+    // changed; public so tests drive the clock.
     void timerCallback() override;
+
+    // What a paint draws from the levels, the latch, the parameters and the pointer: the heights
+    // of the bar's top and of the peak line, the guard line and the drag projection where they
+    // are drawn, the trim and whether the grip is lit or dragged.
+    struct Shown
+    {
+        float barTop = 0.0f;
+        std::optional<float> peakY, guardY, projectionY;
+        float trimDb = 0.0f;
+        bool clipLit = false, dragging = false, hot = false;
+
+        bool operator== (const Shown&) const = default;
+    };
+    Shown shown() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -81,5 +99,6 @@ private:
     bool clickConsumed = false;
     float dragStartDb = 0.0f;
     float dragStartPeakDb = -90.0f;
+    AskedPicture<Shown> asked;
 };
 } // namespace kestruneamp

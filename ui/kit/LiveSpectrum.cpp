@@ -33,6 +33,8 @@ void LiveSpectrum::buildWindow()
 void LiveSpectrum::analyse (int wanted)
 {
     idleTicks = 0;
+    ++changeCount;
+    resting = false;
     const auto o = std::clamp (wanted, minOrder, maxOrder);
     auto fresh = false;
     if (o != order)
@@ -104,17 +106,35 @@ bool LiveSpectrum::tick (Tap& tap, int expectedOrder)
     const auto a = idleTicks;
     if (a <= 15)
         idleTicks = a + 1;
+    if (resting)
+        return false;
+    bool moved = false;
     for (int k = 0; k < bins; ++k)
     {
         auto& p = peak[static_cast<size_t> (k)];
-        p = std::max (p - peakFall, floorDb);
+        const auto fallen = std::max (p - peakFall, floorDb);
+        moved = moved || fallen != p;
+        p = fallen;
         if (a >= 15)
         {
             auto& s = smoothed[static_cast<size_t> (k)];
-            s += (floorDb - s) * 0.05f;
+            const auto decayed = s + (floorDb - s) * 0.05f;
+            moved = moved || decayed != s;
+            s = decayed;
         }
     }
+    if (moved)
+        ++changeCount;
+    else
+        resting = a >= 15;
     return false;
+}
+
+float LiveSpectrum::loudestDb() const noexcept
+{
+    const auto n = static_cast<std::ptrdiff_t> (bins);
+    return std::max ({ floorDb, *std::max_element (smoothed.begin(), smoothed.begin() + n),
+                       *std::max_element (peak.begin(), peak.begin() + n) });
 }
 
 std::atomic<bool>* showSpectraFlag (const Product& product)

@@ -37,6 +37,12 @@ public:
     // otherwise, or without a frame, lets the curves decay (false). A frame is consumed either way.
     bool tick (Tap& tap, int expectedOrder);
 
+    // How often the curves have changed: every analysed frame, every idle tick that moved a level.
+    // Curves at rest keep it, so a view that draws them repaints only when it moved.
+    std::uint32_t changes() const noexcept { return changeCount; }
+    // The loudest level of both curves (dB), the floor when nothing was heard.
+    float loudestDb() const noexcept;
+
     float peakFall = 0.8f; // dB per analysed frame and per idle tick
     float smoothing = 0.25f;
 
@@ -52,6 +58,8 @@ public:
 
 private:
     std::array<std::vector<std::complex<float>>, maxOrder - minOrder + 1> work;
+    std::uint32_t changeCount = 0;
+    bool resting = false; // an idle tick past the smoothed curve's hold moved nothing: nor will the next
 
     void buildWindow();
 };

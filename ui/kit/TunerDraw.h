@@ -42,12 +42,16 @@ struct StringRow
     float cents = 0.0f;     // -50..50, state 2 only
     bool inTune = false;    // state 2 within 2.5 cents
     bool sharp = false;     // states 2 and 3: above the target
+
+    bool operator== (const StringRow&) const = default;
 };
 
 struct StringRows
 {
     std::int32_t count = 0; // 0..6
     std::array<StringRow, 6> rows {};
+
+    bool operator== (const StringRows&) const = default;
 };
 
 // The row of the analyser's strings (count clamped to 0..6) with its published readings: state 2

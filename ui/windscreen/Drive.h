@@ -14,7 +14,10 @@ namespace kestruneamp::tallowby
 //
 // Threads: every operation runs on the GL render thread, one at a time, except `hitTest` (message
 // thread; it may only read data fixed at construction) and `name` and `gearCount` (constants).
-// A drive takes no locks and never waits for the message thread.
+// A drive takes no locks and never waits for the message thread. On a world's thread of its own,
+// `buildGl` and `render` end at their next step once the world was let go (worldGoesOn, asked
+// before each program, each long step of a build and each draw call): the build then fails with
+// the reason "the world was let go", the frame draws no more, and `releaseGl` follows.
 class Drive
 {
 public:

@@ -1,5 +1,7 @@
 #include "windscreen/GlProgram.h"
 
+#include "windscreen/WorldSteps.h"
+
 namespace kestruneamp::tallowby
 {
 using namespace juce::gl;
@@ -38,9 +40,18 @@ bool compileShader (std::string& error, GLuint program, GLenum stage, const std:
 GLuint buildProgram (const std::string& vertexSource, const std::string& fragmentSource, std::string& error,
                      const AttributeBindings& attributes)
 {
+    // Each stage is a compile of its own on a software GL: a world let go stops before the next.
+    const auto goesOn = [&error] {
+        if (worldGoesOn())
+            return true;
+        error = "the world was let go";
+        return false;
+    };
+    if (! goesOn())
+        return 0;
     const GLuint program = glCreateProgram();
-    if (! compileShader (error, program, GL_VERTEX_SHADER, vertexSource)
-        || ! compileShader (error, program, GL_FRAGMENT_SHADER, fragmentSource))
+    if (! compileShader (error, program, GL_VERTEX_SHADER, vertexSource) || ! goesOn()
+        || ! compileShader (error, program, GL_FRAGMENT_SHADER, fragmentSource) || ! goesOn())
     {
         glDeleteProgram (program);
         return 0;

@@ -16,7 +16,8 @@ using AttributeBindings = std::vector<std::pair<std::string, GLuint>>;
 
 // Compiles the vertex stage, then the fragment stage, binds the attributes and links. Returns the
 // program, or 0 with the error text "vertex: ", "fragment: " or "link: " and the driver's log
-// (at most 2047 characters of it).
+// (at most 2047 characters of it). On a world's thread that was let go (worldGoesOn) it stops
+// before its next stage and returns 0 with the error "the world was let go".
 GLuint buildProgram (const std::string& vertexSource, const std::string& fragmentSource, std::string& error,
                      const AttributeBindings& attributes = {});
 

@@ -36,7 +36,7 @@ Windscreen::~Windscreen()
     if (attached && hostContext == nullptr)
         ownContext.detach();
     attached = false;
-    cutWorldRun();
+    cutWorldThread();
 }
 
 void Windscreen::setHostContext (juce::OpenGLContext* context)
@@ -308,12 +308,9 @@ void Windscreen::pulse()
     // The world's thread finished a frame: the host shows it in a frame of its own, while the glass
     // shows the world. A frame the world finishes after the glass left it (the still captured, whose
     // capture woke the world for a turn more) asks for none: the glass at rest draws nothing more.
-    if (auto* host = hostContext.load(); host != nullptr && worldFramesDone.load() != worldFramesSeen)
-    {
-        worldFramesSeen = worldFramesDone.load();
+    if (auto* host = hostContext.load(); host != nullptr && worldFrameFresh.exchange (false))
         if (attached && worldThread.drawing() && host->isAttached())
             host->triggerRepaint();
-    }
 
     const double elapsed = now - lastFpsTick;
     if (elapsed >= 1.0)

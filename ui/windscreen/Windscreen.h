@@ -68,10 +68,11 @@ int frameRateOf (const juce::var& stored);
 // jobs, copied by each host render), so that its frames repaint no component of the face either.
 //
 // A host that closes, hides or re-parents the editor never waits for the world: the world's thread
-// shares the scene and its frames with the windscreen (WorldRun) and reaches the windscreen only
+// shares the scene and its frames with the windscreen (WorldGl) and reaches the windscreen only
 // to read a frame's inputs (the feeds among them) and hand back its outcome, through a link the
-// windscreen cuts when the host's context closes; a frame in progress then ends alone, and the thread
-// releases the scene's GL objects and its context after it.
+// windscreen cuts when the host's context closes; the build or frame in progress then ends alone at
+// its next step (WorldSteps), and the thread releases the scene's GL objects and its context after
+// it.
 //
 // Threads: the message thread constructs it, runs the pulse, paint, input, mode changes, status
 // and stills; the GL render thread of whichever context draws runs renderOpenGL, renderInto,
@@ -134,7 +135,8 @@ public:
     float renderScale() const noexcept { return scale.load(); }
     bool isAttached() const noexcept { return attached.load(); }
     bool glFailed() const noexcept { return failed.load(); }
-    // A world's thread, drawing or still ending a frame after its host's context closed, runs.
+    // A world's thread, drawing or still ending a step of its work after its host's context
+    // closed, runs.
     bool worldThreadRunning() const noexcept { return worldThread.running(); }
     float steering() const noexcept { return steerMouse.load() + steerKeys.load(); }
     float mouseSteering() const noexcept { return steerMouse.load(); }
@@ -226,13 +228,14 @@ private:
     static FrameOutcome outcomeOf (Drive& s, const FrameStart& start, std::vector<std::uint8_t>& readBack);
     void keepOutcome (const FrameOutcome& outcome, std::vector<std::uint8_t>& readBack);
 
-    // Behind a hosted glass, on the world's own thread (WindscreenGl.cpp).
-    struct WorldRun;
+    // The scene in the context that draws it (WindscreenGl.cpp); behind a hosted glass, on the
+    // world's own thread or in the host's GL jobs.
+    struct WorldGl;
     void startWorldThread();
-    // The world's thread is let go: it reaches the windscreen no more (message or host's GL thread).
-    void cutWorldRun();
-    static void worldTurn (WorldRun& run);
-    static void closeWorld (WorldRun& run);
+    // Lets the world's thread go: it reaches the windscreen no more (message or host's GL thread).
+    void cutWorldThread();
+    static void worldTurn (WorldGl& world);
+    static void closeWorld (WorldGl& world);
 
     // The software landscape behind a hosted glass: its frame handed to the GL thread (message
     // thread) and uploaded into the world image there (GL thread). Both take softwareMutex only
@@ -275,14 +278,13 @@ private:
     juce::Point<int> hostViewport;              // and the framework's viewport size in that render
     int framesAtSize = 0;                       // host renders since either size changed
     std::atomic<std::uint64_t> worldSize { 0 }; // the glass's size once shown twice at it (width << 32 | height)
-    std::shared_ptr<WorldRun> worldRun;         // the world's thread's, while it draws for this context
-    WorldFrames jobFrames;                      // from the host's GL jobs to the glass
-    bool worldBuilt = false;                    // the scene's GL objects are made in the host's (or own) context
-    std::vector<std::uint8_t> readBackScratch;  // a still's read-back on the way to `pixels`
+    // The scene in the current context (its GL objects, its frames to the glass), shared with the
+    // world's thread when that draws it; made when a context is created, let go when it closes.
+    std::shared_ptr<WorldGl> world;
+    std::vector<std::uint8_t> readBackScratch; // a still's read-back on the way to `pixels`
     std::atomic<bool> worldQueued { false };
-    std::atomic<bool> worldWanted { false };          // the pulse asked for a frame the world has not begun
-    std::atomic<std::uint32_t> worldFramesDone { 0 }; // those the world's thread handed to the glass
-    std::uint32_t worldFramesSeen = 0;                // message thread: those the host was asked to show
+    std::atomic<bool> worldWanted { false };     // the pulse asked for a frame the world has not begun
+    std::atomic<bool> worldFrameFresh { false }; // the world's thread handed the glass a frame the host was not asked to show
 
     // The software landscape behind a hosted glass goes the same way: the message thread hands
     // each frame over, a GL job uploads it into the world image, and no component repaints for it.

@@ -6,6 +6,7 @@
 #include "windscreen/GlProgram.h"
 #include "windscreen/GpuLog.h"
 #include "windscreen/Windscreen.h"
+#include "windscreen/WorldSteps.h"
 
 #include <algorithm>
 #include <exception>
@@ -57,13 +58,15 @@ juce::String glIdentity()
 }
 } // namespace
 
-// What a world's thread draws with, shared with the windscreen so that a frame in progress can end
-// after the windscreen let the thread go: the scene, the frames it hands to the glass (the textures
-// of the world's context) and the link back to the windscreen, which the thread takes only to read a
-// frame's inputs or hand back what came of it, and finds cut once the host's context closed.
-struct Windscreen::WorldRun
+// The scene in the context that draws it: whether its GL objects are built there, the frames it
+// hands to the glass (textures of that context) and a still's read-back on its way. The host's GL
+// jobs and an own context use it on their GL thread; a world's thread shares it with the windscreen,
+// so that its step in progress can end after the windscreen let the thread go, and takes the link
+// back to the windscreen only to read a frame's inputs or hand back what came of it, finding it cut
+// once the host's context closed.
+struct Windscreen::WorldGl
 {
-    explicit WorldRun (Windscreen& windscreen) : scene (windscreen.scene), owner (&windscreen) {}
+    explicit WorldGl (Windscreen& windscreen) : scene (windscreen.scene), owner (&windscreen) {}
 
     // Runs the call with the windscreen while the link holds; false once it was cut.
     template <typename Call>
@@ -83,8 +86,8 @@ struct Windscreen::WorldRun
     }
 
     const std::shared_ptr<Drive> scene;
-    WorldFrames frames;                 // the world's thread writes, the glass (host's GL thread) reads
-    bool built = false;                 // the world's thread
+    WorldFrames frames;                 // its drawer writes, the glass (host's GL thread) reads
+    bool built = false;                 // its drawer's: the scene's GL objects are made in its context
     std::vector<std::uint8_t> readBack; // the world's thread: a still's pixels on their way
     juce::String hostGl;                // the host's GL, named in the log of a context that cannot be made
 
@@ -215,8 +218,8 @@ void Windscreen::renderInto (juce::Rectangle<int> area, int fullWidth, int fullH
             if (auto* host = hostContext.load())
                 host->triggerRepaint();
     }
-    if (! softwareGlass)
-        if (const auto newest = (worldRun != nullptr && worldThread.drawing() ? worldRun->frames : jobFrames).takeNewest())
+    if (! softwareGlass && world != nullptr)
+        if (const auto newest = world->frames.takeNewest())
             worldImage.show (*newest);
     worldImage.showIn ({ area.getX(), fullHeight - area.getBottom(), area.getWidth(), area.getHeight() });
     resetGlState();
@@ -254,16 +257,18 @@ void Windscreen::worldFrame()
 
 void Windscreen::drawWorldInJobs (int width, int height)
 {
-    if (! worldBuilt)
+    if (world == nullptr)
+        return;
+    if (! world->built)
     {
         // The build alone: the host paints a frame between it and the first frame.
-        worldBuilt = buildScene();
+        world->built = buildScene();
         lastFrameTime = clock();
         return;
     }
     if (width < 1 || height < 1)
         return;
-    const auto target = jobFrames.next (width, height);
+    const auto target = world->frames.next (width, height);
     if (target == 0)
     {
         failScene ("the GL could not make the glass's frame buffer");
@@ -271,38 +276,35 @@ void Windscreen::drawWorldInJobs (int width, int height)
     }
     frame (0, 0, width, height, target);
     if (! failed)
-        jobFrames.publish (false);
+        world->frames.publish (false);
     resetGlState();
 }
 
 void Windscreen::startWorldThread()
 {
-    auto run = std::make_shared<WorldRun> (*this);
-    run->hostGl = glIdentity();
-    worldRun = run;
+    auto shared = world;
+    shared->hostGl = glIdentity();
     WorldThread::Run calls;
-    calls.turn = [run] { worldTurn (*run); };
-    calls.closing = [run] { closeWorld (*run); };
-    calls.unavailable = [run] (const std::string& reason) {
+    calls.turn = [shared] { worldTurn (*shared); };
+    calls.closing = [shared] { closeWorld (*shared); };
+    calls.unavailable = [shared] (const std::string& reason) {
         // The world is drawn in the host's GL jobs instead, from the pulse's next request on.
-        run->withOwner ([&] (Windscreen& self) {
+        shared->withOwner ([&] (Windscreen& self) {
             self.logFailure ("the world has no GL context of its own (" + juce::String (reason) + "); it is drawn in the editor's",
-                             run->hostGl);
+                             shared->hostGl);
         });
     };
     worldThread.start (WorldContext::ofCurrentContext(), std::move (calls), worldContextOpener);
 }
 
-void Windscreen::cutWorldRun()
+void Windscreen::cutWorldThread()
 {
-    if (worldRun == nullptr)
-        return;
-    worldRun->cut();
+    if (world != nullptr)
+        world->cut();
     worldThread.stop();
-    worldRun = nullptr;
 }
 
-void Windscreen::worldTurn (WorldRun& run)
+void Windscreen::worldTurn (WorldGl& run)
 {
     // What the windscreen asks of this turn; nothing once it let the world go.
     int width = 0, height = 0;
@@ -323,6 +325,9 @@ void Windscreen::worldTurn (WorldRun& run)
         // The long part of a first frame (the shader builds of a software GL), without the link.
         juce::String reason;
         run.built = buildGl (s, reason);
+        // A build the run let go ended at its next step; the closing releases what it made.
+        if (! worldGoesOn())
+            return;
         run.withOwner ([&] (Windscreen& self) {
             if (! run.built)
             {
@@ -348,12 +353,16 @@ void Windscreen::worldTurn (WorldRun& run)
         if (start.has_value())
         {
             s.render (width, height, target, 0, 0, start->renderScale);
-            const auto outcome = outcomeOf (s, *start, run.readBack);
-            run.frames.publish (true);
-            run.withOwner ([&] (Windscreen& self) {
-                self.keepOutcome (outcome, run.readBack);
-                ++self.worldFramesDone;
-            });
+            // A frame the run let go ended at its next step: nobody shows what it holds.
+            if (worldGoesOn())
+            {
+                const auto outcome = outcomeOf (s, *start, run.readBack);
+                run.frames.publish (true);
+                run.withOwner ([&] (Windscreen& self) {
+                    self.keepOutcome (outcome, run.readBack);
+                    self.worldFrameFresh = true;
+                });
+            }
         }
     }
     catch (const std::exception& e)
@@ -369,7 +378,7 @@ void Windscreen::worldTurn (WorldRun& run)
     resetGlState();
 }
 
-void Windscreen::closeWorld (WorldRun& run)
+void Windscreen::closeWorld (WorldGl& run)
 {
     run.withOwner ([] (Windscreen& self) { self.ready = false; });
     run.frames.release();
@@ -427,7 +436,9 @@ bool Windscreen::buildScene()
 
 void Windscreen::newOpenGLContextCreated()
 {
-    worldBuilt = false;
+    // A context made again without the last one's closing lets that one's world go first.
+    cutWorldThread();
+    world = std::make_shared<WorldGl> (*this);
     glassArea = {};
     hostViewport = {};
     framesAtSize = 0;
@@ -442,7 +453,7 @@ void Windscreen::newOpenGLContextCreated()
     else if (hostContext == nullptr)
     {
         // The own context paints no components: its renders hold nothing but the scene.
-        buildScene();
+        world->built = buildScene();
         lastFrameTime = clock();
     }
     else if (worldOnItsOwnThread)
@@ -453,16 +464,22 @@ void Windscreen::newOpenGLContextCreated()
 
 void Windscreen::openGLContextClosing()
 {
-    // The world's thread is let go without waiting for its frame in progress: it releases the
-    // scene's GL objects and its frames with its own context. What the host's context holds goes here.
-    cutWorldRun();
     ready = false;
     worldImage.release();
-    jobFrames.release();
-    if (worldBuilt)
+    if (world != nullptr)
     {
-        worldBuilt = false;
-        releaseScene (*scene);
+        // A world's thread that draws (or still opens its context) is let go without waiting for
+        // its step in progress: it releases the scene's GL objects and its frames with its own
+        // context. What this context holds goes here: the host's GL jobs', or the own context's.
+        const bool onItsThread = worldThread.drawing();
+        cutWorldThread();
+        if (! onItsThread)
+        {
+            world->frames.release();
+            if (world->built)
+                releaseScene (*scene);
+        }
+        world = nullptr;
     }
     glassArea = {};
     hostViewport = {};

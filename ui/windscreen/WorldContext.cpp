@@ -3,6 +3,8 @@
 // that the framework's headers use otherwise.
 #include "windscreen/WorldContext.h"
 
+#include "windscreen/WorldSteps.h"
+
 #include <cstring>
 
 // Xlib's internal header: the per-connection hook below is how Xlib's own extensions catch the
@@ -115,8 +117,24 @@ std::unique_ptr<WorldContext> WorldContext::open (const Share& share, std::strin
     native->display = static_cast<Display*> (share.display);
     auto* const display = native->display;
     const auto shareList = static_cast<GLXContext> (share.context);
+    // A connection opened before the process called XInitThreads has no locks: the turn below
+    // would then keep out neither the framework's threads nor the host's, and its hook would race
+    // theirs in the connection's list.
+    if (display->lock_fns == nullptr)
+    {
+        reason = "the display connection has no locks (the process did not call XInitThreads before it opened)";
+        return nullptr;
+    }
 
     XTurn turn (display);
+    // Decided inside the display lock: the editor's context is destroyed only under it, after the
+    // host let the run go, so a run still wanted here shares with a context that lives until the
+    // turn ends.
+    if (! worldGoesOn())
+    {
+        reason = "the world was let go before its context opened";
+        return nullptr;
+    }
     const int screen = DefaultScreen (display);
     const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC> (
         glXGetProcAddressARB (reinterpret_cast<const GLubyte*> ("glXCreateContextAttribsARB")));

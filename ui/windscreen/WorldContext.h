@@ -25,8 +25,12 @@ public:
     static Share ofCurrentContext() noexcept;
 
     // A core 3.2 context sharing with `share`, current on the calling thread; null, with the
-    // reason, when the GL cannot make one. Its X errors (and the destructor's) never reach the
-    // process's error handler, which it leaves as it is: that handler is a host's.
+    // reason, when the GL cannot make one, when the display connection has no locks (opened
+    // before the process called XInitThreads: the world's calls could not keep the framework's and
+    // the host's threads out), or when the world's run on this thread was let go (WorldSteps),
+    // which it decides holding the display, so that it never names an editor's context the host
+    // destroyed meanwhile. Its X errors (and the destructor's) never reach the process's error
+    // handler, which it leaves as it is: that handler is a host's.
     static std::unique_ptr<WorldContext> open (const Share& share, std::string& reason);
 
     // Releases the context from the thread that opened it (call it there) and destroys it.

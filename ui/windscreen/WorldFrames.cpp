@@ -75,7 +75,6 @@ void WorldFrames::publish (bool finished)
     if (finished)
         glClientWaitSync (slot.fence, 0, frameWaitNanoseconds);
     handOver.publish();
-    published.fetch_add (1, std::memory_order_acq_rel);
 }
 
 std::optional<WorldFrames::Frame> WorldFrames::takeNewest() noexcept

@@ -59,7 +59,7 @@ private:
 // host's frame and perhaps the message thread waiting behind it).
 //
 // Threads: the world's side (next, publish, release) runs on the thread the world draws on, with
-// its context current; the glass's side (takeNewest) on the host's GL thread; count on any thread.
+// its context current; the glass's side (takeNewest) on the host's GL thread.
 class WorldFrames
 {
 public:
@@ -86,8 +86,6 @@ public:
     // The newest frame, when the world finished one since the last call; the glass keeps it until
     // it takes the next.
     std::optional<Frame> takeNewest() noexcept;
-    // Frames finished so far.
-    std::uint32_t count() const noexcept { return published.load (std::memory_order_acquire); }
 
 private:
     struct Slot
@@ -101,6 +99,5 @@ private:
 
     std::array<Slot, 3> slots {}; // each owned by the side whose index names it
     SlotTriple handOver;          // the world's side writes, the glass's reads
-    std::atomic<std::uint32_t> published { 0 };
 };
 } // namespace kestruneamp::tallowby

@@ -1,79 +1,17 @@
 #include "windscreen/WorldThread.h"
 
-#include <juce_events/juce_events.h>
+#include "windscreen/EndingWorlds.h"
+#include "windscreen/WorldSteps.h"
 
-#include <algorithm>
-#include <iterator>
+#include <juce_core/juce_core.h>
+
+#include <condition_variable>
 #include <mutex>
-#include <vector>
 
 namespace kestruneamp::tallowby
 {
 namespace
 {
-// The threads of worlds whose WorldThread went while a run still ended. The framework deletes this
-// before the window system it made earlier, and so before it closes the display connection the
-// worlds' contexts live on; a binary unloaded without that shutdown joins them with its static
-// objects.
-class EndingWorlds : public juce::DeletedAtShutdown
-{
-public:
-    ~EndingWorlds() override
-    {
-        joinAll();
-        clearSingletonInstance();
-    }
-
-    // Keeps a world's last thread; `running` counts that world's threads still running. Those kept
-    // before that have ended meanwhile are joined now.
-    void keep (std::thread thread, std::shared_ptr<const std::atomic<int>> running)
-    {
-        std::vector<Ending> ended;
-        {
-            const std::lock_guard<std::mutex> guard (mutex);
-            const auto done = std::stable_partition (threads.begin(), threads.end(), [] (const Ending& e) { return e.running->load() > 0; });
-            std::move (done, threads.end(), std::back_inserter (ended));
-            threads.erase (done, threads.end());
-            threads.push_back ({ std::move (thread), std::move (running) });
-        }
-        for (auto& e : ended)
-            e.thread.join();
-    }
-
-    void joinAll()
-    {
-        std::vector<Ending> ending;
-        {
-            const std::lock_guard<std::mutex> guard (mutex);
-            ending.swap (threads);
-        }
-        for (auto& e : ending)
-            e.thread.join();
-    }
-
-    JUCE_DECLARE_SINGLETON (EndingWorlds, false)
-
-private:
-    struct Ending
-    {
-        std::thread thread;
-        std::shared_ptr<const std::atomic<int>> running;
-    };
-    std::mutex mutex;
-    std::vector<Ending> threads;
-};
-
-JUCE_IMPLEMENT_SINGLETON (EndingWorlds)
-
-struct JoinAtUnload
-{
-    ~JoinAtUnload()
-    {
-        if (auto* ending = EndingWorlds::getInstanceWithoutCreating())
-            ending->joinAll();
-    }
-} joinAtUnload;
-
 // A run's phase, in the low bits of the state word beside its generation: each start and stop
 // begins a generation, so a stopped run can tell it was let go and never touches a newer one's phase.
 enum Phase : std::uint64_t
@@ -98,16 +36,42 @@ constexpr std::uint64_t stateOf (std::uint64_t generation, Phase phase) noexcept
 
 struct WorldThread::Shared
 {
+    // Read anywhere; a new generation is stored under `mutex`, so that a run waiting for its turn
+    // cannot miss it.
     std::atomic<std::uint64_t> state { stateOf (0, idle) };
     std::atomic<int> threads { 0 }; // those of this world's runs that have not ended
-    juce::WaitableEvent signal;
+    std::mutex mutex;
+    std::condition_variable changed; // a wake, or a new generation
+    bool woken = false;              // guarded by mutex: a turn was asked for since the last began
 
     bool current (std::uint64_t generation) const noexcept { return generationOf (state.load()) == generation; }
+
     // The run of this generation moves on from opening, unless it was let go meanwhile.
     bool opened (std::uint64_t generation, Phase phase) noexcept
     {
         auto expected = stateOf (generation, opening);
         return state.compare_exchange_strong (expected, stateOf (generation, phase));
+    }
+
+    // Waits until a turn is asked for (true) or the run of this generation is let go (false). A
+    // wake that came while no run waited is kept for the next turn, whichever run takes it.
+    bool nextTurn (std::uint64_t generation)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait (lock, [&] { return woken || ! current (generation); });
+        if (! current (generation))
+            return false;
+        woken = false;
+        return true;
+    }
+
+    void begin (std::uint64_t generation, Phase phase) noexcept
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            state = stateOf (generation, phase);
+        }
+        changed.notify_all();
     }
 };
 
@@ -120,23 +84,22 @@ WorldThread::~WorldThread()
         return;
     if (shared->threads.load() == 0)
         thread.join();
-    else if (auto* ending = EndingWorlds::getInstance())
-        ending->keep (std::move (thread), std::shared_ptr<const std::atomic<int>> (shared, &shared->threads));
+    else
+        EndingWorlds::keep (std::move (thread), std::shared_ptr<const std::atomic<int>> (shared, &shared->threads));
 }
 
 void WorldThread::start (WorldContext::Share share, Run run, Opener opener)
 {
     stop();
     const auto generation = generationOf (shared->state.load()) + 1;
-    shared->state = stateOf (generation, opening);
-    shared->signal.reset();
+    shared->begin (generation, opening);
     ++shared->threads;
     thread = std::thread ([keep = shared, generation, share, run = std::move (run), opener = std::move (opener),
                            previous = std::move (thread)]() mutable {
         // The scene is the stopped run's until its thread ended.
         if (previous.joinable())
             previous.join();
-        runOn (*keep, generation, share, run, opener);
+        runOn (*keep, generation, share, std::move (run), std::move (opener));
         --keep->threads;
     });
 }
@@ -146,13 +109,16 @@ void WorldThread::stop() noexcept
     const auto state = shared->state.load();
     if ((state & phaseBits) == idle)
         return;
-    shared->state = stateOf (generationOf (state) + 1, idle);
-    shared->signal.signal();
+    shared->begin (generationOf (state) + 1, idle);
 }
 
 void WorldThread::wake() noexcept
 {
-    shared->signal.signal();
+    {
+        const std::lock_guard<std::mutex> guard (shared->mutex);
+        shared->woken = true;
+    }
+    shared->changed.notify_all();
 }
 
 bool WorldThread::drawing() const noexcept
@@ -166,11 +132,24 @@ bool WorldThread::running() const noexcept
     return shared->threads.load() > 0;
 }
 
-void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, const Run& run, const Opener& opener)
+void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, Run run, Opener opener)
 {
+    // A run's thread begins here.
     juce::Thread::setCurrentThreadName ("World renderer");
-    if (! shared.current (generation))
+    // Every step of the run's work, from the context's opening on, asks whether the run goes on.
+    struct Asked
+    {
+        const Shared& shared;
+        std::uint64_t generation;
+    } asked { shared, generation };
+    const WorldSteps steps ([] (const void* a) noexcept {
+        const auto& run = *static_cast<const Asked*> (a);
+        return run.shared.current (run.generation);
+    },
+                            &asked);
+    if (! worldGoesOn())
         return;
+
     std::string reason;
     auto context = opener ? opener (share, reason) : WorldContext::open (share, reason);
     if (context == nullptr)
@@ -181,15 +160,8 @@ void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldCo
     }
     if (shared.opened (generation, open))
     {
-        while (true)
-        {
-            if (! shared.current (generation))
-                break;
-            shared.signal.wait (-1);
-            if (! shared.current (generation))
-                break;
+        while (shared.nextTurn (generation))
             run.turn();
-        }
         run.closing();
     }
     context.reset();

@@ -2,8 +2,6 @@
 
 #include "windscreen/WorldContext.h"
 
-#include <juce_core/juce_core.h>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -21,12 +19,13 @@ namespace kestruneamp::tallowby
 // owner draws the world some other way.
 //
 // Nobody waits for a run to end: stopping one (a host that closes, hides or re-parents its editor)
-// returns at once, and the run ends after its turn in progress, with its closing, on its own thread.
-// So a run's calls reach only what the run shares with its owner, never the owner itself once it let
-// the run go. A run started while a stopped one still ends opens its context only after that one
-// ended, so the two never draw the same scene at once. A thread still running when its WorldThread
-// goes is joined when the framework shuts down, before it closes the display the context uses, or
-// at the latest when the binary unloads.
+// returns at once and lets the run go, which its thread sees at the next step of its work
+// (WorldSteps: the context's opening, and each program, pass and draw call of the owner's turn);
+// the run then ends after that step, with its closing, on its own thread. So a run's calls reach
+// only what the run shares with its owner, never the owner itself once it let the run go. A run
+// started while a stopped one still ends opens its context only after that one ended, so the two
+// never draw the same scene at once. A thread still running when its WorldThread goes is kept by
+// EndingWorlds until it ended.
 //
 // Threads: start and stop run one at a time (the host's GL thread, or the message thread while the
 // host detaches); wake and the state on any thread; a run's calls on its thread.
@@ -49,7 +48,7 @@ public:
 
     // Starts a run (a current one is stopped first).
     void start (WorldContext::Share share, Run run, Opener opener = {});
-    // Lets the current run go: it ends after its turn in progress, on its own thread.
+    // Lets the current run go: it ends after the step of its work in progress, on its own thread.
     void stop() noexcept;
     // Asks for a turn; wakes that come during one ask for one more turn after it.
     void wake() noexcept;
@@ -61,7 +60,7 @@ public:
 
 private:
     struct Shared;
-    static void runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, const Run& run, const Opener& opener);
+    static void runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, Run run, Opener opener);
 
     std::shared_ptr<Shared> shared; // with every thread of this world's runs
     std::thread thread;             // the last run's, joined by the next run's thread before it opens

@@ -53,6 +53,17 @@ juce::String whyNotOpened (const juce::AudioIODeviceType* type, const juce::Stri
 
 PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
                             std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType)
+    : PluginHolder (settings, std::move (factory), [&onlyDeviceType] {
+          std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+          if (onlyDeviceType != nullptr)
+              types.push_back (std::move (onlyDeviceType));
+          return types;
+      }())
+{
+}
+
+PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
+                            std::vector<std::unique_ptr<juce::AudioIODeviceType>> ownDeviceTypes)
     : settingsFile (settings),
       makeProcessor (std::move (factory)),
       plugin (makeProcessor()),
@@ -60,8 +71,9 @@ PluginHolder::PluginHolder (juce::PropertiesFile* settings, ProcessorFactory fac
 {
     reloadPluginState();
 
-    if (onlyDeviceType != nullptr)
-        devices.addAudioDeviceType (std::move (onlyDeviceType));
+    for (auto& type : ownDeviceTypes)
+        if (type != nullptr)
+            devices.addAudioDeviceType (std::move (type));
 
     std::unique_ptr<juce::XmlElement> savedSetup;
     if (settingsFile != nullptr)

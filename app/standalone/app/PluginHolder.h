@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kestruneamp::standalone
 {
@@ -27,10 +28,14 @@ public:
     using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
 
     // `settings` may be null and must outlive the holder; the factory makes the edition's
-    // processor, at start and when the state is reset. Without a device type of its own the device
-    // manager uses the platform's; a start without any device leaves the holder silent.
+    // processor, at start and when the state is reset. Without device types of its own the device
+    // manager uses the platform's (ALSA, then JACK); a start without any device leaves the holder
+    // silent.
     PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
                   std::unique_ptr<juce::AudioIODeviceType> onlyDeviceType = nullptr);
+    // The same over several device types of its own, in the order given.
+    PluginHolder (juce::PropertiesFile* settings, ProcessorFactory factory,
+                  std::vector<std::unique_ptr<juce::AudioIODeviceType>> ownDeviceTypes);
     ~PluginHolder() override;
 
     juce::PropertiesFile* settings() noexcept override { return settingsFile; }

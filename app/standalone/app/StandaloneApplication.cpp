@@ -1,5 +1,6 @@
 #include "StandaloneApplication.h"
 
+#include "kit/WindowManagerAtoms.h"
 #include "platform/Folders.h"
 
 namespace kestruneamp::standalone
@@ -18,11 +19,9 @@ juce::File StandaloneApplication::settingsFile (const juce::String& productName)
 
 void StandaloneApplication::initialise (const juce::String&)
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = name;
-    options.filenameSuffix = ".settings";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    settings = std::make_unique<juce::PropertiesFile> (settingsFile (name), options);
+    quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+    completeWindowManagerAtoms(); // before the application's first window
+    settings = std::make_unique<SettingsFile> (settingsFile (name), name);
 
     holder = std::make_unique<PluginHolder> (settings.get(), factory);
     window = std::make_unique<StandaloneWindow> (name, *holder);
@@ -32,8 +31,7 @@ void StandaloneApplication::shutdown()
 {
     window = nullptr; // saves the processor state and the window position
     holder = nullptr;
-    if (settings != nullptr)
-        settings->saveIfNeeded();
-    settings = nullptr;
+    settings = nullptr; // writes what changed, or says why it could not
+    quitSignals = nullptr;
 }
 } // namespace kestruneamp::standalone

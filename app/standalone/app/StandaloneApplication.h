@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PluginHolder.h"
+#include "QuitSignals.h"
+#include "SettingsFile.h"
 #include "StandaloneWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,8 +11,9 @@ namespace kestruneamp::standalone
 {
 // The application object of one edition's standalone application: its settings file
 // ("<Product>.settings" in the user's application-support folder), the holder and the window.
-// Quitting (the window's close button, the system's request, or an interrupt from the terminal)
-// closes the window, which saves the processor state, and then the holder. Message thread.
+// Quitting (the window's close button, the system's request, an interrupt from the terminal, or
+// SIGTERM and SIGHUP) closes the window, which saves the processor state, and then the holder.
+// Message thread.
 class StandaloneApplication final : public juce::JUCEApplication
 {
 public:
@@ -31,7 +34,8 @@ private:
     juce::String name;
     juce::String version;
     PluginHolder::ProcessorFactory factory;
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<PluginHolder> holder;
     std::unique_ptr<StandaloneWindow> window;
 };

@@ -81,6 +81,7 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, PluginHolder& hol
     // window object, it stood at the framework's smallest size in the screen's corner for as long
     // as the editor took to build.
     addToDesktop();
+    paintFirstPictureUnseen();
     setVisible (true);
 }
 
@@ -100,6 +101,21 @@ StandaloneWindow::~StandaloneWindow()
     {
         settings->setValue ("windowX", place.x);
         settings->setValue ("windowY", place.y);
+    }
+}
+
+void StandaloneWindow::paintFirstPictureUnseen()
+{
+    // The framework's first paint of a window (the first since it last let its picture go) puts
+    // the window at the framework's copy of its place once more. Made after the window shows, it
+    // came while a console's scene still came up, before the framework had read the server's
+    // notice of a move the user made meanwhile, and put the window back. Made here, while the
+    // window is not yet on the screen, it puts the window where it already stands; one corner
+    // point is enough, and the picture shown is painted whole as usual.
+    if (auto* peer = getPeer())
+    {
+        peer->repaint ({ 0, 0, 1, 1 });
+        peer->performAnyPendingRepaintsNow();
     }
 }
 

@@ -27,6 +27,8 @@ public:
     void focusGained (FocusChangeType cause) override;
 
 private:
+    // Paints the window once before it shows (see the definition).
+    void paintFirstPictureUnseen();
     void showOptionsMenu();
     // What a dialog or file chooser of the Options menu runs when it closes: the editor takes the
     // keyboard back, so that its keys act at once (the window would otherwise keep it).

@@ -3,10 +3,10 @@
 // and the host's X error handling stays the host's throughout.
 #include "Lv2Instance.h"
 #include "ScopedVariable.h"
+#include "WorldContexts.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -14,8 +14,6 @@
 #include <dlfcn.h>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <thread>
 
 namespace
@@ -37,6 +35,28 @@ void provokeHostError (Window missing)
 {
     XMapWindow (hostDisplay, missing);
     XSync (hostDisplay, False);
+}
+
+// The host's handler of a lost connection (a GTK host's ends the program); no connection is lost
+// here, so it only has to stay the one installed.
+int hostIoHandler (Display*)
+{
+    return 0;
+}
+
+// The host's handlers are the ones installed.
+void expectTheHostsHandlers (const char* when)
+{
+    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "another error handler than the host's is installed " << when;
+    EXPECT_EQ (XSetIOErrorHandler (hostIoHandler), &hostIoHandler) << "another I/O error handler than the host's is installed " << when;
+}
+
+// One more error of the host's reaches its handler.
+void expectTheHostsNextError (Window missing, const char* when)
+{
+    const int before = hostErrors;
+    provokeHostError (missing);
+    EXPECT_EQ (hostErrors.load(), before + 1) << "the host's error " << when;
 }
 
 // A thread of the host's that provokes one error after the other on the host's connection until
@@ -69,46 +89,25 @@ private:
     int provoked = 0;
     std::thread thread;
 };
-
-// The display connections on which a world made its context current.
-std::mutex worldsMutex;
-std::set<Display*> worldDisplays;
-
-std::size_t worldsOpened()
-{
-    const std::scoped_lock lock (worldsMutex);
-    return worldDisplays.size();
-}
 } // namespace
-
-// The test's own glXMakeContextCurrent, which the plug-ins' binaries bind to (the test program
-// exports it): a world makes its context current with it, the framework's editor contexts never
-// (they use glXMakeCurrent), so it tells which editions' worlds opened their contexts.
-extern "C" Bool glXMakeContextCurrent (Display* display, GLXDrawable draw, GLXDrawable read, GLXContext context)
-{
-    using MakeCurrent = Bool (*) (Display*, GLXDrawable, GLXDrawable, GLXContext);
-    static const auto real = reinterpret_cast<MakeCurrent> (::dlsym (::dlopen ("libGL.so.1", RTLD_NOW), "glXMakeContextCurrent"));
-    const Bool made = real (display, draw, read, context);
-    if (made && context != nullptr)
-    {
-        const std::scoped_lock lock (worldsMutex);
-        worldDisplays.insert (display);
-    }
-    return made;
-}
 
 // While both worlds open their contexts and one closes, a thread of the host's provokes errors on
 // the host's connection without pause; each one reaches the host's handler (none is taken for a
 // world's, nor makes a world give up its context). Once one edition's editor is closed and its
-// binary unloaded, an error of the host's still reaches the host's handler, which is still the one
-// installed: a handler that a world had left installed would be gone with its binary.
+// binary unloaded, an error of the host's still reaches the host's handler, and the host's error
+// and I/O error handlers are still the ones installed: a handler that a world had left installed
+// would be gone with its binary; so too once the second editor closed and its instance was freed.
+// The shader cache is off, as on a host's first run: the worlds' builds then take seconds of
+// compiles, through which both editors open and close.
 TEST (Lv2HostXErrors, reachTheHostsHandlerWhileTwoEditionsOpenTheirWorldsAndAfterOneIsUnloaded)
 {
     namespace testing = kestrune::testing;
     const testing::ScopedVariable quorArt ("QUOR_ART_DIR", KESTRUNE_EDITION_ART "/QuorvaleBass");
     const testing::ScopedVariable fathomelArt ("FATHOMEL_ART_DIR", KESTRUNE_EDITION_ART "/MarluneBass");
+    const testing::ScopedVariable coldShaders ("MESA_SHADER_CACHE_DISABLE", "true");
     XInitThreads();
     XSetErrorHandler (hostHandler);
+    XSetIOErrorHandler (hostIoHandler);
     hostDisplay = XOpenDisplay (nullptr);
     ASSERT_NE (hostDisplay.load(), nullptr);
     const Window missing = XCreateSimpleWindow (hostDisplay, DefaultRootWindow (hostDisplay.load()), 0, 0, 1, 1, 0, 0, 0);
@@ -120,16 +119,16 @@ TEST (Lv2HostXErrors, reachTheHostsHandlerWhileTwoEditionsOpenTheirWorldsAndAfte
     testing::UridMap urids;
     auto first = std::make_unique<testing::Lv2Instance> (
         world.plugin (testing::lv2Uri ("QuorvaleBass"), testing::Lv2World::Binary::unloadedWithItsInstances), urids);
-    testing::Lv2Instance second (world.plugin (testing::lv2Uri ("MarluneBass")), urids);
+    auto second = std::make_unique<testing::Lv2Instance> (world.plugin (testing::lv2Uri ("MarluneBass")), urids);
     ASSERT_TRUE (first->isValid());
-    ASSERT_TRUE (second.isValid());
+    ASSERT_TRUE (second->isValid());
 
     ErrorsOfTheHost errors (missing);
     const auto idleUntil = [&] (const std::function<bool()>& condition) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
         while (! condition() && std::chrono::steady_clock::now() < end)
         {
-            for (auto* instance : { first.get(), &second })
+            for (auto* instance : { first.get(), second.get() })
                 if (instance != nullptr)
                 {
                     instance->run();
@@ -141,10 +140,10 @@ TEST (Lv2HostXErrors, reachTheHostsHandlerWhileTwoEditionsOpenTheirWorldsAndAfte
     };
 
     ASSERT_TRUE (first->openEditor());
-    ASSERT_TRUE (second.openEditor());
-    EXPECT_TRUE (idleUntil ([] { return worldsOpened() == 2; })) << "worlds that made their contexts current: " << worldsOpened();
+    ASSERT_TRUE (second->openEditor());
+    EXPECT_TRUE (idleUntil ([] { return testing::worldsOpened() == 2; })) << "worlds that made their contexts current: " << testing::worldsOpened();
     first->closeEditor();
-    first.reset();
+    testing::freeOrGiveUp (std::move (first));
     auto* stillLoaded = ::dlopen (unloaded.c_str(), RTLD_NOW | RTLD_NOLOAD);
     EXPECT_EQ (stillLoaded, nullptr) << unloaded << " was not unloaded";
     if (stillLoaded != nullptr)
@@ -154,11 +153,14 @@ TEST (Lv2HostXErrors, reachTheHostsHandlerWhileTwoEditionsOpenTheirWorldsAndAfte
     const int provoked = errors.stop();
     EXPECT_GT (provoked, 0);
     EXPECT_EQ (hostErrors.load(), provoked) << "errors of the host's connection that its handler never received";
-    const int before = hostErrors;
-    provokeHostError (missing);
-    EXPECT_EQ (hostErrors.load(), before + 1) << "the host's error after one edition was unloaded";
-    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "another error handler than the host's is installed";
+    expectTheHostsNextError (missing, "after one edition was unloaded");
+    expectTheHostsHandlers ("after one edition was unloaded");
 
-    second.closeEditor();
+    second->closeEditor();
+    expectTheHostsNextError (missing, "after the second editor closed");
+    expectTheHostsHandlers ("after the second editor closed");
+    testing::freeOrGiveUp (std::move (second));
+    expectTheHostsNextError (missing, "after the second instance was freed");
+    expectTheHostsHandlers ("after the second instance was freed");
     XCloseDisplay (hostDisplay);
 }

@@ -2,17 +2,18 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-// A device type for tests: each device name ends in its number of inputs ("Box 8" has 8), every
-// device runs at 48000 Hz with 256-sample blocks and never calls back by itself. The device start
-// (audioDeviceAboutToStart) happens as with a real device, so a holder over it starts as in the
-// application; tests play blocks by calling the holder's callback themselves.
+// A device type for tests ("Fake", or the name of a platform's type): each device name ends in its
+// number of inputs ("Box 8" has 8), every device runs at 48000 Hz with 256-sample blocks and never
+// calls back by itself. The device start (audioDeviceAboutToStart) happens as with a real device,
+// so a holder over it starts as in the application; tests play blocks by calling the holder's
+// callback themselves.
 namespace kestrune::testing
 {
 class FakeAudioDevice final : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& name, int inputCount)
-        : juce::AudioIODevice (name, "Fake"), inputs (inputCount)
+    FakeAudioDevice (const juce::String& name, int inputCount, const juce::String& typeName = "Fake")
+        : juce::AudioIODevice (name, typeName), inputs (inputCount)
     {
     }
     ~FakeAudioDevice() override { close(); }
@@ -81,7 +82,10 @@ private:
 class FakeAudioDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit FakeAudioDeviceType (juce::StringArray deviceNames) : juce::AudioIODeviceType ("Fake"), names (std::move (deviceNames)) {}
+    explicit FakeAudioDeviceType (juce::StringArray deviceNames, const juce::String& typeName = "Fake")
+        : juce::AudioIODeviceType (typeName), names (std::move (deviceNames))
+    {
+    }
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool) const override { return names; }
@@ -96,7 +100,7 @@ public:
         const auto name = outputName.isNotEmpty() ? outputName : inputName;
         if (! names.contains (name))
             return nullptr;
-        return new FakeAudioDevice (name, name.fromLastOccurrenceOf (" ", false, false).getIntValue());
+        return new FakeAudioDevice (name, name.fromLastOccurrenceOf (" ", false, false).getIntValue(), getTypeName());
     }
 
 private:

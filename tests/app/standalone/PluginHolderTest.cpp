@@ -213,6 +213,46 @@ TEST_F (PluginHolderTest, aStoredDeviceThatCannotBeOpenedGivesWayToTheDefaultOne
     }
 }
 
+// The platform's two device types, ALSA then JACK, with the JACK server away at one start and back at
+// the next: a stored JACK setup plays through ALSA's default device meanwhile, says why, and stays
+// stored, so the next start with the server plays JACK again.
+TEST_F (PluginHolderTest, aStoredJackSetupWithoutItsServerPlaysThroughAlsaAndStaysStoredForTheNextStart)
+{
+    holder = nullptr;
+    juce::XmlElement stored ("DEVICESETUP");
+    stored.setAttribute ("deviceType", "JACK");
+    stored.setAttribute ("audioOutputDeviceName", "system");
+    stored.setAttribute ("audioInputDeviceName", "system");
+    settings->setValue ("audioSetup", &stored);
+
+    const auto start = [this] (juce::StringArray jackDevices) {
+        std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+        types.push_back (std::make_unique<kestrune::testing::FakeAudioDeviceType> (juce::StringArray { "hw:0 2" }, "ALSA"));
+        types.push_back (std::make_unique<kestrune::testing::FakeAudioDeviceType> (std::move (jackDevices), "JACK"));
+        return std::make_unique<PluginHolder> (
+            settings.get(), [] { return std::make_unique<RecordingProcessor>(); }, std::move (types));
+    };
+    const auto playing = [] (PluginHolder& started) {
+        auto* device = started.deviceManager().getCurrentAudioDevice();
+        return device != nullptr ? device->getTypeName() + " " + device->getName() : juce::String ("nothing");
+    };
+
+    auto serverAway = start ({});
+    EXPECT_EQ (playing (*serverAway), "ALSA hw:0 2");
+    EXPECT_EQ (serverAway->audioDeviceProblem(), "BareProcessor: could not open the audio device \"system\" (JACK): no JACK server "
+                                                 "found; playing through \"hw:0 2\" (ALSA) instead");
+    serverAway->saveAudioDeviceState(); // while ALSA plays, as the audio settings' closing does
+    serverAway = nullptr;
+    const auto kept = settings->getXmlValue ("audioSetup");
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (kept->getStringAttribute ("audioOutputDeviceName"), "system");
+
+    auto serverBack = start ({ "system" });
+    EXPECT_EQ (playing (*serverBack), "JACK system");
+    EXPECT_TRUE (serverBack->audioDeviceProblem().isEmpty()) << serverBack->audioDeviceProblem();
+}
+
 // The identifiers of the MIDI inputs the stored audio device state switches on.
 juce::StringArray storedMidiInputs (juce::PropertiesFile& settings)
 {

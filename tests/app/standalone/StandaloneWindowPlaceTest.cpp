@@ -2,12 +2,14 @@
 // closed before the framework has heard of the move, as when an interrupt ends the application
 // while the framework's copy of the window's place is still the old one (a console's scene keeps
 // the framework from the server's notices for seconds). The window must store the place where it
-// stood, and open there again.
+// stood, and open there again. A window moved as soon as it shows must stay there through the
+// start, and store that place.
 #include "EditionArt.h"
 #include "MessageLoop.h"
 #include "ServerInput.h"
 #include "StandaloneFixture.h"
 #include "StandaloneWindow.h"
+#include "WindowPlace.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -28,8 +30,30 @@ void PrintTo (const MovedEdition& edition, std::ostream* out)
     *out << edition.name;
 }
 
+// The edition's holder over a settings file of the case's own, started, with the console art
+// found and the X server's test connection.
 class StandaloneWindowPlace : public testing::TestWithParam<MovedEdition>
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.ready()) << "no X server with its test extension";
+        fixture.settings->clear();
+        fixture.startHolder();
+    }
+
+    // The place the settings file holds after the holder has gone, as after the application quit.
+    juce::String storedPlace()
+    {
+        fixture.holder = nullptr;
+        fixture.reopenSettings();
+        return juce::Point<int> (fixture.settings->getIntValue ("windowX"), fixture.settings->getIntValue ("windowY")).toString();
+    }
+
+    const MovedEdition& edition = GetParam();
+    kestrune::testing::ServerInput server;
+    const kestrune::testing::EditionArt art;
+    kestrune::testing::StandaloneFixture fixture { GetParam().code };
 };
 } // namespace
 
@@ -54,34 +78,62 @@ bool editorContextRuns (kestruneamp::standalone::StandaloneWindow& window)
 
 TEST_P (StandaloneWindowPlace, aWindowMovedAndClosedBeforeTheFrameworkHeardOfItOpensWhereItWasLeft)
 {
-    const auto& edition = GetParam();
-    kestrune::testing::ServerInput server;
-    ASSERT_TRUE (server.ready()) << "no X server with its test extension";
-    const kestrune::testing::EditionArt art;
-    kestrune::testing::StandaloneFixture fixture (edition.code);
-    fixture.settings->clear();
     const juce::Point<int> left (100, 80);
-
-    fixture.startHolder();
     auto window = std::make_unique<kestruneamp::standalone::StandaloneWindow> (edition.name, *fixture.holder);
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&window] { return window->isShowing(); }, 30000));
     ASSERT_TRUE (editorContextRuns (*window));
-    // The framework's first paint of a window puts it at the framework's place once more: done
-    // now, so that it cannot undo the move.
+    // Any paint still waiting is made now, before the move, so that the case sees the close alone.
     window->getPeer()->performAnyPendingRepaintsNow();
     server.moveWindow (window->getWindowHandle(), left);
     ASSERT_NE (window->getPosition().toString(), left.toString()) << "the framework knew of the move already";
     window = nullptr;
-
-    fixture.holder = nullptr;
-    fixture.reopenSettings();
-    EXPECT_EQ (juce::Point<int> (fixture.settings->getIntValue ("windowX"), fixture.settings->getIntValue ("windowY")).toString(),
-               left.toString());
+    EXPECT_EQ (storedPlace(), left.toString());
 
     fixture.startHolder();
     kestruneamp::standalone::StandaloneWindow again (edition.name, *fixture.holder);
     EXPECT_EQ (again.getPosition().toString(), left.toString());
     EXPECT_TRUE (editorContextRuns (again));
+}
+
+// A window moved as soon as the server shows it, before the application has handled a single event:
+// the framework's first paint of a window puts it at the framework's copy of its place once more,
+// and that copy does not know of the move yet. The consoles' windows show while their scene still
+// comes up, so a user's early move was undone there; edition A's window paints within moments of
+// showing, and moved before that, the same.
+TEST_P (StandaloneWindowPlace, aWindowMovedAsSoonAsItShowsStaysThereThroughTheStartAndIsStoredThere)
+{
+    const juce::Point<int> moved (140, 90);
+    auto window = std::make_unique<kestruneamp::standalone::StandaloneWindow> (edition.name, *fixture.holder);
+    auto* handle = window->getWindowHandle();
+    const auto shownBy = juce::Time::getMillisecondCounter() + 10000;
+    while (! server.shows (handle) && juce::Time::getMillisecondCounter() < shownBy)
+        juce::Thread::sleep (2);
+    ASSERT_TRUE (server.shows (handle)) << "the window did not show on the server within 10 s";
+    ASSERT_NE (kestruneamp::standalone::placeOnScreen (*window).value_or (moved).toString(), moved.toString());
+    server.moveWindow (handle, moved);
+    // The framework's paint comes before it has read the server's notice of the move, as in the
+    // application while a console's scene comes up: made now, so that the order does not hang on
+    // the machine's timing.
+    window->getPeer()->performAnyPendingRepaintsNow();
+
+    // The start is done once the editor's scene runs, the window's own picture is on the screen
+    // (a point of its title bar as the window paints it) and the framework knows where the window
+    // stands.
+    ASSERT_TRUE (editorContextRuns (*window));
+    const juce::Point<int> titleBarPoint (window->getWidth() / 4, 2);
+    const auto painted = window->createComponentSnapshot ({ titleBarPoint.x, titleBarPoint.y, 1, 1 }, false).getPixelAt (0, 0);
+    const auto started = [&] {
+        const auto place = kestruneamp::standalone::placeOnScreen (*window);
+        return place.has_value() && *place == window->getPosition()
+               && server.grab ({ place->x + titleBarPoint.x, place->y + titleBarPoint.y, 1, 1 }).getPixelAt (0, 0) == painted;
+    };
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil (started, 30000))
+        << "within 30 s the window's title bar was not on the screen, or the framework did not learn where the window stands";
+    EXPECT_EQ (kestruneamp::standalone::placeOnScreen (*window).value_or (juce::Point<int>()).toString(), moved.toString())
+        << "the move was undone";
+
+    window = nullptr; // as the application quits
+    EXPECT_EQ (storedPlace(), moved.toString());
 }
 
 INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowPlace,

@@ -1,5 +1,6 @@
 #include "chain/FixedDelay.h"
 #include "chain/Limiter.h"
+#include "chain/Oversampler.h"
 
 #include "AllocationCounter.h"
 #include "TestSignals.h"
@@ -116,6 +117,55 @@ TEST (Limiter, catchesASpikeBeforeItLeavesAndRecoversInAboutSixtyMilliseconds)
     std::vector<std::vector<float>> silence { std::vector<float> (2880, 0.0f) };
     run (limiter, silence, 512);
     EXPECT_NEAR (limiter.gainDb() / afterSpike, std::exp (-1.0), 0.01);
+}
+
+// A one-sample peak: the gain drops at once to what its loudest oversampled value needs, holds
+// while that value is in the look-ahead, up to the step it leaves the delay line (four steps a
+// host sample of look-ahead after it entered), and releases from the next step. Read once a host
+// sample with the fastest release (32 steps), the first reading after the hold says how many
+// release steps it has had, which gives the hold's last step.
+TEST (Limiter, aOneSamplePeakHoldsTheGainForExactlyTheLookAhead)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        Limiter limiter;
+        ASSERT_TRUE (limiter.prepare (rate, 1, 1));
+        limiter.configure ({ -6.0, 0.0 });
+        const int la = limiter.lookAheadSamples();
+        std::vector<float> input (static_cast<std::size_t> (la + 60), 0.0f);
+        input[20] = 1.0f;
+
+        // The step the peak's loudest oversampled value enters last (the filter's centre taps
+        // give it twice).
+        kestruneamp::Oversampler oversampler;
+        ASSERT_TRUE (oversampler.prepare (Limiter::factor, 1, Limiter::tapsPerPhase));
+        std::vector<float> steps (Limiter::factor * input.size());
+        const float* in[] = { input.data() };
+        float* up[] = { steps.data() };
+        oversampler.upsample (in, 1, static_cast<int> (input.size()), up);
+        int lastPeakStep = 0;
+        for (int j = 0; j < static_cast<int> (steps.size()); ++j)
+            if (std::fabs (steps[static_cast<std::size_t> (j)]) >= std::fabs (steps[static_cast<std::size_t> (lastPeakStep)]))
+                lastPeakStep = j;
+
+        std::vector<float> readings;
+        for (float x : input)
+        {
+            float* ch[] = { &x };
+            limiter.process (ch, 1, 1);
+            readings.push_back (limiter.gainDb());
+        }
+        const float lowest = *std::min_element (readings.begin(), readings.end());
+        const auto first = std::find_if (readings.begin(), readings.end(), [] (float g) { return g < 0.0f; });
+        ASSERT_NE (first, readings.end());
+        EXPECT_EQ (*first, lowest); // at once
+        const auto released = std::find_if (first, readings.end(), [lowest] (float g) { return g != lowest; });
+        ASSERT_NE (released, readings.end());
+        const long releaseSteps = std::lround (std::log (*released / lowest) / std::log (std::exp (-1.0 / 32.0)));
+        const long lastHeldStep = Limiter::factor * (released - readings.begin()) + Limiter::factor - 1 - releaseSteps;
+        EXPECT_EQ (lastHeldStep, lastPeakStep + Limiter::factor * la);
+    }
 }
 
 TEST (Limiter, glidesTheCeilingDownButRaisesItAtOnce)

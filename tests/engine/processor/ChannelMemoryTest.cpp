@@ -224,7 +224,10 @@ TEST (ChannelMemory, theCurrentDeviceIndexAndItsMenuItem)
     Library library;
     auto& processor = library.processor;
     auto* device = processor.parameter ("preamp_device");
-    const std::pair<float, int> cases[] = { { 1.0f, 1 }, { 3.0f, 3 }, { 40.0f, 0 } };
+    // The parameter's range reaches past the list: a number one past the last device, or far past
+    // it, plays the first.
+    const auto count = static_cast<float> (processor.capturedBlock().devices().size());
+    const std::pair<float, int> cases[] = { { 1.0f, 1 }, { 3.0f, 3 }, { count, 0 }, { 40.0f, 0 } };
     for (const auto& [value, expected] : cases)
     {
         device->setValueNotifyingHost (device->convertTo0to1 (value));

@@ -1,13 +1,19 @@
 #include "processor/SettingsStore.h"
 
+#include "CapturedErrors.h"
 #include "TestProducts.h"
 #include "platform/Folders.h"
+#include "processor/SettingsWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
+using kestrune::testing::CapturedErrors;
 using kestrune::testing::freshProduct;
 using wendmark::appkit::SettingsStore;
 
@@ -162,6 +168,105 @@ TEST (SettingsStore, aFileThatCannotBeReadIsNeitherRewrittenNorLost)
     EXPECT_EQ (file.loadFileAsString(), "{\"kept\": true}");
 }
 
+namespace
+{
+// A limit on the size of the files the process writes, which fails a write past it as a full disk
+// does (the superuser too): part of the write is taken, the next one fails.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes) : previousSignal (std::signal (SIGXFSZ, SIG_IGN))
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousSignal);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousSignal) (int);
+};
+
+std::string unsavedLine (const kestruneamp::Product& product, const SettingsStore& store, const juce::String& reason)
+{
+    return wendmark::appkit::unsavedLine ({ product.name, store.settingsFile(), reason }).toStdString();
+}
+} // namespace
+
+// A write that fails leaves the file as it was, and is said: one line on standard error naming
+// the file and why, and one notice for the editor, however many writes fail after it; once a write
+// of the file has succeeded, its next failure is said again.
+TEST (SettingsStore, aWriteThatFailsLeavesTheFileAsItWasAndIsSaidOnceUntilAWriteSucceeds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::function<void()> (const SettingsStore&)> block; // blocks the store's writes, returns the unblock
+        const char* reason;
+        bool fileStays; // the block leaves the old file where it was
+    };
+    const Case cases[] = {
+        { "a file where its folder belongs",
+          [] (const SettingsStore& store) -> std::function<void()> {
+              const auto folder = store.settingsFile().getParentDirectory();
+              EXPECT_TRUE (folder.deleteRecursively());
+              EXPECT_TRUE (folder.replaceWithText ("in the way"));
+              return [folder] { folder.deleteFile(); };
+          },
+          "its folder could not be made: File exists", false },
+        { "a disk that fills during the write",
+          [] (const SettingsStore& store) -> std::function<void()> {
+              auto limit = std::make_shared<FileSizeLimit> (static_cast<rlim_t> (store.settingsFile().getSize() + 4));
+              return [limit]() mutable { limit.reset(); };
+          },
+          "File too large", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& product = freshProduct ("Unwritable");
+        const auto& store = SettingsStore::forProduct (product);
+        store.set ("kept", juce::String::repeatedString ("k", 64));
+        const auto before = store.settingsFile().loadFileAsString();
+        ASSERT_TRUE (wendmark::appkit::takeUnsavedNotice() == std::nullopt);
+
+        CapturedErrors errors;
+        auto unblock = c.block (store);
+        store.set ("lost", juce::String::repeatedString ("l", 64));
+        store.set ("lost_too", 2);
+        unblock();
+
+        const auto said = std::vector<std::string> { unsavedLine (product, store, c.reason) };
+        EXPECT_EQ (errors.lines(), said);
+        if (c.fileStays)
+        {
+            EXPECT_EQ (store.settingsFile().loadFileAsString(), before);
+        }
+        const auto notice = wendmark::appkit::takeUnsavedNotice();
+        ASSERT_TRUE (notice.has_value());
+        EXPECT_EQ (notice->file, store.settingsFile());
+        EXPECT_EQ (notice->reason, juce::String (c.reason));
+        EXPECT_TRUE (wendmark::appkit::takeUnsavedNotice() == std::nullopt) << "the notice is taken once";
+
+        store.set ("written", 3);
+        EXPECT_EQ (store.get ("written", 0), juce::var (3));
+        EXPECT_EQ (errors.lines(), said);
+
+        unblock = c.block (store);
+        store.set ("lost_again", 4);
+        unblock();
+        EXPECT_EQ (errors.lines().size(), 2u) << "said again after a write that succeeded";
+        EXPECT_TRUE (wendmark::appkit::takeUnsavedNotice().has_value());
+    }
+}
+
 TEST (SettingsStore, theLockNameHashesTheLowerCasedPath)
 {
     const auto& store = SettingsStore::forProduct (freshProduct ("Lock"));
@@ -202,7 +307,7 @@ TEST (SettingsStore, twoProcessesWritingAtOnceLoseNoKey)
     }
 }
 
-TEST (SettingsStore, whileAnotherProcessHoldsTheLockASetIsDroppedAfterTwoSecondsAndAGetReadsAnyway)
+TEST (SettingsStore, whileAnotherProcessHoldsTheLockASetIsDroppedAndSaidAfterTwoSecondsAndAGetReadsAnyway)
 {
     const auto& product = freshProduct ("Held");
     const auto& store = SettingsStore::forProduct (product);
@@ -216,7 +321,11 @@ TEST (SettingsStore, whileAnotherProcessHoldsTheLockASetIsDroppedAfterTwoSeconds
 
     using clock = std::chrono::steady_clock;
     auto start = clock::now();
-    store.set ("tuner_floor_db", -50);
+    {
+        const CapturedErrors errors;
+        store.set ("tuner_floor_db", -50);
+        EXPECT_EQ (errors.lines(), std::vector<std::string> { unsavedLine (product, store, "another program held its lock for 2 s") });
+    }
     const auto setTook = clock::now() - start;
 
     start = clock::now();

@@ -1,11 +1,14 @@
 #include "ComponentImage.h"
 #include "GoldenImage.h"
+#include "RepaintWitness.h"
 #include "SyntheticInput.h"
 #include "chrome/LoadBreakdown.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Editions.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kestruneamp;
 
@@ -122,4 +125,42 @@ TEST (LoadBreakdown, paintsItsGraphRowsAndPills)
     LoadBreakdown panel (fixture.processor);
     const auto image = kestrune::testing::paintComponent (panel);
     EXPECT_TRUE (kestrune::testing::matchesGoldenImage (image, reportGoldens.getChildFile ("load_breakdown.png")));
+}
+
+TEST (LoadBreakdown, aTickRepaintsExactlyWhenTheReportWouldShowSomethingElse)
+{
+    // Each step changes the report, a block switch or the COPY countdown, then runs ticks; the
+    // last tick asks for a repaint exactly when the panel's picture after it differs from before.
+    ReportFixture fixture;
+    LoadBreakdown panel (fixture.processor);
+    panel.setVisible (true);
+    auto& witness = kestrune::testing::RepaintWitness::on (panel);
+    const auto H = static_cast<float> (panel.getHeight());
+    struct Step
+    {
+        const char* what;
+        int ticksBefore;
+        std::function<void()> change;
+    };
+    const Step steps[] {
+        { "no audio, again", 0, {} },
+        { "a heavier call", 0, [&] { feedSyntheticLoad (fixture.processor); } },
+        { "COPY pressed", 0, [&] { kestrune::testing::click (panel, { 100.0f, H - 20.0f }); } },
+        { "COPIED counting down", 5, {} },
+        { "COPIED gone", 16, {} },
+        { "the cabinet switched off", 0, [&] { fixture.processor.parameter ("cab_on")->setValueNotifyingHost (0.0f); } },
+    };
+    panel.tick(); // the first tick has nothing asked before it
+    for (const auto& step : steps)
+    {
+        for (int i = 0; i < step.ticksBefore; ++i)
+            panel.tick();
+        const auto before = kestrune::testing::paintComponent (panel);
+        witness.clear();
+        if (step.change)
+            step.change();
+        panel.tick();
+        const bool changed = kestrune::testing::differingPixels (before, kestrune::testing::paintComponent (panel), 0) > 0;
+        EXPECT_EQ (witness.count() > 0, changed) << step.what << (changed ? ": a new picture without a repaint" : ": a repaint of the same picture");
+    }
 }

@@ -73,11 +73,19 @@ private:
     bool held = false, released = false;
 };
 
-// One callback's events, in order, whose recording waits at the gate after the first event.
+// One callback's events, in order, whose recording waits at the gate right after its first event
+// is stored, before anything else of the recording runs.
 struct HeldCallback
 {
     std::vector<juce::MidiMessage> messages;
     Gate& gate;
+    mutable int recorded = 0;
+
+    void stored() const
+    {
+        if (recorded++ == 0)
+            gate.holdHere();
+    }
 
     struct Iterator
     {
@@ -91,8 +99,7 @@ struct HeldCallback
         }
         Iterator& operator++()
         {
-            if (at++ == 0)
-                owner->gate.holdHere();
+            ++at;
             return *this;
         }
         bool operator!= (const Iterator& other) const { return at != other.at; }
@@ -104,7 +111,8 @@ struct HeldCallback
 
 // A poll that runs while a callback's recording stands between a program change and the
 // controller sent with it takes both or neither: it takes the program only once the controller is
-// in too.
+// in too. The recording stops the moment the program is in, so a record that opened only after
+// storing its first event would show the program to the poll alone.
 TEST (ConsoleMidiRace, aPollDuringACallbacksRecordingTakesItsProgramChangeAndControllerTogether)
 {
     kestruneamp::MidiRecord record;

@@ -186,8 +186,9 @@ TEST (TunerFace, aFaceNarrowerThanTwentyDrawsNothingOutsideItself)
 }
 
 // Behind a console's GL context each repaint is a frame of the whole editor: a tick repaints only
-// when the strip would show something else, and a change it does not draw (the needle's place while
-// unlit, the strobe's drift outside the strobe display) repaints nothing.
+// when the strip would show something else (the needle's place alone too, where its colour stays),
+// and a change it does not draw (the needle's place while unlit, the strobe's drift outside the
+// strobe display) repaints nothing.
 TEST (TunerFace, aTickRepaintsOnlyWhatTheStripWouldShowDifferently)
 {
     kt::CountingWindow window (400, 40);
@@ -205,7 +206,8 @@ TEST (TunerFace, aTickRepaintsOnlyWhatTheStripWouldShowDifferently)
         { "the strobe's drift outside its display", [] (TunerRecords& t) { t.readout->bands[0].displayPhase = 0.4; }, 0 },
         { "a pitch lights the note", [] (TunerRecords& t) { t.track->pitchHz = 440.0f; }, 1 },
         { "nothing, lit", [] (TunerRecords&) {}, 0 },
-        { "the needle moves", [] (TunerRecords& t) { t.track->cents = 3.0f; }, 1 },
+        { "the needle moves into the in-tune colour", [] (TunerRecords& t) { t.track->cents = 2.0f; }, 1 },
+        { "the needle moves inside one colour", [] (TunerRecords& t) { t.track->cents = -1.5f; }, 1 },
         { "muted", [] (TunerRecords& t) { t.face->muted = true; }, 1 },
         { "the strobe display", [] (TunerRecords& t) { t.readout->strobeActive = true; }, 1 },
         { "the strobe drifts", [] (TunerRecords& t) { t.readout->bands[2].displayPhase = 0.7; }, 1 },

@@ -1,5 +1,6 @@
 #include "ComponentImage.h"
 #include "GoldenImage.h"
+#include "RepaintWitness.h"
 #include "SyntheticInput.h"
 
 #include "faceplate/TunerStrip.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace kestruneamp;
 
@@ -179,4 +181,83 @@ TEST (TunerStrip, itsFacesMatchTheirPictures)
     poly.tuner.analysis.result.readings[3] = { 1, 0.0f };
     EXPECT_TRUE (kestrune::testing::matchesGoldenImage (kestrune::testing::paintComponent (poly.strip),
                                                         golden.getChildFile ("tuner-poly.png")));
+}
+
+TEST (TunerStrip, aTickRepaintsExactlyWhenTheStripWouldShowSomethingElse)
+{
+    // Each step changes the tuner's records, the mute or the clock and runs one tick: the strip
+    // asks for a repaint exactly when its picture after the step differs from the one before.
+    static juce::uint32 now = 0;
+    Strip s;
+    bool muted = false;
+    s.strip.clock = [] { return now; };
+    s.strip.isMuted = [&muted] { return muted; };
+    s.strip.setVisible (true);
+    auto& witness = kestrune::testing::RepaintWitness::on (s.strip);
+    auto& track = s.tuner.track;
+    auto& readout = s.tuner.readout;
+    const auto drift = [&readout] {
+        for (auto& band : readout.bands)
+        {
+            band.displayPhase += 0.1;
+            band.rate = 2.0;
+            band.level = 0.4f;
+        }
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] {
+        { "nothing heard, again", [] {} },
+        { "a held note", [&] { s.hold (40, 10.0f); } },
+        { "the same reading", [] {} },
+        { "the needle moves two cents", [&] { track.cents = 12.0f; } },
+        { "in tune", [&] { track.cents = 1.0f; } },
+        { "the needle moves inside the in-tune colour", [&] { track.cents = 2.0f; } },
+        { "far sharp", [&] { track.cents = 30.0f; } },
+        { "the needle moves inside the far colour", [&] { track.cents = 40.0f; } },
+        { "the pitch moves inside the shown cents", [&] { track.pitchHz *= 1.0001f; } },
+        { "a mains hum is held", [&] { track.humMainsHz = 50; } },
+        { "the hum goes", [&] { track.humMainsHz = 0; } },
+        { "the strobe shows, locked to the note", [&] {
+             readout.strobeActive = true;
+             readout.note = 40;
+             readout.targetHz = 440.0 * std::pow (2.0, (40 - 69) / 12.0);
+             drift();
+         } },
+        { "the strobe's bands drift", drift },
+        { "the pitch goes", [&] { track.pitchHz = 0.0f; } },
+        { "the bands drift with nothing heard", drift },
+        { "the needle face again", [&] { readout.strobeActive = false; } },
+        { "the cents move with nothing heard", [&] { track.cents = -30.0f; } },
+        { "muted, in the mark's lit half-second", [&] { muted = true; } },
+        { "the clock inside the lit half-second", [&] { now = 400; } },
+        { "the clock in the dark half-second", [&] { now = 500; } },
+        { "the clock in the lit half-second again", [&] { now = 1000; } },
+        { "the string row", [&] {
+             s.tuner.mode.showPoly = true;
+             s.tuner.analysis.stringCount = 4;
+         } },
+        { "a string's reading", [&] {
+             s.tuner.analysis.result.count = 1;
+             s.tuner.analysis.result.readings[0] = { 2, -14.0f };
+         } },
+        { "the clock and the bands in the string row", [&] {
+             now = 1500;
+             drift();
+         } },
+        { "unmuted in the string row", [&] { muted = false; } },
+    };
+    s.strip.timerCallback(); // the first tick has nothing asked before it
+    for (const auto& step : steps)
+    {
+        const auto before = kestrune::testing::paintComponent (s.strip);
+        step.change();
+        witness.clear();
+        s.strip.timerCallback();
+        const bool changed = kestrune::testing::differingPixels (before, kestrune::testing::paintComponent (s.strip), 0) > 0;
+        EXPECT_EQ (witness.count() > 0, changed) << step.what << (changed ? ": a new picture without a repaint" : ": a repaint of the same picture");
+    }
 }

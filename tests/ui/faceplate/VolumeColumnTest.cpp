@@ -1,6 +1,7 @@
 #include "ComponentImage.h"
 #include "GestureRecorder.h"
 #include "GoldenImage.h"
+#include "RepaintWitness.h"
 #include "SyntheticInput.h"
 #include "WidgetEvents.h"
 
@@ -8,6 +9,8 @@
 #include "faceplate/VolumeColumn.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kestruneamp;
 using kestrune::testing::pressEvent;
@@ -174,4 +177,49 @@ TEST (DragRuler, paintsNothingWithoutAPositionAndTicksOnlyWhileVisible)
         EXPECT_EQ (ruler.labelFor (v), v > 0.0f ? "+" + juce::String (static_cast<int> (v)) : juce::String (static_cast<int> (v)));
     ruler.decimalLabels = 1;
     EXPECT_EQ (ruler.labelFor (2.5f), "2.5");
+}
+
+TEST (VolumeColumn, aTickRepaintsExactlyWhenTheColumnWouldShowSomethingElse)
+{
+    // Each step sets the level, the latch or the parameters and runs ticks; the last tick asks
+    // for a repaint exactly when the column's picture after it differs from the one before it.
+    Column c;
+    auto& guardLevel = c.host.addValue ("gate_threshold", -80.0f, 0.0f, -40.0f);
+    auto& guardOn = c.host.addValue ("gate_on", 0.0f, 1.0f, 0.0f);
+    c.column.showGuard (guardLevel, guardOn);
+    c.column.setVisible (true);
+    auto& witness = kestrune::testing::RepaintWitness::on (c.column);
+    struct Step
+    {
+        const char* what;
+        float levelDb;
+        int ticksBefore;
+        std::function<void()> change;
+    };
+    const Step steps[] {
+        { "silence, again", -90.0f, 0, {} },
+        { "a level", -10.0f, 0, {} },
+        { "the same level", -10.0f, 0, {} },
+        { "the bar falls while the peak holds", -90.0f, 0, {} },
+        { "the held peak falls", -90.0f, 60, {} },
+        { "the bar and the peak below the scale", -90.0f, 200, {} },
+        { "a level below the scale", -84.0f, 0, {} },
+        { "the bar falls below the scale", -90.0f, 0, {} },
+        { "the clip latch", -90.0f, 0, [&] { c.clip = true; } },
+        { "the guard switched on", -90.0f, 0, [&] { guardOn.setValueNotifyingHost (1.0f); } },
+        { "the trim moved", -90.0f, 0, [&] { c.setTrim (3.0f); } },
+        { "the latch cleared", -90.0f, 0, [&] { c.clip = false; } },
+    };
+    c.column.timerCallback(); // the first tick has nothing asked before it
+    for (const auto& step : steps)
+    {
+        c.tick (step.levelDb, step.ticksBefore);
+        const auto before = kestrune::testing::paintComponent (c.column);
+        if (step.change)
+            step.change();
+        witness.clear();
+        c.tick (step.levelDb);
+        const bool changed = kestrune::testing::differingPixels (before, kestrune::testing::paintComponent (c.column), 0) > 0;
+        EXPECT_EQ (witness.count() > 0, changed) << step.what << (changed ? ": a new picture without a repaint" : ": a repaint of the same picture");
+    }
 }

@@ -136,6 +136,14 @@ juce::Rectangle<int> ServerInput::windowBounds (void* window) const
     return { x, y, static_cast<int> (width), static_cast<int> (height) };
 }
 
+bool ServerInput::shows (void* window) const
+{
+    XWindowAttributes attributes {};
+    return connection->display != nullptr
+           && XGetWindowAttributes (connection->display, static_cast<Window> (reinterpret_cast<std::uintptr_t> (window)), &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
 int windowsShownBesides (const juce::Component& ownWindow)
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -48,6 +48,9 @@ public:
     // window. Under a window manager this is what the manager granted, which the framework hears of
     // only later.
     juce::Rectangle<int> windowBounds (void* window) const;
+    // The top-level window is mapped and viewable on the server now (its owner's requests that the
+    // server has taken, whatever the framework has heard of them).
+    bool shows (void* window) const;
 
 private:
     struct Connection;

@@ -118,7 +118,7 @@ bool StubDrive::buildGl()
     note ("buildGl");
     if (throwsInBuild)
         throw std::runtime_error ("the stub's build threw");
-    if (! buildSucceeds)
+    if (! buildSucceeds || (duringBuild && ! duringBuild()))
         return false;
     if (juce::OpenGLHelpers::isContextActive())
     {

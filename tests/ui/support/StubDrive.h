@@ -58,6 +58,9 @@ public:
     std::function<void (const StubDrive&)> onDestroy;
     // Called inside each render (GL thread), e.g. to hold the frame there.
     std::function<void()> duringRender;
+    // Called inside each build before its GL objects are made (GL thread), e.g. to hold the build
+    // there or take its steps; false fails the build.
+    std::function<bool()> duringBuild;
 
     // The calls so far, by operation name, in order. Any thread.
     std::vector<std::string> calls() const;

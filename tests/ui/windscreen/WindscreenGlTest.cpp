@@ -1,7 +1,9 @@
 #include "kit/HeldInput.h"
 #include "windscreen/GpuLog.h"
 #include "windscreen/Windscreen.h"
+#include "windscreen/WorldSteps.h"
 
+#include "FenceCalls.h"
 #include "GlHost.h"
 #include "MessageLoop.h"
 #include "ServerInput.h"
@@ -207,7 +209,8 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
             host.context().detach();
         }
         // The world's thread releases the scene's GL objects after the host's context closed.
-        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! windscreen.worldThreadRunning(); }, glWait)) << c.name;
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! windscreen.worldThreadRunning(); }, glWait))
+            << c.name << ": the world's thread still ran after its host's context closed";
         EXPECT_FALSE (windscreen.glFailed()) << c.name;
         EXPECT_EQ (below[2], 255) << c.name; // the scene's lower band is blue
         EXPECT_EQ (above[0], 255) << c.name; // its upper band red
@@ -220,6 +223,52 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
         EXPECT_EQ (stub.calls().back(), "releaseGl") << c.name;
         EXPECT_EQ (occurrences (logText(), refusal), c.contextRefused ? 1 : 0) << c.name;
     }
+}
+
+// The world's frames go over to the glass with a GL fence each way: the glass's GL waits for the
+// world's fence before it reads a frame, and the world's GL for the glass's fence before it draws
+// into a slot the glass gave back (else, on a GL that runs the two contexts' work side by side, the
+// world would draw into a texture the glass still copies).
+TEST (WindscreenGpuView, eachSideWaitsForTheFenceTheOtherHandedOverWithAFrame)
+{
+    using kestrune::testing::FenceCalls;
+    std::atomic<double> now { 10.0 }; // read on the GL threads too
+    Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
+    GlHost::Callbacks callbacks;
+    callbacks.created = [&] { windscreen.newOpenGLContextCreated(); };
+    callbacks.closing = [&] { windscreen.openGLContextClosing(); };
+    callbacks.render = [&] (GlHost&) { windscreen.renderInto ({ 10, 8, 40, 20 }, 96, 64); };
+    const auto waitedFor = [] (bool byTheWorld) {
+        const auto calls = FenceCalls::calls();
+        for (const auto& wait : calls)
+            if (! wait.made && wait.onTheWorldsThread == byTheWorld)
+                for (const auto& made : calls)
+                    if (made.made && made.onTheWorldsThread != byTheWorld && made.fence == wait.fence)
+                        return true;
+        return false;
+    };
+    FenceCalls::clear();
+    {
+        GlHost host (96, 64, callbacks);
+        windscreen.setHostContext (&host.context());
+        windscreen.chooseMode (0);
+        FenceCalls::recording = true;
+        // A few frames of a stub scene: far less than the bound even on a loaded machine.
+        kestrune::testing::runMessagesUntil (
+            [&] {
+                now = now.load() + 0.02;
+                windscreen.pulse();
+                host.context().triggerRepaint();
+                return waitedFor (true) && waitedFor (false);
+            },
+            30000);
+        FenceCalls::recording = false;
+        EXPECT_TRUE (waitedFor (false)) << "in 30 s the glass's GL never waited for a fence the world handed over with a frame";
+        EXPECT_TRUE (waitedFor (true)) << "in 30 s the world's GL never waited for a fence the glass handed back with a slot";
+        host.context().detach();
+    }
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! windscreen.worldThreadRunning(); }, glWait))
+        << "the world's thread still ran after its host's context closed";
 }
 
 namespace
@@ -434,11 +483,11 @@ TEST (WindscreenHostedGlass, aResizedWindowShowsItsFaceAtTheNewSizeBeforeTheWorl
     RenderHold hold (*scene);
     hold.width = -1;
     GlassHost host (std::move (scene), 160, 120);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0; }, glWait));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0; }, glWait)) << "the world's first frame never came";
 
     hold.width = GlassHost::glassOf (320, 240).getWidth();
     host.setSize (320, 240);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return hold.entered.load(); }, glWait));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return hold.entered.load(); }, glWait)) << "the world's frame at the new size never began";
     const auto screen = input.grab (host.getScreenBounds());
     const bool stillHeld = hold.holding.load();
     hold.release = true;
@@ -546,9 +595,59 @@ TEST (WindscreenHostedGlass, detachingTheHostsContextAndClosingReturnWhileAFrame
     EXPECT_TRUE (heldAfterTheDetach) << "the detach waited for the world's frame";
     EXPECT_TRUE (threadRan);
     EXPECT_TRUE (heldAfterTheClose) << "the close waited for the world's frame";
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return sceneGone.load(); }, glWait));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return sceneGone.load(); }, glWait)) << "the world's thread never let the scene go";
     ASSERT_FALSE (callsAtTheEnd.empty());
     EXPECT_EQ (callsAtTheEnd.back(), "releaseGl");
+}
+
+// A host that closes the editor while its world is in its first build (seconds of compiles on a
+// software GL with its shader cache empty) lets the world go: the build ends at its next step, and
+// the world's thread releases the scene and ends within half a second of the step in progress,
+// however long the rest of the build would take (a host freeing the edition's last instance waits
+// that long, while the framework's shutdown joins the thread); the build let go is logged as no
+// failure.
+TEST (WindscreenHostedGlass, aWorldClosedInsideItsFirstBuildEndsAfterTheBuildsStepInProgress)
+{
+    using Clock = std::chrono::steady_clock;
+    auto scene = std::make_unique<StubDrive>();
+    std::atomic<bool> entered { false }, release { false }, sceneGone { false };
+    std::atomic<int> laterSteps { 0 };
+    scene->duringBuild = [&] {
+        entered = true;
+        const auto deadline = Clock::now() + std::chrono::seconds (30);
+        while (! release && Clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        // The rest of the build: twenty steps of a quarter of a second.
+        for (int step = 0; step < 20; ++step)
+        {
+            if (! tallowby::worldGoesOn())
+                return false;
+            ++laterSteps;
+            std::this_thread::sleep_for (std::chrono::milliseconds (250));
+        }
+        return true;
+    };
+    std::vector<std::string> callsAtTheEnd;
+    scene->onDestroy = [&] (const StubDrive& stub) {
+        callsAtTheEnd = stub.calls();
+        sceneGone = true;
+    };
+    const auto logBefore = logText();
+    std::optional<GlassHost> host;
+    host.emplace (std::move (scene), 160, 120);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return entered.load(); }, glWait)) << "the world's build never began";
+
+    host.reset();
+    const auto stop = Clock::now();
+    release = true;
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return sceneGone.load(); }, 10000))
+        << "the world's thread still held the scene 10 s after the build's step in progress ended";
+    const auto ended = Clock::now() - stop;
+    EXPECT_LT (ended, std::chrono::milliseconds (500)) << std::chrono::duration_cast<std::chrono::milliseconds> (ended).count() << " ms";
+    EXPECT_EQ (laterSteps, 0) << "steps the build took after the world was let go";
+    ASSERT_FALSE (callsAtTheEnd.empty());
+    EXPECT_EQ (callsAtTheEnd.back(), "releaseGl");
+    EXPECT_EQ (logText(), logBefore) << "the build let go was logged";
 }
 
 // A host hides the editor's window and shows it again (its context detaches and attaches): the
@@ -570,7 +669,7 @@ TEST (WindscreenHostedGlass, showsTheWorldAgainAfterTheWindowIsHiddenAndShown)
     ASSERT_TRUE (worldShown()) << "the world never showed";
 
     host.setVisible (false);
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.context.isAttached(); }, glWait));
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.context.isAttached(); }, glWait)) << "the hidden window's context never closed";
     stub.clearCalls();
     host.face = juce::Colours::black.getARGB();
     host.setVisible (true);

@@ -5,6 +5,7 @@
 
 #include "editions/b/world/QuorFinds.h"
 #include "windscreen/GlProgram.h"
+#include "windscreen/WorldSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,20 +231,31 @@ bool QuorGl::build()
             return false;
         }
     }
+    // Fails with what was made released; the reason stays.
+    const auto fail = [this] {
+        const auto reason = errorText;
+        release();
+        errorText = reason;
+        return false;
+    };
+    // A world let go ends its build between its long steps (each program, the mipmapped pictures).
+    const auto letGo = [this] {
+        if (tallowby::worldGoesOn())
+            return false;
+        errorText = "the world was let go";
+        return true;
+    };
     for (std::size_t p = 0; p < programSources.size(); ++p)
     {
         const auto& source = programSources[p];
         tallowby::ShaderSnippets snippets;
         if (source.hole != nullptr)
             snippets.emplace_back ("hole", source.hole);
-        if (! makeProgram (programs[p], source.vertex, source.fragment, source.label, snippets))
-        {
-            const auto reason = errorText;
-            release();
-            errorText = reason;
-            return false;
-        }
+        if (letGo() || ! makeProgram (programs[p], source.vertex, source.fragment, source.label, snippets))
+            return fail();
     }
+    if (letGo())
+        return fail();
     makeTextures();
     makeShadowMap (nearShadow, nearShadowSize);
     makeShadowMap (farShadow, farShadowSize);
@@ -251,7 +263,11 @@ bool QuorGl::build()
         gridMesh (96);
     gridMesh (112);
     makeMeshes();
+    if (letGo())
+        return fail();
     makeDashboard();
+    if (letGo())
+        return fail();
     applyFinds();
     buildSceneFrame (frameRecord, world);
     frameRecord.reset();
@@ -378,7 +394,7 @@ void QuorGl::makeDashboard()
     else
         darkNeedle = lightNeedle;
     dashboardTextures[0] = pictureTexture (light);
-    const GLuint darkTexture = darkWell ? pictureTexture (dark) : 0;
+    const GLuint darkTexture = darkWell && tallowby::worldGoesOn() ? pictureTexture (dark) : 0;
     dashboardTextures[1] = darkTexture != 0 ? darkTexture : dashboardTextures[0];
     if (dashboardTextures[0] == 0)
         glass.found = false;

@@ -6,6 +6,7 @@
 #include "editions/b/world/QuorVector.h"
 #include "windscreen/GlProgram.h"
 #include "windscreen/SceneClock.h"
+#include "windscreen/WorldSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,6 +436,8 @@ void QuorGl::drawGroundDepth (int level0, int level1, int level2, const Matrix& 
             continue;
         applyLevelUniforms (level, p);
         glBindVertexArray (found->second.array);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawElements (GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
 }
@@ -453,6 +456,8 @@ void QuorGl::drawRocks (Program& p, bool shadow, const Matrix& viewProjection)
         if (count == 0 || rockMeshes[i].array == 0)
             continue;
         glBindVertexArray (rockMeshes[i].array);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArraysInstanced (GL_TRIANGLES, 0, rockMeshes[i].vertexCount, count);
     }
 }
@@ -472,6 +477,8 @@ void QuorGl::drawHardware (bool shadow, const Matrix* viewProjection)
         if (count <= 0 || hardwareMeshes[kind].array == 0 || findMeshes.count (static_cast<int> (kind)) != 0)
             continue;
         glBindVertexArray (hardwareMeshes[kind].array);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArraysInstanced (GL_TRIANGLES, 0, hardwareMeshes[kind].vertexCount, count);
     }
     if (findMeshes.empty())
@@ -510,6 +517,8 @@ void QuorGl::drawHardware (bool shadow, const Matrix* viewProjection)
             glUniform3f (m.location ("uMeshAt"), static_cast<float> (piece.x - x0), static_cast<float> (piece.y), static_cast<float> (piece.z - z0));
             set1f (m, "uMeshSeed", piece.seed);
             glUniformMatrix3fv (m.location ("uMeshRot"), 1, GL_FALSE, rotation);
+            if (! tallowby::worldGoesOn())
+                return;
             glDrawElements (GL_TRIANGLES, find.indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
@@ -539,6 +548,8 @@ void QuorGl::drawGround()
         set2f (p, "uCrackOff", std::fmod (std::fmod (x, 819.2) + 819.2, 819.2), std::fmod (std::fmod (z, 819.2) + 819.2, 819.2));
         applyLevelUniforms (level, p);
         glBindVertexArray (found->second.array);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawElements (GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
 }
@@ -558,6 +569,8 @@ void QuorGl::drawBodies()
     {
         glCullFace (GL_FRONT);
         glDisable (GL_DEPTH_TEST);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArraysInstanced (GL_TRIANGLES, 0, 60, around);
         glEnable (GL_DEPTH_TEST);
     }
@@ -566,6 +579,8 @@ void QuorGl::drawBodies()
         glCullFace (GL_BACK);
         for (GLuint location = 1; location <= 3; ++location)
             glVertexAttribPointer (location, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<const void*> (48 * static_cast<std::size_t> (around) + 16 * (location - 1)));
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArraysInstanced (GL_TRIANGLES, 0, 60, count - around);
         for (GLuint location = 1; location <= 3; ++location)
             glVertexAttribPointer (location, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<const void*> (16 * static_cast<std::size_t> (location - 1)));
@@ -590,6 +605,8 @@ void QuorGl::drawParticles()
             continue;
         upload (emitterArrays[i].buffer, lists[i]->data(), lists[i]->size() * sizeof (EmitterInstance), emitterInstanceCapacity);
         glBindVertexArray (emitterArrays[i].array);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArraysInstanced (GL_TRIANGLES, 0, vertices[i], count);
     }
 }
@@ -638,6 +655,8 @@ void QuorGl::drawPost (int w, int h)
     else
         set4f (p, "uDial", 0.0, 0.0, 0.0, 1.0);
     glBindVertexArray (zeroArray.array);
+    if (! tallowby::worldGoesOn())
+        return;
     glDrawArrays (GL_TRIANGLES, 0, 3);
     glDisable (GL_SCISSOR_TEST);
     bindTexture (4, 0);
@@ -669,6 +688,8 @@ void QuorGl::drawSnow (int w, int h)
     set3f (p, "uLavaEnv", s.lavaAmbient);
     set1f (p, "uCount", 6000.0 * (1.0 - 0.5 * thinFactor));
     glBindVertexArray (zeroArray.array);
+    if (! tallowby::worldGoesOn())
+        return;
     glDrawArrays (GL_TRIANGLES, 0, 6 * static_cast<GLsizei> (std::ceil (std::min (s.snow, 1.0) * 6000.0 * 1.07)));
     glDisable (GL_BLEND);
     glDisable (GL_SCISSOR_TEST);
@@ -847,6 +868,8 @@ void QuorGl::drawFrame (int sceneWidth, int sceneHeight, int outputWidth, int ou
         set3f (p, "uBandT", band.climb);
         set3f (p, "uBandN", band.pole);
         glBindVertexArray (zeroArray.array);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArrays (GL_TRIANGLES, 0, 3);
     }
 
@@ -875,6 +898,8 @@ void QuorGl::drawFrame (int sceneWidth, int sceneHeight, int outputWidth, int ou
             bindTexture (4, halfTarget.colour);
             set1i (p, "uHalf", 4);
             glBindVertexArray (zeroArray.array);
+            if (! tallowby::worldGoesOn())
+                return;
             glDrawArrays (GL_TRIANGLES, 0, 3);
             bindTexture (4, 0);
             glEnable (GL_DEPTH_TEST);

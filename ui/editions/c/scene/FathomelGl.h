@@ -195,6 +195,8 @@ public:
                       const tallowby::ShaderSnippets& snippets = {});
     // The fifteen programs in order; the first failure releases everything.
     bool buildPrograms();
+    // Whether the build's world was let go (then with that as the error text).
+    bool letGo();
     // An RGBA8 texture of a picture (optionally premultiplied, with mipmaps); 0 for an empty or
     // inconsistent picture or one larger than the context allows.
     GLuint makeTexture (const Picture& picture, bool premultiply, bool mipmaps);

@@ -4,6 +4,7 @@
 #include "editions/c/scene/FathomelGl.h"
 
 #include "windscreen/GlProgram.h"
+#include "windscreen/WorldSteps.h"
 
 #include <algorithm>
 
@@ -124,6 +125,14 @@ void FathomelGl::textureParameters (GLint minFilter, GLint magFilter, GLint wrap
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+bool FathomelGl::letGo()
+{
+    if (tallowby::worldGoesOn())
+        return false;
+    errorText = "the world was let go";
+    return true;
+}
+
 bool FathomelGl::makeProgram (GLuint& handle, const char* vertexPath, const char* fragmentPath, const char* label,
                               const tallowby::ShaderSnippets& snippets)
 {
@@ -152,7 +161,7 @@ bool FathomelGl::buildPrograms()
         tallowby::ShaderSnippets snippets;
         if (files.panel != nullptr)
             snippets.emplace_back ("panel", files.panel);
-        if (! makeProgram (programs[p], files.vertex, files.fragment, files.label, snippets))
+        if (letGo() || ! makeProgram (programs[p], files.vertex, files.fragment, files.label, snippets))
         {
             const auto reason = errorText;
             release();
@@ -226,10 +235,21 @@ bool FathomelGl::build()
     world.generate();
     if (! buildPrograms())
         return false;
+    // A world let go ends its build between its long steps (each program, the mipmapped maps).
+    const auto fail = [this] {
+        release();
+        return false;
+    };
+    if (letGo())
+        return fail();
     worldTexture (heightTexture, GL_RGBA32F, GL_FLOAT, world.heightMap.data(), false);
     worldTexture (detailTexture, GL_RGBA8, GL_UNSIGNED_BYTE, world.detailMap.data(), true);
     worldTexture (causticTexture, GL_RGBA8, GL_UNSIGNED_BYTE, world.causticMap.data(), true);
+    if (letGo())
+        return fail();
     buildArt();
+    if (letGo())
+        return fail();
     buildMeshes();
     measureFloor();
     tallowby::drainGlErrors();

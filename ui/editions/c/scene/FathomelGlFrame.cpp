@@ -5,6 +5,7 @@
 
 #include "windscreen/SceneClock.h"
 #include "windscreen/SceneMath.h"
+#include "windscreen/WorldSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,7 +313,11 @@ void FathomelGl::drawFloor()
     const auto lists = buildFloorLists();
     uniform2f (program, "uLvlOrigin", lists.levelOrigin[0], lists.levelOrigin[1]);
     uniform2f (program, "uMorph", lists.morph[0], lists.morph[1]);
+    if (! tallowby::worldGoesOn())
+        return;
     multiDraw (fineArray, fineFirsts, fineCounts);
+    if (! tallowby::worldGoesOn())
+        return;
     multiDraw (coarseArray, coarseFirsts, coarseCounts);
 }
 
@@ -328,6 +333,8 @@ void FathomelGl::drawParticles()
     uniform3f (program, "uFlowAcc", { world.phases[0], world.phases[1], world.phases[2] });
     uniform2f (program, "uThin", static_cast<double> (particlesKept), 1.0 - lowerBlend);
     glBindVertexArray (zeroArray);
+    if (! tallowby::worldGoesOn())
+        return;
     glDrawArrays (GL_TRIANGLES, 0, 6 * (lowerBlend >= 1.0 ? particlesKept : particles));
 }
 
@@ -348,6 +355,8 @@ void FathomelGl::drawVisitor()
     uniform4f (program, "uRect1", sprite.rect1);
     uniform1f (program, "uMix", sprite.mix);
     glBindVertexArray (zeroArray);
+    if (! tallowby::worldGoesOn())
+        return;
     glDrawArrays (GL_TRIANGLES, 0, 6);
 
     program = useSceneProgram (glowProgram);
@@ -365,6 +374,8 @@ void FathomelGl::drawVisitor()
                 uniform3f (program, "uAxisA", glow.axisA);
                 uniform3f (program, "uAxisB", glow.axisB);
                 uniform3f (program, "uColor", glow.colour);
+                if (! tallowby::worldGoesOn())
+                    return;
                 glDrawArrays (GL_TRIANGLES, 0, 6);
             }
         }
@@ -439,6 +450,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         glBindVertexArray (coverArray);
         glColorMask (GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthFunc (GL_ALWAYS);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArrays (GL_TRIANGLES, 0, coverVertexCount);
         glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc (GL_LEQUAL);
@@ -470,6 +483,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         uniform2f (program, "uRockSize", placed.smallest, placed.largest);
         uniform1f (program, "uTall", kind == 1 ? 1.0 : 0.0);
         pointCells (rockArray, kind);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArraysInstanced (GL_TRIANGLES, 0, rockVertices, cellsOf (kind));
     }
 
@@ -480,6 +495,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         uniform1f (program, "uWormCell", placedKinds[2].cell);
         uniform2f (program, "uThin", thin - 15.0, thin);
         pointCells (wormArray, 2);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawElementsInstanced (GL_TRIANGLES, wormIndexCount, GL_UNSIGNED_SHORT, nullptr, cellsOf (2));
     }
 
@@ -499,6 +516,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         uniform2f (program, "uFloraSize", placed.smallest, placed.largest);
         const auto& mesh = flora[static_cast<std::size_t> (k)];
         pointCells (mesh.array, kind);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawElementsInstanced (GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, cellsOf (kind));
     }
 
@@ -518,6 +537,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
     };
     cameraUniforms (program);
     glBindVertexArray (zeroArray);
+    if (! tallowby::worldGoesOn())
+        return;
     glDrawArrays (GL_TRIANGLES, 0, 3);
 
     // 13. - 16. What is blended: the visitor, the jellies and the marine snow.
@@ -534,6 +555,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
             uniform3f (program, "uCamR", v.right);
             uniform3f (program, "uCamU", v.up);
             glBindVertexArray (array);
+            if (! tallowby::worldGoesOn())
+                return;
             glDrawElementsInstanced (GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr, jelliesPacked);
         }
     }
@@ -569,6 +592,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
     setMaskScale (program);
     uniform1f (program, "uMaskOn", v.maskOn ? 1.0 : 0.0);
     glBindVertexArray (zeroArray);
+    if (! tallowby::worldGoesOn())
+        return;
     glDrawArrays (GL_TRIANGLES, 0, 3);
     bindTexture (3, 0);
     bindTexture (4, 0);
@@ -606,6 +631,8 @@ void FathomelGl::render (int sw, int sh, int w, int h)
         glUseProgram (program);
         setPanelUniforms (program);
         glBindVertexArray (zeroArray);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArrays (GL_TRIANGLES, 0, 3);
         glDisable (GL_BLEND);
         bindTexture (3, 0);

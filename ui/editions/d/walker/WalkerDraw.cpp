@@ -2,6 +2,7 @@
 // legs, sky, halos, bursts and spores into the scene frame buffer.
 #include "editions/d/walker/WalkerCamera.h"
 #include "editions/d/walker/WalkerGl.h"
+#include "windscreen/WorldSteps.h"
 
 #include <cmath>
 #include <utility>
@@ -244,6 +245,8 @@ void WalkerGl::draw (int width, int height)
             if (slot.instances > 0)
             {
                 glBindVertexArray (slot.quadArray);
+                if (! tallowby::worldGoesOn())
+                    return;
                 glDrawArraysInstanced (GL_TRIANGLES, 0, quadVertices, slot.instances);
             }
     }
@@ -268,6 +271,8 @@ void WalkerGl::draw (int width, int height)
         glUniform4fv (u.print, 12, printData.data());
         glUniformMatrix4fv (u.viewProj, 1, GL_FALSE, camera.viewProjection.data());
         glBindVertexArray (groundArray);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawElements (GL_TRIANGLES, groundIndexCount, GL_UNSIGNED_SHORT, nullptr);
     }
 
@@ -281,6 +286,8 @@ void WalkerGl::draw (int width, int height)
             if (slot.instances > 0)
             {
                 glBindVertexArray (slot.meshArray);
+                if (! tallowby::worldGoesOn())
+                    return;
                 glDrawElementsInstanced (GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_SHORT,
                                          reinterpret_cast<const void*> (static_cast<std::size_t> (slot.firstIndex) * sizeof (std::uint16_t)), slot.instances);
             }
@@ -296,6 +303,8 @@ void WalkerGl::draw (int width, int height)
             glUniformMatrix4fv (u.model, 1, GL_FALSE, placement.model.data());
             glUniformMatrix3fv (u.normal, 1, GL_FALSE, placement.normal.data());
             glUniform1f (u.ring, ring);
+            if (! tallowby::worldGoesOn())
+                return;
             glDrawElements (GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT,
                             reinterpret_cast<const void*> (static_cast<std::size_t> (mesh.firstIndex) * sizeof (std::uint16_t)));
         };
@@ -320,6 +329,8 @@ void WalkerGl::draw (int width, int height)
         glUniform1f (u.shear, camera.shear);
         glUniform1f (u.sunInt, 1.15f);
         glBindVertexArray (zeroArray);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArrays (GL_TRIANGLES, 0, 3);
     }
 
@@ -336,6 +347,8 @@ void WalkerGl::draw (int width, int height)
             if (slot.instances > 0)
             {
                 glBindVertexArray (slot.quadArray);
+                if (! tallowby::worldGoesOn())
+                    return;
                 glDrawArraysInstanced (GL_TRIANGLES, 0, quadVertices, slot.instances);
             }
     }
@@ -349,6 +362,8 @@ void WalkerGl::draw (int width, int height)
         glUniform4fv (u.b1, 24, burstKinds.data());
         glUniform1i (u.per, burstParticles);
         glBindVertexArray (zeroArray);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArrays (GL_TRIANGLES, 0, static_cast<GLsizei> (w.bursts.size()) * burstParticles * quadVertices);
     }
 
@@ -365,6 +380,8 @@ void WalkerGl::draw (int width, int height)
         glUniform1f (u.spores, static_cast<float> (w.sporesLevel));
         glUniform1i (u.count, sporeCount);
         glBindVertexArray (zeroArray);
+        if (! tallowby::worldGoesOn())
+            return;
         glDrawArrays (GL_TRIANGLES, 0, sporeCount * quadVertices);
         ++sporeFrames;
     }

@@ -1,6 +1,7 @@
 #include "editions/d/walker/WalkerDrive.h"
 
 #include "windscreen/GlProgram.h"
+#include "windscreen/WorldSteps.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -107,7 +108,14 @@ bool WalkerDrive::buildGl()
         gl.error = "no GL context was current to build it in";
         return false;
     }
-    if (! gl.buildPrograms() || ! gl.buildTextures())
+    // A world let go ends its build between its long steps (each program, the textures).
+    const auto goesOn = [this] {
+        if (tallowby::worldGoesOn())
+            return true;
+        gl.error = "the world was let go";
+        return false;
+    };
+    if (! gl.buildPrograms() || ! goesOn() || ! gl.buildTextures() || ! goesOn())
     {
         gl.release();
         return false;
