@@ -14,6 +14,8 @@ packages=(
     libeigen3-dev nlohmann-json3-dev libwebp-dev libopus-dev libopusfile-dev libopusenc-dev
     # tests, benchmarks, headless editors and plug-in checks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0
+    # a window manager on the virtual screen, for the tests of full screen as window managers answer it
+    openbox
     lilv-utils liblilv-dev
     # a private JACK server with its dummy driver and its port lister, for the applications' JACK test
     jackd2

@@ -7,6 +7,10 @@
 # no screen) connects to :0 when a server answers there, and would die with our server when it ends.
 # A number already in use makes the server fail at once and another is drawn, so runs side by side
 # never share a display. The command's exit status is returned; the server ends with it.
+# KESTRUNE_XVFB_WINDOW_MANAGER=openbox also starts that window manager on the screen, its files in
+# the script's own folder, and waits until it manages windows; its process id is in
+# KESTRUNE_WINDOW_MANAGER_PID for the command (a test may pause it, as a busy machine does), and it
+# ends before the server.
 #
 # A bare server has no window manager, and so none of the window-manager atoms that the framework
 # only looks up (WM_PROTOCOLS among them): a test's window made by the framework directly would then
@@ -17,8 +21,14 @@ set -uo pipefail
 
 folder=$(mktemp -d)
 server=""
+manager=""
 cleanup()
 {
+    if [ -n "$manager" ]; then
+        kill -CONT "$manager" 2>/dev/null
+        kill "$manager" 2>/dev/null
+        wait "$manager" 2>/dev/null
+    fi
     if [ -n "$server" ]; then
         kill "$server" 2>/dev/null
         wait "$server" 2>/dev/null
@@ -64,6 +74,35 @@ if [ -z "${KESTRUNE_XVFB_BARE:-}" ]; then
         fi
     done
     xprop -root -remove KESTRUNE_ATOM
+fi
+
+if [ -n "${KESTRUNE_XVFB_WINDOW_MANAGER:-}" ]; then
+    if [ "$KESTRUNE_XVFB_WINDOW_MANAGER" != openbox ] || ! command -v openbox >/dev/null; then
+        echo "with-xvfb: no window manager \"$KESTRUNE_XVFB_WINDOW_MANAGER\" (scripts/setup.sh installs openbox)" >&2
+        exit 1
+    fi
+    mkdir -p "$folder/manager"
+    HOME="$folder/manager" XDG_CONFIG_HOME="$folder/manager" XDG_CACHE_HOME="$folder/manager" XDG_DATA_HOME="$folder/manager" \
+        openbox --sm-disable >"$folder/manager.log" 2>&1 &
+    manager=$!
+    # The manager says so on the root window (_NET_SUPPORTING_WM_CHECK) once it manages windows.
+    managing=""
+    for attempt in $(seq 300); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            managing=yes
+            break
+        fi
+        if ! kill -0 "$manager" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    if [ -z "$managing" ]; then
+        echo "with-xvfb: the window manager did not start" >&2
+        cat "$folder/manager.log" >&2
+        exit 1
+    fi
+    export KESTRUNE_WINDOW_MANAGER_PID=$manager
 fi
 
 LIBGL_ALWAYS_SOFTWARE=1 "$@"

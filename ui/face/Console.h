@@ -24,6 +24,7 @@
 #include "kit/GateLearner.h"
 #include "kit/HumLearner.h"
 #include "kit/SettingsNotice.h"
+#include "kit/WindowHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -398,6 +399,9 @@ public:
         int titleBarHeight = 0;
         juce::Point<int> position;
     } fullScreenState;
+    // Keeps the window where entering or leaving full screen sent it until the X server has it there.
+    WindowHold windowHold;
+    bool closing = false; // set by the destructor
     juce::String midiText;
     Ink ink;
 

@@ -92,6 +92,7 @@ Console::~Console()
     processor.workspace().onHistoryChanged = nullptr;
     engine.onChange = nullptr;
     endTap();
+    closing = true;
     setFullScreen (false);
     stopTimer();
     pulse.stopTimer();
@@ -311,20 +312,32 @@ void Console::setFullScreen (bool on)
         return;
     fullScreen = on;
     auto* constrainer = getConstrainer();
+    // The window's bounds change under the hold, but while the console closes: then nothing of it
+    // is painted, and no window is left to hold.
+    const auto changeWindow = [this, window] (const std::function<void()>& changes) {
+        if (closing)
+            changes();
+        else
+            windowHold.change (*window, changes);
+    };
 
     if (on)
     {
         fullScreenState.titleBarHeight =
             window->isUsingNativeTitleBar() ? 0 : std::min (window->getTitleBarHeight(), window->getHeight() - 4);
         fullScreenState.position = window->getPosition();
-        window->setTitleBarHeight (0);
         showOptionsButtons (*window, false);
         if (constrainer != nullptr)
         {
             constrainer->setFixedAspectRatio (0.0);
             constrainer->setSizeLimits (960, 540, 1073741823, 1073741823); // INT_MAX / 2: stretching stays within int
         }
-        juce::Desktop::getInstance().setKioskModeComponent (window, false);
+        // The title bar goes once the window is the kiosk: its new layout then has no border either,
+        // even when the window stood at the screen's bounds already and kiosk mode moved nothing.
+        changeWindow ([window] {
+            juce::Desktop::getInstance().setKioskModeComponent (window, false);
+            window->setTitleBarHeight (0);
+        });
         return;
     }
 
@@ -333,13 +346,15 @@ void Console::setFullScreen (bool on)
         constrainer->setFixedAspectRatio (1672.0 / 941.0);
         constrainer->setSizeLimits (960, 540, 2048, 1153);
     }
-    juce::Desktop::getInstance().setKioskModeComponent (nullptr, true);
-    window->setTitleBarHeight (fullScreenState.titleBarHeight);
-    showOptionsButtons (*window, true);
-    if (constrainer != nullptr)
-        constrainer->setBoundsForComponent (this, getBounds(), false, false, false, false);
-    else
-        setBounds (getBounds());
+    changeWindow ([this, window, constrainer] {
+        juce::Desktop::getInstance().setKioskModeComponent (nullptr, true);
+        window->setTitleBarHeight (fullScreenState.titleBarHeight);
+        showOptionsButtons (*window, true);
+        if (constrainer != nullptr)
+            constrainer->setBoundsForComponent (this, getBounds(), false, false, false, false);
+        else
+            setBounds (getBounds());
+    });
     standaloneLink::storeWindowPosition (fullScreenState.position.x, fullScreenState.position.y);
 }
 

@@ -36,6 +36,10 @@ void FaceFocus::take()
 {
     auto& wanted = holder();
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    // A dialog or menu in another window keeps the keyboard: on a busy machine the first take comes
+    // late, after the user may have opened one.
+    if (focused != nullptr && focused->getTopLevelComponent() != editor.getTopLevelComponent())
+        return;
     if (wanted.isShowing() && focused != &wanted && ! wanted.isParentOf (focused))
         wanted.grabKeyboardFocus();
 }

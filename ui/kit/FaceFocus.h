@@ -15,8 +15,9 @@ namespace kestruneamp
 // window's own components beside the editor, and, while the holder is not the editor itself, when
 // it lands anywhere else in the editor. The holder also takes the focus 300 ms after the keeper is
 // made, once the editor shows (a timer the keeper owns, so none outlives it). Focus in another
-// window (a dialog, a menu) is left alone. While it lives, events the X library holds back from the
-// message loop are let through (HeldInputWatch), so that no key waits on its way to the holder.
+// window (a dialog, a menu) is left alone, by that first take as well. While it lives, events the
+// X library holds back from the message loop are let through (HeldInputWatch), so that no key
+// waits on its way to the holder.
 // Lives as long as the editor it watches; message thread.
 class FaceFocus : private juce::FocusChangeListener
 {
@@ -29,7 +30,8 @@ public:
     juce::Component& holder() const;
     // Whether focus on this component belongs to the holder instead (null: nothing holds the focus).
     bool shouldMoveFrom (const juce::Component* focused) const;
-    // Gives the holder the focus when it shows and the focus is not inside it already.
+    // Gives the holder the focus when it shows and the focus is not inside it already, nor in
+    // another window.
     void take();
 
 private:

@@ -56,4 +56,22 @@ bool keyboardFocusIsNowhere()
     x.xGetInputFocus (display, &focused, &revert);
     return focused == None || focused == PointerRoot || focused == x.xRootWindow (display, x.xDefaultScreen (display));
 }
+
+std::optional<juce::Rectangle<int>> boundsOnServer (juce::ComponentPeer& peer)
+{
+    auto* display = frameworkDisplay();
+    const auto window = static_cast<::Window> (reinterpret_cast<juce::pointer_sized_uint> (peer.getNativeHandle()));
+    if (display == nullptr || window == 0)
+        return std::nullopt;
+    auto& x = *juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0, child = 0;
+    int left = 0, top = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (! x.xGetGeometry (display, window, &root, &left, &top, &width, &height, &border, &depth)
+        || ! x.xTranslateCoordinates (display, window, root, 0, 0, &left, &top, &child))
+        return std::nullopt;
+    return juce::Desktop::getInstance().getDisplays().physicalToLogical (
+        juce::Rectangle<int> (left, top, static_cast<int> (width), static_cast<int> (height)));
+}
 } // namespace kestruneamp

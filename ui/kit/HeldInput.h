@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace kestruneamp
 {
 // Input that the X library holds back from the framework's message loop. The loop (framework
@@ -32,4 +34,9 @@ private:
 // falls back to the root window, where it stays unless a window manager hands it on. False without
 // an X display. Message thread.
 bool keyboardFocusIsNowhere();
+
+// Where the X server has the top-level window of the peer now (in the desktop's logical pixels),
+// which the framework's own bounds of it may not be yet; nothing without an X display. Message
+// thread.
+std::optional<juce::Rectangle<int>> boundsOnServer (juce::ComponentPeer& peer);
 } // namespace kestruneamp

@@ -305,9 +305,11 @@ void Windscreen::pulse()
             parent->repaint();
     }
 
-    // The world's thread finished a frame: the host shows it in a frame of its own.
+    // The world's thread finished a frame: the host shows it in a frame of its own, while the glass
+    // shows the world. A frame the world finishes after the glass left it (the still captured, whose
+    // capture woke the world for a turn more) asks for none: the glass at rest draws nothing more.
     if (auto* host = hostContext.load(); host != nullptr && worldFrameFresh.exchange (false))
-        if (worldThread.drawing() && host->isAttached())
+        if (attached && worldThread.drawing() && host->isAttached())
             host->triggerRepaint();
 
     const double elapsed = now - lastFpsTick;

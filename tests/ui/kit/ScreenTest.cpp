@@ -19,6 +19,10 @@ using namespace kestruneamp;
 
 namespace
 {
+// Each wait ends as soon as its event is in; a loaded machine holds the virtual screen and the
+// framework's loop back for seconds.
+constexpr int eventWait = 60000;
+
 // An editor in a window of its own that counts the keys it gets.
 struct KeyedEditor : juce::Component
 {
@@ -41,10 +45,10 @@ struct KeyedEditor : juce::Component
     // editor holds it.
     bool showsWithTheKeyboard (kestrune::testing::ServerInput& input)
     {
-        if (! kestrune::testing::runMessagesUntil ([this] { return isShowing() && getPeer() != nullptr; }, 10000))
+        if (! kestrune::testing::runMessagesUntil ([this] { return isShowing() && getPeer() != nullptr; }, eventWait))
             return false;
         input.focus (getWindowHandle());
-        return kestrune::testing::runMessagesUntil ([this] { return hasKeyboardFocus (false); }, 10000);
+        return kestrune::testing::runMessagesUntil ([this] { return hasKeyboardFocus (false); }, eventWait);
     }
 
     int keys = 0;
@@ -119,7 +123,7 @@ TEST (Screen, anOpenGLContextRendersThroughMesa)
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
     context.attachTo (canvas);
 
-    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&probe] { return probe.frames.load() > 0; }, 10000));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&probe] { return probe.frames.load() > 0; }, eventWait));
     EXPECT_NE (probe.rendererName().find ("llvmpipe"), std::string::npos) << probe.rendererName();
     context.detach();
     canvas.removeFromDesktop();
@@ -143,7 +147,7 @@ TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
         const auto before = editor.keys;
         input.press (key); // the server has sent the key to the framework's connection when this returns
         EXPECT_TRUE (editor.getPeer()->isFocused());
-        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.keys > before; }, 10000)) << "a key was held back";
+        EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.keys > before; }, eventWait)) << "a key was held back";
     }
 }
 
@@ -152,7 +156,6 @@ TEST (Screen, keysReadAheadByAQueryOfTheFrameworkStillReachTheFocusedEditor)
 // takes it back, so that the next key reaches the editor wherever the pointer is.
 TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEditor)
 {
-    constexpr int eventWait = 10000; // each wait ends as soon as its event is in
     kestrune::testing::ServerInput input;
     ASSERT_TRUE (input.ready()) << "no X server with its test extension";
     KeyedEditor editor ({ 300, 200, 200, 100 });
@@ -175,4 +178,29 @@ TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEdito
 
     input.press (XK_g);
     EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.keys > 0; }, eventWait)) << "the key went nowhere";
+}
+
+// The keeper's first take comes 300 ms after the editor opens, or much later on a busy machine, when
+// the user may have opened a dialog already (a name to type for a preset): the dialog's window keeps
+// the keyboard. With the keyboard nowhere, or on the editor's own window, the take brings it to the
+// editor.
+TEST (Screen, theKeepersFirstTakeLeavesTheKeyboardWithADialogOfAnotherWindow)
+{
+    kestrune::testing::ServerInput input;
+    ASSERT_TRUE (input.ready()) << "no X server with its test extension";
+    KeyedEditor editor ({ 100, 100, 200, 100 });
+    FaceFocus keeper (editor);
+    ASSERT_TRUE (editor.showsWithTheKeyboard (input));
+    KeyedEditor dialog ({ 400, 300, 200, 100 });
+    ASSERT_TRUE (dialog.showsWithTheKeyboard (input));
+
+    keeper.take(); // as its timer calls it
+    kestrune::testing::drainMessages();
+    EXPECT_TRUE (dialog.hasKeyboardFocus (false));
+    EXPECT_TRUE (dialog.getPeer()->isFocused());
+
+    juce::Component::unfocusAllComponents();
+    keeper.take();
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return editor.hasKeyboardFocus (false) && editor.getPeer()->isFocused(); }, eventWait))
+        << "the take left the keyboard nowhere";
 }

@@ -123,6 +123,19 @@ void ServerInput::resizeWindow (void* window, juce::Point<int> size)
     XSync (display, False);
 }
 
+juce::Rectangle<int> ServerInput::windowBounds (void* window) const
+{
+    auto* display = connection->display;
+    const auto handle = static_cast<Window> (reinterpret_cast<std::uintptr_t> (window));
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (display == nullptr || ! XGetGeometry (display, handle, &root, &x, &y, &width, &height, &border, &depth)
+        || ! XTranslateCoordinates (display, handle, root, 0, 0, &x, &y, &child))
+        return {};
+    return { x, y, static_cast<int> (width), static_cast<int> (height) };
+}
+
 bool ServerInput::shows (void* window) const
 {
     XWindowAttributes attributes {};

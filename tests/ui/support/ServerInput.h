@@ -44,6 +44,10 @@ public:
     // Gives the top-level window a new size, as a window manager does when the user drags its
     // border, and returns once the server has resized it.
     void resizeWindow (void* window, juce::Point<int> size);
+    // Where the server has the top-level window now (screen pixels); empty when it has no such
+    // window. Under a window manager this is what the manager granted, which the framework hears of
+    // only later.
+    juce::Rectangle<int> windowBounds (void* window) const;
     // The top-level window is mapped and viewable on the server now (its owner's requests that the
     // server has taken, whatever the framework has heard of them).
     bool shows (void* window) const;

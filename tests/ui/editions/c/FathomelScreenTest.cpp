@@ -295,7 +295,13 @@ TEST (FathomelScreen, theStrListClosesWhenTheWindowEntersOrLeavesFullScreenOrIsR
         input.click (editor.face.localPointToGlobal (*at), 3);
         ASSERT_TRUE (kestrune::testing::runMessagesUntil (listShown, eventWait)) << "the STR list did not open";
         make();
-        ASSERT_TRUE (kestrune::testing::runMessagesUntil (made, eventWait)) << editor.getScreenBounds().toString();
+        ASSERT_TRUE (kestrune::testing::runMessagesUntil (made, eventWait))
+            << editor.getScreenBounds().toString() << (editor.fullScreen ? ", in full screen" : ", not in full screen")
+            << (listShown() ? ", the list open" : ", the list closed") << (window.getPeer()->isFocused() ? ", the window with" : ", the window without")
+            << " the X keyboard, the framework's keyboard on "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? juce::Component::getCurrentlyFocusedComponent()->getName() + " ("
+                                                                                 + typeid (*juce::Component::getCurrentlyFocusedComponent()).name() + ")"
+                                                                           : juce::String ("nothing"));
         EXPECT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! listShown(); }, eventWait)) << "the STR list stayed open";
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE (kestrune::testing::runMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, eventWait));
