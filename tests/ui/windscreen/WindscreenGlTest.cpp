@@ -681,6 +681,48 @@ TEST (WindscreenHostedGlass, showsTheWorldAgainAfterTheWindowIsHiddenAndShown)
     EXPECT_GE (std::count (calls.begin(), calls.end(), "render"), 1);
 }
 
+// On the still the world draws the capture and no frame after it: a pulse that came while the
+// capture's frame was drawn asked for it again, and the frame it would bring, a whole frame of the
+// scene on a software GL, is one that nobody sees.
+TEST (WindscreenHostedGlass, onTheStillTheWorldDrawsItsCaptureAndNoFrameAfterIt)
+{
+    // Shared with the scene, which the world's thread may still hold after the case.
+    struct Capture
+    {
+        std::atomic<bool> entered { false }, release { false }, done { false };
+        std::atomic<int> rendersAfter { 0 };
+    };
+    const auto capture = std::make_shared<Capture>();
+    auto scene = std::make_unique<StubDrive>();
+    auto& stub = *scene;
+    // The capture's render (the scene posed, not live) is held until released, for 30 s at most.
+    stub.duringRender = [capture, &stub] {
+        if (capture->done)
+            ++capture->rendersAfter;
+        if (capture->done || stub.live)
+            return;
+        capture->entered = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! capture->release && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        capture->done = true;
+    };
+    GlassHost host (std::move (scene), 160, 120);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0; }, glWait)) << "the world's first frame never came";
+
+    host.windscreen.chooseMode (2);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return capture->entered.load(); }, glWait)) << "the still's capture never began";
+    host.windscreen.pulse(); // the display's pulse while the capture is drawn
+    capture->release = true;
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0 && ! host.windscreen.isAttached(); }, glWait))
+        << "the still never showed";
+    // Every frame the world began is counted once its thread has ended.
+    host.context.detach();
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.windscreen.worldThreadRunning(); }, glWait))
+        << "the world's thread never ended";
+    EXPECT_EQ (capture->rendersAfter, 0) << "frames of the world after the still's capture";
+}
+
 TEST (WindscreenStillFrame, isTheScenesPosedFrameAtItsReportedSizeRightSideUpAndOpaque)
 {
     StillBench bench;
