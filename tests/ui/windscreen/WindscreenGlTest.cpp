@@ -362,26 +362,40 @@ private:
 // A hold on a stub scene's renders: the first render of the width it is armed for waits until
 // released, or for 30 s at most, so that a render that holds the message thread too ends the case
 // (failing it) instead of hanging it. It also notes a render made while the framework held the
-// message thread.
+// message thread. The scene, which the world's thread may still draw after the case, shares what
+// the hold's renders read, and a hold that goes releases them.
 struct RenderHold
 {
+    struct State
+    {
+        std::atomic<int> width { 0 }; // 0: any render; negative: none
+        std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+    };
+
     explicit RenderHold (StubDrive& stub)
     {
-        stub.duringRender = [this, &stub] {
-            drawnUnderTheLock = drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
-            const int wanted = width.load();
-            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || entered.exchange (true))
+        stub.duringRender = [s = state, &stub] {
+            s->drawnUnderTheLock = s->drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
+            const int wanted = s->width.load();
+            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || s->entered.exchange (true))
                 return;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-            holding = true;
-            while (! release && std::chrono::steady_clock::now() < deadline)
+            s->holding = true;
+            while (! s->release && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            holding = false;
+            s->holding = false;
         };
     }
+    ~RenderHold() { release = true; }
+    RenderHold (const RenderHold&) = delete;
+    RenderHold& operator= (const RenderHold&) = delete;
 
-    std::atomic<int> width { 0 }; // 0: any render; negative: none
-    std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+    const std::shared_ptr<State> state = std::make_shared<State>();
+    std::atomic<int>& width = state->width;
+    std::atomic<bool>& entered = state->entered;
+    std::atomic<bool>& holding = state->holding;
+    std::atomic<bool>& release = state->release;
+    std::atomic<bool>& drawnUnderTheLock = state->drawnUnderTheLock;
 };
 
 // A window of 160 x 120 whose world's first frame is held, made only where the X server has its
