@@ -142,6 +142,7 @@ void Windscreen::chooseMode (int newMode)
 
 void Windscreen::restart()
 {
+    onStill = currentMode == 2;
     captureRequested = false;
     captured = false;
     softwareGlass = false;

@@ -305,6 +305,8 @@ private:
 
     SoftwareView software; // message thread
 
+    // Mode 2: the world draws no frame but a capture asked for. Message thread writes.
+    std::atomic<bool> onStill { false };
     std::atomic<bool> captureRequested { false }; // the still handshake: message thread asks,
     std::atomic<bool> captured { false };         // the GL thread answers
     ReadBackMutex readBackMutex;

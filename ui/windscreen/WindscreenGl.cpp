@@ -248,8 +248,8 @@ void Windscreen::worldFrame()
         return;
     }
     // Not while a world's thread draws the scene, nor while one of an earlier context still ends
-    // its frame with it.
-    if (worldThread.drawing() || worldThread.running() || ! attached || failed)
+    // its frame with it, nor on the still but for its capture.
+    if (worldThread.drawing() || worldThread.running() || ! attached || failed || (onStill && ! captureRequested))
         return;
     worldWanted = false;
     drawWorldInJobs (glassArea.getWidth(), glassArea.getHeight());
@@ -306,12 +306,14 @@ void Windscreen::cutWorldThread()
 
 void Windscreen::worldTurn (WorldGl& run)
 {
-    // What the windscreen asks of this turn; nothing once it let the world go.
+    // What the windscreen asks of this turn; nothing once it let the world go, nor on the still
+    // once its capture is done (the pulses that came during the capture woke the world again).
     int width = 0, height = 0;
     run.withOwner ([&] (Windscreen& self) {
         const auto size = self.worldSize.load();
         const int w = static_cast<int> (size >> 32), h = static_cast<int> (size & 0xFFFFFFFFu);
-        if (w < 1 || h < 1 || self.softwareGlass || ! self.attached || self.failed || ! self.worldWanted.exchange (false))
+        if (w < 1 || h < 1 || self.softwareGlass || ! self.attached || self.failed || (self.onStill && ! self.captureRequested)
+            || ! self.worldWanted.exchange (false))
             return;
         width = w;
         height = h;

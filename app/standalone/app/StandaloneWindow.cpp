@@ -90,8 +90,8 @@ StandaloneWindow::~StandaloneWindow()
     // Left open, the settings would go only when the framework shuts down, after the holder.
     delete audioSettings.getComponent();
     // Where the window stands, as the X server has it (the framework's copy of the place can lag
-    // behind a move); in full screen the console's editor, closing, puts the window back where it
-    // stood, and the framework's copy is that place.
+    // behind a move); in full screen the window, leaving it as the editor closes, goes back where
+    // it stood, and the framework's copy is that place.
     const bool fullScreen = juce::Desktop::getInstance().getKioskModeComponent() == this;
     const auto shown = fullScreen ? std::nullopt : placeOnScreen (*this);
     closeEditor();
@@ -135,6 +135,13 @@ void StandaloneWindow::openEditor()
 
 void StandaloneWindow::closeEditor()
 {
+    // A console's window in full screen is the framework's kiosk: it leaves full screen before the
+    // editor goes, back at the bounds it had before, since the editor out of the window can no
+    // longer reach it, and a window deleted as the kiosk would be left to the framework, which puts
+    // that kiosk back at its old bounds when the next window enters full screen.
+    auto& desktop = juce::Desktop::getInstance();
+    if (desktop.getKioskModeComponent() == this)
+        desktop.setKioskModeComponent (nullptr, true);
     clearContentComponent();
     editor = nullptr; // tells the processor on its way out
 }

@@ -30,6 +30,14 @@ void PrintTo (const MovedEdition& edition, std::ostream* out)
     *out << edition.name;
 }
 
+// The place the settings file holds after the holder has gone, as after the application quit.
+juce::String storedPlaceOf (kestrune::testing::StandaloneFixture& fixture)
+{
+    fixture.holder = nullptr;
+    fixture.reopenSettings();
+    return juce::Point<int> (fixture.settings->getIntValue ("windowX"), fixture.settings->getIntValue ("windowY")).toString();
+}
+
 // The edition's holder over a settings file of the case's own, started, with the console art
 // found and the X server's test connection.
 class StandaloneWindowPlace : public testing::TestWithParam<MovedEdition>
@@ -42,13 +50,7 @@ protected:
         fixture.startHolder();
     }
 
-    // The place the settings file holds after the holder has gone, as after the application quit.
-    juce::String storedPlace()
-    {
-        fixture.holder = nullptr;
-        fixture.reopenSettings();
-        return juce::Point<int> (fixture.settings->getIntValue ("windowX"), fixture.settings->getIntValue ("windowY")).toString();
-    }
+    juce::String storedPlace() { return storedPlaceOf (fixture); }
 
     const MovedEdition& edition = GetParam();
     kestrune::testing::ServerInput server;
@@ -139,3 +141,54 @@ TEST_P (StandaloneWindowPlace, aWindowMovedAsSoonAsItShowsStaysThereThroughTheSt
 INSTANTIATE_TEST_SUITE_P (Editions, StandaloneWindowPlace,
                           testing::Values (MovedEdition { "Kzex", "KestruneBass" }, MovedEdition { "Qvxa", "QuorvaleBass" },
                                            MovedEdition { "Mtwp", "MarluneBass" }, MovedEdition { "Cqlm", "CindralBass" }));
+
+// A console's window closed in full screen (F11, then the application quits) leaves full screen as
+// it closes: it stores the place it had before, and the framework's kiosk is not left naming the
+// closed window, so the process's next window opens there and enters and leaves full screen.
+TEST (StandaloneWindowFullScreen, aConsolesWindowClosedInFullScreenStoresItsPlaceAndTheNextWindowTakesTheScreen)
+{
+    const kestrune::testing::EditionArt art;
+    kestrune::testing::StandaloneFixture fixture { "Cqlm" };
+    fixture.settings->clear();
+    // The processor as the application makes it: full screen is the application's alone.
+    const auto startHolder = [&fixture] {
+        fixture.startHolderWith ([] {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+            std::unique_ptr<juce::AudioProcessor> processor (kestruneamp::createPluginProcessor (kestruneamp::au::fourCharCode ("Cqlm")));
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            return processor;
+        });
+    };
+    startHolder();
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_NE (desktop.getDisplays().getPrimaryDisplay(), nullptr) << "no screen";
+    const auto screen = desktop.getDisplays().getPrimaryDisplay()->totalArea;
+    using kestruneamp::standalone::StandaloneWindow;
+    const auto pressF11 = [] (StandaloneWindow& window) {
+        return window.getContentComponent()->keyPressed (juce::KeyPress (juce::KeyPress::F11Key));
+    };
+    const auto inFullScreen = [&] (StandaloneWindow& window) {
+        return kestrune::testing::runMessagesUntil (
+            [&] { return desktop.getKioskModeComponent() == &window && window.getScreenBounds() == screen; }, 30000);
+    };
+
+    auto window = std::make_unique<StandaloneWindow> ("CindralBass", *fixture.holder);
+    ASSERT_TRUE (editorContextRuns (*window));
+    const auto before = window->getPosition();
+    ASSERT_TRUE (pressF11 (*window));
+    ASSERT_TRUE (inFullScreen (*window)) << "the window did not enter full screen";
+    window = nullptr; // as the application quits
+    ASSERT_EQ (desktop.getKioskModeComponent(), nullptr) << "the closed window is still the framework's kiosk";
+    EXPECT_EQ (storedPlaceOf (fixture), before.toString());
+
+    startHolder();
+    StandaloneWindow again ("CindralBass", *fixture.holder);
+    EXPECT_EQ (again.getPosition().toString(), before.toString());
+    ASSERT_TRUE (editorContextRuns (again));
+    ASSERT_TRUE (pressF11 (again));
+    EXPECT_TRUE (inFullScreen (again)) << "the next window did not enter full screen";
+    ASSERT_TRUE (pressF11 (again));
+    EXPECT_TRUE (kestrune::testing::runMessagesUntil (
+        [&] { return desktop.getKioskModeComponent() == nullptr && again.getPosition() == before; }, 30000))
+        << "the next window did not leave full screen to its place: " << again.getBounds().toString();
+}

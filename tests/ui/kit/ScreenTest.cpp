@@ -40,6 +40,7 @@ struct KeyedEditor : juce::Component
         ++keys;
         return true;
     }
+    void focusLost (FocusChangeType) override { ++focusLosses; }
 
     // Once the window shows, it is given the keyboard as a window manager gives it; true when the
     // editor holds it.
@@ -51,7 +52,7 @@ struct KeyedEditor : juce::Component
         return kestrune::testing::runMessagesUntil ([this] { return hasKeyboardFocus (false); }, eventWait);
     }
 
-    int keys = 0;
+    int keys = 0, focusLosses = 0;
 };
 } // namespace
 
@@ -169,10 +170,14 @@ TEST (Screen, aMenuAnsweredWithTheFocusOnThePointerRootGivesTheNextKeyToTheEdito
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return kestrune::testing::windowsShownBesides (editor) > 0; }, eventWait))
         << "the menu did not open";
     input.move ({ 10, 10 }); // away from the editor and the menu: a key goes to the root window
+    const int losses = editor.focusLosses;
     input.focusPointerRoot();
     // The framework has heard of it before the menu answers, as it has of a popup that took the
     // focus with a click (its own menu code gives the focus back to a component still holding it).
-    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&editor] { return ! editor.hasKeyboardFocus (true); }, eventWait));
+    // Hearing of it, the framework may close the menu itself (the application lost the focus): that
+    // answer gives the focus back as well, before the editor is seen without it.
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return editor.focusLosses > losses; }, eventWait))
+        << "the framework did not hear that the window lost the focus";
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&answer] { return answer == 0; }, eventWait));
 

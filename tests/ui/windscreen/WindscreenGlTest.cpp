@@ -362,26 +362,40 @@ private:
 // A hold on a stub scene's renders: the first render of the width it is armed for waits until
 // released, or for 30 s at most, so that a render that holds the message thread too ends the case
 // (failing it) instead of hanging it. It also notes a render made while the framework held the
-// message thread.
+// message thread. The scene, which the world's thread may still draw after the case, shares what
+// the hold's renders read, and a hold that goes releases them.
 struct RenderHold
 {
+    struct State
+    {
+        std::atomic<int> width { 0 }; // 0: any render; negative: none
+        std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+    };
+
     explicit RenderHold (StubDrive& stub)
     {
-        stub.duringRender = [this, &stub] {
-            drawnUnderTheLock = drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
-            const int wanted = width.load();
-            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || entered.exchange (true))
+        stub.duringRender = [s = state, &stub] {
+            s->drawnUnderTheLock = s->drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
+            const int wanted = s->width.load();
+            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || s->entered.exchange (true))
                 return;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-            holding = true;
-            while (! release && std::chrono::steady_clock::now() < deadline)
+            s->holding = true;
+            while (! s->release && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            holding = false;
+            s->holding = false;
         };
     }
+    ~RenderHold() { release = true; }
+    RenderHold (const RenderHold&) = delete;
+    RenderHold& operator= (const RenderHold&) = delete;
 
-    std::atomic<int> width { 0 }; // 0: any render; negative: none
-    std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+    const std::shared_ptr<State> state = std::make_shared<State>();
+    std::atomic<int>& width = state->width;
+    std::atomic<bool>& entered = state->entered;
+    std::atomic<bool>& holding = state->holding;
+    std::atomic<bool>& release = state->release;
+    std::atomic<bool>& drawnUnderTheLock = state->drawnUnderTheLock;
 };
 
 // A window of 160 x 120 whose world's first frame is held, made only where the X server has its
@@ -679,6 +693,48 @@ TEST (WindscreenHostedGlass, showsTheWorldAgainAfterTheWindowIsHiddenAndShown)
     const auto calls = stub.calls();
     EXPECT_EQ (std::count (calls.begin(), calls.end(), "buildGl"), 1);
     EXPECT_GE (std::count (calls.begin(), calls.end(), "render"), 1);
+}
+
+// On the still the world draws the capture and no frame after it: a pulse that came while the
+// capture's frame was drawn asked for it again, and the frame it would bring, a whole frame of the
+// scene on a software GL, is one that nobody sees.
+TEST (WindscreenHostedGlass, onTheStillTheWorldDrawsItsCaptureAndNoFrameAfterIt)
+{
+    // Shared with the scene, which the world's thread may still hold after the case.
+    struct Capture
+    {
+        std::atomic<bool> entered { false }, release { false }, done { false };
+        std::atomic<int> rendersAfter { 0 };
+    };
+    const auto capture = std::make_shared<Capture>();
+    auto scene = std::make_unique<StubDrive>();
+    auto& stub = *scene;
+    // The capture's render (the scene posed, not live) is held until released, for 30 s at most.
+    stub.duringRender = [capture, &stub] {
+        if (capture->done)
+            ++capture->rendersAfter;
+        if (capture->done || stub.live)
+            return;
+        capture->entered = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! capture->release && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        capture->done = true;
+    };
+    GlassHost host (std::move (scene), 160, 120);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0; }, glWait)) << "the world's first frame never came";
+
+    host.windscreen.chooseMode (2);
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return capture->entered.load(); }, glWait)) << "the still's capture never began";
+    host.windscreen.pulse(); // the display's pulse while the capture is drawn
+    capture->release = true;
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return host.windscreen.status().width > 0 && ! host.windscreen.isAttached(); }, glWait))
+        << "the still never showed";
+    // Every frame the world began is counted once its thread has ended.
+    host.context.detach();
+    ASSERT_TRUE (kestrune::testing::runMessagesUntil ([&] { return ! host.windscreen.worldThreadRunning(); }, glWait))
+        << "the world's thread never ended";
+    EXPECT_EQ (capture->rendersAfter, 0) << "frames of the world after the still's capture";
 }
 
 TEST (WindscreenStillFrame, isTheScenesPosedFrameAtItsReportedSizeRightSideUpAndOpaque)
