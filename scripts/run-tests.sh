@@ -12,6 +12,10 @@ scripts/check-format.sh
 
 jobs=$(nproc)
 build=${KESTRUNE_BUILD_DIR:-build}
+# The builds take several gigabytes (the release folder alone 2.2 GB): what the disk has free is said first,
+# so that a build that runs out of it says why.
+mkdir -p "$build"
+df -h "$build" | awk 'NR == 2 { print "disk: " $4 " free of " $2 " where the builds go" }'
 
 # The benchmarks are measuring tools run by hand, not tests: this folder is configured without them
 # (-DKESTRUNE_BENCH=ON and the target "benchmarks" build them, and `ctest -L bench` smoke-runs
