@@ -12,7 +12,8 @@
 # The build folder is one the plug-ins and the factory folder were built in (`cmake --build <build>
 # --target plugins factory_folder`). Prints one line an edition:
 #     <edition> busy=<n> xruns=<n> cpu=<% of a core> world_fps=<frames a second>
-# SECONDS_OPEN (60) is how long each editor is measured, SETTLE (20) how long it is open before.
+# SECONDS_OPEN (60) is how long each editor is measured, SETTLE (20) how long it is open before;
+# LV2_DIR names another folder of the built plug-ins (a copy, say, while the build goes on).
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -31,7 +32,7 @@ cmake --install "$build" --component factory --prefix "$work/prefix" > /dev/null
 
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/home/run"
-export XDG_DATA_DIRS="$work/prefix/share:/usr/share" LV2_PATH="$build/plugins/LV2"
+export XDG_DATA_DIRS="$work/prefix/share:/usr/share" LV2_PATH="${LV2_DIR:-$build/plugins/LV2}"
 export JACK_DEFAULT_SERVER="world_load_$$" JACK_NO_AUDIO_RESERVATION=1
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 

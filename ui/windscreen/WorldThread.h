@@ -69,9 +69,11 @@ public:
     // this thread alone. A run calls it once its world draws its frames, not before: its build and
     // the closing of a run let go while it built stay at the starter's rank, since a host that
     // unloads the plug-in waits for them (the idle class, below it, is not taken for the same
-    // reason: on a saturated machine its thread can wait seconds for a core, even to close). The
-    // software renderer's own drawing threads are not the world's: they start with the first
-    // context of the display (the editor's) and draw the face's frames too.
+    // reason: on a saturated machine its thread can wait seconds for a core, even to close). A
+    // software renderer's drawing threads are not the world's and keep their rank: Mesa's llvmpipe
+    // starts one set for the display with the editor's context, on the editor's GL thread, and they
+    // draw the face's frames too, so that ranked they would keep the editor's GL thread (its
+    // opening and closing among its work) waiting on a loaded machine.
     static void rankBelowTheHost() noexcept;
 
 private:
