@@ -116,8 +116,8 @@ TEST (WorldThread, aRunStoppedAndFollowedByAnotherAtOnceEndsAndTheNextOneTurns)
 
 // Stopped in the middle of a turn of a hundred steps of a tenth of a second, a run takes no step
 // more: the turn ends after its step in progress, the run closes and its thread ends, within half
-// a second. A run resting after a late turn, as long as the turn took, whatever wakes come, ends as
-// soon, without another turn.
+// a second. A run resting after a late turn, as long as the turn took, takes no turn for the wakes
+// that come meanwhile, and ends as soon, without another turn.
 TEST (WorldThread, aRunStoppedInTheMiddleOfATurnOrItsRestEndsAfterItsStepInProgress)
 {
     Editor editor;
@@ -139,6 +139,11 @@ TEST (WorldThread, aRunStoppedInTheMiddleOfATurnOrItsRestEndsAfterItsStepInProgr
         thread.wake();
         ASSERT_TRUE (waitFor ([&] { return c.rest > 0.0 ? run.turns > 0 : run.stepping.load(); })) << "the run's turn never began";
         thread.wake();
+        // Resting, the run takes no turn for the wake (a second turn would come at once).
+        if (c.rest > 0.0)
+        {
+            EXPECT_FALSE (waitFor ([&] { return run.turns > 1; }, 300ms)) << "a wake during the rest brought a turn";
+        }
         thread.stop();
         const auto stop = std::chrono::steady_clock::now();
         ASSERT_TRUE (waitFor ([&] { return ! thread.running(); })) << "the run still ran 10 s after it was let go";
