@@ -130,8 +130,11 @@ void Windscreen::chooseMode (int newMode)
     currentMode = (newMode >= 0 && newMode <= 2) ? newMode : 0;
     message.clear();
     scale = maxScale;
+    pacedFps = targetFps;
     frameMillis = -1.0f;
     frames = 0;
+    worldBusyMicros = 0;
+    worldBusyFrames = 0;
     ringConsumed = ringCounter;
     software.frames = 0;
     software.millis = -1.0f;
@@ -349,7 +352,7 @@ void Windscreen::pulse()
         return;
     }
 
-    if (now - lastPaced < 1.0 / targetFps - 0.004)
+    if (now - lastPaced < 1.0 / pacedFps - 0.004)
         return;
     lastPaced = now;
     if (currentMode == 1)
@@ -366,10 +369,33 @@ void Windscreen::pulse()
     }
 }
 
-// This second's sample: the software frame's time in mode 1, else the median of the GPU times
-// written since the last judgement (at most the newest 256).
+// This second's sample: the software frame's time in mode 1; in mode 0 on a software renderer the
+// mean wall time of the world's frames on its thread, weighed against the world's budget; else the
+// median of the GPU times written since the last judgement (at most the newest 256).
 void Windscreen::judgeLoad()
 {
+    const auto busyMicros = worldBusyMicros.exchange (0);
+    const int busyFrames = worldBusyFrames.exchange (0);
+    if (currentMode == 0 && drawnBySoftware && busyFrames > 0)
+    {
+        ringConsumed = ringCounter;
+        const auto sample = static_cast<float> (static_cast<double> (busyMicros) / 1000.0 / busyFrames);
+        if (const auto change = loadJudge.judgeBudget (sample, scale, maxScale, pacedFps, targetFps))
+        {
+            scale = change->scale;
+            pacedFps = change->rate;
+            message = change->message;
+            frameMillis = -1.0f;
+            juce::String identity;
+            {
+                const std::lock_guard<std::mutex> guard (identityMutex);
+                identity = glName;
+            }
+            logLine ("on a software renderer the world chose " + message, identity);
+        }
+        return;
+    }
+
     float sample = software.millis;
     if (currentMode == 0)
     {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kestruneamp::tallowby
@@ -116,9 +117,15 @@ public:
     // What mode 2 shows when it gives a valid image; otherwise the still is captured from the scene.
     // A still taken from the previous source is dropped.
     void setStillSource (std::function<juce::Image()> source);
-    // 60, or 30 for anything below 60.
-    void setTargetFps (int fps) noexcept { targetFps = fps < 60 ? 30 : 60; }
+    // 60, or 30 for anything below 60: the rate asked for, and the one paced to until the load
+    // judge lowers it (on a software renderer).
+    void setTargetFps (int fps) noexcept { pacedFps = targetFps = fps < 60 ? 30 : 60; }
     int targetFramesPerSecond() const noexcept { return targetFps; }
+    // The rate the frames are paced to now: the one asked for, or lower on a software renderer that
+    // cannot draw it within the world's share of the machine.
+    int pacedFramesPerSecond() const noexcept { return pacedFps; }
+    // The world is drawn by a software renderer (the machine's cores), as its context said.
+    bool softwareRenderer() const noexcept { return drawnBySoftware.load(); }
 
     // The user's choice of mode (0, 1 or 2; anything else is 0): clears the message and the frame
     // statistics, returns to the full scale and restarts.
@@ -234,7 +241,8 @@ private:
     void startWorldThread();
     // Lets the world's thread go: it reaches the windscreen no more (message or host's GL thread).
     void cutWorldThread();
-    static void worldTurn (WorldGl& world);
+    // Returns the rest its thread takes before the next turn.
+    static double worldTurn (WorldGl& world);
     static void closeWorld (WorldGl& world);
 
     // The software landscape behind a hosted glass: its frame handed to the GL thread (message
@@ -247,9 +255,12 @@ private:
                     std::function<void (juce::Image)> done);
     void judgeLoad();
     void failScene (const juce::String& reason);
+    // Whether the GL named by its identity draws on the machine's cores.
+    static bool isSoftwareRenderer (const juce::String& identity);
     // One line in the GPU log: the owner, the GL (`identity`, else the current context's, else none)
-    // and the scene's name with the reason.
-    void logFailure (const juce::String& reason, const juce::String& identity = {});
+    // and the scene's name with the reason (or what the world chose).
+    void logLine (const juce::String& reason, const juce::String& identity = {});
+    juce::String logEntry (const juce::String& reason, const juce::String& identity) const;
 
     // Never empty; its operations run on the GL thread (see Drive). Shared with a world's thread,
     // which may draw its last frame after the windscreen went.
@@ -267,6 +278,13 @@ private:
     std::atomic<std::uint32_t> ringCounter { 0 };
     std::atomic<int> sceneWidth { 0 };
     std::atomic<int> sceneHeight { 0 };
+    // The world's thread: the wall time of its frames since the last tick, each from its start
+    // to its end in the renderer (microseconds), for the judge on a software renderer.
+    std::atomic<std::uint64_t> worldBusyMicros { 0 };
+    std::atomic<int> worldBusyFrames { 0 };
+    std::atomic<bool> drawnBySoftware { false }; // the GL thread writes at each context's creation
+    std::mutex identityMutex;                    // guards glName, written there, read by the pulse's log lines
+    juce::String glName;
 
     std::atomic<int> viewWidth { 0 }; // the component's size, for the own context's GL thread
     std::atomic<int> viewHeight { 0 };
@@ -332,6 +350,7 @@ private:
     float maxScale = 1.0f;
     int currentMode = 0;
     int targetFps = 60;
+    int pacedFps = 60;
     Clock clock; // also called on the GL thread; the clocks given must be thread-safe
     double lastPaced = 0.0;
     double lastFpsTick = 0.0;

@@ -5,6 +5,7 @@
 // exception's text as the reason.
 #include "windscreen/GlProgram.h"
 #include "windscreen/GpuLog.h"
+#include "windscreen/SceneClock.h"
 #include "windscreen/Windscreen.h"
 #include "windscreen/WorldSteps.h"
 
@@ -88,6 +89,8 @@ struct Windscreen::WorldGl
     const std::shared_ptr<Drive> scene;
     WorldFrames frames;                 // its drawer writes, the glass (host's GL thread) reads
     bool built = false;                 // its drawer's: the scene's GL objects are made in its context
+    bool drewLive = false;              // the world's thread: a frame of it was shown
+    bool ranked = false;                // the world's thread ranks below the host's
     std::vector<std::uint8_t> readBack; // the world's thread: a still's pixels on their way
     juce::String hostGl;                // the host's GL, named in the log of a context that cannot be made
 
@@ -280,18 +283,26 @@ void Windscreen::drawWorldInJobs (int width, int height)
     resetGlState();
 }
 
+bool Windscreen::isSoftwareRenderer (const juce::String& identity)
+{
+    for (const auto* name : { "llvmpipe", "softpipe", "swrast", "software", "GDI Generic" })
+        if (identity.containsIgnoreCase (name))
+            return true;
+    return false;
+}
+
 void Windscreen::startWorldThread()
 {
     auto shared = world;
     shared->hostGl = glIdentity();
     WorldThread::Run calls;
-    calls.turn = [shared] { worldTurn (*shared); };
+    calls.turn = [shared] { return worldTurn (*shared); };
     calls.closing = [shared] { closeWorld (*shared); };
     calls.unavailable = [shared] (const std::string& reason) {
         // The world is drawn in the host's GL jobs instead, from the pulse's next request on.
         shared->withOwner ([&] (Windscreen& self) {
-            self.logFailure ("the world has no GL context of its own (" + juce::String (reason) + "); it is drawn in the editor's",
-                             shared->hostGl);
+            self.logLine ("the world has no GL context of its own (" + juce::String (reason) + "); it is drawn in the editor's",
+                          shared->hostGl);
         });
     };
     worldThread.start (WorldContext::ofCurrentContext(), std::move (calls), worldContextOpener);
@@ -304,8 +315,9 @@ void Windscreen::cutWorldThread()
     worldThread.stop();
 }
 
-void Windscreen::worldTurn (WorldGl& run)
+double Windscreen::worldTurn (WorldGl& run)
 {
+    const double began = monotonicSeconds();
     // What the windscreen asks of this turn; nothing once it let the world go, nor on the still
     // once its capture is done (the pulses that came during the capture woke the world again).
     int width = 0, height = 0;
@@ -319,7 +331,7 @@ void Windscreen::worldTurn (WorldGl& run)
         height = h;
     });
     if (width < 1 || height < 1)
-        return;
+        return 0.0;
 
     auto& s = *run.scene;
     if (! run.built)
@@ -329,19 +341,26 @@ void Windscreen::worldTurn (WorldGl& run)
         run.built = buildGl (s, reason);
         // A build the run let go ended at its next step; the closing releases what it made.
         if (! worldGoesOn())
-            return;
+            return 0.0;
         run.withOwner ([&] (Windscreen& self) {
             if (! run.built)
             {
                 self.failed = true;
-                self.logFailure (reason);
+                self.logLine (reason);
             }
             self.lastFrameTime = self.clock();
         });
         if (! run.built)
-            return;
+            return 0.0;
+    }
+    // The build is done: the world's frames give way to the host and its audio.
+    if (! run.ranked)
+    {
+        WorldThread::rankBelowTheHost();
+        run.ranked = true;
     }
     juce::String failure;
+    bool drew = false;
     try
     {
         const auto target = run.frames.next (width, height);
@@ -360,6 +379,7 @@ void Windscreen::worldTurn (WorldGl& run)
             {
                 const auto outcome = outcomeOf (s, *start, run.readBack);
                 run.frames.publish (true);
+                drew = true;
                 run.withOwner ([&] (Windscreen& self) {
                     self.keepOutcome (outcome, run.readBack);
                     self.worldFrameFresh = true;
@@ -378,6 +398,24 @@ void Windscreen::worldTurn (WorldGl& run)
     if (failure.isNotEmpty())
         run.withOwner ([&] (Windscreen& self) { self.failScene (failure); });
     resetGlState();
+    if (! drew)
+        return 0.0;
+    // The frame's wall time, from its inputs to the renderer's last pixel (publish waited for it).
+    const double busy = monotonicSeconds() - began;
+    juce::String note;
+    run.withOwner ([&] (Windscreen& self) {
+        self.worldBusyMicros += static_cast<std::uint64_t> (busy * 1.0e6);
+        ++self.worldBusyFrames;
+        if (! run.drewLive && self.drawnBySoftware)
+            note = self.logEntry ("the world runs on a software renderer: its thread at the lowest priority, its frames "
+                                  "within half the wall time (a late frame followed by as long a rest), the render scale "
+                                  "lowered before the rate",
+                                  run.hostGl);
+    });
+    run.drewLive = true;
+    if (note.isNotEmpty())
+        appendGpuLog (note);
+    return restAfterFrame (busy);
 }
 
 void Windscreen::closeWorld (WorldGl& run)
@@ -432,7 +470,7 @@ bool Windscreen::buildScene()
     if (buildGl (*scene, reason))
         return true;
     failed = true;
-    logFailure (reason);
+    logLine (reason);
     return false;
 }
 
@@ -447,10 +485,16 @@ void Windscreen::newOpenGLContextCreated()
     worldSize = 0;
     lastFrameTime = clock();
     const auto* context = juce::OpenGLContext::getCurrentContext();
+    {
+        const auto identity = context != nullptr ? glIdentity() : juce::String();
+        drawnBySoftware = isSoftwareRenderer (identity);
+        const std::lock_guard<std::mutex> guard (identityMutex);
+        glName = identity;
+    }
     if (context == nullptr || ! context->areShadersAvailable())
     {
         failed = true;
-        logFailure ("this GL runs no shaders");
+        logLine ("this GL runs no shaders");
     }
     else if (hostContext == nullptr)
     {
@@ -493,17 +537,22 @@ void Windscreen::failScene (const juce::String& reason)
 {
     ready = false;
     if (! failed.exchange (true))
-        logFailure (reason);
+        logLine (reason);
 }
 
-void Windscreen::logFailure (const juce::String& reason, const juce::String& hostIdentity)
+void Windscreen::logLine (const juce::String& reason, const juce::String& hostIdentity)
+{
+    appendGpuLog (logEntry (reason, hostIdentity));
+}
+
+juce::String Windscreen::logEntry (const juce::String& reason, const juce::String& hostIdentity) const
 {
     // The world's own context is current on its thread without the framework knowing it.
     const bool contextCurrent = juce::OpenGLHelpers::isContextActive() || ! WorldContext::ofCurrentContext().empty();
     const auto identity = hostIdentity.isNotEmpty() ? hostIdentity : contextCurrent ? glIdentity()
                                                                                     : juce::String();
     const auto headline = juce::String (scene->name()) + ": " + (reason.isNotEmpty() ? reason : juce::String ("its GPU view would not start"));
-    appendGpuLog (oneLine (label) + "  |  GL: " + (identity.isNotEmpty() ? oneLine (identity) : juce::String ("no context")) + "  |  "
-                  + oneLine (headline));
+    return oneLine (label) + "  |  GL: " + (identity.isNotEmpty() ? oneLine (identity) : juce::String ("no context")) + "  |  "
+           + oneLine (headline);
 }
 } // namespace kestruneamp::tallowby

@@ -5,8 +5,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace kestruneamp::tallowby
 {
@@ -32,6 +39,7 @@ constexpr std::uint64_t stateOf (std::uint64_t generation, Phase phase) noexcept
 {
     return generation << 2 | phase;
 }
+
 } // namespace
 
 struct WorldThread::Shared
@@ -63,6 +71,14 @@ struct WorldThread::Shared
             return false;
         woken = false;
         return true;
+    }
+
+    // Rests for the seconds given, unless the run of this generation is let go meanwhile (false).
+    // Wakes that come meanwhile are kept for the turn after the rest.
+    bool rest (std::uint64_t generation, double seconds)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return ! changed.wait_for (lock, std::chrono::duration<double> (seconds), [&] { return ! current (generation); });
     }
 
     void begin (std::uint64_t generation, Phase phase) noexcept
@@ -132,6 +148,14 @@ bool WorldThread::running() const noexcept
     return shared->threads.load() > 0;
 }
 
+void WorldThread::rankBelowTheHost() noexcept
+{
+#if defined(__linux__)
+    // On Linux a nice value is a thread's own.
+    setpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)), 19);
+#endif
+}
+
 void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldContext::Share& share, Run run, Opener opener)
 {
     // A run's thread begins here.
@@ -161,7 +185,8 @@ void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldCo
     if (shared.opened (generation, open))
     {
         while (shared.nextTurn (generation))
-            run.turn();
+            if (const double pause = run.turn(); pause > 0.0 && ! shared.rest (generation, pause))
+                break;
         run.closing();
     }
     context.reset();

@@ -18,6 +18,10 @@ namespace kestruneamp::tallowby
 // goes. When the context cannot be made the run says why (unavailable) and ends at once, and the
 // owner draws the world some other way.
 //
+// The world gives way to the host and its audio: a run rests after each turn as long as the turn
+// asked, whatever wakes came meanwhile, so that a world that cannot keep its rate never draws turn
+// after turn; and its turns rank its thread below the host's threads once they draw (below).
+//
 // Nobody waits for a run to end: stopping one (a host that closes, hides or re-parents its editor)
 // returns at once and lets the run go, which its thread sees at the next step of its work
 // (WorldSteps: the context's opening, and each program, pass and draw call of the owner's turn);
@@ -34,7 +38,9 @@ class WorldThread
 public:
     struct Run
     {
-        std::function<void()> turn, closing;
+        // A turn returns the seconds its thread rests before the next turn (0: none).
+        std::function<double()> turn;
+        std::function<void()> closing;
         std::function<void (const std::string& reason)> unavailable;
     };
     // Makes the world's context, current on the calling thread (WorldContext::open unless a test
@@ -57,6 +63,18 @@ public:
     bool drawing() const noexcept;
     // A thread of this world's runs, current or stopped, has not ended yet (any thread).
     bool running() const noexcept;
+
+    // Called on a run's thread: from now on it, and the threads it starts, take the least share of
+    // the cores a thread may take for itself (the highest nice value), set from this thread for
+    // this thread alone. A run calls it once its world draws its frames, not before: its build and
+    // the closing of a run let go while it built stay at the starter's rank, since a host that
+    // unloads the plug-in waits for them (the idle class, below it, is not taken for the same
+    // reason: on a saturated machine its thread can wait seconds for a core, even to close). A
+    // software renderer's drawing threads are not the world's and keep their rank: Mesa's llvmpipe
+    // starts one set for the display with the editor's context, on the editor's GL thread, and they
+    // draw the face's frames too, so that ranked they would keep the editor's GL thread (its
+    // opening and closing among its work) waiting on a loaded machine.
+    static void rankBelowTheHost() noexcept;
 
 private:
     struct Shared;

@@ -147,10 +147,12 @@ TEST (WindscreenGpuView, aSceneThatCannotBuildIsLoggedOnceAndTheViewFallsBackAtT
 }
 
 // On the world's own thread; in GL jobs on the host's thread, by choice and where the GL cannot
-// make the world's context (which the GPU log then says, once).
+// make the world's context (which the GPU log then says, once). A world drawn on its own thread by a
+// software renderer (as the test's GL on a virtual screen is) says that too, once a context.
 TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
 {
     const std::string refusal = "the test's GL makes no second context";
+    const std::string softwareNote = "the world runs on a software renderer";
     const struct
     {
         const char* name;
@@ -169,6 +171,7 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
         std::atomic<bool> drawn { false };
         juce::uint8 below[4] = {}, above[4] = {}, outside[4] = {};
         GlState after;
+        const auto notesBefore = occurrences (logText(), softwareNote);
 
         GlHost::Callbacks callbacks;
         callbacks.created = [&] { windscreen.newOpenGLContextCreated(); };
@@ -222,6 +225,8 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
         EXPECT_EQ (juce::Rectangle<int> (stub.renderX, stub.renderY, stub.renderWidth, stub.renderHeight), juce::Rectangle<int> (0, 0, 40, 20));
         EXPECT_EQ (stub.calls().back(), "releaseGl") << c.name;
         EXPECT_EQ (occurrences (logText(), refusal), c.contextRefused ? 1 : 0) << c.name;
+        const bool noted = c.onItsOwnThread && ! c.contextRefused && windscreen.softwareRenderer();
+        EXPECT_EQ (occurrences (logText(), softwareNote) - notesBefore, noted ? 1 : 0) << c.name;
     }
 }
 

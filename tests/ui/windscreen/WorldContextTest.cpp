@@ -140,7 +140,10 @@ TEST (WorldContext, aRunLetGoBeforeItsContextOpenedNeverNamesTheEditorsContextDe
     const auto share = WorldContext::ofCurrentContext();
     std::atomic<bool> opening { false }, proceed { false }, unavailable { false }, turned { false };
     WorldThread::Run run;
-    run.turn = [&] { turned = true; };
+    run.turn = [&] {
+        turned = true;
+        return 0.0;
+    };
     run.closing = [] {};
     run.unavailable = [&] (const std::string&) { unavailable = true; };
     {

@@ -1,11 +1,16 @@
 // The runs of a world's thread, each with a context of its own made beside a context of the test's
 // as beside an editor's: a run let go ends without another turn, also when the next run starts
-// before the stopped one woke, and a run let go in the middle of a turn ends after its step in
-// progress.
+// before the stopped one woke, a run let go in the middle of a turn ends after its step in
+// progress, and one let go while it rests after a turn ends at once. A run's thread that ranks
+// itself below the host does so for itself and the threads it starts alone.
 #include "windscreen/WorldSteps.h"
 #include "windscreen/WorldThread.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // After the test framework: the X headers define words (None) that it uses.
 #include "WorldGlx.h"
@@ -31,6 +36,11 @@ bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds 
     return condition();
 }
 
+int threadNice()
+{
+    return getpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)));
+}
+
 // What a run did, counted on its thread; a turn may be given steps to take, each asking whether
 // the world goes on.
 struct Counted
@@ -38,6 +48,7 @@ struct Counted
     std::atomic<int> turns { 0 }, closings { 0 };
     std::atomic<bool> stepping { false };
     int steps = 0;
+    double rest = 0.0; // what each turn asks
 
     WorldThread::Run run()
     {
@@ -51,6 +62,7 @@ struct Counted
                 std::this_thread::sleep_for (100ms);
             }
             ++turns;
+            return rest;
         };
         r.closing = [this] { ++closings; };
         return r;
@@ -104,22 +116,58 @@ TEST (WorldThread, aRunStoppedAndFollowedByAnotherAtOnceEndsAndTheNextOneTurns)
 
 // Stopped in the middle of a turn of a hundred steps of a tenth of a second, a run takes no step
 // more: the turn ends after its step in progress, the run closes and its thread ends, within half
-// a second.
-TEST (WorldThread, aRunStoppedInTheMiddleOfATurnEndsAfterItsStepInProgress)
+// a second. A run resting after a late turn, as long as the turn took, takes no turn for the wakes
+// that come meanwhile, and ends as soon, without another turn.
+TEST (WorldThread, aRunStoppedInTheMiddleOfATurnOrItsRestEndsAfterItsStepInProgress)
 {
     Editor editor;
     ASSERT_TRUE (editor.context.current);
-    Counted run;
-    run.steps = 100;
-    WorldThread thread;
-    thread.start (WorldContext::ofCurrentContext(), run.run());
-    thread.wake();
-    ASSERT_TRUE (waitFor ([&] { return run.stepping.load(); })) << "the run's turn never began";
-    thread.stop();
-    const auto stop = std::chrono::steady_clock::now();
-    ASSERT_TRUE (waitFor ([&] { return ! thread.running(); })) << "the run still ran 10 s after it was let go";
-    const auto ended = std::chrono::steady_clock::now() - stop;
-    EXPECT_LT (ended, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds> (ended).count() << " ms after it was let go";
-    EXPECT_EQ (run.turns, 1);
-    EXPECT_EQ (run.closings, 1);
+    const struct
+    {
+        const char* name;
+        int steps;
+        double rest;
+    } cases[] = { { "in a turn", 100, 0.0 }, { "resting after a turn", 0, 3600.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Counted run;
+        run.steps = c.steps;
+        run.rest = c.rest;
+        WorldThread thread;
+        thread.start (WorldContext::ofCurrentContext(), run.run());
+        thread.wake();
+        ASSERT_TRUE (waitFor ([&] { return c.rest > 0.0 ? run.turns > 0 : run.stepping.load(); })) << "the run's turn never began";
+        thread.wake();
+        // Resting, the run takes no turn for the wake (a second turn would come at once).
+        if (c.rest > 0.0)
+        {
+            EXPECT_FALSE (waitFor ([&] { return run.turns > 1; }, 300ms)) << "a wake during the rest brought a turn";
+        }
+        thread.stop();
+        const auto stop = std::chrono::steady_clock::now();
+        ASSERT_TRUE (waitFor ([&] { return ! thread.running(); })) << "the run still ran 10 s after it was let go";
+        const auto ended = std::chrono::steady_clock::now() - stop;
+        EXPECT_LT (ended, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds> (ended).count() << " ms after it was let go";
+        EXPECT_EQ (run.turns, 1);
+        EXPECT_EQ (run.closings, 1);
+    }
+}
+
+TEST (WorldThread, rankingBelowTheHostChangesTheCallingThreadAndWhatItStartsOnly)
+{
+    const int before = threadNice();
+    int ranked = 0, started = 0;
+    std::thread world ([&] {
+        WorldThread::rankBelowTheHost();
+        ranked = threadNice();
+        std::thread ([&] { started = threadNice(); }).join();
+    });
+    world.join();
+    EXPECT_EQ (ranked, 19);
+    EXPECT_EQ (started, 19) << "a thread the world's starts (a renderer's) did not inherit its rank";
+    EXPECT_EQ (threadNice(), before) << "the process's other threads were ranked too";
+    int sibling = 0;
+    std::thread ([&] { sibling = threadNice(); }).join();
+    EXPECT_EQ (sibling, before);
 }

@@ -1,0 +1,86 @@
+/* Preloaded into a host (measure.sh), counts the frames the console's world finishes on its own
+ * thread: each ends with one wait for its fence (glClientWaitSync) on the thread named
+ * "World renderer". The count is written, as text, at the start of the file WORLD_FRAME_COUNT
+ * names, once a frame. The framework finds its GL functions through glXGetProcAddress, so that is
+ * where the wait is wrapped. */
+#define _GNU_SOURCE
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdatomic.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+typedef int (*ClientWait) (void*, unsigned, uint64_t);
+static ClientWait realWait;
+static atomic_long frames;
+static int out = -2;
+
+static int countedWait (void* sync, unsigned flags, uint64_t timeout)
+{
+    const int result = realWait (sync, flags, timeout);
+    char name[17] = { 0 };
+    prctl (PR_GET_NAME, name);
+    if (strcmp (name, "World renderer") == 0)
+    {
+        const long n = atomic_fetch_add (&frames, 1) + 1;
+        if (out == -2)
+        {
+            const char* path = getenv ("WORLD_FRAME_COUNT");
+            out = path != NULL ? open (path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+        }
+        if (out >= 0)
+        {
+            char text[32];
+            const int length = snprintf (text, sizeof text, "%ld\n", n);
+            if (pwrite (out, text, (size_t) length, 0) < 0)
+                return result;
+        }
+    }
+    return result;
+}
+
+typedef __GLXextFuncPtr (*GetProc) (const GLubyte*);
+
+static __GLXextFuncPtr wrapped (GetProc real, const GLubyte* name)
+{
+    __GLXextFuncPtr found = real (name);
+    if (found != NULL && strcmp ((const char*) name, "glClientWaitSync") == 0)
+    {
+        realWait = (ClientWait) found;
+        return (__GLXextFuncPtr) countedWait;
+    }
+    return found;
+}
+
+/* The host may load the GL only later, privately, with the plug-in: it is then found in libGL. */
+static GetProc realLookup (const char* symbol)
+{
+    void* found = dlsym (RTLD_NEXT, symbol);
+    if (found == NULL)
+    {
+        void* gl = dlopen ("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+        found = gl != NULL ? dlsym (gl, symbol) : NULL;
+    }
+    return (GetProc) found;
+}
+
+__GLXextFuncPtr glXGetProcAddress (const GLubyte* name)
+{
+    static GetProc real;
+    if (real == NULL)
+        real = realLookup ("glXGetProcAddress");
+    return wrapped (real, name);
+}
+
+__GLXextFuncPtr glXGetProcAddressARB (const GLubyte* name)
+{
+    static GetProc real;
+    if (real == NULL)
+        real = realLookup ("glXGetProcAddressARB");
+    return wrapped (real, name);
+}
