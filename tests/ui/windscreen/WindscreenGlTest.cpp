@@ -362,26 +362,37 @@ private:
 // A hold on a stub scene's renders: the first render of the width it is armed for waits until
 // released, or for 30 s at most, so that a render that holds the message thread too ends the case
 // (failing it) instead of hanging it. It also notes a render made while the framework held the
-// message thread.
+// message thread. The hook keeps the hold's flags: a world let go when its window closes is not
+// waited for, and its thread may still be in the hook after the case ended.
 struct RenderHold
 {
+    struct Flags
+    {
+        std::atomic<int> width { 0 }; // 0: any render; negative: none
+        std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+    };
+
     explicit RenderHold (StubDrive& stub)
     {
-        stub.duringRender = [this, &stub] {
-            drawnUnderTheLock = drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
-            const int wanted = width.load();
-            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || entered.exchange (true))
+        stub.duringRender = [f = flags, &stub] {
+            f->drawnUnderTheLock = f->drawnUnderTheLock.load() || juce::MessageManager::existsAndIsLockedByCurrentThread();
+            const int wanted = f->width.load();
+            if (wanted < 0 || (wanted > 0 && stub.renderWidth != wanted) || f->entered.exchange (true))
                 return;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-            holding = true;
-            while (! release && std::chrono::steady_clock::now() < deadline)
+            f->holding = true;
+            while (! f->release && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            holding = false;
+            f->holding = false;
         };
     }
 
-    std::atomic<int> width { 0 }; // 0: any render; negative: none
-    std::atomic<bool> entered { false }, holding { false }, release { false }, drawnUnderTheLock { false };
+    std::shared_ptr<Flags> flags = std::make_shared<Flags>();
+    std::atomic<int>& width = flags->width;
+    std::atomic<bool>& entered = flags->entered;
+    std::atomic<bool>& holding = flags->holding;
+    std::atomic<bool>& release = flags->release;
+    std::atomic<bool>& drawnUnderTheLock = flags->drawnUnderTheLock;
 };
 
 // A window of 160 x 120 whose world's first frame is held, made only where the X server has its
