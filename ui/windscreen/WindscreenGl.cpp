@@ -444,8 +444,9 @@ void Windscreen::newOpenGLContextCreated()
     framesAtSize = 0;
     worldSize = 0;
     lastFrameTime = clock();
-    const auto* context = juce::OpenGLContext::getCurrentContext();
-    if (context == nullptr || ! context->areShadersAvailable())
+    // Asked of the current GL, as the framework asks it: the context's own answer goes through its
+    // attachment, which the message thread may be setting meanwhile.
+    if (juce::OpenGLContext::getCurrentContext() == nullptr || juce::OpenGLShaderProgram::getLanguageVersion() <= 0)
     {
         failed = true;
         logFailure ("this GL runs no shaders");
