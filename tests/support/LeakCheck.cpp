@@ -47,17 +47,30 @@ extern "C" const char* __lsan_default_suppressions()
 #endif
 
 #if defined(KESTRUNE_RACE_CHECK)
-// Under the thread sanitizer: Mesa's software driver (swrast_dri.so) is not instrumented and orders
-// its rasteriser threads with atomics and futexes of its own, so the sanitizer sees its fences'
-// locks destroyed "racing" with their last use on those threads. What happens inside the driver
-// the sanitizer cannot judge; a race on our own data is reported all the same. The framework is
-// linked uninstrumented too: the reference counts of its GL jobs and weak references, whose last
-// drop can happen inside it, are seen only where our code drops them.
+// Under the thread sanitizer. Each line names third-party code only: "race:" a module, matched
+// against every frame of a report, "race_top:" a function, matched against the frame that made one
+// of its two accesses, so a race of ours is never left out for the framework's frames beneath or
+// above it (a GL job's lambda, and what its destruction releases, run under the framework's frames).
+// - Mesa's software driver (swrast_dri.so) is not instrumented and orders its rasteriser threads
+//   with atomics and futexes of its own, so the sanitizer sees its fences' locks destroyed "racing"
+//   with their last use on those threads. What happens inside the driver it cannot judge.
+// - Each of the framework's GL contexts loads the GL entry points into the framework's one table
+//   (juce::gl::loadFunctions, when its thread starts), which a world's thread reads from while
+//   another editor's context starts. Every entry point is glXGetProcAddress's answer, which GLX
+//   makes independent of the context and which stays the same while the GL library is loaded (a
+//   world runs inside a binary that keeps it loaded), and a world starts only after its editor's
+//   context has loaded them: the rewrite stores the value already there, one aligned pointer each.
+// - The framework's GL context reads the length of its job queue without the queue's lock when it
+//   stops (OpenGLContext::CachedImage::stop), while its thread takes the last jobs off.
+// - The framework's LV2 editor makes the host's idle thread the message thread again at each idle
+//   call (the same thread each time), while the framework's GL thread asks whether it holds the
+//   message thread's lock.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:swrast_dri.so\n"
-           "race:AsyncWorkerFunctor\n"
-           "race:juce::WeakReference\n";
+           "race_top:juce::gl::loadFunctions\n"
+           "race_top:juce::ArrayBase<juce::OpenGLContext::AsyncWorker\n"
+           "race_top:juce::MessageManager::currentThreadHasLockedMessageManager\n";
 }
 #endif
 

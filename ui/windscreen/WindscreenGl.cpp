@@ -491,7 +491,9 @@ void Windscreen::newOpenGLContextCreated()
         const std::lock_guard<std::mutex> guard (identityMutex);
         glName = identity;
     }
-    if (context == nullptr || ! context->areShadersAvailable())
+    // Asked of the current GL, as the framework asks it: the context's own answer goes through its
+    // attachment, which the message thread may be setting meanwhile.
+    if (context == nullptr || juce::OpenGLShaderProgram::getLanguageVersion() <= 0)
     {
         failed = true;
         logLine ("this GL runs no shaders");

@@ -28,9 +28,10 @@ GlHost::~GlHost()
 
 bool GlHost::waitUntilCreated (int timeoutMilliseconds)
 {
-    // The native context exists once the window shows; jobs run once it is initialised.
+    // The context's image is attached to the window once it shows, and jobs run once the GL
+    // thread has initialised it (the native context is made there, and only read there).
     if (! created)
-        created = runMessagesUntil ([this] { return glContext.getRawContext() != nullptr; }, timeoutMilliseconds)
+        created = runMessagesUntil ([this] { return juce::OpenGLContext::getContextAttachedTo (*this) == &glContext; }, timeoutMilliseconds)
                   && runJob ([] {}, timeoutMilliseconds);
     return created;
 }
