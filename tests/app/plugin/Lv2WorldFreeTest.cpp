@@ -29,15 +29,16 @@ using namespace std::chrono_literals;
 // The world's program links, as the plug-ins' GL entry points see them (the test program exports
 // the glXGetProcAddress they load those through). The first link of a world's thread after the
 // hold is armed waits until it is released, so that the world is held inside its first build; each
-// later one takes as long as a compile of the software GL with its shader cache empty, so that the
-// rest of the build takes seconds. The editor's own GL thread is left alone.
+// later one waits until the last instance has been freed (or half a minute), so that a free that
+// waited for the rest of the build would wait that long. The editor's own GL thread is left alone.
 struct WorldBuildHold
 {
-    std::atomic<bool> armed { false }, entered { false }, released { false };
+    std::atomic<bool> armed { false }, entered { false }, released { false }, freed { false };
+    std::atomic<int> laterLinks { 0 };
     std::atomic<pid_t> worldThread { 0 };
 };
 WorldBuildHold hold;
-constexpr auto slowLink = 300ms;
+constexpr auto linkHoldBound = 30s;
 
 bool onAWorldsThread()
 {
@@ -64,13 +65,16 @@ void heldLink (GLuint program)
         {
             hold.worldThread = static_cast<pid_t> (::gettid());
             hold.entered = true;
-            const auto deadline = Clock::now() + 30s;
+            const auto deadline = Clock::now() + linkHoldBound;
             while (! hold.released && Clock::now() < deadline)
                 std::this_thread::sleep_for (1ms);
         }
         else if (hold.released)
         {
-            std::this_thread::sleep_for (slowLink);
+            ++hold.laterLinks;
+            const auto deadline = Clock::now() + linkHoldBound;
+            while (! hold.freed && Clock::now() < deadline)
+                std::this_thread::sleep_for (1ms);
         }
     }
     realLink (program);
@@ -87,9 +91,10 @@ extern "C" void (*glXGetProcAddress (const GLubyte* name))()
 }
 
 // For each console edition: the world is held in its first build at a program's link, the editor
-// closes (which lets the world go) and the hold is released, as the link in progress ends; freeing
-// the last instance then returns within half a second, though the rest of the build would take
-// seconds, and by then the world's thread has ended and the binary is gone.
+// closes (which lets the world go) and the hold is released, as the link in progress ends; the
+// world then starts no other link, so freeing the last instance returns without waiting for the
+// rest of the build (which would hold it half a minute), and by then the world's thread has ended
+// and the binary is gone.
 TEST (Lv2WorldFree, freeingTheLastInstanceWhileItsWorldBuildsWaitsOneStepAtMostAndUnloadsAfterTheThread)
 {
     namespace testing = kestrune::testing;
@@ -99,7 +104,8 @@ TEST (Lv2WorldFree, freeingTheLastInstanceWhileItsWorldBuildsWaitsOneStepAtMostA
     for (const char* edition : { "QuorvaleBass", "MarluneBass", "CindralBass" })
     {
         SCOPED_TRACE (edition);
-        hold.entered = hold.released = false;
+        hold.entered = hold.released = hold.freed = false;
+        hold.laterLinks = 0;
         hold.worldThread = 0;
         const auto bundle = testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, edition);
         const auto binary = bundle + edition + ".so";
@@ -126,9 +132,11 @@ TEST (Lv2WorldFree, freeingTheLastInstanceWhileItsWorldBuildsWaitsOneStepAtMostA
         hold.released = true;
         testing::freeOrGiveUp (std::move (instance));
         const auto freed = Clock::now() - stop;
+        hold.freed = true;
 
-        EXPECT_LT (freed, 500ms) << "the free returned " << std::chrono::duration_cast<std::chrono::milliseconds> (freed).count()
-                                 << " ms after the world's step in progress ended";
+        EXPECT_EQ (hold.laterLinks.load(), 0) << "the world let go linked another program";
+        EXPECT_LT (freed, linkHoldBound / 2) << "the free returned " << std::chrono::duration_cast<std::chrono::milliseconds> (freed).count()
+                                             << " ms after the world's step in progress ended: it waited for the rest of the build";
         EXPECT_FALSE (std::filesystem::exists ("/proc/self/task/" + std::to_string (hold.worldThread.load())))
             << "the world's thread still ran after its binary's last instance was freed";
         auto* stillLoaded = ::dlopen (binary.c_str(), RTLD_NOW | RTLD_NOLOAD);

@@ -460,7 +460,9 @@ TEST (RecipeTables, everyCapSectionBuildsTheBoxOfItsVocabulary)
             const auto& inherit = only (kind.table, box.id + " cap").at ("inherit");
             EXPECT_NE (inherit.find ("mic-" + box.defaultMic + ","), std::string::npos) << inherit;
             if (! box.defaultSpeaker.empty())
+            {
                 EXPECT_EQ (recipe.at ("speaker_name"), box.defaultSpeaker);
+            }
         }
     }
 }

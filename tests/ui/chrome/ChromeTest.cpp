@@ -240,7 +240,9 @@ TEST_F (ChromeFixture, aPressMovingSixPixelsStaysAClickAndSevenStartADrag)
         b.mouseUp (event ({ 5.0f + distance, 5.0f }, true));
         EXPECT_FALSE (b.dragging);
         if (drags)
+        {
             EXPECT_EQ (clicks, 0);
+        }
     }
 
     // A popup press asks for the menu and never clicks.

@@ -88,7 +88,9 @@ TEST_F (PresetFolderTest, namesFilesByTheLegalFormOfThePresetName)
     {
         EXPECT_EQ (presets.write (name, state (1)), listed.isNotEmpty()) << name;
         if (listed.isNotEmpty())
+        {
             EXPECT_TRUE (presets.names().contains (listed)) << name;
+        }
     }
     EXPECT_EQ (presets.names().size(), 4);
     EXPECT_FALSE (presets.folder().getChildFile (".kestruneamp").exists());

@@ -180,7 +180,9 @@ TEST (TunerFace, aFaceNarrowerThanTwentyDrawsNothingOutsideItself)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 60; ++x)
                 if (x < 20 || x >= 35)
+                {
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << "," << y << (poly ? " poly" : "");
+                }
     }
     EXPECT_EQ (r.face->getWidth(), 15);
 }
