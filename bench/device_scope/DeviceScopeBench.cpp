@@ -39,7 +39,7 @@ struct Scene
     {
         // The framework stays up until the process ends: shutting it down from a static's
         // destructor would run after the faceplate typeface and other statics are gone.
-        static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
+        static const bool framework = (juce::initialiseJuce_GUI(), true);
         juce::ignoreUnused (framework);
         feed->prepare (48000.0);
         std::vector<float> in (512), out (512);

@@ -42,7 +42,7 @@ juce::File asFile (const fs::path& path) { return juce::File (juce::String (path
 // caches) die before a static initialiser would, and its shutdown would then touch them.
 void useFramework()
 {
-    static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static const bool framework = (juce::initialiseJuce_GUI(), true);
     juce::ignoreUnused (framework);
 }
 

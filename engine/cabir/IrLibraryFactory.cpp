@@ -1,6 +1,7 @@
 #include "cabir/IrLibrary.h"
 
 #include "cabir/EmbeddedIrs.h"
+#include "platform/KeptUntilUnload.h"
 #include "tables/FactoryIrs.h"
 
 #include <algorithm>
@@ -73,8 +74,8 @@ std::mutex& cacheMutex()
 
 const std::vector<IrLibrary::FactoryIr>& IrLibrary::irData (const juce::String& productName)
 {
-    // Never freed: lists are handed out by reference for the life of the process.
-    static auto& cache = *new std::map<std::string, std::vector<FactoryIr>>();
+    // Lists are handed out by reference for as long as the binary is loaded.
+    static auto& cache = wendmark::platform::keptUntilUnload (std::make_unique<std::map<std::string, std::vector<FactoryIr>>>());
 
     const std::lock_guard<std::mutex> guard (cacheMutex());
     const auto name = productName.toStdString();

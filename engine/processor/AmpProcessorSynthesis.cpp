@@ -4,6 +4,7 @@
 #include "AmpProcessor.h"
 
 #include "SavedState.h"
+#include "platform/KeptUntilUnload.h"
 
 #include <map>
 #include <mutex>
@@ -34,7 +35,7 @@ std::shared_ptr<const RenderSeam> currentRenderSeam()
 }
 
 // The drawn cabinets rendered in this process, by description text; shared by every processor
-// and never freed, so a worker still using it at exit finds it whole.
+// and kept until the binary goes, after its other statics (platform/KeptUntilUnload.h).
 struct DrawnCabs
 {
     std::mutex mutex;
@@ -43,8 +44,8 @@ struct DrawnCabs
 
 DrawnCabs& drawnCabs()
 {
-    static auto* cabs = new DrawnCabs();
-    return *cabs;
+    static auto& cabs = wendmark::platform::keptUntilUnload (std::make_unique<DrawnCabs>());
+    return cabs;
 }
 
 bool holdsWav (const CabRender& result)

@@ -3,6 +3,7 @@
 #include "Product.h"
 #include "SettingsStore.h"
 #include "analysis/Tunings.h"
+#include "platform/KeptUntilUnload.h"
 #include "tables/SettingsKeys.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace kestruneamp::prefs
 namespace
 {
 // One cell's values: one per product name, made on the first call under the table's mutex (which
-// is held during the file read) and kept until the process ends.
+// is held during the file read) and kept with the table.
 template <typename Value>
 class CellTable
 {
@@ -39,11 +40,12 @@ private:
     std::map<std::string, std::unique_ptr<Value>> values;
 };
 
-// Tables are never destroyed: callers may keep the pointers until the very end of the process.
+// Tables are kept until the binary goes: callers keep the pointers for as long as the binary's
+// processors live, and other statics' destructors may still read them.
 template <typename Value>
 CellTable<Value>& newTable()
 {
-    return *new CellTable<Value>();
+    return wendmark::platform::keptUntilUnload (std::make_unique<CellTable<Value>>());
 }
 
 juce::var readSetting (const Product& product, const juce::Identifier& key, const juce::var& defaultValue)

@@ -3,21 +3,25 @@
 #include "Product.h"
 #include "SettingsWriter.h"
 #include "platform/Folders.h"
+#include "platform/KeptUntilUnload.h"
 
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace wendmark::appkit
 {
 namespace
 {
 // Serialises all settings access in the process, for every product. Taken only by polling.
+// Trivially destroyed, so it stays usable while the binary's other statics go.
 std::recursive_mutex& settingsProcessLock()
 {
-    static auto* lock = new std::recursive_mutex(); // lives until the process ends
-    return *lock;
+    static_assert (std::is_trivially_destructible_v<std::recursive_mutex>);
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 juce::File userApplicationSupport()
@@ -62,13 +66,13 @@ SettingsStore::SettingsStore (juce::String makerName, juce::String productName, 
 
 SettingsStore& SettingsStore::forProduct (const kestruneamp::Product& productRecord)
 {
-    static auto* registryMutex = new std::mutex();
-    static auto* registry = new std::map<juce::String, std::unique_ptr<SettingsStore>>();
+    static std::mutex registryMutex;
+    static auto& registry = wendmark::platform::keptUntilUnload (std::make_unique<std::map<juce::String, std::unique_ptr<SettingsStore>>>());
 
-    const std::lock_guard<std::mutex> guard (*registryMutex);
+    const std::lock_guard<std::mutex> guard (registryMutex);
     const juce::String name (juce::CharPointer_UTF8 (productRecord.name != nullptr ? productRecord.name : ""));
 
-    auto& slot = (*registry)[name];
+    auto& slot = registry[name];
     if (slot == nullptr)
         slot.reset (new SettingsStore (wendmark::platform::makerFolder, name, userApplicationSupport()));
 

@@ -30,7 +30,8 @@ public:
         bool locked = false;
     };
 
-    // The product's store, created on first use; it lives until the process ends.
+    // The product's store, created on first use; it lives until the binary goes
+    // (platform/KeptUntilUnload.h).
     static SettingsStore& forProduct (const kestruneamp::Product& product);
 
     // The stored value of the key, or defaultValue when the settings object has no such member.

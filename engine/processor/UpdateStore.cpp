@@ -2,6 +2,7 @@
 
 #include "platform/FilePaths.h"
 #include "platform/Folders.h"
+#include "platform/KeptUntilUnload.h"
 
 #include <map>
 #include <mutex>
@@ -23,11 +24,11 @@ juce::String lockPathFor (const juce::String& lockName)
 
 std::shared_ptr<UpdateStore> UpdateStore::forProduct (const juce::String& productName)
 {
-    static auto* registryMutex = new std::mutex();
-    static auto* registry = new std::map<std::string, std::weak_ptr<UpdateStore>>();
+    static std::mutex registryMutex;
+    static auto& registry = wendmark::platform::keptUntilUnload (std::make_unique<std::map<std::string, std::weak_ptr<UpdateStore>>>());
 
-    const std::lock_guard<std::mutex> guard (*registryMutex);
-    auto& entry = (*registry)[productName.toStdString()];
+    const std::lock_guard<std::mutex> guard (registryMutex);
+    auto& entry = registry[productName.toStdString()];
 
     if (auto live = entry.lock())
         return live;

@@ -17,7 +17,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,82 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:XGetVisualInfo\n"
            "leak:lilv_world_set_option\n"
            "leak:lilv_plugin_class_new\n";
+}
+
+// Mesa's GL driver (swrast_dri.so) is unloaded when the last display connection that used it
+// closes, a test's own connection among them, and loaded afresh by the next (reading its
+// environment again, e.g. MESA_GL_VERSION_OVERRIDE). Each unload loses a block of the driver's
+// that only the driver's own data pointed to, and its stack is in a module no longer there, so no
+// suppression can name it. The program's dlclose, exported so that the GL libraries' calls reach it
+// (the test programs and the benchmarks export it), copies the writable data of every module before
+// it closes one and keeps the copies of the modules that went: the leak check finds what they
+// pointed to in the copies, and the driver unloads as it does outside the tests. Every close is
+// watched, not only a driver's: the loader unloads a driver that the GL library closes while it
+// is itself unloaded only once the outer close is done.
+namespace
+{
+struct ModuleData
+{
+    std::string name;
+    std::vector<std::uintptr_t> words;
+};
+
+std::mutex goneModulesMutex;
+std::vector<ModuleData>* goneModulesData = nullptr; // under goneModulesMutex
+
+// Reads the words as they are, also where the sanitizer keeps red zones between a module's globals.
+__attribute__ ((no_sanitize_address)) void copyWords (const std::uintptr_t* from, std::size_t count, std::vector<std::uintptr_t>& into)
+{
+    const auto copied = into.size();
+    into.resize (copied + count);
+    auto* const to = into.data() + copied;
+    for (std::size_t i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+std::vector<ModuleData> loadedModules (bool withTheirData)
+{
+    struct Walk
+    {
+        bool withData;
+        std::vector<ModuleData> modules;
+    } walk { withTheirData, {} };
+    dl_iterate_phdr (
+        [] (dl_phdr_info* info, size_t, void* walking) {
+            auto& w = *static_cast<Walk*> (walking);
+            if (info->dlpi_name == nullptr || *info->dlpi_name == '\0')
+                return 0; // the program itself stays
+            ModuleData module { info->dlpi_name, {} };
+            for (int i = 0; w.withData && i < info->dlpi_phnum; ++i)
+            {
+                const auto& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0)
+                    continue;
+                const auto start = (info->dlpi_addr + segment.p_vaddr) & ~std::uintptr_t { sizeof (std::uintptr_t) - 1 };
+                const auto end = info->dlpi_addr + segment.p_vaddr + segment.p_memsz;
+                copyWords (reinterpret_cast<const std::uintptr_t*> (start), (end - start) / sizeof (std::uintptr_t), module.words);
+            }
+            w.modules.push_back (std::move (module));
+            return 0;
+        },
+        &walk);
+    return std::move (walk.modules);
+}
+} // namespace
+
+extern "C" int dlclose (void* handle) noexcept
+{
+    static const auto next = reinterpret_cast<int (*) (void*)> (dlsym (RTLD_NEXT, "dlclose"));
+    auto before = loadedModules (true);
+    const int result = next (handle);
+    const auto after = loadedModules (false);
+    const std::lock_guard<std::mutex> guard (goneModulesMutex);
+    if (goneModulesData == nullptr)
+        goneModulesData = new std::vector<ModuleData>();
+    for (auto& data : before)
+        if (std::none_of (after.begin(), after.end(), [&] (const ModuleData& still) { return still.name == data.name; }))
+            goneModulesData->push_back (std::move (data));
+    return result;
 }
 #endif
 

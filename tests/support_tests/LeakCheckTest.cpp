@@ -39,13 +39,16 @@ bool exitedAsFailed (int status) { return WIFEXITED (status) && WEXITSTATUS (sta
 } // namespace
 
 // The program ends the way the test mains end it, under halt_on_error=0, with which the
-// sanitizer's own check at exit would leave the exit status 0.
+// sanitizer's own check at exit would leave the exit status 0. The leak's frame reads as the
+// callback's class and name from the symbol table, or, from line tables (-g1), as the name alone
+// with this file.
 TEST (LeakCheck, aLeakOfOursInsideAFrameworkCallbackFailsTheProgramWhateverTheOptions)
 {
     if (! kestrune::testing::leakCheckRuns())
         GTEST_SKIP() << "only the address sanitizer's build checks for leaks";
 
     GTEST_FLAG_SET (death_test_style, "threadsafe"); // the child runs the framework's timer thread
+    const std::string leakFrame = "(LeakInATimerCallback::timerCallback|timerCallback[^\n]*LeakCheckTest\\.cpp)";
     const char* options = std::getenv ("ASAN_OPTIONS");
     const kestrune::testing::ScopedVariable recovering (
         "ASAN_OPTIONS", std::string (options != nullptr ? options : "") + ":halt_on_error=0");
@@ -56,5 +59,5 @@ TEST (LeakCheck, aLeakOfOursInsideAFrameworkCallbackFailsTheProgramWhateverTheOp
             if (kestrune::testing::runMessagesUntil ([&] { return leaker.fired; }, 10000))
                 kestrune::testing::endWithTheLeakCheck();
         },
-        exitedAsFailed, "detected memory leaks.*LeakInATimerCallback::timerCallback");
+        exitedAsFailed, "detected memory leaks.*" + leakFrame);
 }
