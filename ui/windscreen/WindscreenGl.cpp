@@ -294,7 +294,7 @@ bool Windscreen::isSoftwareRenderer (const juce::String& identity)
 void Windscreen::startWorldThread()
 {
     auto shared = world;
-    shared->hostGl = glIdentity();
+    shared->hostGl = glName; // read from the GL a moment ago, on this thread
     WorldThread::Run calls;
     calls.turn = [shared] { return worldTurn (*shared); };
     calls.closing = [shared] { closeWorld (*shared); };

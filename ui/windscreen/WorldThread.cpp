@@ -39,7 +39,6 @@ constexpr std::uint64_t stateOf (std::uint64_t generation, Phase phase) noexcept
 {
     return generation << 2 | phase;
 }
-
 } // namespace
 
 struct WorldThread::Shared
