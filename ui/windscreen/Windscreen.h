@@ -53,7 +53,9 @@ int frameRateOf (const juce::var& stored);
 // the host's render: it is built and drawn on a thread of its own (WorldThread) with a GL context of
 // its own that shares its objects with the host's (WorldContext), into frame buffers whose
 // textures the host's context reads (WorldFrames); each host render only copies the newest finished
-// frame into the glass (WorldImage). The face's frames then never wait for the world's build or
+// frame into the glass (WorldImage). On a software GL the world's context is apart instead, so that
+// the renderer's threads that draw it are its own and give way with its thread: its frames are
+// read back and uploaded into the host's context. The face's frames then never wait for the world's build or
 // its frames, nor clicks and keys for either: only for the copy and the face's paint. The pulse
 // asks the world's thread for its frames at the paced rate (a world slower than that draws frame
 // after frame) and asks the host for a frame when the world finished one. The world waits until
@@ -107,6 +109,11 @@ public:
     // host's GL thread, as where the GL cannot make the world's context. Read when the host's
     // context is created.
     std::atomic<bool> worldOnItsOwnThread { true };
+    // On a software GL, the world's own context apart: on a display connection of its own, with
+    // drawing threads of its own that rank with the world's thread, its frames copied over to the
+    // glass; false shares it with the host's context, as on a GPU. Read when the host's context is
+    // created.
+    std::atomic<bool> worldApartOnSoftware { true };
     // Makes the world's own context on its thread; empty: the platform's (tests give one that
     // fails). Set before the host's context is created.
     WorldThread::Opener worldContextOpener;

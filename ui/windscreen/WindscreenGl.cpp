@@ -305,7 +305,13 @@ void Windscreen::startWorldThread()
                           shared->hostGl);
         });
     };
-    worldThread.start (WorldContext::ofCurrentContext(), std::move (calls), worldContextOpener);
+    // On a software GL the world takes a context apart, whose drawing threads are its own and rank
+    // with it below the host's; its frames then go over copied.
+    auto share = WorldContext::ofCurrentContext();
+    share.apart = drawnBySoftware && worldApartOnSoftware;
+    if (share.apart)
+        shared->frames.copyThrough();
+    worldThread.start (share, std::move (calls), worldContextOpener);
 }
 
 void Windscreen::cutWorldThread()
@@ -407,9 +413,9 @@ double Windscreen::worldTurn (WorldGl& run)
         self.worldBusyMicros += static_cast<std::uint64_t> (busy * 1.0e6);
         ++self.worldBusyFrames;
         if (! run.drewLive && self.drawnBySoftware)
-            note = self.logEntry ("the world runs on a software renderer: its thread at the lowest priority, its frames "
-                                  "within half the wall time (a late frame followed by as long a rest), the render scale "
-                                  "lowered before the rate",
+            note = self.logEntry ("the world runs on a software renderer: in a context apart, whose drawing threads are "
+                                  "its own, with them at the lowest priority, its frames within half the wall time (a "
+                                  "late frame followed by as long a rest), the render scale lowered before the rate",
                                   run.hostGl);
     });
     run.drewLive = true;

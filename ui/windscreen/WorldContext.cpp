@@ -1,4 +1,5 @@
-// The world's own GL context on Linux: GLX on the display connection of the editor's context. Built
+// The world's own GL context on Linux: GLX on the display connection of the editor's context, or on
+// one of its own to the same X server. Built
 // on its own, outside the library's unity units: the X headers define words (None, Bool, Status)
 // that the framework's headers use otherwise.
 #include "windscreen/WorldContext.h"
@@ -6,6 +7,10 @@
 #include "windscreen/WorldSteps.h"
 
 #include <cstring>
+#include <set>
+
+#include <dirent.h>
+#include <fstream>
 
 // Xlib's internal header: the per-connection hook below is how Xlib's own extensions catch the
 // errors of their requests.
@@ -79,13 +84,37 @@ bool hasExtension (Display* display, int screen, const char* name)
             return true;
     return false;
 }
+// The process's threads, by id.
+std::set<long> threadsOfTheProcess()
+{
+    std::set<long> ids;
+    if (DIR* tasks = opendir ("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir (tasks))
+            if (const long id = std::atol (entry->d_name); id > 0)
+                ids.insert (id);
+        closedir (tasks);
+    }
+    return ids;
+}
+
+// The name a thread carries ("" once it ended).
+std::string nameOfThread (long id)
+{
+    std::ifstream file ("/proc/self/task/" + std::to_string (id) + "/comm");
+    std::string name;
+    std::getline (file, name);
+    return name;
+}
 } // namespace
 
 struct WorldContext::Native
 {
     Display* display = nullptr;
+    bool ownDisplay = false; // opened for the context apart; closed after it
     GLXContext context = nullptr;
     GLXPbuffer surface = 0;
+    std::vector<long> driverThreads;
 
     // Within an X turn.
     void destroy()
@@ -114,26 +143,61 @@ std::unique_ptr<WorldContext> WorldContext::open (const Share& share, std::strin
         return nullptr;
     }
     auto native = std::make_unique<Native>();
-    native->display = static_cast<Display*> (share.display);
-    auto* const display = native->display;
-    const auto shareList = static_cast<GLXContext> (share.context);
+    auto* const editorsDisplay = static_cast<Display*> (share.display);
+    native->display = editorsDisplay;
     // A connection opened before the process called XInitThreads has no locks: the turn below
     // would then keep out neither the framework's threads nor the host's, and its hook would race
     // theirs in the connection's list.
-    if (display->lock_fns == nullptr)
+    if (editorsDisplay->lock_fns == nullptr)
     {
         reason = "the display connection has no locks (the process did not call XInitThreads before it opened)";
         return nullptr;
     }
+    std::set<long> threadsBefore;
+    if (share.apart)
+    {
+        threadsBefore = threadsOfTheProcess();
+        // The same server as the editor's connection's; only this thread uses the connection.
+        native->display = XOpenDisplay (DisplayString (editorsDisplay));
+        if (native->display == nullptr)
+        {
+            reason = "the world could not open a display connection of its own";
+            return nullptr;
+        }
+        native->ownDisplay = true;
+    }
+    auto* const display = native->display;
+    // A context apart shares with nothing, and so names no context of the editor's.
+    const auto shareList = share.apart ? nullptr : static_cast<GLXContext> (share.context);
+    if (! openOn (*native, shareList, reason))
+    {
+        if (native->ownDisplay)
+            XCloseDisplay (display);
+        return nullptr;
+    }
+    if (share.apart)
+    {
+        // The driver names its threads as they begin: those that began meanwhile and carry the
+        // name of a software GL's drawing threads are this screen's.
+        for (const long id : threadsOfTheProcess())
+            if (threadsBefore.count (id) == 0 && nameOfThread (id).rfind ("llvmpipe", 0) == 0)
+                native->driverThreads.push_back (id);
+    }
+    return std::unique_ptr<WorldContext> (new WorldContext (std::move (native)));
+}
 
+bool WorldContext::openOn (Native& native, void* shareWith, std::string& reason)
+{
+    auto* const display = native.display;
+    const auto shareList = static_cast<GLXContext> (shareWith);
     XTurn turn (display);
     // Decided inside the display lock: the editor's context is destroyed only under it, after the
     // host let the run go, so a run still wanted here shares with a context that lives until the
-    // turn ends.
+    // turn ends (a context apart names none).
     if (! worldGoesOn())
     {
         reason = "the world was let go before its context opened";
-        return nullptr;
+        return false;
     }
     const int screen = DefaultScreen (display);
     const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC> (
@@ -141,7 +205,7 @@ std::unique_ptr<WorldContext> WorldContext::open (const Share& share, std::strin
     if (create == nullptr || ! hasExtension (display, screen, "GLX_ARB_create_context_profile"))
     {
         reason = "the GLX makes no core-profile contexts";
-        return nullptr;
+        return false;
     }
     const int configAttributes[] = { GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
                                      GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, None };
@@ -152,36 +216,46 @@ std::unique_ptr<WorldContext> WorldContext::open (const Share& share, std::strin
         if (configs != nullptr)
             XFree (configs);
         reason = "the GLX has no pbuffer configuration";
-        return nullptr;
+        return false;
     }
     const GLXFBConfig config = configs[0];
     const int contextAttributes[] = { GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2, GLX_CONTEXT_PROFILE_MASK_ARB,
                                       GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None };
-    native->context = create (display, config, shareList, glXIsDirect (display, shareList), contextAttributes);
-    if (native->context != nullptr && ! turn.failed())
+    native.context = create (display, config, shareList, shareList == nullptr || glXIsDirect (display, shareList), contextAttributes);
+    if (native.context != nullptr && ! turn.failed())
     {
         const int surfaceAttributes[] = { GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None };
-        native->surface = glXCreatePbuffer (display, config, surfaceAttributes);
+        native.surface = glXCreatePbuffer (display, config, surfaceAttributes);
     }
     XFree (configs);
-    const bool current = native->surface != 0 && ! turn.failed()
-                         && glXMakeContextCurrent (display, native->surface, native->surface, native->context);
+    const bool current = native.surface != 0 && ! turn.failed()
+                         && glXMakeContextCurrent (display, native.surface, native.surface, native.context);
     if (current && ! turn.failed())
-        return std::unique_ptr<WorldContext> (new WorldContext (std::move (native)));
+        return true;
 
-    reason = native->context == nullptr ? "the GLX made no context sharing with the editor's"
-             : native->surface == 0     ? "the GLX made no pbuffer for it"
-                                        : "the GLX could not make the world's context current";
+    reason = native.context == nullptr ? (shareList != nullptr ? "the GLX made no context sharing with the editor's"
+                                                               : "the GLX made no context of the world's own")
+             : native.surface == 0     ? "the GLX made no pbuffer for it"
+                                       : "the GLX could not make the world's context current";
     if (current)
         glXMakeContextCurrent (display, None, None, nullptr);
-    native->destroy();
-    return nullptr;
+    native.destroy();
+    return false;
 }
 
 WorldContext::~WorldContext()
 {
-    const XTurn turn (native->display);
-    glXMakeContextCurrent (native->display, None, None, nullptr);
-    native->destroy();
+    {
+        const XTurn turn (native->display);
+        glXMakeContextCurrent (native->display, None, None, nullptr);
+        native->destroy();
+    }
+    if (native->ownDisplay)
+        XCloseDisplay (native->display);
+}
+
+const std::vector<long>& WorldContext::driverThreads() const noexcept
+{
+    return native->driverThreads;
 }
 } // namespace kestruneamp::tallowby

@@ -65,12 +65,24 @@ GLuint WorldFrames::next (int width, int height)
     }
     slot.width = width;
     slot.height = height;
+    if (copied)
+        slot.pixels.resize (static_cast<std::size_t> (width) * static_cast<std::size_t> (height));
     return slot.framebuffer;
 }
 
 void WorldFrames::publish (bool finished)
 {
     auto& slot = slots[static_cast<std::size_t> (handOver.writing())];
+    if (copied)
+    {
+        // Read back at once: the frame goes over finished, and nothing of the world's GL with it.
+        glBindFramebuffer (GL_READ_FRAMEBUFFER, slot.framebuffer);
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glReadPixels (0, 0, slot.width, slot.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, slot.pixels.data());
+        glBindFramebuffer (GL_READ_FRAMEBUFFER, 0);
+        handOver.publish();
+        return;
+    }
     fence (slot);
     if (finished)
         glClientWaitSync (slot.fence, 0, frameWaitNanoseconds);
@@ -81,12 +93,18 @@ std::optional<WorldFrames::Frame> WorldFrames::takeNewest() noexcept
 {
     if (! handOver.hasFresh())
         return std::nullopt;
+    if (copied)
+    {
+        handOver.take();
+        const auto& slot = slots[static_cast<std::size_t> (handOver.reading())];
+        return Frame { 0, slot.pixels.data(), slot.width, slot.height };
+    }
     // The slot given back goes with a fence after the glass's last copy of it.
     fence (slots[static_cast<std::size_t> (handOver.reading())]);
     handOver.take();
     auto& slot = slots[static_cast<std::size_t> (handOver.reading())];
     waitFor (slot);
-    return Frame { slot.texture, slot.width, slot.height };
+    return Frame { slot.texture, nullptr, slot.width, slot.height };
 }
 
 void WorldFrames::release()

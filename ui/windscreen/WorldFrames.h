@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kestruneamp::tallowby
 {
@@ -58,6 +59,10 @@ private:
 // holds the host's GL thread (a software GL waits for a fence on the thread that asks, with the
 // host's frame and perhaps the message thread waiting behind it).
 //
+// A world in a context apart, which shares nothing with the host's (a software GL's: see
+// WorldContext), hands its frames over copied instead: it reads each finished frame into memory of
+// its slot, and the glass uploads the one it takes into a texture of the host's context.
+//
 // Threads: the world's side (next, publish, release) runs on the thread the world draws on, with
 // its context current; the glass's side (takeNewest) on the host's GL thread.
 class WorldFrames
@@ -65,13 +70,17 @@ class WorldFrames
 public:
     struct Frame
     {
-        GLuint texture = 0; // shared with the host's context; drawn bottom row first
+        GLuint texture = 0;                    // shared with the host's context; drawn bottom row first
+        const std::uint32_t* pixels = nullptr; // or copied: 0xAARRGGBB words, bottom row first
         int width = 0, height = 0;
     };
 
     WorldFrames() = default;
     WorldFrames (const WorldFrames&) = delete;
     WorldFrames& operator= (const WorldFrames&) = delete;
+
+    // Frames go over copied (before either side uses the frames).
+    void copyThrough() noexcept { copied = true; }
 
     // The frame buffer the world's next frame goes into, at the size (its texture made anew when the
     // size changed), once the glass's copies of it are done; 0 when the GL cannot make it.
@@ -83,8 +92,8 @@ public:
     // none of them any more (the host's context is closing, or the world's).
     void release();
 
-    // The newest frame, when the world finished one since the last call; the glass keeps it until
-    // it takes the next.
+    // The newest frame, when the world finished one since the last call; the glass keeps its
+    // texture until it takes the next (a copied frame's pixels until this call's next one).
     std::optional<Frame> takeNewest() noexcept;
 
 private:
@@ -93,11 +102,13 @@ private:
         GLuint texture = 0, framebuffer = 0;
         GLsync fence = nullptr; // the side that handed the slot over: its GL's last use of it
         int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels; // a copied frame
     };
     static void waitFor (Slot& slot) noexcept;
     static void fence (Slot& slot) noexcept;
 
     std::array<Slot, 3> slots {}; // each owned by the side whose index names it
     SlotTriple handOver;          // the world's side writes, the glass's reads
+    bool copied = false;
 };
 } // namespace kestruneamp::tallowby

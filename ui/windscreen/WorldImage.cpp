@@ -21,6 +21,13 @@ bool WorldImage::attach (Target& target, GLuint texture)
 
 bool WorldImage::show (const WorldFrames::Frame& frame)
 {
+    if (frame.pixels != nullptr)
+    {
+        if (! fill (frame.pixels, frame.width, frame.height))
+            return false;
+        holds = Holds::copiedFrame;
+        return true;
+    }
     if (frame.texture == 0 || ! attach (world, frame.texture))
         return false;
     world.width = frame.width;
@@ -30,6 +37,14 @@ bool WorldImage::show (const WorldFrames::Frame& frame)
 }
 
 bool WorldImage::upload (const std::uint32_t* pixels, int w, int h)
+{
+    if (! fill (pixels, w, h))
+        return false;
+    holds = Holds::softwareFrame;
+    return true;
+}
+
+bool WorldImage::fill (const std::uint32_t* pixels, int w, int h)
 {
     if (w < 1 || h < 1)
         return false;
@@ -44,7 +59,7 @@ bool WorldImage::upload (const std::uint32_t* pixels, int w, int h)
         software.width = software.height = 0;
         if (! attach (software, software.colour))
         {
-            if (holds == Holds::softwareFrame)
+            if (holds != Holds::worldFrame)
                 holds = Holds::nothing;
             return false;
         }
@@ -55,7 +70,6 @@ bool WorldImage::upload (const std::uint32_t* pixels, int w, int h)
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     glBindTexture (GL_TEXTURE_2D, 0);
-    holds = Holds::softwareFrame;
     return true;
 }
 
@@ -63,7 +77,7 @@ void WorldImage::showIn (juce::Rectangle<int> area) const
 {
     if (! drawn() || area.isEmpty())
         return;
-    const auto& source = holds == Holds::softwareFrame ? software : world;
+    const auto& source = holds == Holds::worldFrame ? world : software;
     glDisable (GL_SCISSOR_TEST);
     glBindFramebuffer (GL_READ_FRAMEBUFFER, source.frame);
     glBindFramebuffer (GL_DRAW_FRAMEBUFFER, 0);

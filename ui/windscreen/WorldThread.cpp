@@ -147,11 +147,20 @@ bool WorldThread::running() const noexcept
     return shared->threads.load() > 0;
 }
 
+namespace
+{
+// The drawing threads of the run's context on this thread, ranked with it.
+thread_local const std::vector<long>* driverThreadsOfTheRun = nullptr;
+} // namespace
+
 void WorldThread::rankBelowTheHost() noexcept
 {
 #if defined(__linux__)
     // On Linux a nice value is a thread's own.
     setpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)), 19);
+    if (driverThreadsOfTheRun != nullptr)
+        for (const long id : *driverThreadsOfTheRun)
+            setpriority (PRIO_PROCESS, static_cast<id_t> (id), 19);
 #endif
 }
 
@@ -181,6 +190,11 @@ void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldCo
             run.unavailable (reason.empty() ? std::string ("the world's context could not be made") : reason);
         return;
     }
+    struct DriverThreads
+    {
+        explicit DriverThreads (const std::vector<long>& threads) noexcept { driverThreadsOfTheRun = &threads; }
+        ~DriverThreads() { driverThreadsOfTheRun = nullptr; }
+    } const ranked (context->driverThreads());
     if (shared.opened (generation, open))
     {
         while (shared.nextTurn (generation))

@@ -64,16 +64,17 @@ public:
     // A thread of this world's runs, current or stopped, has not ended yet (any thread).
     bool running() const noexcept;
 
-    // Called on a run's thread: from now on it, and the threads it starts, take the least share of
-    // the cores a thread may take for itself (the highest nice value), set from this thread for
-    // this thread alone. A run calls it once its world draws its frames, not before: its build and
-    // the closing of a run let go while it built stay at the starter's rank, since a host that
-    // unloads the plug-in waits for them (the idle class, below it, is not taken for the same
-    // reason: on a saturated machine its thread can wait seconds for a core, even to close). A
-    // software renderer's drawing threads are not the world's and keep their rank: Mesa's llvmpipe
-    // starts one set for the display with the editor's context, on the editor's GL thread, and they
-    // draw the face's frames too, so that ranked they would keep the editor's GL thread (its
-    // opening and closing among its work) waiting on a loaded machine.
+    // Called on a run's thread: from now on it, and the drawing threads of its context apart (a
+    // software GL's, WorldContext::driverThreads), take the least share of the cores a thread may
+    // take for itself (the highest nice value), set from this thread for those threads alone. A
+    // run calls it once its world draws its frames, not before: its build and the closing of a run
+    // let go while it built stay at the starter's rank, since a host that unloads the plug-in waits
+    // for them (the idle class, below it, is not taken for the same reason: on a saturated machine
+    // its thread can wait seconds for a core, even to close). The drawing threads of a shared
+    // context are not the world's and keep their rank: Mesa's llvmpipe starts one set for the
+    // display with the editor's context, on the editor's GL thread, and they draw the face's frames
+    // too, so that ranked they would keep the editor's GL thread (its opening and closing among its
+    // work) waiting on a loaded machine; that is why a software GL's world takes a context apart.
     static void rankBelowTheHost() noexcept;
 
 private:

@@ -18,6 +18,9 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace kestruneamp;
 using namespace juce::gl;
@@ -35,6 +38,16 @@ std::string logText()
 {
     std::ifstream in (tallowby::gpuLogFile(), std::ios::binary);
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+// The nice values of the process's threads that the software GL names its drawing threads.
+std::vector<int> softwareDrawingThreadRanks()
+{
+    std::vector<int> ranks;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().startsWith ("llvmpipe"))
+            ranks.push_back (getpriority (PRIO_PROCESS, static_cast<id_t> (task.getFileName().getIntValue())));
+    return ranks;
 }
 
 int occurrences (const std::string& text, const std::string& part)
@@ -156,13 +169,17 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
     const struct
     {
         const char* name;
-        bool onItsOwnThread, contextRefused;
-    } cases[] = { { "own thread", true, false }, { "host's jobs", false, false }, { "own context refused", true, true } };
+        bool onItsOwnThread, contextRefused, apart;
+    } cases[] = { { "own thread, context apart", true, false, true },
+                  { "own thread, context shared", true, false, false },
+                  { "host's jobs", false, false, true },
+                  { "own context refused", true, true, true } };
     for (const auto& c : cases)
     {
         std::atomic<double> now { 10.0 }; // read on the GL threads too
         Windscreen windscreen (std::make_unique<StubDrive>(), [&now] { return now.load(); });
         windscreen.worldOnItsOwnThread = c.onItsOwnThread;
+        windscreen.worldApartOnSoftware = c.apart;
         if (c.contextRefused)
             windscreen.worldContextOpener = [&refusal] (const tallowby::WorldContext::Share&, std::string& reason) {
                 reason = refusal;
@@ -209,6 +226,16 @@ TEST (WindscreenGpuView, drawsIntoTheHostsGlassRectangleAndLeavesItsStateClean)
                 return kestrune::testing::runMessagesUntil ([&] { return drawn.load(); }, glWait) && below[2] == 255;
             };
             EXPECT_TRUE (kestrune::testing::runMessagesUntil (shown, glWait)) << c.name;
+            // The software GL's drawing threads of a context apart are the world's, ranked with its
+            // thread once it drew; the host's keep the process's rank.
+            const auto ranks = softwareDrawingThreadRanks();
+            const int processRank = getpriority (PRIO_PROCESS, 0);
+            if (c.onItsOwnThread && ! c.contextRefused && windscreen.softwareRenderer() && ! ranks.empty() && processRank < 19)
+            {
+                const auto ranked = std::count (ranks.begin(), ranks.end(), 19);
+                EXPECT_EQ (ranked > 0, c.apart) << c.name << ": drawing threads ranked below the host's: " << ranked;
+                EXPECT_GT (std::count (ranks.begin(), ranks.end(), processRank), 0) << c.name << ": the host's drawing threads were ranked";
+            }
             host.context().detach();
         }
         // The world's thread releases the scene's GL objects after the host's context closed.
@@ -252,6 +279,9 @@ TEST (WindscreenGpuView, eachSideWaitsForTheFenceTheOtherHandedOverWithAFrame)
                         return true;
         return false;
     };
+    // A world that shares its context with the host's (a software GL's takes one apart, whose
+    // frames go over copied).
+    windscreen.worldApartOnSoftware = false;
     FenceCalls::clear();
     {
         GlHost host (96, 64, callbacks);

@@ -96,10 +96,10 @@ TEST (WorldThread, aRunStoppedAndFollowedByAnotherAtOnceEndsAndTheNextOneTurns)
         Counted stopped, next;
         WorldThread thread;
         thread.start (share, stopped.run());
-        ASSERT_TRUE (waitFor ([&] {
-            thread.wake();
-            return stopped.turns > 0;
-        })) << "the first run never turned";
+        // One wake, kept until the run waits for it, asks for exactly one turn: wakes that came
+        // during it would ask for another, which could begin just before the stop.
+        thread.wake();
+        ASSERT_TRUE (waitFor ([&] { return stopped.turns > 0; })) << "the first run never turned";
         const int turnsBefore = stopped.turns;
 
         thread.stop();
