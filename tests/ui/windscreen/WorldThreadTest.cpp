@@ -96,10 +96,10 @@ TEST (WorldThread, aRunStoppedAndFollowedByAnotherAtOnceEndsAndTheNextOneTurns)
         Counted stopped, next;
         WorldThread thread;
         thread.start (share, stopped.run());
-        ASSERT_TRUE (waitFor ([&] {
-            thread.wake();
-            return stopped.turns > 0;
-        })) << "the first run never turned";
+        // One wake: a run keeps a wake that comes during its turn for one more turn, which a wake
+        // asked again while waiting for the first turn would give before the stop.
+        thread.wake();
+        ASSERT_TRUE (waitFor ([&] { return stopped.turns > 0; })) << "the first run never turned";
         const int turnsBefore = stopped.turns;
 
         thread.stop();
