@@ -127,9 +127,10 @@ extern "C" int dlclose (void* handle) noexcept
 
 #if defined(KESTRUNE_RACE_CHECK)
 // Under the thread sanitizer. Each line names third-party code only: "race:" a module, matched
-// against every frame of a report, "race_top:" a function, matched against the frame that made one
-// of its two accesses, so a race of ours is never left out for the framework's frames beneath or
-// above it (a GL job's lambda, and what its destruction releases, run under the framework's frames).
+// against every frame of a report, or the start of a global's name, matched against the memory
+// raced on; "race_top:" a function, matched against the frame that made one of its two accesses;
+// so a race of ours is never left out for the framework's frames beneath or above it (a GL job's
+// lambda, and what its destruction releases, run under the framework's frames).
 // - Mesa's software driver (swrast_dri.so) is not instrumented and orders its rasteriser threads
 //   with atomics and futexes of its own, so the sanitizer sees its fences' locks destroyed "racing"
 //   with their last use on those threads. What happens inside the driver it cannot judge.
@@ -139,6 +140,9 @@ extern "C" int dlclose (void* handle) noexcept
 //   makes independent of the context and which stays the same while the GL library is loaded (a
 //   world runs inside a binary that keeps it loaded), and a world starts only after its editor's
 //   context has loaded them: the rewrite stores the value already there, one aligned pointer each.
+//   Left out by the table's entries ("race:^juce_gl", the framework's own globals, one per entry
+//   point, which only its loading writes): the writing context's thread has often moved on so far
+//   by the time a world reads that the sanitizer no longer has the write's stack to match.
 // - The framework's GL context reads the length of its job queue without the queue's lock when it
 //   stops (OpenGLContext::CachedImage::stop), while its thread takes the last jobs off.
 // - The framework's LV2 editor makes the host's idle thread the message thread again at each idle
@@ -148,6 +152,7 @@ extern "C" const char* __tsan_default_suppressions()
 {
     return "race:swrast_dri.so\n"
            "race_top:juce::gl::loadFunctions\n"
+           "race:^juce_gl\n"
            "race_top:juce::ArrayBase<juce::OpenGLContext::AsyncWorker\n"
            "race_top:juce::MessageManager::currentThreadHasLockedMessageManager\n";
 }

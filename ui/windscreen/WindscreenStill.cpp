@@ -59,7 +59,9 @@ void Windscreen::firstFrame (std::unique_ptr<Drive> stillScene, int width, int h
     jassert (done != nullptr);
     if (done == nullptr)
         return;
-    if (stillScene != nullptr && ! failed && width >= 1 && height >= 1 && drawingContext().getRawContext() != nullptr)
+    // The context runs jobs once it is attached, which the message thread does; its native context
+    // is made on its GL thread, which alone may read it. A job posted before that runs once it is.
+    if (stillScene != nullptr && ! failed && width >= 1 && height >= 1 && drawingContext().isAttached())
     {
         postStill (std::shared_ptr<Drive> (std::move (stillScene)), width, height, gear, parked, std::move (done));
         return;
@@ -79,7 +81,7 @@ void Windscreen::postStill (std::shared_ptr<Drive> stillScene, int width, int he
             if (juce::MessageManager::existsAndIsLockedByCurrentThread())
             {
                 juce::MessageManager::callAsync ([self, shared, width, height, stillGear, stillParked, done]() mutable {
-                    if (self != nullptr && self->drawingContext().getRawContext() != nullptr)
+                    if (self != nullptr && self->drawingContext().isAttached())
                         self->postStill (std::move (shared), width, height, stillGear, stillParked, std::move (done));
                 });
                 return;

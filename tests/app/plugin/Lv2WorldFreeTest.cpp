@@ -90,58 +90,64 @@ extern "C" void (*glXGetProcAddress (const GLubyte* name))()
     return reinterpret_cast<void (*)()> (&heldLink);
 }
 
-// For each console edition: the world is held in its first build at a program's link, the editor
-// closes (which lets the world go) and the hold is released, as the link in progress ends; the
-// world then starts no other link, so freeing the last instance returns without waiting for the
-// rest of the build (which would hold it half a minute), and by then the world's thread has ended
-// and the binary is gone.
-TEST (Lv2WorldFree, freeingTheLastInstanceWhileItsWorldBuildsWaitsOneStepAtMostAndUnloadsAfterTheThread)
+// For each console edition, in a case of its own (the suite runs each case in a process of its own,
+// where the thread sanitizer can name the frames of the one binary loaded: it reads the names of
+// the binaries loaded when it first reports, never of one loaded after another was unloaded): the
+// world is held in its first build at a program's link, the editor closes (which lets the world go)
+// and the hold is released, as the link in progress ends; the world then starts no other link, so
+// freeing the last instance returns without waiting for the rest of the build (which would hold it
+// half a minute), and by then the world's thread has ended and the binary is gone.
+class Lv2WorldFree : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (Lv2WorldFree, freeingTheLastInstanceWhileItsWorldBuildsWaitsOneStepAtMostAndUnloadsAfterTheThread)
 {
     namespace testing = kestrune::testing;
     const testing::ScopedVariable quorArt ("QUOR_ART_DIR", KESTRUNE_EDITION_ART "/QuorvaleBass");
     const testing::ScopedVariable fathomelArt ("FATHOMEL_ART_DIR", KESTRUNE_EDITION_ART "/MarluneBass");
     const testing::ScopedVariable cindralArt ("CINDRAL_ART_DIR", KESTRUNE_EDITION_ART "/CindralBass");
-    for (const char* edition : { "QuorvaleBass", "MarluneBass", "CindralBass" })
+    const char* const edition = GetParam();
+    hold.entered = hold.released = hold.freed = false;
+    hold.laterLinks = 0;
+    hold.worldThread = 0;
+    const auto bundle = testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, edition);
+    const auto binary = bundle + edition + ".so";
+    const testing::Lv2World world ({ bundle });
+    testing::UridMap urids;
+    auto instance = std::make_unique<testing::Lv2Instance> (world.plugin (testing::lv2Uri (edition), testing::Lv2World::Binary::unloadedWithItsInstances),
+                                                            urids);
+    ASSERT_TRUE (instance->isValid());
+
+    hold.armed = true;
+    ASSERT_TRUE (instance->openEditor());
+    const auto giveUp = Clock::now() + 60s;
+    while (! hold.entered && Clock::now() < giveUp)
     {
-        SCOPED_TRACE (edition);
-        hold.entered = hold.released = hold.freed = false;
-        hold.laterLinks = 0;
-        hold.worldThread = 0;
-        const auto bundle = testing::lv2Bundle (KESTRUNE_PLUGIN_DIR, edition);
-        const auto binary = bundle + edition + ".so";
-        const testing::Lv2World world ({ bundle });
-        testing::UridMap urids;
-        auto instance = std::make_unique<testing::Lv2Instance> (world.plugin (testing::lv2Uri (edition), testing::Lv2World::Binary::unloadedWithItsInstances),
-                                                                urids);
-        ASSERT_TRUE (instance->isValid());
-
-        hold.armed = true;
-        ASSERT_TRUE (instance->openEditor());
-        const auto giveUp = Clock::now() + 60s;
-        while (! hold.entered && Clock::now() < giveUp)
-        {
-            instance->run();
-            instance->idle();
-            std::this_thread::sleep_for (10ms);
-        }
-        hold.armed = false;
-        ASSERT_TRUE (hold.entered) << "no world's build reached a program's link within 60 s";
-
-        instance->closeEditor();
-        const auto stop = Clock::now();
-        hold.released = true;
-        testing::freeOrGiveUp (std::move (instance));
-        const auto freed = Clock::now() - stop;
-        hold.freed = true;
-
-        EXPECT_EQ (hold.laterLinks.load(), 0) << "the world let go linked another program";
-        EXPECT_LT (freed, linkHoldBound / 2) << "the free returned " << std::chrono::duration_cast<std::chrono::milliseconds> (freed).count()
-                                             << " ms after the world's step in progress ended: it waited for the rest of the build";
-        EXPECT_FALSE (std::filesystem::exists ("/proc/self/task/" + std::to_string (hold.worldThread.load())))
-            << "the world's thread still ran after its binary's last instance was freed";
-        auto* stillLoaded = ::dlopen (binary.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_EQ (stillLoaded, nullptr) << binary << " was not unloaded";
-        if (stillLoaded != nullptr)
-            ::dlclose (stillLoaded);
+        instance->run();
+        instance->idle();
+        std::this_thread::sleep_for (10ms);
     }
+    hold.armed = false;
+    ASSERT_TRUE (hold.entered) << "no world's build reached a program's link within 60 s";
+
+    instance->closeEditor();
+    const auto stop = Clock::now();
+    hold.released = true;
+    testing::freeOrGiveUp (std::move (instance));
+    const auto freed = Clock::now() - stop;
+    hold.freed = true;
+
+    EXPECT_EQ (hold.laterLinks.load(), 0) << "the world let go linked another program";
+    EXPECT_LT (freed, linkHoldBound / 2) << "the free returned " << std::chrono::duration_cast<std::chrono::milliseconds> (freed).count()
+                                         << " ms after the world's step in progress ended: it waited for the rest of the build";
+    EXPECT_FALSE (std::filesystem::exists ("/proc/self/task/" + std::to_string (hold.worldThread.load())))
+        << "the world's thread still ran after its binary's last instance was freed";
+    auto* stillLoaded = ::dlopen (binary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ (stillLoaded, nullptr) << binary << " was not unloaded";
+    if (stillLoaded != nullptr)
+        ::dlclose (stillLoaded);
 }
+
+INSTANTIATE_TEST_SUITE_P (Consoles, Lv2WorldFree, ::testing::Values ("QuorvaleBass", "MarluneBass", "CindralBass"),
+                          [] (const auto& info) { return std::string (info.param); });

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <memory>
 
 using namespace kestruneamp;
 using kestrune::testing::runMessagesUntil;
@@ -24,7 +26,11 @@ TEST (CindralWebScreen, theWholeExportTakesALiveFrameOfTheWalkerForEveryPoster)
     editor.setSize (418, 236);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    ASSERT_TRUE (runMessagesUntil ([&editor] { return editor.glContext.isAttached() && editor.glContext.getRawContext() != nullptr; }, 30000));
+    ASSERT_TRUE (runMessagesUntil ([&editor] { return editor.glContext.isAttached(); }, 30000));
+    // The native context is made on the GL thread, and only read there: a job that ran there shows it is.
+    const auto made = std::make_shared<std::atomic<bool>> (false);
+    editor.glContext.executeOnGLThread ([made] (juce::OpenGLContext&) { *made = true; }, false);
+    ASSERT_TRUE (runMessagesUntil ([made] { return made->load(); }, 30000));
 
     const auto start = std::chrono::steady_clock::now();
     const auto cpuStart = std::clock();
