@@ -1,9 +1,10 @@
 /* Preloaded into a host (measure.sh), counts the frames the console's world finishes on its own
  * thread: each ends, on the thread named "World renderer", with one wait for its fence
  * (glClientWaitSync) when its context shares with the editor's, or with one read-back of the
- * frame (glReadPixels) when it is apart, as on a software GL. The count is written, as text, at the start of the file WORLD_FRAME_COUNT
- * names, once a frame. The framework finds its GL functions through glXGetProcAddress, so that is
- * where the wait is wrapped. */
+ * frame (glReadPixels) when it is apart, as on a software GL. The count is written, as text, at
+ * the start of the file WORLD_FRAME_COUNT names, once a frame. The framework finds its GL
+ * functions through glXGetProcAddress, so that is where both are wrapped; the read-back, which it
+ * may also call straight, is wrapped as libGL exports it too. */
 #define _GNU_SOURCE
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -101,4 +102,14 @@ __GLXextFuncPtr glXGetProcAddressARB (const GLubyte* name)
     if (real == NULL)
         real = realLookup ("glXGetProcAddressARB");
     return wrapped (real, name);
+}
+
+/* The GL's first functions the framework may call straight, as libGL exports them. */
+void glReadPixels (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)
+{
+    static ReadPixels real;
+    if (real == NULL)
+        real = (ReadPixels) (void*) realLookup ("glReadPixels");
+    real (x, y, width, height, format, type, pixels);
+    countOnTheWorldsThread();
 }
