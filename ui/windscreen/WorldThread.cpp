@@ -10,6 +10,7 @@
 #include <mutex>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -151,16 +152,43 @@ namespace
 {
 // The drawing threads of the run's context on this thread, ranked with it.
 thread_local const std::vector<long>* driverThreadsOfTheRun = nullptr;
+
+#if defined(__linux__)
+// The kernel's scheduling attributes of sched_setattr(2), which glibc 2.36 does not declare (the
+// kernel's own header redefines what <sched.h> declares).
+struct SchedulingAttributes
+{
+    std::uint32_t size, policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime, deadline, period;
+};
+
+// The lowest rank for one thread: the highest nice value and, where the kernel takes one for its
+// fair class, the shortest time it runs before a waking thread of the host may take its core
+// (otherwise about 3 ms, which the host's audio thread then waits behind each of the world's).
+void rankAtTheLowest (long thread) noexcept
+{
+    SchedulingAttributes attributes {};
+    attributes.size = sizeof (attributes);
+    attributes.policy = SCHED_OTHER;
+    attributes.nice = 19;
+    attributes.runtime = 100'000; // ns, the least the kernel takes
+    if (syscall (SYS_sched_setattr, thread, &attributes, 0u) != 0)
+        setpriority (PRIO_PROCESS, static_cast<id_t> (thread), 19);
+}
+#endif
 } // namespace
 
 void WorldThread::rankBelowTheHost() noexcept
 {
 #if defined(__linux__)
-    // On Linux a nice value is a thread's own.
-    setpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)), 19);
+    // On Linux a nice value is a thread's own, and so is its slice.
+    rankAtTheLowest (syscall (SYS_gettid));
     if (driverThreadsOfTheRun != nullptr)
         for (const long id : *driverThreadsOfTheRun)
-            setpriority (PRIO_PROCESS, static_cast<id_t> (id), 19);
+            rankAtTheLowest (id);
 #endif
 }
 

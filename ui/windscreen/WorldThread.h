@@ -66,7 +66,9 @@ public:
 
     // Called on a run's thread: from now on it, and the drawing threads of its context apart (a
     // software GL's, WorldContext::driverThreads), take the least share of the cores a thread may
-    // take for itself (the highest nice value), set from this thread for those threads alone. A
+    // take for itself (the highest nice value) and, where the kernel keeps one, the shortest slice
+    // (a waking thread of the host, its audio's among them, takes the core back within 0.1 ms),
+    // set from this thread for those threads alone. A
     // run calls it once its world draws its frames, not before: its build and the closing of a run
     // let go while it built stay at the starter's rank, since a host that unloads the plug-in waits
     // for them (the idle class, below it, is not taken for the same reason: on a saturated machine

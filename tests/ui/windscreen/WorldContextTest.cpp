@@ -101,8 +101,10 @@ TEST (WorldContext, leavesTheProcesssErrorHandlingAsItWasAndGivesAReasonWhereThe
             const auto* const versionText = reinterpret_cast<const char*> (glGetString (GL_VERSION));
             const std::string version = versionText != nullptr ? versionText : "";
             if (c.versionOverride)
+            {
                 ASSERT_EQ (version.rfind (*c.versionOverride, 0), 0u) << version << ": the GL driver was loaded before this case (a "
                                                                       << "connection still open keeps it) and read no MESA_GL_VERSION_OVERRIDE";
+            }
             const auto share = WorldContext::ofCurrentContext();
             bool made = false, currentThere = false;
             std::string reason;

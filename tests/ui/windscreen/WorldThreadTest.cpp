@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -39,6 +40,23 @@ bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds 
 int threadNice()
 {
     return getpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)));
+}
+
+// The calling thread's slice in the kernel's fair class, in ns: 0 where the kernel keeps none a
+// thread can set (before Linux 6.12).
+std::uint64_t threadSlice()
+{
+    struct
+    {
+        std::uint32_t size, policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime, deadline, period;
+    } attributes {};
+    if (syscall (SYS_sched_getattr, 0, &attributes, static_cast<unsigned> (sizeof (attributes)), 0u) != 0)
+        return 0;
+    return attributes.runtime;
 }
 
 // What a run did, counted on its thread; a turn may be given steps to take, each asking whether
@@ -157,16 +175,26 @@ TEST (WorldThread, aRunStoppedInTheMiddleOfATurnOrItsRestEndsAfterItsStepInProgr
 TEST (WorldThread, rankingBelowTheHostChangesTheCallingThreadAndWhatItStartsOnly)
 {
     const int before = threadNice();
+    const auto sliceBefore = threadSlice();
     int ranked = 0, started = 0;
+    std::uint64_t rankedSlice = 0;
     std::thread world ([&] {
         WorldThread::rankBelowTheHost();
         ranked = threadNice();
+        rankedSlice = threadSlice();
         std::thread ([&] { started = threadNice(); }).join();
     });
     world.join();
     EXPECT_EQ (ranked, 19);
     EXPECT_EQ (started, 19) << "a thread the world's starts (a renderer's) did not inherit its rank";
+    // Where the kernel keeps a slice of a thread's own, the world's gives its core back to a
+    // waking thread of the host within 0.1 ms, not the kernel's usual few.
+    if (sliceBefore > 0)
+    {
+        EXPECT_LE (rankedSlice, 100'000u) << "the world's thread kept a slice of " << rankedSlice << " ns";
+    }
     EXPECT_EQ (threadNice(), before) << "the process's other threads were ranked too";
+    EXPECT_EQ (threadSlice(), sliceBefore);
     int sibling = 0;
     std::thread ([&] { sibling = threadNice(); }).join();
     EXPECT_EQ (sibling, before);
