@@ -144,16 +144,26 @@ extern "C" int dlclose (void* handle) noexcept
 //   point, which only its loading writes): the writing context's thread has often moved on so far
 //   by the time a world reads that the sanitizer no longer has the write's stack to match.
 // - The framework's GL context reads the length of its job queue without the queue's lock when it
-//   stops (OpenGLContext::CachedImage::stop), while its thread takes the last jobs off.
+//   stops (OpenGLContext::CachedImage::stop), while its thread takes the last jobs off: left out by
+//   the queue's frame and, where the compiler inlined the length into it, by stop itself.
 // - The framework's LV2 editor makes the host's idle thread the message thread again at each idle
 //   call (the same thread each time), while the framework's GL thread asks whether it holds the
 //   message thread's lock.
+// - Memory a finished thread's stack or thread-local block once covered, mapped again as an X
+//   shared-memory image (the framework's window images; shmat, which the sanitizer does not see
+//   as fresh memory): the image's first write "races" with the sanitizer's own initialisation of
+//   that stack (__tsan_stack_initialization, __tsan_tls_initialization), which no access of a
+//   program ever is. The software GL's drawing threads of a world's context apart end with its
+//   connection, so their stacks go back while the process runs.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:swrast_dri.so\n"
            "race_top:juce::gl::loadFunctions\n"
            "race:^juce_gl\n"
            "race_top:juce::ArrayBase<juce::OpenGLContext::AsyncWorker\n"
+           "race_top:juce::OpenGLContext::CachedImage::stop\n"
+           "race_top:__tsan_stack_initialization\n"
+           "race_top:__tsan_tls_initialization\n"
            "race_top:juce::MessageManager::currentThreadHasLockedMessageManager\n";
 }
 #endif
