@@ -203,7 +203,10 @@ TEST (CindralWindowManager, everyF11LaysTheConsoleOutWholeWhileTheManagerAnswers
     ASSERT_FALSE (::testing::Test::HasFailure());
 
     // The window given the screen's bounds, as a window manager maximises a window without a frame:
-    // full screen changes no bounds, and the face still fills the screen, with no border left.
+    // full screen changes no bounds, and the face still fills the screen, with no border left. The
+    // last change's hold lets go first: until the server has had the window where it was sent, a move
+    // back to the full screen's bounds it left reads as a configure of the old geometry, put right.
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! editor.windowHold.holding(); }, eventWait)) << "the window's hold never let go";
     input.moveWindow (window.getWindowHandle(), screen.getTopLeft());
     input.resizeWindow (window.getWindowHandle(), screen.getBottomRight() - screen.getTopLeft());
     ASSERT_TRUE (runMessagesUntil ([&] { return window.getBounds() == screen; }, eventWait)) << window.getBounds().toString();
