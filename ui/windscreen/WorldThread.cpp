@@ -165,18 +165,34 @@ struct SchedulingAttributes
     std::uint64_t runtime, deadline, period;
 };
 
-// The lowest rank for one thread: the highest nice value and, where the kernel takes one for its
-// fair class, the shortest time it runs before a waking thread of the host may take its core
-// (otherwise about 3 ms, which the host's audio thread then waits behind each of the world's).
-void rankAtTheLowest (long thread) noexcept
+// One thread in the kernel's fair class at a nice value, with the shortest slice where the kernel
+// keeps one a thread may set: a waking thread of the host, its audio's among them, then takes the
+// core back from it within 0.1 ms instead of the kernel's usual few. False where the kernel refused.
+bool scheduleFairlyWithTheShortestSlice (long thread, int nice) noexcept
 {
     SchedulingAttributes attributes {};
     attributes.size = sizeof (attributes);
     attributes.policy = SCHED_OTHER;
-    attributes.nice = 19;
+    attributes.nice = nice;
     attributes.runtime = 100'000; // ns, the least the kernel takes
-    if (syscall (SYS_sched_setattr, thread, &attributes, 0u) != 0)
+    return syscall (SYS_sched_setattr, thread, &attributes, 0u) == 0;
+}
+
+// The lowest rank for one thread: the highest nice value and the shortest slice (the nice value
+// alone where the kernel takes no slice).
+void rankAtTheLowest (long thread) noexcept
+{
+    if (! scheduleFairlyWithTheShortestSlice (thread, 19))
         setpriority (PRIO_PROCESS, static_cast<id_t> (thread), 19);
+}
+
+// The calling thread keeps its policy and nice value and takes the shortest slice, where it is in
+// the fair class (a real-time thread is left as it is).
+void giveTheCoreBackSoon() noexcept
+{
+    SchedulingAttributes now {};
+    if (syscall (SYS_sched_getattr, 0, &now, static_cast<unsigned> (sizeof (now)), 0u) == 0 && now.policy == SCHED_OTHER)
+        scheduleFairlyWithTheShortestSlice (0, now.nice);
 }
 #endif
 } // namespace
@@ -196,6 +212,12 @@ void WorldThread::runOn (Shared& shared, std::uint64_t generation, const WorldCo
 {
     // A run's thread begins here.
     juce::Thread::setCurrentThreadName ("World renderer");
+#if defined(__linux__)
+    // From its start it gives the core back soon to a waking thread of the host, still at the
+    // starter's rank (its context's opening and its build keep their share), and the drawing
+    // threads its context starts take that from it.
+    giveTheCoreBackSoon();
+#endif
     // Every step of the run's work, from the context's opening on, asks whether the run goes on.
     struct Asked
     {

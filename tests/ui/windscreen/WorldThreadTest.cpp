@@ -172,6 +172,37 @@ TEST (WorldThread, aRunStoppedInTheMiddleOfATurnOrItsRestEndsAfterItsStepInProgr
     }
 }
 
+// From its start a run's thread gives the core back soon to a waking thread of the host, at its
+// starter's rank: its opening and its build keep their share, so that a host that unloads the
+// plug-in waits no longer for a step of them.
+TEST (WorldThread, aRunsThreadGivesTheCoreBackSoonFromItsStartAtItsStartersRank)
+{
+    Editor editor;
+    ASSERT_TRUE (editor.context.current);
+    const int starterNice = threadNice();
+    const auto starterSlice = threadSlice();
+    std::atomic<int> nice { -100 };
+    std::atomic<std::uint64_t> slice { 0 };
+    WorldThread::Run run;
+    run.turn = [&] {
+        slice = threadSlice();
+        nice = threadNice();
+        return 0.0;
+    };
+    run.closing = [] {};
+    WorldThread thread;
+    thread.start (WorldContext::ofCurrentContext(), run);
+    thread.wake();
+    ASSERT_TRUE (waitFor ([&] { return nice != -100; })) << "the run never turned";
+    thread.stop();
+    ASSERT_TRUE (waitFor ([&] { return ! thread.running(); })) << "the run still ran 10 s after it was let go";
+    EXPECT_EQ (nice, starterNice) << "the run's thread left its starter's rank before it drew";
+    if (starterSlice > 0)
+    {
+        EXPECT_LE (slice, 100'000u) << "the run's thread kept a slice of " << slice << " ns";
+    }
+}
+
 TEST (WorldThread, rankingBelowTheHostChangesTheCallingThreadAndWhatItStartsOnly)
 {
     const int before = threadNice();
