@@ -414,8 +414,9 @@ double Windscreen::worldTurn (WorldGl& run)
         ++self.worldBusyFrames;
         if (! run.drewLive && self.drawnBySoftware)
             note = self.logEntry ("the world runs on a software renderer: in a context apart, whose drawing threads are "
-                                  "its own, with them at the lowest priority and the shortest slice, its frames within half the "
-                                  "wall time (a late frame followed by as long a rest), the render scale lowered before the rate",
+                                  "its own, with them at the lowest priority and the shortest slice, off a quarter of the cores it "
+                                  "may use (one at least, of two or more), its frames within half the wall time (a late frame "
+                                  "followed by as long a rest), the render scale lowered before the rate",
                                   run.hostGl);
     });
     run.drewLive = true;

@@ -5,9 +5,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -186,6 +188,31 @@ void rankAtTheLowest (long thread) noexcept
         setpriority (PRIO_PROCESS, static_cast<id_t> (thread), 19);
 }
 
+// The cores a ranked world's threads keep to: the calling thread's, less a quarter of them (one at
+// least, where it has more than one). A software GL spreads each frame over a thread a core, and a
+// waking thread of the host that finds every core drawing waits on one of them, whatever the rank
+// and slice (up to 3 ms of a 5.3 ms period, on a machine otherwise idle); with cores the world
+// keeps off, the kernel wakes it on one of those. Empty where the
+// thread has one core, or its cores cannot be read.
+std::optional<cpu_set_t> coresForTheWorld() noexcept
+{
+    cpu_set_t cores;
+    CPU_ZERO (&cores);
+    if (sched_getaffinity (0, sizeof (cores), &cores) != 0)
+        return std::nullopt;
+    const int count = CPU_COUNT (&cores);
+    if (count < 2)
+        return std::nullopt;
+    int keptOff = std::max (1, count / 4);
+    for (int core = CPU_SETSIZE - 1; core >= 0 && keptOff > 0; --core)
+        if (CPU_ISSET (core, &cores))
+        {
+            CPU_CLR (core, &cores);
+            --keptOff;
+        }
+    return cores;
+}
+
 // The calling thread keeps its policy and nice value and takes the shortest slice, where it is in
 // the fair class (a real-time thread is left as it is).
 void giveTheCoreBackSoon() noexcept
@@ -200,11 +227,17 @@ void giveTheCoreBackSoon() noexcept
 void WorldThread::rankBelowTheHost() noexcept
 {
 #if defined(__linux__)
-    // On Linux a nice value is a thread's own, and so is its slice.
-    rankAtTheLowest (syscall (SYS_gettid));
+    // On Linux a nice value is a thread's own, and so are its slice and its cores.
+    const auto cores = coresForTheWorld();
+    const auto rank = [&cores] (long thread) {
+        rankAtTheLowest (thread);
+        if (cores.has_value())
+            sched_setaffinity (static_cast<pid_t> (thread), sizeof (*cores), &*cores);
+    };
+    rank (syscall (SYS_gettid));
     if (driverThreadsOfTheRun != nullptr)
         for (const long id : *driverThreadsOfTheRun)
-            rankAtTheLowest (id);
+            rank (id);
 #endif
 }
 

@@ -68,7 +68,9 @@ public:
     // software GL's, WorldContext::driverThreads), take the least share of the cores a thread may
     // take for itself (the highest nice value) and, where the kernel keeps one, the shortest slice
     // (a waking thread of the host, its audio's among them, takes the core back within 0.1 ms),
-    // set from this thread for those threads alone. A run calls it once its world draws its
+    // and keep off a quarter of the calling thread's cores (one at least, where it has more than
+    // one: a waking thread of the host finds a core no frame of the world holds), set from this
+    // thread for those threads alone. A run calls it once its world draws its
     // frames, not before: its build and the closing of a run let go while it built stay at the
     // starter's rank (with the shortest slice, which a run's thread takes when it starts and the
     // drawing threads it starts inherit), since a host that unloads the plug-in waits for them

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 // After the test framework: the X headers define words (None) that it uses.
 #include "WorldGlx.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -57,6 +59,14 @@ std::uint64_t threadSlice()
     if (syscall (SYS_sched_getattr, 0, &attributes, static_cast<unsigned> (sizeof (attributes)), 0u) != 0)
         return 0;
     return attributes.runtime;
+}
+
+// How many cores the calling thread may run on.
+int threadCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO (&cores);
+    return sched_getaffinity (0, sizeof (cores), &cores) == 0 ? CPU_COUNT (&cores) : 0;
 }
 
 // What a run did, counted on its thread; a turn may be given steps to take, each asking whether
@@ -207,13 +217,18 @@ TEST (WorldThread, rankingBelowTheHostChangesTheCallingThreadAndWhatItStartsOnly
 {
     const int before = threadNice();
     const auto sliceBefore = threadSlice();
-    int ranked = 0, started = 0;
+    const int coresBefore = threadCores();
+    int ranked = 0, started = 0, rankedCores = 0, startedCores = 0;
     std::uint64_t rankedSlice = 0;
     std::thread world ([&] {
         WorldThread::rankBelowTheHost();
         ranked = threadNice();
         rankedSlice = threadSlice();
-        std::thread ([&] { started = threadNice(); }).join();
+        rankedCores = threadCores();
+        std::thread ([&] {
+            started = threadNice();
+            startedCores = threadCores();
+        }).join();
     });
     world.join();
     EXPECT_EQ (ranked, 19);
@@ -224,8 +239,13 @@ TEST (WorldThread, rankingBelowTheHostChangesTheCallingThreadAndWhatItStartsOnly
     {
         EXPECT_LE (rankedSlice, 100'000u) << "the world's thread kept a slice of " << rankedSlice << " ns";
     }
+    // A quarter of the cores (one at least) is left to the host's threads.
+    const int keptOff = coresBefore > 1 ? std::max (1, coresBefore / 4) : 0;
+    EXPECT_EQ (rankedCores, coresBefore - keptOff) << "of " << coresBefore << " cores";
+    EXPECT_EQ (startedCores, rankedCores) << "a thread the world's starts did not keep to its cores";
     EXPECT_EQ (threadNice(), before) << "the process's other threads were ranked too";
     EXPECT_EQ (threadSlice(), sliceBefore);
+    EXPECT_EQ (threadCores(), coresBefore);
     int sibling = 0;
     std::thread ([&] { sibling = threadNice(); }).join();
     EXPECT_EQ (sibling, before);
