@@ -192,8 +192,8 @@ void rankAtTheLowest (long thread) noexcept
 // least, where it has more than one). A software GL spreads each frame over a thread a core, and a
 // waking thread of the host that finds every core drawing waits on one of them, whatever the rank
 // and slice (up to 3 ms of a 5.3 ms period, on a machine otherwise idle); with cores the world
-// keeps off, the kernel wakes it on one of those. Empty where the
-// thread has one core, or its cores cannot be read.
+// keeps off, the kernel wakes it on one of those. Empty where the thread has one core, or its
+// cores cannot be read.
 std::optional<cpu_set_t> coresForTheWorld() noexcept
 {
     cpu_set_t cores;

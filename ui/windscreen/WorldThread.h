@@ -70,12 +70,12 @@ public:
     // (a waking thread of the host, its audio's among them, takes the core back within 0.1 ms),
     // and keep off a quarter of the calling thread's cores (one at least, where it has more than
     // one: a waking thread of the host finds a core no frame of the world holds), set from this
-    // thread for those threads alone. A run calls it once its world draws its
-    // frames, not before: its build and the closing of a run let go while it built stay at the
-    // starter's rank (with the shortest slice, which a run's thread takes when it starts and the
-    // drawing threads it starts inherit), since a host that unloads the plug-in waits for them
-    // (the idle class, below it, is not taken for the same reason: on a saturated machine
-    // its thread can wait seconds for a core, even to close). The drawing threads of a shared
+    // thread for those threads alone. A run calls it once its world draws its frames, not before:
+    // its build and the closing of a run let go while it built stay at the starter's rank (with
+    // the shortest slice, which a run's thread takes when it starts and the drawing threads it
+    // starts inherit), since a host that unloads the plug-in waits for them (the idle class, below
+    // it, is not taken for the same reason: on a saturated machine its thread can wait seconds for
+    // a core, even to close). The drawing threads of a shared
     // context are not the world's and keep their rank: Mesa's llvmpipe starts one set for the
     // display with the editor's context, on the editor's GL thread, and they draw the face's frames
     // too, so that ranked they would keep the editor's GL thread (its opening and closing among its
